@@ -1,0 +1,46 @@
+#pragma once
+// The fare data file (.qm3) of one route: a signed 16-bit count, then that many
+// stop records (name length, name in code page 932, ticket number, 150
+// columns), all little-endian, nothing else.
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+constexpr int kStopRows = 301;       // rows of the stop table
+constexpr int kDataColumns = 150;    // data columns of a stop
+constexpr int kFareCells = 70;       // columns 1..70 are fares
+constexpr int kRecordFixedBytes = 2 + 2 + 2 * kDataColumns; // besides the name
+
+struct StopRecord {
+    QString name;
+    int16_t ticketNumber = 0;
+    std::array<int16_t, kDataColumns> column{}; // column[0] is data column 1
+
+    int16_t col(int n) const { return column[size_t(n - 1)]; } // n = 1..150
+    bool operator==(const StopRecord &) const = default;
+};
+
+struct FareFile {
+    enum class Status {
+        Ok,
+        Empty,        // count 0 (also an empty file): no data registered
+        TooMany,      // count above the 301 rows of the stop table
+        Negative,     // count below 0
+        Truncated,    // shorter than the count claims
+    };
+    Status status = Status::Ok;
+    int16_t count = 0;
+    std::vector<StopRecord> records;  // complete only when status is Ok
+    qsizetype recordsRead = 0;        // whole records before the cut (Truncated)
+    qsizetype trailingBytes = 0;      // bytes after the last record (not an error)
+};
+
+// Reads the whole file image in one pass. Never throws; a bad image is told by
+// the status.
+FareFile parseFareFile(const QByteArray &bytes);
+
+// The file image of the given stops (names in code page 932).
+QByteArray serializeFareFile(const std::vector<StopRecord> &stops);
