@@ -1,0 +1,32 @@
+#include "platform/MessageBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+MessageBoxes *g_boxes = nullptr;
+}
+
+MessageBoxes &messageBoxes()
+{
+    static QtMessageBoxes real;
+    return g_boxes ? *g_boxes : real;
+}
+
+void setMessageBoxes(MessageBoxes *boxes)
+{
+    g_boxes = boxes;
+}
+
+void QtMessageBoxes::plain(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+MessageBoxes::Answer QtMessageBoxes::question(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}

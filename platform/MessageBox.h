@@ -1,0 +1,26 @@
+#pragma once
+// Message boxes go through this seam so that tests can read and answer them.
+#include <QString>
+
+class QWidget;
+
+class MessageBoxes {
+public:
+    enum class Answer { Ok, Yes, No };
+    virtual ~MessageBoxes() = default;
+    // A plain box: text only, an OK button, no icon, the program's title.
+    virtual void plain(QWidget *parent, const QString &text) = 0;
+    // A question with a question icon and the buttons Yes and No.
+    virtual Answer question(QWidget *parent, const QString &title, const QString &text) = 0;
+};
+
+// The boxes the program shows; tests replace them with setMessageBoxes().
+MessageBoxes &messageBoxes();
+void setMessageBoxes(MessageBoxes *boxes); // nullptr restores the real ones
+
+// Real boxes (QMessageBox).
+class QtMessageBoxes : public MessageBoxes {
+public:
+    void plain(QWidget *parent, const QString &text) override;
+    Answer question(QWidget *parent, const QString &title, const QString &text) override;
+};

@@ -1,0 +1,22 @@
+#pragma once
+// Test double of the message boxes: records every box and answers questions.
+#include "platform/MessageBox.h"
+
+#include <QStringList>
+
+class MessageBoxRecorder : public MessageBoxes {
+public:
+    MessageBoxRecorder() { setMessageBoxes(this); }
+    ~MessageBoxRecorder() override { setMessageBoxes(nullptr); }
+
+    void plain(QWidget *, const QString &text) override { shown << text; }
+    Answer question(QWidget *, const QString &title, const QString &text) override
+    {
+        questions << title + QLatin1Char('|') + text;
+        return answer;
+    }
+
+    QStringList shown;      // texts of plain boxes, in order
+    QStringList questions;  // "title|text" of questions
+    Answer answer = Answer::No;
+};
