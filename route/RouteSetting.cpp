@@ -1,0 +1,162 @@
+#include "route/RouteSetting.h"
+
+#include "platform/MessageBox.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace routemsg {
+const QString kMissing = QStringLiteral("指定した系統のデータがありません...");
+const QString kEmpty = QStringLiteral("指定した系統はデータの数が0(未登録)の可能性があります...");
+const QString kSectionBeyond = QStringLiteral("指定した区間はデータの数よりも多いです...\r\n  解決法：正しい区間を入力して下さい.");
+const QString kTooMany = QStringLiteral("指定した系統はデータの数が301を超えています...\r\n  解決法：停留所を301以下にしたデータを使用して下さい.");
+const QString kTruncated = QStringLiteral("指定した系統のデータが途中で切れています(ファイルが壊れている可能性があります)...");
+}
+
+void applyKeypadKey(KeypadState &state, int keyIndex)
+{
+    if (keyIndex == kKeyRoute) {
+        state.target = KeyTarget::Route;
+        state.routeField.clear();
+        return;
+    }
+    if (keyIndex == kKeySection) {
+        state.target = KeyTarget::Section;
+        state.sectionField.clear();
+        return;
+    }
+    if (keyIndex < 0 || keyIndex > 9)
+        return;
+    QString &field = state.target == KeyTarget::Route ? state.routeField : state.sectionField;
+    const int limit = state.target == KeyTarget::Route ? 5 : 3;
+    if (field.size() >= limit)
+        return;
+    field.append(QChar(u'0' + keyIndex));
+}
+
+QString joinListSelections(const int *selected, int count)
+{
+    QString out;
+    for (int i = 0; i < count; ++i)
+        if (selected[i] >= 0 && selected[i] <= 9)
+            out.append(QChar(u'0' + selected[i]));
+    return out;
+}
+
+namespace {
+
+// Numeric value of a text of digits; the entry fields hold nothing else.
+qint64 numericValue(const QString &text)
+{
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok);
+    return ok ? v : 0;
+}
+
+} // namespace
+
+int16_t clampStartSection(const QString &sectionText)
+{
+    qint64 v = numericValue(sectionText);
+    if (v <= 0)
+        return 1;
+    if (v >= 301)
+        return 300;
+    return int16_t(v);
+}
+
+QString routeFileNumber(const QString &routeText)
+{
+    qint64 v = numericValue(routeText);
+    return QString::number(v < 0 ? -v : v);
+}
+
+QString fareFilePath(const QString &fareFolder, const QString &routeText)
+{
+    return withTrailingSeparator(fareFolder) + routeFileNumber(routeText) + QStringLiteral(".qm3");
+}
+
+QString ticketDateText(const QDate &date)
+{
+    return date.toString(QStringLiteral("MM-dd-yyyy"));
+}
+
+bool runRouteSetting(RouteSettingHost &host, DataIo &data, const Options &options,
+                     const RouteEntry &entry, const QDate &today)
+{
+    auto fail = [&](const QString &text) {
+        messageBoxes().plain(host.messageParent(), text);
+        return false;
+    };
+
+    const QString announcementFolder = withTrailingSeparator(options.folder.announcementFolder);
+    host.playSound(options.sound.routeSetSound, QStringLiteral("S1"), false, 0);
+
+    RouteState &route = data.route;
+    route.routeText = entry.routeText;
+    route.startSection = clampStartSection(entry.sectionText);
+
+    host.loadAnnouncements(announcementFolder, route.routeText);
+
+    const QString path = fareFilePath(options.folder.fareFolder, route.routeText);
+    const QFileInfo info(path);
+    if (!info.exists())
+        return fail(routemsg::kMissing);
+
+    QFile file(path);
+    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+        const QString why = info.isDir() ? QStringLiteral("フォルダーです。") : file.errorString();
+        return fail(QStringLiteral("運賃データを開けませんでした。\r\n%1\r\n%2").arg(path, why));
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return fail(QStringLiteral("運賃データを読み込めませんでした。\r\n%1\r\n%2").arg(path, file.errorString()));
+    file.close();
+
+    // The whole file is checked before anything of the loaded route changes,
+    // so the previous route stays complete and steppable after any refusal.
+    FareFile fare = parseFareFile(bytes);
+    switch (fare.status) {
+    case FareFile::Status::Empty:
+        return fail(routemsg::kEmpty);
+    case FareFile::Status::TooMany:
+        return fail(routemsg::kTooMany);
+    case FareFile::Status::Negative:
+        return fail(routemsg::kSectionBeyond);
+    case FareFile::Status::Truncated:
+        if (fare.count >= 1 && fare.count - 1 < route.startSection)
+            return fail(routemsg::kSectionBeyond);
+        return fail(routemsg::kTruncated);
+    case FareFile::Status::Ok:
+        break;
+    }
+    if (fare.count - 1 < route.startSection)
+        return fail(routemsg::kSectionBeyond);
+
+    route.stopCount = fare.count;
+    route.currentStop = int16_t(route.startSection - 1);
+
+    data.ClearStopData();
+    for (int r = 0; r < fare.count; ++r) {
+        const StopRecord &rec = fare.records[size_t(r)];
+        data.SetStopData(r + 1, 1, rec.name);
+        data.SetStopData(r + 1, 2, int(rec.ticketNumber));
+        for (int c = 1; c <= kDataColumns; ++c)
+            data.SetStopData(r + 1, c + 2, int(rec.col(c)));
+    }
+    data.setLoadedCount(fare.count);
+
+    host.setChimei(QStringLiteral("系統選別中"));
+    for (int i = 1; i <= kFareCells; ++i)
+        host.resetCell(i, true);
+    host.processPendingEvents();
+    host.pause(kRouteSettingPauseMs);
+    for (int i = 1; i <= kFareCells; ++i)
+        host.setCellValue(i, QVariant(int(0)));
+    host.enableStepping();
+
+    route.ticketDate = options.seiriken.dateFixed == kSelected ? options.seiriken.fixedDate
+                                                               : ticketDateText(today);
+    host.dispData(route.currentStop + 1);
+    return true;
+}

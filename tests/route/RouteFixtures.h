@@ -1,0 +1,65 @@
+#pragma once
+// Small fare files and a recording host for the route tests.
+#include "route/FareFile.h"
+#include "route/RouteSetting.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// A route of n stops; stop s (1-based) has ticket number s and fare
+// 100 * s + n' for ticket n' <= s, so every cell tells where it came from.
+inline std::vector<StopRecord> makeRoute(int n, const QString &prefix = QStringLiteral("停留所"))
+{
+    std::vector<StopRecord> stops(size_t(std::max(n, 0)));
+    for (int s = 1; s <= n; ++s) {
+        StopRecord &r = stops[size_t(s - 1)];
+        r.name = prefix + QString::number(s);
+        r.ticketNumber = int16_t(s);
+        for (int t = 1; t <= kFareCells && t <= s; ++t)
+            r.column[size_t(t - 1)] = int16_t(100 * s + t);
+        r.column[149] = int16_t(s % 4); // data column 150: a step-sound selector
+    }
+    return stops;
+}
+
+inline void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    f.write(bytes);
+}
+
+class RecordingHost : public RouteSettingHost {
+public:
+    void playSound(const QString &file, const QString &channel, bool wait, int pauseAfterMs) override
+    {
+        calls << QStringLiteral("sound %1 %2 %3 %4").arg(file, channel).arg(wait).arg(pauseAfterMs);
+    }
+    void loadAnnouncements(const QString &folder, const QString &routeText) override
+    {
+        calls << QStringLiteral("announcements %1 %2").arg(folder, routeText);
+    }
+    void setChimei(const QString &text) override { calls << QStringLiteral("chimei ") + text; }
+    void resetCell(int cell, bool lampTest) override
+    {
+        if (cell == 1 || cell == kFareCells)
+            calls << QStringLiteral("reset %1 %2").arg(cell).arg(lampTest);
+        ++resets;
+    }
+    void setCellValue(int cell, const QVariant &value) override
+    {
+        if (cell == 1 || cell == kFareCells)
+            calls << QStringLiteral("value %1 %2").arg(cell).arg(value.toString());
+        ++values;
+    }
+    void processPendingEvents() override { calls << QStringLiteral("events"); }
+    void pause(int ms) override { calls << QStringLiteral("pause %1").arg(ms); }
+    void enableStepping() override { calls << QStringLiteral("enable"); }
+    void dispData(int row) override { calls << QStringLiteral("disp %1").arg(row); }
+
+    QStringList calls;
+    int resets = 0;
+    int values = 0;
+};
