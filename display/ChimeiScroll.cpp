@@ -8,6 +8,20 @@ void ChimeiScroll::setPos(double pos)
     m_top = int(std::floor(pos));
 }
 
+void ChimeiScroll::beginStretch(qint64 at, int speed)
+{
+    m_stretchStart = at;
+    m_stretchPos = m_pos;
+    m_stretchSpeed = speed;
+}
+
+double ChimeiScroll::posAt(qint64 now) const
+{
+    // Passes x Speed / 200 pixels; the product stays an exact integer.
+    const double moved = kScrollPassesPerSecond * m_stretchSpeed * double(now - m_stretchStart);
+    return m_stretchPos - moved / (200.0 * 1000.0);
+}
+
 void ChimeiScroll::start(qint64 now, int viewportHeight, int32_t waitMs)
 {
     m_phase = Phase::Entering;
@@ -37,9 +51,12 @@ void ChimeiScroll::advance(qint64 now, int16_t &speed, int32_t waitMs, int viewp
             m_phase = Phase::Moving;
             m_since = m_waitEnd;
             setPos(viewportHeight);
+            beginStretch(m_since, speed);
             continue;
         }
-        // Moving.
+        // Moving. A new Speed counts from the last time the position was worked out.
+        if (speed != m_stretchSpeed)
+            beginStretch(m_since, speed);
         const double v = scrollPixelsPerSecond(speed); // pixels per second
         if (now <= m_since || v == 0) {
             m_since = std::max(m_since, now);
@@ -48,11 +65,12 @@ void ChimeiScroll::advance(qint64 now, int16_t &speed, int32_t waitMs, int viewp
         // The wrap comes when the whole-pixel top reaches -(viewport + canvas):
         // the name has left the view and gone on by one more viewport height.
         const double wrapTop = -double(viewportHeight) - canvasHeight;
-        const double next = m_pos - v * double(now - m_since) / 1000.0;
+        const double next = posAt(now);
         if (v > 0 && std::floor(next) <= wrapTop) {
-            // pos at which floor(pos) first reaches wrapTop: just below wrapTop + 1.
-            const double travel = m_pos - (wrapTop + 1.0);
-            const qint64 at = m_since + std::max<qint64>(0, qint64(std::ceil(travel * 1000.0 / v)));
+            // The first millisecond at which pos is below wrapTop + 1.
+            const double travel = m_stretchPos - (wrapTop + 1.0);
+            const qint64 at = m_stretchStart
+                + std::max<qint64>(0, qint64(std::floor(travel * 1000.0 / v)) + 1);
             ++m_wraps;
             m_phase = Phase::Wrapped;
             m_since = std::min(at, now);

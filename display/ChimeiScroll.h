@@ -54,8 +54,16 @@ public:
 private:
     void setPos(double pos);
 
+    // pos at `now` of a stretch of motion at one speed, worked out from the
+    // stretch's start so that it does not depend on how often it is asked.
+    double posAt(qint64 now) const;
+    void beginStretch(qint64 at, int speed);
+
     Phase m_phase = Phase::Stopped;
     qint64 m_since = 0;    // start of the pause, or the time pos was worked out for
+    qint64 m_stretchStart = 0;
+    double m_stretchPos = 0;
+    int m_stretchSpeed = 0;
     qint64 m_waitEnd = 0;  // end of the pause
     double m_pos = 0;
     int m_top = 0;
