@@ -5,6 +5,10 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BDF_H
+#include FT_GZIP_H
+#include FT_SYSTEM_H
+
+#include <cstdlib>
 
 uint16_t jisFromCp932(uint8_t lead, uint8_t trail)
 {
@@ -43,10 +47,40 @@ FT_Library library()
     return lib;
 }
 
+// The file unpacked into memory. FreeType can read the .gz itself, but then
+// every glyph load seeks back through the compressed stream (a third of a
+// millisecond a character).
+QByteArray gunzip(const QByteArray &packed)
+{
+    if (packed.size() < 18)
+        return {};
+    const auto *tail = reinterpret_cast<const uint8_t *>(packed.constData() + packed.size() - 4);
+    const FT_ULong size = FT_ULong(tail[0]) | FT_ULong(tail[1]) << 8 | FT_ULong(tail[2]) << 16
+        | FT_ULong(tail[3]) << 24;
+    if (size == 0 || size > 64u * 1024 * 1024)
+        return {};
+    FT_MemoryRec_ memory{
+        nullptr,
+        [](FT_Memory, long n) -> void * { return std::malloc(size_t(n)); },
+        [](FT_Memory, void *p) { std::free(p); },
+        [](FT_Memory, long, long n, void *p) -> void * { return std::realloc(p, size_t(n)); },
+    };
+    QByteArray out(qsizetype(size), Qt::Uninitialized);
+    FT_ULong outLen = size;
+    if (FT_Gzip_Uncompress(&memory, reinterpret_cast<FT_Byte *>(out.data()), &outLen,
+                           reinterpret_cast<const FT_Byte *>(packed.constData()),
+                           FT_ULong(packed.size()))
+        != 0)
+        return {};
+    out.truncate(qsizetype(outLen));
+    return out;
+}
+
 } // namespace
 
 struct DotFont16::Impl {
     FT_Face face = nullptr;
+    QByteArray data; // the face's file in memory; lives as long as the face
     int ascent = 14;
     ~Impl()
     {
@@ -64,8 +98,19 @@ bool DotFont16::open(const QString &path)
     if (!library() || !QFile::exists(path))
         return false;
     FT_Face face = nullptr;
-    if (FT_New_Face(library(), QFile::encodeName(path).constData(), 0, &face) != 0)
+    if (path.endsWith(QLatin1String(".gz"))) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        d->data = gunzip(file.readAll());
+        if (d->data.isEmpty()
+            || FT_New_Memory_Face(library(), reinterpret_cast<const FT_Byte *>(d->data.constData()),
+                                  FT_Long(d->data.size()), 0, &face)
+                != 0)
+            return false;
+    } else if (FT_New_Face(library(), QFile::encodeName(path).constData(), 0, &face) != 0) {
         return false;
+    }
     // No character map is selected by default: the file has just one.
     if (face->num_charmaps < 1 || FT_Set_Charmap(face, face->charmaps[0]) != 0) {
         FT_Done_Face(face);
