@@ -29,9 +29,9 @@ protected:
 private:
     void sizeToKeta();
 
-    // Fixed at creation. The two outcomes of the original's system test are
-    // spacing 1 with normal weight and spacing 0 with bold; here it is always
-    // the latter, the outcome of current systems.
+    // Fixed at creation. The system test of old offered two outcomes,
+    // spacing 1 with normal weight (old systems) and spacing 0 with bold;
+    // on Linux it is always spacing 0 with bold.
     int m_charSpacing = 0;
     bool m_bold = true;
 };
