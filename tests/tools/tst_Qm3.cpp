@@ -1,0 +1,260 @@
+#include "route/FareFile.h"
+#include "tools/qm3/Qm3.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestQm3 : public QObject {
+    Q_OBJECT
+private slots:
+    void check_data();
+    void check();
+    void buildWritesTheFile();
+    void failedBuildWritesNothing_data();
+    void failedBuildWritesNothing();
+    void dumpBuildsBackByteForByte();
+    void dumpNotesWhatABuildCannotReproduce();
+    void dumpRefusesUnreadableFiles_data();
+    void dumpRefusesUnreadableFiles();
+    void commandLine_data();
+    void commandLine();
+};
+
+namespace {
+
+StopRecord stop(const QString &name, int16_t ticket, std::initializer_list<int16_t> cols = {})
+{
+    StopRecord s;
+    s.name = name;
+    s.ticketNumber = ticket;
+    size_t i = 0;
+    for (int16_t v : cols)
+        s.column[i++] = v;
+    return s;
+}
+
+QByteArray countOnly(int16_t count)
+{
+    QByteArray b;
+    b.append(char(uint16_t(count) & 0xFF));
+    b.append(char(uint16_t(count) >> 8));
+    return b;
+}
+
+const std::vector<StopRecord> &twoStops()
+{
+    static const std::vector<StopRecord> s{stop(QStringLiteral("中央駅"), 1, {170}),
+                                           stop(QStringLiteral("本町"), 2, {190, 170})};
+    return s;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int run(const QStringList &args, QByteArray &out, QByteArray &err)
+{
+    out.clear();
+    err.clear();
+    return qm3::run(args, out, err);
+}
+
+} // namespace
+
+void TestQm3::check_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("loadable");
+    QTest::addColumn<QString>("verdict");
+    QTest::addColumn<QString>("note");
+
+    const QByteArray two = serializeFareFile(twoStops());
+    QTest::newRow("two stops") << two << true
+                               << QStringLiteral("can be loaded: 2 stops, start sections 1 to 1") << QString();
+    QTest::newRow("bytes after the last record are a note, not an error")
+        << two + "xyz" << true << QStringLiteral("can be loaded") << QStringLiteral("3 bytes after the last record");
+    QTest::newRow("one stop can never be shown")
+        << serializeFareFile({twoStops()[0]}) << false << QStringLiteral("1 stop only") << QString();
+    QTest::newRow("empty file") << QByteArray() << false << QStringLiteral("the file is empty") << QString();
+    QTest::newRow("cut in the count") << QByteArray("\x02") << false
+                                      << QStringLiteral("ends inside the count") << QString();
+    QTest::newRow("count 0") << countOnly(0) << false << QStringLiteral("the count is 0") << QString();
+    QTest::newRow("negative count") << countOnly(-3) << false << QStringLiteral("the count is -3, below 0")
+                                    << QString();
+    QTest::newRow("count 302") << countOnly(302) + two.mid(2) << false
+                               << QStringLiteral("the count is 302, above the 301 rows") << QString();
+    QTest::newRow("cut in the second name") << two.left(2 + kRecordFixedBytes + 6 + 3) << false
+                                            << QStringLiteral("count is 2, but the file (315 bytes) ends inside stop 2")
+                                            << QString();
+    QTest::newRow("cut in the last column") << two.chopped(1) << false
+                                            << QStringLiteral("ends inside stop 2") << QString();
+    QTest::newRow("count larger than the records") << countOnly(3) + two.mid(2) << false
+                                                   << QStringLiteral("ends inside stop 3") << QString();
+}
+
+void TestQm3::check()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, loadable);
+    QFETCH(QString, verdict);
+    QFETCH(QString, note);
+
+    const qm3::CheckReport r = qm3::checkFareFile(file);
+    QCOMPARE(r.loadable, loadable);
+    QVERIFY2(r.verdict.contains(verdict), qPrintable(r.verdict));
+    QCOMPARE(r.verdict.startsWith(QStringLiteral("can be loaded")), loadable);
+    if (note.isEmpty())
+        QVERIFY2(r.notes.isEmpty(), qPrintable(r.notes.join(QLatin1Char('\n'))));
+    else
+        QVERIFY2(r.notes.size() == 1 && r.notes[0].contains(note), qPrintable(r.notes.join(QLatin1Char('\n'))));
+}
+
+void TestQm3::buildWritesTheFile()
+{
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("12.csv"), qm3 = dir.filePath("12.qm3");
+    QVERIFY(writeFile(csv, "\xEF\xBB\xBF中央駅,1,170\r\n本町,2,190,170\r\n"));
+    QByteArray out, err;
+    QCOMPARE(run({"build", csv, qm3}, out, err), 0);
+    QCOMPARE(readFile(qm3), serializeFareFile(twoStops()));
+    QVERIFY2(err.isEmpty(), err.constData());
+    QVERIFY(out.contains("2 stops"));
+
+    // One stop is written (the format allows it) but the note says it cannot be loaded.
+    QVERIFY(writeFile(csv, "中央駅,1,170\n"));
+    QCOMPARE(run({"build", csv, qm3}, out, err), 0);
+    QCOMPARE(parseFareFile(readFile(qm3)).count, int16_t(1));
+    QVERIFY2(err.contains("note:") && err.contains("1 stop only"), err.constData());
+}
+
+void TestQm3::failedBuildWritesNothing_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("value out of range") << QByteArray("a,1\nb,2,0,0,70000\n")
+                                        << QByteArray("route.csv:2: data column 3: 70000 is outside -32768..32767");
+    QTest::newRow("name code page 932 cannot hold") << QByteArray("a,1\nb,2\nc\xE2\x99\xA5,3\n")
+                                                    << QByteArray("route.csv:3: the stop name \"c\xE2\x99\xA5\"");
+    QTest::newRow("302 stops") << QByteArray("a,1\n").repeated(302)
+                               << QByteArray("route.csv:302: more than 301 stops");
+}
+
+void TestQm3::failedBuildWritesNothing()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QByteArray, message);
+    QTemporaryDir dir;
+    const QString csvPath = dir.filePath("route.csv");
+    QVERIFY(writeFile(csvPath, csv));
+    QByteArray out, err;
+
+    QCOMPARE(run({"build", csvPath, dir.filePath("new.qm3")}, out, err), 1);
+    QVERIFY2(err.contains(message), err.constData());
+    QVERIFY(!QFile::exists(dir.filePath("new.qm3")));
+
+    // An older file of the same name is left as it was.
+    const QByteArray old = serializeFareFile(twoStops());
+    QVERIFY(writeFile(dir.filePath("old.qm3"), old));
+    QCOMPARE(run({"build", csvPath, dir.filePath("old.qm3")}, out, err), 1);
+    QCOMPARE(readFile(dir.filePath("old.qm3")), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2); // no temporary file left
+}
+
+void TestQm3::dumpBuildsBackByteForByte()
+{
+    std::vector<StopRecord> stops{
+        stop(QStringLiteral("ニュータウン地区センター（本館）"), 1, {210}),
+        stop(QStringLiteral("本町, \"北\"口"), 2, {-1, 210, 0, 0, 0}),
+        stop(QString(), -32768, {32767}),
+        stop(QStringLiteral("①髙～－ｱ\\\r\n"), 40, {}),
+    };
+    stops[3].column[149] = -5;
+    QTemporaryDir dir;
+    const QByteArray image = serializeFareFile(stops);
+    QVERIFY(writeFile(dir.filePath("a.qm3"), image));
+    QByteArray out, err;
+    QCOMPARE(run({"dump", dir.filePath("a.qm3")}, out, err), 0);
+    QVERIFY2(err.isEmpty(), err.constData());
+    QVERIFY(writeFile(dir.filePath("a.csv"), out));
+    QCOMPARE(run({"build", dir.filePath("a.csv"), dir.filePath("b.qm3")}, out, err), 0);
+    QCOMPARE(readFile(dir.filePath("b.qm3")), image);
+}
+
+void TestQm3::dumpNotesWhatABuildCannotReproduce()
+{
+    QTemporaryDir dir;
+    // Stop 2's name holds a lone lead byte, which reads as "・" and is written back as 0x81 0x45.
+    QByteArray image = serializeFareFile(twoStops());
+    const qsizetype second = 2 + kRecordFixedBytes + 6;
+    image[second + 2] = char(0x82); // "本" (0x96 0x7B) -> 0x82 0x7B: no such character
+    image += "tail";
+    QVERIFY(writeFile(dir.filePath("a.qm3"), image));
+    QByteArray out, err;
+    QCOMPARE(run({"dump", dir.filePath("a.qm3")}, out, err), 0);
+    QVERIFY2(err.contains("stop 2: the name's bytes are not plain code page 932 text"), err.constData());
+    QVERIFY2(!err.contains("stop 1"), err.constData());
+    QVERIFY2(err.contains("4 bytes after the last record are left out"), err.constData());
+    QVERIFY(out.startsWith("中央駅,1,170\n"));
+}
+
+void TestQm3::dumpRefusesUnreadableFiles_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("message");
+    const QByteArray two = serializeFareFile(twoStops());
+    QTest::newRow("empty") << QByteArray() << QByteArray("the file is empty");
+    QTest::newRow("truncated") << two.chopped(10) << QByteArray("ends inside stop 2");
+    QTest::newRow("too many") << countOnly(400) << QByteArray("the count is 400");
+    QTest::newRow("negative") << countOnly(-1) << QByteArray("the count is -1");
+}
+
+void TestQm3::dumpRefusesUnreadableFiles()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, message);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("a.qm3"), file));
+    QByteArray out, err;
+    QCOMPARE(run({"dump", dir.filePath("a.qm3")}, out, err), 1);
+    QVERIFY(out.isEmpty());
+    QVERIFY2(err.contains(message), err.constData());
+}
+
+void TestQm3::commandLine_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("says");
+    QTest::newRow("help") << QStringList{"--help"} << 0 << QByteArray("Usage: qm3 build ROUTE.csv OUT.qm3");
+    QTest::newRow("no command") << QStringList{} << 2 << QByteArray("no command given");
+    QTest::newRow("unknown command") << QStringList{"make", "a"} << 2 << QByteArray("unknown command \"make\"");
+    QTest::newRow("build without output") << QStringList{"build", "a.csv"} << 2
+                                          << QByteArray("wrong number of arguments for build");
+    QTest::newRow("missing input") << QStringList{"check", "/nonexistent/7.qm3"} << 1
+                                   << QByteArray("cannot open /nonexistent/7.qm3");
+    QTest::newRow("output folder missing") << QStringList{"build", FAREBOARD_SOURCE_DIR "/samples/1.csv",
+                                                          "/nonexistent/1.qm3"}
+                                           << 1 << QByteArray("cannot write /nonexistent/1.qm3");
+}
+
+void TestQm3::commandLine()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QByteArray, says);
+    QByteArray out, err;
+    QCOMPARE(run(args, out, err), status);
+    QVERIFY2((status == 0 ? out : err).contains(says), (out + err).constData());
+}
+
+QTEST_GUILESS_MAIN(TestQm3)
+#include "tst_Qm3.moc"

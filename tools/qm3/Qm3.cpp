@@ -1,0 +1,222 @@
+#include "tools/qm3/Qm3.h"
+
+#include "platform/Cp932.h"
+#include "route/FareFile.h"
+#include "tools/qm3/RouteCsv.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace qm3 {
+namespace {
+
+void line(QByteArray &stream, const QString &text)
+{
+    stream.append(text.toUtf8());
+    stream.append('\n');
+}
+
+bool readWhole(const QString &path, QByteArray &bytes, QByteArray &err)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        line(err, QStringLiteral("qm3: cannot open %1: %2").arg(path, f.errorString()));
+        return false;
+    }
+    bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        line(err, QStringLiteral("qm3: cannot read %1: %2").arg(path, f.errorString()));
+        return false;
+    }
+    return true;
+}
+
+QString stops(qsizetype n)
+{
+    return n == 1 ? QStringLiteral("1 stop") : QStringLiteral("%1 stops").arg(n);
+}
+
+QString bytesText(qsizetype n)
+{
+    return n == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(n);
+}
+
+int build(const QString &csvPath, const QString &outPath, QByteArray &out, QByteArray &err)
+{
+    QByteArray csv;
+    if (!readWhole(csvPath, csv, err))
+        return 1;
+    const routecsv::ReadResult route = routecsv::read(csv);
+    if (!route.ok) {
+        line(err, QStringLiteral("qm3: %1:%2: %3").arg(csvPath).arg(route.errorLine).arg(route.error));
+        line(err, QStringLiteral("qm3: %1 not written").arg(outPath));
+        return 1;
+    }
+    const QByteArray image = serializeFareFile(route.stops);
+    // Written beside the target and renamed over it only when complete: a
+    // failed build leaves no file, and an older file untouched.
+    QSaveFile file(outPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size() || !file.commit()) {
+        line(err, QStringLiteral("qm3: cannot write %1: %2").arg(outPath, file.errorString()));
+        return 1;
+    }
+    line(out, QStringLiteral("%1: %2, %3").arg(outPath, stops(qsizetype(route.stops.size())),
+                                               bytesText(image.size())));
+    const CheckReport report = checkFareFile(image);
+    if (!report.loadable)
+        line(err, QStringLiteral("qm3: note: %1: %2").arg(outPath, report.verdict));
+    return 0;
+}
+
+int dump(const QString &path, QByteArray &out, QByteArray &err)
+{
+    QByteArray bytes;
+    if (!readWhole(path, bytes, err))
+        return 1;
+    if (bytes.isEmpty()) {
+        line(err, QStringLiteral("qm3: %1: the file is empty (not even a count)").arg(path));
+        return 1;
+    }
+    const FareFile file = parseFareFile(bytes);
+    if (file.status != FareFile::Status::Ok && file.status != FareFile::Status::Empty) {
+        line(err, QStringLiteral("qm3: %1: %2").arg(path, checkFareFile(bytes).verdict));
+        return 1;
+    }
+    out.append(routecsv::write(file.records));
+
+    // Say where a build of this dump will not give the same bytes.
+    qsizetype pos = 2;
+    for (size_t r = 0; r < file.records.size(); ++r) {
+        const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData() + pos);
+        const qsizetype len = p[0] | (p[1] << 8);
+        if (cp932::encode(file.records[r].name) != bytes.mid(pos + 2, len))
+            line(err, QStringLiteral("qm3: note: %1: stop %2: the name's bytes are not plain code page "
+                                     "932 text; a build of this dump writes them differently")
+                          .arg(path).arg(r + 1));
+        pos += len + kRecordFixedBytes;
+    }
+    if (file.trailingBytes > 0)
+        line(err, QStringLiteral("qm3: note: %1: %2 after the last record are left out of the dump")
+                      .arg(path, bytesText(file.trailingBytes)));
+    if (file.status == FareFile::Status::Empty)
+        line(err, QStringLiteral("qm3: note: %1: the count is 0, there are no stops").arg(path));
+    return 0;
+}
+
+int check(const QString &path, QByteArray &out, QByteArray &err)
+{
+    QByteArray bytes;
+    if (!readWhole(path, bytes, err))
+        return 1;
+    const CheckReport report = checkFareFile(bytes);
+    line(out, QStringLiteral("%1: %2").arg(path, report.verdict));
+    for (const QString &n : report.notes)
+        line(out, QStringLiteral("%1: note: %2").arg(path, n));
+    return report.loadable ? 0 : 1;
+}
+
+} // namespace
+
+CheckReport checkFareFile(const QByteArray &bytes)
+{
+    CheckReport r;
+    const FareFile file = parseFareFile(bytes);
+    const QString refused = QStringLiteral("cannot be loaded: ");
+    switch (file.status) {
+    case FareFile::Status::Ok:
+        if (file.count == 1) {
+            r.verdict = refused + QStringLiteral("1 stop only; the last stop can never be the first "
+                                                 "stop shown, so no start section can be set");
+        } else {
+            r.loadable = true;
+            r.verdict = QStringLiteral("can be loaded: %1, start sections 1 to %2")
+                            .arg(stops(file.count)).arg(file.count - 1);
+        }
+        break;
+    case FareFile::Status::Empty:
+        r.verdict = refused + (bytes.isEmpty()
+                                   ? QStringLiteral("the file is empty, which reads as count 0 "
+                                                    "(no data registered for the route)")
+                                   : QStringLiteral("the count is 0 (no data registered for the route)"));
+        break;
+    case FareFile::Status::Negative:
+        r.verdict = refused + QStringLiteral("the count is %1, below 0").arg(file.count);
+        break;
+    case FareFile::Status::TooMany:
+        r.verdict = refused + QStringLiteral("the count is %1, above the %2 rows of the stop table")
+                                  .arg(file.count).arg(kStopRows);
+        break;
+    case FareFile::Status::Truncated:
+        if (bytes.size() < 2)
+            r.verdict = refused + QStringLiteral("cut short: the file ends inside the count");
+        else
+            r.verdict = refused + QStringLiteral("cut short: the count is %1, but the file (%2) "
+                                                 "ends inside stop %3")
+                                      .arg(file.count).arg(bytesText(bytes.size()))
+                                      .arg(file.recordsRead + 1);
+        break;
+    }
+    if (file.trailingBytes > 0)
+        r.notes << QStringLiteral("%1 after the last record are not read")
+                       .arg(bytesText(file.trailingBytes));
+    return r;
+}
+
+QString usage()
+{
+    return QStringLiteral(
+        "Usage: qm3 build ROUTE.csv OUT.qm3\n"
+        "       qm3 dump FILE.qm3\n"
+        "       qm3 check FILE.qm3\n"
+        "\n"
+        "Makes and inspects the fare data files (.qm3) of the fare board.\n"
+        "\n"
+        "  build   reads a route as CSV and writes its fare data file; on an error\n"
+        "          nothing is written and an existing OUT.qm3 is left as it was\n"
+        "  dump    writes the route of a fare data file as CSV to standard output;\n"
+        "          a build of that CSV gives the same file byte for byte (where\n"
+        "          it cannot, a note on standard error says why)\n"
+        "  check   says whether the fare board can load the file, and if not, why\n"
+        "\n"
+        "The CSV is UTF-8 (a byte order mark is allowed), quoted as RFC 4180 says\n"
+        "(double quotes around a field holding a comma, a quote or a line break,\n"
+        "quotes inside doubled), with no header line and one line per stop in\n"
+        "travel order:\n"
+        "\n"
+        "  stop name,ticket number,column 1,column 2,...,column 150\n"
+        "\n"
+        "Columns 1 to 70 are the fares shown under ticket numbers 1 to 70 while the\n"
+        "bus is at that stop (0 for tickets not yet issued); the other columns hold\n"
+        "data the options can point at. Missing trailing columns and empty fields\n"
+        "are 0; numbers are whole, from -32768 to 32767. At most 301 stops. Stop\n"
+        "names are stored in code page 932 (Shift-JIS) and may hold only what it\n"
+        "can. The file of route number N is named N.qm3.\n"
+        "\n"
+        "Exit status: 0 done, 1 error (check: the file cannot be loaded), 2 usage.\n");
+}
+
+int run(const QStringList &args, QByteArray &out, QByteArray &err)
+{
+    const QString cmd = args.value(0);
+    if (cmd == QLatin1String("--help") || cmd == QLatin1String("-h") || cmd == QLatin1String("help")) {
+        out.append(usage().toUtf8());
+        return 0;
+    }
+    if (cmd == QLatin1String("build") && args.size() == 3)
+        return build(args[1], args[2], out, err);
+    if (cmd == QLatin1String("dump") && args.size() == 2)
+        return dump(args[1], out, err);
+    if (cmd == QLatin1String("check") && args.size() == 2)
+        return check(args[1], out, err);
+    if (args.isEmpty())
+        line(err, QStringLiteral("qm3: no command given"));
+    else if (cmd == QLatin1String("build") || cmd == QLatin1String("dump") || cmd == QLatin1String("check"))
+        line(err, QStringLiteral("qm3: wrong number of arguments for %1").arg(cmd));
+    else
+        line(err, QStringLiteral("qm3: unknown command \"%1\"").arg(cmd));
+    err.append(usage().section(QLatin1Char('\n'), 0, 2).toUtf8());
+    err.append("\nqm3 --help tells more.\n");
+    return 2;
+}
+
+} // namespace qm3

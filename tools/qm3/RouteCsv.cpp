@@ -1,0 +1,270 @@
+#include "tools/qm3/RouteCsv.h"
+
+#include "platform/Cp932.h"
+
+#include <QStringDecoder>
+
+#include <limits>
+
+namespace routecsv {
+namespace {
+
+struct RawRecord {
+    int line = 0;
+    std::vector<QByteArray> fields;
+    bool firstQuoted = false;
+};
+
+struct Splitter {
+    const QByteArray &in;
+    qsizetype pos = 0;
+    int line = 1;
+    int errorLine = 0;
+    QString error;
+
+    bool atLineEnd() const { return in[pos] == '\n' || in[pos] == '\r'; }
+    void skipLineEnd()
+    {
+        if (in[pos] == '\r' && pos + 1 < in.size() && in[pos + 1] == '\n')
+            ++pos;
+        ++pos;
+        ++line;
+    }
+    bool fail(int at, const QString &message)
+    {
+        errorLine = at;
+        error = message;
+        return false;
+    }
+
+    // The special characters are all ASCII, so the bytes can be split before
+    // the UTF-8 is decoded.
+    bool field(QByteArray &out, bool &quoted)
+    {
+        quoted = pos < in.size() && in[pos] == '"';
+        if (quoted) {
+            const int opened = line;
+            ++pos;
+            for (;;) {
+                if (pos >= in.size())
+                    return fail(opened, QStringLiteral("a quoted field is not closed"));
+                const char c = in[pos];
+                if (c == '"') {
+                    if (pos + 1 < in.size() && in[pos + 1] == '"') {
+                        out.append('"');
+                        pos += 2;
+                        continue;
+                    }
+                    ++pos;
+                    break;
+                }
+                // A line break inside quotes is part of the field.
+                if (c == '\n' || (c == '\r' && !(pos + 1 < in.size() && in[pos + 1] == '\n')))
+                    ++line;
+                out.append(c);
+                ++pos;
+            }
+            if (pos < in.size() && in[pos] != ',' && !atLineEnd())
+                return fail(line, QStringLiteral("text after the closing double quote of a field"));
+            return true;
+        }
+        while (pos < in.size() && in[pos] != ',' && !atLineEnd()) {
+            if (in[pos] == '"')
+                return fail(line, QStringLiteral("a double quote inside a field that does not start "
+                                                 "with one (quote the whole field and double it)"));
+            out.append(in[pos++]);
+        }
+        return true;
+    }
+
+    // One record; false at the end of the input or on error (error set).
+    bool record(RawRecord &rec)
+    {
+        if (pos >= in.size())
+            return false;
+        rec.line = line;
+        rec.fields.clear();
+        for (;;) {
+            QByteArray f;
+            bool quoted = false;
+            if (!field(f, quoted))
+                return false;
+            if (rec.fields.empty())
+                rec.firstQuoted = quoted;
+            rec.fields.push_back(std::move(f));
+            if (pos >= in.size())
+                return true;
+            if (in[pos] == ',') {
+                ++pos;
+                continue;
+            }
+            skipLineEnd();
+            return true;
+        }
+    }
+};
+
+bool decodeUtf8(const QByteArray &bytes, QString &out)
+{
+    // ConvertInitialBom: a U+FEFF at the start of a field is data, not a mark.
+    QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    out = dec.decode(bytes);
+    return !dec.hasError();
+}
+
+QString codePoint(char32_t u)
+{
+    return QStringLiteral("U+") + QString::number(uint(u), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+}
+
+// Why a name cannot be stored, or an empty text when it can.
+QString nameProblem(const QString &name)
+{
+    if (cp932::representable(name)) {
+        const qsizetype bytes = cp932::encode(name).size();
+        if (bytes > std::numeric_limits<uint16_t>::max())
+            return QStringLiteral("the stop name takes %1 bytes in code page 932, more than 65535")
+                .arg(bytes);
+        return {};
+    }
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        qsizetype len = 1;
+        char32_t u = name.at(i).unicode();
+        if (name.at(i).isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+            u = QChar::surrogateToUcs4(name.at(i), name.at(i + 1));
+            len = 2;
+        }
+        const QString ch = name.mid(i, len);
+        if (cp932::representable(ch)) {
+            i += len - 1;
+            continue;
+        }
+        QString msg = QStringLiteral("the stop name \"%1\" holds %2 \"%3\", which code page 932 cannot hold")
+                          .arg(name, codePoint(u), ch);
+        const QString fit = cp932::decode(cp932::encode(ch));
+        if (fit != QStringLiteral("?") && fit.size() == 1)
+            msg += QStringLiteral("; write %1 \"%2\" instead").arg(codePoint(fit.at(0).unicode()), fit);
+        return msg;
+    }
+    return QStringLiteral("the stop name cannot be stored in code page 932");
+}
+
+// A number field: optional blanks and sign, decimal digits; empty is 0.
+bool parseNumber(const QByteArray &field, int16_t &out, QString &why)
+{
+    const QByteArray t = field.trimmed();
+    if (t.isEmpty()) {
+        out = 0;
+        return true;
+    }
+    qsizetype i = (t[0] == '-' || t[0] == '+') ? 1 : 0;
+    if (i == t.size()) {
+        why = QStringLiteral("\"%1\" is not a whole number").arg(QString::fromUtf8(t));
+        return false;
+    }
+    for (qsizetype j = i; j < t.size(); ++j) {
+        if (t[j] < '0' || t[j] > '9') {
+            why = QStringLiteral("\"%1\" is not a whole number").arg(QString::fromUtf8(t));
+            return false;
+        }
+    }
+    bool ok = false;
+    const qlonglong v = t.toLongLong(&ok);
+    if (!ok || v < std::numeric_limits<int16_t>::min() || v > std::numeric_limits<int16_t>::max()) {
+        why = QStringLiteral("%1 is outside -32768..32767").arg(QString::fromUtf8(t));
+        return false;
+    }
+    out = int16_t(v);
+    return true;
+}
+
+bool needsQuotes(const QByteArray &name)
+{
+    if (name.isEmpty())
+        return false;
+    if (name.front() == ' ' || name.front() == '\t' || name.back() == ' ' || name.back() == '\t')
+        return true;
+    for (char c : name)
+        if (c == ',' || c == '"' || c == '\r' || c == '\n')
+            return true;
+    return false;
+}
+
+} // namespace
+
+ReadResult read(const QByteArray &csv)
+{
+    ReadResult res;
+    auto fail = [&res](int line, const QString &message) {
+        res.ok = false;
+        res.errorLine = line;
+        res.error = message;
+        res.stops.clear();
+        return res;
+    };
+
+    Splitter split{csv, 0, 1, 0, {}};
+    if (csv.startsWith("\xEF\xBB\xBF"))
+        split.pos = 3;
+
+    RawRecord rec;
+    while (split.record(rec)) {
+        // A wholly empty line is skipped; a quoted empty name ("") is a stop.
+        if (rec.fields.size() == 1 && rec.fields[0].isEmpty() && !rec.firstQuoted)
+            continue;
+        if (int(res.stops.size()) == kStopRows)
+            return fail(rec.line, QStringLiteral("more than %1 stops (the stop table has %1 rows)")
+                                      .arg(kStopRows));
+        if (rec.fields.size() > size_t(2 + kDataColumns))
+            return fail(rec.line, QStringLiteral("%1 data columns, at most %2 are allowed")
+                                      .arg(rec.fields.size() - 2).arg(kDataColumns));
+        StopRecord stop;
+        if (!decodeUtf8(rec.fields[0], stop.name))
+            return fail(rec.line, QStringLiteral("the stop name is not valid UTF-8"));
+        if (const QString why = nameProblem(stop.name); !why.isEmpty())
+            return fail(rec.line, why);
+        QString why;
+        if (rec.fields.size() > 1 && !parseNumber(rec.fields[1], stop.ticketNumber, why))
+            return fail(rec.line, QStringLiteral("ticket number: ") + why);
+        for (size_t f = 2; f < rec.fields.size(); ++f) {
+            if (!parseNumber(rec.fields[f], stop.column[f - 2], why))
+                return fail(rec.line, QStringLiteral("data column %1: ").arg(f - 1) + why);
+        }
+        res.stops.push_back(std::move(stop));
+    }
+    if (!split.error.isEmpty())
+        return fail(split.errorLine, split.error);
+    return res;
+}
+
+QByteArray write(const std::vector<StopRecord> &stops)
+{
+    QByteArray out;
+    for (const StopRecord &s : stops) {
+        const QByteArray name = s.name.toUtf8();
+        if (needsQuotes(name)) {
+            out.append('"');
+            for (char c : name) {
+                if (c == '"')
+                    out.append('"');
+                out.append(c);
+            }
+            out.append('"');
+        } else {
+            out.append(name);
+        }
+        out.append(',');
+        out.append(QByteArray::number(s.ticketNumber));
+        int last = kDataColumns;
+        while (last > 0 && s.column[size_t(last - 1)] == 0)
+            --last;
+        for (int c = 0; c < last; ++c) {
+            out.append(',');
+            out.append(QByteArray::number(s.column[size_t(c)]));
+        }
+        out.append('\n');
+    }
+    return out;
+}
+
+} // namespace routecsv
