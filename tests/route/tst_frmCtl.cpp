@@ -399,6 +399,10 @@ void TestFrmCtl::routeSettingFromKeypad()
 void TestFrmCtl::routeSettingFromLists()
 {
     Rig rig;
+    Options o = rig.options.options();
+    o.seiriken.previewOn = 1;
+    o.seiriken.pluginFile = QStringLiteral("ticket.4SP");
+    rig.options.setOptions(o);
     rig.ctl->setEntryPage(1);
     auto select = [&](const QString &name, int row) {
         auto *list = rig.w<QListWidget>(name);
@@ -419,6 +423,20 @@ void TestFrmCtl::routeSettingFromLists()
     QCOMPARE(int(rig.data.route.startSection), 3);
     QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所3"));
     QCOMPARE(rig.fare(3), 303);
+
+    // The ticket asked for at the stop shown; the preview itself was cleared.
+    QVERIFY(rig.ctl->lastPluginCall());
+    const PluginCall &call = *rig.ctl->lastPluginCall();
+    QCOMPARE(call.pluginPath, QStringLiteral("ticket.4SP"));
+    QCOMPARE(call.stopName, QStringLiteral("停留所3"));
+    QCOMPARE(call.timeText, QStringLiteral("09:05:07"));
+    QCOMPARE(call.routeNumber, 12);
+    QCOMPARE(int(call.stopNumber), 3);
+    QCOMPARE(int(call.companyIndex), -1);
+    auto *preview = rig.w<QLabel>(QStringLiteral("picSeirikenPrev"));
+    const QImage picture = preview->pixmap().toImage();
+    QCOMPARE(picture.size(), preview->size());
+    QCOMPARE(picture.pixelColor(10, 10), QColor(Qt::white));
 }
 
 void TestFrmCtl::pauseKeepsTimersAndHoldsClose()
@@ -481,6 +499,14 @@ void TestFrmCtl::steppingStopsAtBothEnds()
     rig.click(QStringLiteral("Command2(0)"));
     QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所2"));
     QCOMPARE(rig.fare(2), 202);
+
+    // A synchronous step sound is played to its end before the fares change.
+    Options o = rig.options.options();
+    o.sound.stepSync = kSelected;
+    o.sound.stepAsync = 0;
+    rig.options.setOptions(o);
+    rig.click(QStringLiteral("Command2(0)"));
+    QCOMPARE(rig.sounds.played.last(), QStringLiteral("S2 step.wav 1 0"));
 }
 
 void TestFrmCtl::lateNightShowsFromNextStop()
