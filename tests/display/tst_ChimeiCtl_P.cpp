@@ -1,0 +1,559 @@
+#include "display/ChimeiCtl_P.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPainter>
+#include <QTest>
+
+using Tops = QList<int>;
+
+namespace {
+
+QString pixelDir()
+{
+    const QString dir = QStringLiteral(FAREBOARD_BINARY_DIR "/test-pixels");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+void savePng(const QImage &img, const QString &name)
+{
+    img.save(pixelDir() + QLatin1Char('/') + name + QStringLiteral(".png"));
+    img.scaled(img.size() * 3).save(pixelDir() + QLatin1Char('/') + name + QStringLiteral("@3x.png"));
+}
+
+// Prints a single black pixel at the print position, so each unit leaves one
+// dot at its raster's top-left.
+class MarkRaster : public DotRaster16 {
+public:
+    QString sourceName() const override { return QStringLiteral("mark"); }
+    void print(QImage &raster, int cx, int cy, const QString &, DotFace, bool) const override
+    {
+        if (raster.rect().contains(cx, cy))
+            raster.setPixel(cx, cy, qRgb(0, 0, 0));
+    }
+};
+
+// A control on a clock the test moves by hand.
+struct Fixture {
+    qint64 now = 0;
+    ChimeiCtl_P ctl;
+    Fixture()
+    {
+        ctl.setElapsedSource([this] { return now; });
+    }
+    // Moves the clock on and lets the scroll catch up, as its timer would.
+    void at(qint64 t)
+    {
+        now = t;
+        ctl.advanceScroll();
+    }
+};
+
+QRgb dotColor(const ChimeiCtl_P &c)
+{
+    return 0xFF000000u | toQColor(c.ForeColor()).rgb();
+}
+
+// Dots in a cell-sized box of the canvas, in canvas coordinates.
+QList<QPoint> dotsIn(const QImage &canvas, QRgb dot, QRect box)
+{
+    QList<QPoint> out;
+    box &= canvas.rect();
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (canvas.pixel(x, y) == dot)
+                out.append(QPoint(x, y));
+    return out;
+}
+
+QRect boundsOf(const QList<QPoint> &pts)
+{
+    QRect r;
+    for (const QPoint &p : pts)
+        r |= QRect(p, QSize(1, 1));
+    return r;
+}
+
+QRect cellBox(int top)
+{
+    return QRect(0, top, kChimeiCanvasWidth, 32);
+}
+
+} // namespace
+
+class TestChimeiCtl_P : public QObject {
+    Q_OBJECT
+private slots:
+    void geometryAtCreation();
+    void tops_data();
+    void tops();
+    void turnedAndMovedCharacters();
+    void trailingHalfWidthByte();
+    void foreColorRule();
+    void backColorClears();
+    void storedProperties();
+    void appearanceSizesTheViewport();
+
+    void scrollWaitsThenEntersFromBelow();
+    void scrollFollowsElapsedTimeNotTicks();
+    void scrollWrapsAtMinus418AndPauses();
+    void speedZeroBecomesOne();
+    void newSpeedAndWaitApplyAtNextPassOrPause();
+    void newTextTakesOverAtOnce();
+    void emptyTextLetsTheScrollRunUnseen();
+    void timerDrivesTheScroll();
+    void scrollFrames();
+};
+
+void TestChimeiCtl_P::geometryAtCreation()
+{
+    ChimeiCtl_P c;
+    QCOMPARE(c.size(), QSize(41, 192));
+    QCOMPARE(c.viewport()->objectName(), QStringLiteral("Picture2"));
+    QCOMPARE(c.viewport()->geometry(), QRect(-2, 0, 43, 194));
+    QCOMPARE(c.canvas()->objectName(), QStringLiteral("Picture1"));
+    QCOMPARE(c.canvas()->geometry(), QRect(6, 0, 36, 192));
+    QCOMPARE(c.canvasImage().size(), QSize(36, 192));
+    QCOMPARE(c.BackColor(), Rgb(0x404040));
+    QCOMPARE(c.ForeColor(), rgb(0xFF, 0xC0, 0x80));
+    QCOMPARE(c.Speed(), int16_t(5));
+    QCOMPARE(c.ScrollStartWait(), 1500);
+    QCOMPARE(c.Mode(), int16_t(2));
+    QCOMPARE(c.FontMode(), int16_t(0));
+    QCOMPARE(c.FontBold(), false);
+    QCOMPARE(c.scrollStopFlag(), int16_t(0));
+}
+
+void TestChimeiCtl_P::tops_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("canvasHeight");
+    QTest::addColumn<int>("canvasTop");
+    QTest::addColumn<Tops>("tops");
+    QTest::newRow("one") << QStringLiteral("駅") << 192 << 0 << Tops{80};
+    QTest::newRow("two") << QStringLiteral("本町") << 192 << 0 << Tops{40, 120};
+    QTest::newRow("three") << QStringLiteral("市役所") << 192 << 0 << Tops{24, 80, 136};
+    QTest::newRow("four") << QStringLiteral("市役所前") << 192 << 0 << Tops{0, 54, 108, 162};
+    QTest::newRow("系統選別中") << QStringLiteral("系統選別中") << 192 << 0 << Tops{0, 40, 80, 120, 160};
+    QTest::newRow("six") << QStringLiteral("中央公園入口") << 192 << 0 << Tops{0, 32, 64, 96, 128, 160};
+    QTest::newRow("seven scrolls on 224") << QStringLiteral("県立中央病院前") << 224 << 194
+                                          << Tops{0, 32, 64, 96, 128, 160, 192};
+    QTest::newRow("one byte at the top") << QStringLiteral("A") << 192 << 0 << Tops{0};
+}
+
+void TestChimeiCtl_P::tops()
+{
+    QFETCH(QString, text);
+    Fixture f;
+    f.ctl.setDotRaster(std::make_shared<MarkRaster>());
+    f.ctl.SetChimei(text);
+    QTEST(f.ctl.canvas()->height(), "canvasHeight");
+    QTEST(f.ctl.canvasImage().height(), "canvasHeight");
+    QTEST(f.ctl.canvasTop(), "canvasTop");
+    Tops got;
+    for (const QPoint &p : dotsIn(f.ctl.canvasImage(), dotColor(f.ctl), f.ctl.canvasImage().rect())) {
+        QCOMPARE(p.x(), 2);
+        got.append(p.y());
+    }
+    QTEST(got, "tops");
+}
+
+void TestChimeiCtl_P::turnedAndMovedCharacters()
+{
+    // Real glyphs from the source this machine uses.
+    Fixture f;
+    ChimeiCtl_P &c = f.ctl;
+    const QRgb dot = dotColor(c);
+
+    // 4 cells: "（" at 0, "→" at 54, "。" at 108, "ー" at 162.
+    c.SetChimei(QStringLiteral("（→。ー"));
+    savePng(c.grab().toImage(), QStringLiteral("ChimeiCtl_P_turned"));
+    const QImage &img = c.canvasImage();
+
+    // "（" opens downwards: its middle columns are higher than its ends.
+    const QList<QPoint> paren = dotsIn(img, dot, cellBox(0));
+    QVERIFY(paren.size() > 6);
+    const QRect pb = boundsOf(paren);
+    QVERIFY2(pb.width() > pb.height(), "the bracket lies on its side");
+    double midY = 0, endY = 0;
+    int mids = 0, ends = 0;
+    for (const QPoint &p : paren) {
+        if (std::abs(p.x() - pb.center().x()) <= pb.width() / 6) {
+            midY += p.y();
+            ++mids;
+        } else if (std::abs(p.x() - pb.center().x()) >= pb.width() / 3) {
+            endY += p.y();
+            ++ends;
+        }
+    }
+    QVERIFY(mids > 0 && ends > 0);
+    QVERIFY2(midY / mids < endY / ends, "the bracket opens downwards");
+
+    // "→" points down: a vertical shaft, the head's widest row in the lower half.
+    const QList<QPoint> arrow = dotsIn(img, dot, cellBox(54));
+    const QRect ab = boundsOf(arrow);
+    QVERIFY(ab.height() > ab.width());
+    int widestRow = -1, widest = 0;
+    for (int y = ab.top(); y <= ab.bottom(); ++y) {
+        const QRect row = boundsOf(dotsIn(img, dot, QRect(0, y, kChimeiCanvasWidth, 1)));
+        if (row.isValid() && row.width() > widest) {
+            widest = row.width();
+            widestRow = y;
+        }
+    }
+    QVERIFY2(widestRow > ab.center().y(), "the arrow head is at the bottom");
+
+    // "。" in the upper right of its 32-pixel cell (dots cover columns 2..32).
+    const QList<QPoint> stop = dotsIn(img, dot, cellBox(108));
+    QVERIFY(!stop.isEmpty());
+    const QRect sb = boundsOf(stop);
+    QVERIFY2(sb.left() >= 2 + 16 && sb.bottom() < 108 + 16, qPrintable(QStringLiteral("%1,%2 %3x%4")
+             .arg(sb.x()).arg(sb.y()).arg(sb.width()).arg(sb.height())));
+
+    // "ー" as a vertical stroke.
+    const QRect vb = boundsOf(dotsIn(img, dot, QRect(0, 162, kChimeiCanvasWidth, 30)));
+    QVERIFY(vb.isValid());
+    QVERIFY2(vb.height() >= 3 * vb.width() && vb.height() >= 16,
+             qPrintable(QStringLiteral("%1x%2").arg(vb.width()).arg(vb.height())));
+
+    // A few stop names as the panel shows them.
+    QImage strip(5 * 45, 192, QImage::Format_RGB32);
+    strip.fill(Qt::white);
+    QPainter p(&strip);
+    int x = 0;
+    c.setForeColor(rgb(0xFF, 0xC0, 0x80));
+    for (const QString &name : {QStringLiteral("系統選別中"), QStringLiteral("市役所前"),
+                                QStringLiteral("駅前（北口）"), QStringLiteral("バスターミナル"),
+                                QStringLiteral("ＪＲ山申町")}) {
+        c.SetChimei(name);
+        c.advanceScroll();
+        if (c.scroll().running()) // a scrolling name, shown once it has entered
+            c.canvas()->move(c.canvas()->x(), 0);
+        p.drawImage(x, 0, c.grab().toImage());
+        x += 45;
+    }
+    p.end();
+    savePng(strip, QStringLiteral("ChimeiCtl_P_names"));
+}
+
+void TestChimeiCtl_P::trailingHalfWidthByte()
+{
+    Fixture f;
+    ChimeiCtl_P &c = f.ctl;
+    const QRgb dot = dotColor(c);
+    c.SetChimei(QStringLiteral("バス停"));
+    const QImage three = c.canvasImage().copy();
+    // The fourth unit, the lone "A", starts at row 192: below the canvas.
+    c.SetChimei(QStringLiteral("バス停A"));
+    QCOMPARE(c.canvasImage(), three);
+
+    // A full-width character and one byte: both at top 80, the second over the first.
+    c.SetChimei(QStringLiteral("駅"));
+    const QList<QPoint> eki = dotsIn(c.canvasImage(), dot, c.canvasImage().rect());
+    c.SetChimei(QStringLiteral("A"));
+    c.SetChimei(QStringLiteral("駅A"));
+    const QList<QPoint> both = dotsIn(c.canvasImage(), dot, c.canvasImage().rect());
+    for (const QPoint &p : eki)
+        QVERIFY(both.contains(p));
+    QVERIFY(both.size() > eki.size());
+    QCOMPARE(boundsOf(both).top(), boundsOf(eki).top());
+    QVERIFY(boundsOf(both).top() >= 80 && boundsOf(both).bottom() <= 80 + 31);
+    savePng(c.grab().toImage(), QStringLiteral("ChimeiCtl_P_halfwidth"));
+
+    // One byte alone stands at the top.
+    c.SetChimei(QStringLiteral("A"));
+    const QRect a = boundsOf(dotsIn(c.canvasImage(), dot, c.canvasImage().rect()));
+    QVERIFY(a.isValid());
+    QVERIFY(a.top() >= 0 && a.bottom() < 32);
+    QCOMPARE(c.canvasTop(), 0);
+}
+
+void TestChimeiCtl_P::foreColorRule()
+{
+    Fixture f;
+    ChimeiCtl_P &c = f.ctl;
+    const Rgb back = rgb(0x10, 0x20, 0x30);
+    const Rgb first = rgb(0xFF, 0xBE, 0x00);
+    const Rgb second = rgb(0x00, 0xFF, 0x40);
+    c.setBackColor(back);
+    c.setForeColor(first);
+    c.SetChimei(QStringLiteral("駅前"));
+    const QImage before = c.canvasImage().copy();
+    QSet<QRgb> colours;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            colours.insert(before.pixel(x, y));
+    // Only two colours: the background and the dots, exactly.
+    QCOMPARE(colours, (QSet<QRgb>{toQColor(back).rgb(), toQColor(first).rgb()}));
+
+    // A new colour leaves the dots as they are...
+    c.setForeColor(second);
+    QCOMPARE(c.ForeColor(), second);
+    QCOMPARE(c.canvasImage(), before);
+    // ...and the next text uses it.
+    c.SetChimei(QStringLiteral("駅前"));
+    const QImage after = c.canvasImage();
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x) {
+            const bool wasDot = before.pixel(x, y) == toQColor(first).rgb();
+            QCOMPARE(after.pixel(x, y), wasDot ? toQColor(second).rgb() : toQColor(back).rgb());
+        }
+}
+
+void TestChimeiCtl_P::backColorClears()
+{
+    Fixture f;
+    f.ctl.SetChimei(QStringLiteral("駅前"));
+    f.ctl.setBackColor(0x808080);
+    QCOMPARE(f.ctl.BackColor(), Rgb(0x808080));
+    QImage blank(f.ctl.canvasImage().size(), QImage::Format_RGB32);
+    blank.fill(QColor(0x80, 0x80, 0x80));
+    QCOMPARE(f.ctl.canvasImage(), blank);
+}
+
+void TestChimeiCtl_P::storedProperties()
+{
+    // A new instance differs from the defaults only in its colours.
+    ChimeiCtl_P fresh;
+    QCOMPARE(fresh.WriteProperties(),
+             (QVariantMap{{"BackColor", 0x404040u}, {"ForeColor", uint(rgb(0xFF, 0xC0, 0x80))}}));
+
+    // Missing properties take their defaults, and defaults are not written.
+    ChimeiCtl_P c;
+    c.setSpeed(900);
+    c.setFontBold(true);
+    c.ReadProperties({});
+    QCOMPARE(c.BackColor(), Rgb(0x808080));
+    QCOMPARE(c.ForeColor(), Rgb(48895));
+    QCOMPARE(c.Speed(), int16_t(5));
+    QCOMPARE(c.FontBold(), false);
+    QCOMPARE(c.Appearance(), int16_t(1));
+    QVERIFY(c.WriteProperties().isEmpty());
+
+    // What the panel records, plus everything else set away from its default.
+    const QVariantMap bag{{"BackColor", 0x202020u}, {"ForeColor", 8438015u}, {"Speed", 300},
+                          {"ScrollStartWait", 0},   {"Mode", 0},            {"Appearance", 0},
+                          {"FontMode", 3},          {"FontBold", true}};
+    c.ReadProperties(bag);
+    QCOMPARE(c.BackColor(), Rgb(0x202020));
+    QCOMPARE(c.ForeColor(), Rgb(0x80C0FF));
+    QCOMPARE(c.Speed(), int16_t(300));
+    QCOMPARE(c.ScrollStartWait(), 0);
+    QCOMPARE(c.Mode(), int16_t(0));
+    QCOMPARE(c.Appearance(), int16_t(0));
+    QCOMPARE(c.FontMode(), int16_t(3));
+    QCOMPARE(c.FontBold(), true);
+    QCOMPARE(c.WriteProperties(), bag);
+    // Reading sets the viewport's look, not its size; it colours canvas and viewport.
+    QCOMPARE(c.viewport()->size(), QSize(43, 194));
+    QCOMPARE(c.canvasImage().pixel(0, 0), qRgb(0x20, 0x20, 0x20));
+}
+
+void TestChimeiCtl_P::appearanceSizesTheViewport()
+{
+    ChimeiCtl_P c;
+    c.setAppearance(0);
+    QCOMPARE(c.viewport()->geometry(), QRect(-2, 0, 35, 185));
+    c.setAppearance(7);
+    QCOMPARE(c.Appearance(), int16_t(7));
+    QCOMPARE(c.viewport()->geometry(), QRect(-2, 0, 37, 195));
+}
+
+// --- scrolling ---------------------------------------------------------------------
+
+static const QString kLong = QStringLiteral("県立中央病院前"); // 7 cells, 224-pixel canvas
+
+void TestChimeiCtl_P::scrollWaitsThenEntersFromBelow()
+{
+    Fixture f;
+    f.now = 1000;
+    f.ctl.SetChimei(kLong);
+    QCOMPARE(f.ctl.canvas()->height(), 224);
+    QCOMPARE(f.ctl.canvasTop(), 194);
+    QCOMPARE(f.ctl.scrollStopFlag(), int16_t(0));
+    f.at(1000 + 1499);
+    QCOMPARE(f.ctl.canvasTop(), 194); // below the view for the whole pause
+    QCOMPARE(f.ctl.scroll().phase(), ChimeiScroll::Phase::Entering);
+    f.at(1000 + 1500);
+    QCOMPARE(f.ctl.scroll().phase(), ChimeiScroll::Phase::Moving);
+    QCOMPARE(f.ctl.canvasTop(), 194);
+    // Speed 5: kScrollPassesPerSecond x 5 / 200 pixels a second.
+    f.at(1000 + 1500 + 1000);
+    QCOMPARE(f.ctl.canvasTop(), int(std::floor(194 - scrollPixelsPerSecond(5))));
+    QCOMPARE(scrollPixelsPerSecond(5), 40.0);
+}
+
+void TestChimeiCtl_P::scrollFollowsElapsedTimeNotTicks()
+{
+    Fixture often, rarely;
+    often.ctl.setScrollStartWait(0);
+    rarely.ctl.setScrollStartWait(0);
+    often.ctl.SetChimei(kLong);
+    rarely.ctl.SetChimei(kLong);
+    for (qint64 t = 0; t <= 3000; t += 7)
+        often.at(t);
+    often.at(3000);
+    rarely.at(3000);
+    QCOMPARE(often.ctl.canvasTop(), rarely.ctl.canvasTop());
+    QCOMPARE(rarely.ctl.canvasTop(), 194 - 120);
+}
+
+void TestChimeiCtl_P::scrollWrapsAtMinus418AndPauses()
+{
+    Fixture f;
+    f.ctl.SetChimei(kLong);
+    f.at(1500); // the first pause ends
+    // 194 - 0.04 t reaches -417 at t = 15275 ms; the next pixel is -418.
+    f.at(1500 + 15275);
+    QCOMPARE(f.ctl.canvasTop(), -417);
+    QCOMPARE(f.ctl.scroll().wraps(), 0);
+    f.at(1500 + 15276);
+    QCOMPARE(f.ctl.scroll().wraps(), 1);
+    QCOMPARE(f.ctl.canvasTop(), 194);
+    QCOMPARE(f.ctl.scroll().phase(), ChimeiScroll::Phase::Wrapped);
+    // The pause after the wrap, then the name enters again.
+    f.at(1500 + 15276 + 1499);
+    QCOMPARE(f.ctl.canvasTop(), 194);
+    f.at(1500 + 15276 + 1500 + 500);
+    QCOMPARE(f.ctl.canvasTop(), 194 - 20);
+    QCOMPARE(f.ctl.scroll().phase(), ChimeiScroll::Phase::Moving);
+}
+
+void TestChimeiCtl_P::speedZeroBecomesOne()
+{
+    Fixture f;
+    f.ctl.setSpeed(0);
+    f.ctl.SetChimei(kLong);
+    QCOMPARE(f.ctl.Speed(), int16_t(0)); // only when the pause ends
+    f.at(1500);
+    QCOMPARE(f.ctl.Speed(), int16_t(1));
+    f.at(1500 + 1000);
+    QCOMPARE(f.ctl.canvasTop(), 194 - 8);
+    // Set to 0 while moving, it stands still (the rule holds only at the start).
+    f.ctl.setSpeed(0);
+    f.at(1500 + 5000);
+    QCOMPARE(f.ctl.canvasTop(), 194 - 8);
+    QCOMPARE(f.ctl.Speed(), int16_t(0));
+}
+
+void TestChimeiCtl_P::newSpeedAndWaitApplyAtNextPassOrPause()
+{
+    Fixture f;
+    f.ctl.SetChimei(kLong);
+    f.now = 700;
+    f.ctl.setScrollStartWait(3000); // the pause under way keeps its 1500 ms
+    f.at(1500);
+    QCOMPARE(f.ctl.scroll().phase(), ChimeiScroll::Phase::Moving);
+    f.now = 2500; // 40 pixels at Speed 5
+    f.ctl.setSpeed(50); // 400 pixels a second from here
+    f.at(2600);
+    QCOMPARE(f.ctl.canvasTop(), 194 - 40 - 40);
+    // The top reaches -418 once pos is below -417: from 154 at 2500 that is
+    // 571 pixels at 400 px/s, 1427.5 ms.
+    f.at(3927);
+    QCOMPARE(f.ctl.scroll().wraps(), 0);
+    QCOMPARE(f.ctl.canvasTop(), -417);
+    f.at(3928);
+    QCOMPARE(f.ctl.scroll().wraps(), 1);
+    f.at(3928 + 2999);
+    QCOMPARE(f.ctl.canvasTop(), 194); // the new, longer pause
+    f.at(3928 + 3000 + 100);
+    QCOMPARE(f.ctl.canvasTop(), 194 - 40);
+}
+
+void TestChimeiCtl_P::newTextTakesOverAtOnce()
+{
+    Fixture f;
+    f.ctl.SetChimei(kLong);
+    f.at(1500 + 2000);
+    QVERIFY(f.ctl.canvasTop() < 194);
+    // Another long name: it starts its own pause below the view at once.
+    f.ctl.SetChimei(QStringLiteral("市立総合体育館入口前"));
+    QCOMPARE(f.ctl.canvas()->height(), 10 * 32);
+    QCOMPARE(f.ctl.canvasTop(), 194);
+    QCOMPARE(f.ctl.scroll().phase(), ChimeiScroll::Phase::Entering);
+    f.at(3500 + 1499);
+    QCOMPARE(f.ctl.canvasTop(), 194);
+    f.at(3500 + 1500 + 1000);
+    QCOMPARE(f.ctl.canvasTop(), 154);
+    // A name that stands still ends the scroll: flag -1, canvas at 0, no more motion.
+    f.ctl.SetChimei(QStringLiteral("駅前"));
+    QCOMPARE(f.ctl.scrollStopFlag(), int16_t(-1));
+    QCOMPARE(f.ctl.canvasTop(), 0);
+    QVERIFY(!f.ctl.scroll().running());
+    f.at(60000);
+    QCOMPARE(f.ctl.canvasTop(), 0);
+    QCOMPARE(f.ctl.canvas()->height(), 192);
+}
+
+void TestChimeiCtl_P::emptyTextLetsTheScrollRunUnseen()
+{
+    Fixture f;
+    const QRgb back = toQColor(f.ctl.BackColor()).rgb();
+    f.ctl.SetChimei(kLong);
+    f.at(1500 + 1000);
+    f.ctl.SetChimei(QString());
+    // Blank at once, canvas at the top, flag untouched.
+    QCOMPARE(f.ctl.canvasTop(), 0);
+    QCOMPARE(f.ctl.scrollStopFlag(), int16_t(0));
+    QImage blank(36, 224, QImage::Format_RGB32);
+    blank.fill(back);
+    QCOMPARE(f.ctl.canvasImage(), blank);
+    // The scroll goes on behind the blank canvas, wrapping and pausing.
+    f.at(1500 + 2000);
+    QCOMPARE(f.ctl.canvasTop(), 194 - 80);
+    f.at(1500 + 15276);
+    QCOMPARE(f.ctl.scroll().wraps(), 1);
+    QCOMPARE(f.ctl.scroll().phase(), ChimeiScroll::Phase::Wrapped);
+    QCOMPARE(f.ctl.canvasImage(), blank);
+    // A standing name stops it.
+    f.ctl.SetChimei(QStringLiteral("駅"));
+    QVERIFY(!f.ctl.scroll().running());
+    QCOMPARE(f.ctl.canvasTop(), 0);
+
+    // With no scroll running, the empty text just blanks.
+    f.ctl.SetChimei(QString());
+    QVERIFY(!f.ctl.scroll().running());
+    QCOMPARE(f.ctl.scrollStopFlag(), int16_t(-1));
+}
+
+void TestChimeiCtl_P::timerDrivesTheScroll()
+{
+    // The real clock and the control's own timer: SetChimei returns at once
+    // and the canvas moves while the event loop runs.
+    QWidget panel;
+    ChimeiCtl_P c(&panel);
+    panel.show();
+    c.setScrollStartWait(0);
+    c.setSpeed(2000); // 16000 pixels a second: it wraps within a few frames
+    QElapsedTimer t;
+    t.start();
+    c.SetChimei(kLong);
+    QVERIFY(t.elapsed() < 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(c.scroll().wraps() >= 1, 2000);
+    c.SetChimei(QStringLiteral("駅"));
+    QCOMPARE(c.canvasTop(), 0);
+}
+
+void TestChimeiCtl_P::scrollFrames()
+{
+    // Frames of a scroll, for a person to look at: every 1.5 s of a 7-cell name.
+    Fixture f;
+    f.ctl.setBackColor(0x202020);
+    f.ctl.setForeColor(rgb(0xFF, 0xC0, 0x80));
+    f.ctl.SetChimei(kLong);
+    const int frames = 12;
+    QImage strip(frames * 45, 192, QImage::Format_RGB32);
+    strip.fill(Qt::white);
+    QPainter p(&strip);
+    for (int i = 0; i < frames; ++i) {
+        f.at(1500 + i * 1500);
+        p.drawImage(i * 45, 0, f.ctl.grab().toImage());
+    }
+    p.end();
+    savePng(strip, QStringLiteral("ChimeiCtl_P_scroll"));
+}
+
+QTEST_MAIN(TestChimeiCtl_P)
+#include "tst_ChimeiCtl_P.moc"
