@@ -1,0 +1,39 @@
+#include "reslib/VersionBox.h"
+
+#include "platform/Cp932.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+int32_t Call_dlg110(QWidget *owner, int32_t kind, const QByteArray &text)
+{
+    Q_UNUSED(kind);
+    QDialog box(owner);
+    box.setObjectName(QStringLiteral("dlg110"));
+    box.setWindowTitle(QStringLiteral("バージョン情報"));
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                       | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+
+    QString shown = cp932::decode(text);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    while (shown.endsWith(QLatin1Char('\n')))
+        shown.chop(1);
+
+    auto *label = new QLabel(shown, &box);
+    label->setObjectName(QStringLiteral("lblText"));
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+
+    auto *layout = new QVBoxLayout(&box);
+    layout->addWidget(label);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    return box.exec() == QDialog::Accepted ? 1 : 0;
+}

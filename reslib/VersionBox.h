@@ -1,0 +1,10 @@
+#pragma once
+// The resource library's version box.
+#include <QByteArray>
+#include <cstdint>
+
+class QWidget;
+
+// Shows text (code page 932 bytes, lines ended by CR LF) in a modal box owned
+// by owner and returns when it is closed. kind is 1 for the program's version box.
+int32_t Call_dlg110(QWidget *owner, int32_t kind, const QByteArray &text);
