@@ -1,0 +1,378 @@
+#include "display/ChimeiCtl_P.h"
+
+#include <QElapsedTimer>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRegion>
+#include <QScreen>
+
+// A picture with a retained image: what is drawn stays in the image and is
+// shown at every repaint.
+class ChimeiPicture : public QWidget {
+public:
+    explicit ChimeiPicture(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+    Rgb back = ChimeiCtl_P::kNewBackColor;
+    Rgb fore = ChimeiCtl_P::kNewForeColor;
+    int16_t appearance = ChimeiCtl_P::kDefaultAppearance;
+    QImage image;
+
+    // Clears the image to the background, at the picture's size.
+    void clear()
+    {
+        if (image.size() != size())
+            image = QImage(size(), QImage::Format_RGB32);
+        image.fill(toQColor(back));
+        update();
+    }
+    // A hidden widget gets its resize event only when shown, so the image
+    // follows here and not there.
+    void setSize(int w, int h)
+    {
+        resize(w, h);
+        clear();
+    }
+    void setBack(Rgb color)
+    {
+        back = color;
+        clear();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *e) override
+    {
+        QPainter p(this);
+        if (!image.rect().contains(e->rect()))
+            p.fillRect(e->rect(), toQColor(back));
+        p.drawImage(e->rect().topLeft(), image, e->rect());
+    }
+};
+
+namespace {
+
+// Rounded outline of the control: (0, 0)-(41, 193) with 4 x 4 corners, the
+// corner pixels cut off.
+QRegion roundedShape()
+{
+    const int w = 41, h = 193;
+    QRegion r(1, 0, w - 2, h);
+    r += QRegion(0, 1, w, h - 2);
+    return r;
+}
+
+} // namespace
+
+ChimeiCtl_P::ChimeiCtl_P(QWidget *parent)
+    : QWidget(parent),
+      m_viewport(new ChimeiPicture(this)),
+      m_canvas(new ChimeiPicture(m_viewport)),
+      m_raster(defaultDotRaster())
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_viewport->setObjectName(QStringLiteral("Picture2"));
+    m_canvas->setObjectName(QStringLiteral("Picture1"));
+    resize(41, 192);
+    m_viewport->move(-2, 0);
+    m_viewport->setSize(43, 194);
+    m_canvas->move(6, 0);
+    m_canvas->setSize(kChimeiCanvasWidth, kChimeiStandingHeight);
+    m_canvas->setBack(kNewBackColor);
+    m_canvas->fore = kNewForeColor;
+    m_viewport->setBack(m_canvas->back);
+    m_controlBack = m_canvas->back;
+    setMask(roundedShape());
+
+    m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &ChimeiCtl_P::advanceScroll);
+    setElapsedSource({});
+}
+
+ChimeiCtl_P::~ChimeiCtl_P() = default;
+
+// --- properties ---------------------------------------------------------------
+
+Rgb ChimeiCtl_P::BackColor() const
+{
+    return m_canvas->back;
+}
+
+void ChimeiCtl_P::setBackColor(Rgb color)
+{
+    m_canvas->setBack(color);
+    m_viewport->setBack(color);
+    m_controlBack = color;
+    update();
+}
+
+Rgb ChimeiCtl_P::ForeColor() const
+{
+    return m_canvas->fore;
+}
+
+void ChimeiCtl_P::setForeColor(Rgb color)
+{
+    m_canvas->fore = color;
+}
+
+void ChimeiCtl_P::Refresh()
+{
+    m_canvas->update();
+}
+
+int16_t ChimeiCtl_P::Speed() const
+{
+    return m_speed;
+}
+
+void ChimeiCtl_P::setSpeed(int16_t speed)
+{
+    // The distance so far was covered at the old speed; the new one counts
+    // from now.
+    const qint64 now = elapsed();
+    catchUp(now);
+    m_speed = speed;
+    schedule(now);
+}
+
+int32_t ChimeiCtl_P::ScrollStartWait() const
+{
+    return m_scrollStartWait;
+}
+
+void ChimeiCtl_P::setScrollStartWait(int32_t ms)
+{
+    // A pause under way keeps its length; the next one takes this.
+    const qint64 now = elapsed();
+    catchUp(now);
+    m_scrollStartWait = ms;
+}
+
+int16_t ChimeiCtl_P::Mode() const
+{
+    return m_mode;
+}
+
+void ChimeiCtl_P::setMode(int16_t mode)
+{
+    m_mode = mode;
+}
+
+int16_t ChimeiCtl_P::Appearance() const
+{
+    return m_viewport->appearance;
+}
+
+void ChimeiCtl_P::setAppearance(int16_t appearance)
+{
+    // The viewport has no border, so its look does not show; only the size does.
+    m_viewport->appearance = appearance;
+    if (appearance == 0)
+        m_viewport->setSize(35, 185);
+    else
+        m_viewport->setSize(37, 195);
+}
+
+int16_t ChimeiCtl_P::FontMode() const
+{
+    return m_fontMode;
+}
+
+void ChimeiCtl_P::setFontMode(int16_t mode)
+{
+    m_fontMode = mode;
+}
+
+bool ChimeiCtl_P::FontBold() const
+{
+    return m_fontBold;
+}
+
+void ChimeiCtl_P::setFontBold(bool bold)
+{
+    m_fontBold = bold;
+}
+
+// --- stored properties ----------------------------------------------------------
+
+void ChimeiCtl_P::ReadProperties(const QVariantMap &bag)
+{
+    auto get = [&](const char *name, qint64 def) {
+        const QVariant v = bag.value(QLatin1String(name));
+        bool ok = false;
+        const qint64 n = v.toLongLong(&ok);
+        return ok ? n : def;
+    };
+    const Rgb back = Rgb(get("BackColor", kDefaultBackColor)) & 0xFFFFFF;
+    m_canvas->setBack(back);
+    m_viewport->setBack(back);
+    m_canvas->fore = Rgb(get("ForeColor", kDefaultForeColor)) & 0xFFFFFF;
+    m_speed = int16_t(get("Speed", kDefaultSpeed));
+    m_scrollStartWait = int32_t(get("ScrollStartWait", kDefaultScrollStartWait));
+    m_mode = int16_t(get("Mode", kDefaultMode));
+    m_viewport->appearance = int16_t(get("Appearance", kDefaultAppearance));
+    m_fontMode = int16_t(get("FontMode", kDefaultFontMode));
+    m_fontBold = bag.contains(QStringLiteral("FontBold")) ? bag.value(QStringLiteral("FontBold")).toBool()
+                                                          : kDefaultFontBold;
+}
+
+QVariantMap ChimeiCtl_P::WriteProperties() const
+{
+    QVariantMap bag;
+    auto put = [&](const char *name, auto value, auto def) {
+        if (value != def)
+            bag.insert(QLatin1String(name), QVariant::fromValue(value));
+    };
+    put("BackColor", uint(BackColor()), uint(kDefaultBackColor));
+    put("ForeColor", uint(ForeColor()), uint(kDefaultForeColor));
+    put("Speed", int(m_speed), int(kDefaultSpeed));
+    put("ScrollStartWait", int(m_scrollStartWait), int(kDefaultScrollStartWait));
+    put("Mode", int(m_mode), int(kDefaultMode));
+    put("Appearance", int(Appearance()), int(kDefaultAppearance));
+    put("FontMode", int(m_fontMode), int(kDefaultFontMode));
+    put("FontBold", m_fontBold, kDefaultFontBold);
+    return bag;
+}
+
+// --- seams and state ------------------------------------------------------------
+
+void ChimeiCtl_P::setElapsedSource(ElapsedSource source)
+{
+    if (!source) {
+        auto timer = std::make_shared<QElapsedTimer>();
+        timer->start();
+        source = [timer] { return timer->elapsed(); };
+    }
+    m_elapsed = std::move(source);
+}
+
+void ChimeiCtl_P::setDotRaster(std::shared_ptr<const DotRaster16> raster)
+{
+    m_raster = raster ? std::move(raster) : defaultDotRaster();
+}
+
+qint64 ChimeiCtl_P::elapsed() const
+{
+    return m_elapsed();
+}
+
+const QImage &ChimeiCtl_P::canvasImage() const
+{
+    return m_canvas->image;
+}
+
+int ChimeiCtl_P::canvasTop() const
+{
+    return m_canvas->y();
+}
+
+QWidget *ChimeiCtl_P::viewport() const
+{
+    return m_viewport;
+}
+
+QWidget *ChimeiCtl_P::canvas() const
+{
+    return m_canvas;
+}
+
+// --- drawing ----------------------------------------------------------------------
+
+void ChimeiCtl_P::DrawDot16(int32_t x, int32_t y, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    const QImage raster = printUnit(*m_raster, text, m_fontMode, m_fontBold);
+    const bool transposed = dot16Plan(text, m_fontMode).transposed;
+    putDots(m_canvas->image, x, y, raster, transposed, 0xFF000000u | toQColor(m_canvas->fore).rgb());
+    m_canvas->update();
+}
+
+void ChimeiCtl_P::SetChimei(const QString &strText)
+{
+    // Pending events are not run here: nothing nests inside this call.
+    m_canvas->clear();
+    m_viewport->setBack(m_canvas->back);
+    if (strText.isEmpty()) {
+        // A running scroll goes on behind the blank canvas (the flag is left
+        // alone) until the next non-empty text.
+        m_canvas->move(m_canvas->x(), 0);
+        return;
+    }
+    const int cells = chimeiCells(strText);
+    const ChimeiLayout layout = chimeiLayout(cells);
+    if (m_canvas->height() != layout.canvasHeight)
+        m_canvas->setSize(kChimeiCanvasWidth, layout.canvasHeight);
+    m_canvas->move(m_canvas->x(), layout.scrolls ? m_viewport->height() : 0);
+    for (const ChimeiUnit &unit : chimeiUnits(strText))
+        DrawDot16(kChimeiUnitX, unit.y, unit.text);
+
+    // The newest text takes over: any scroll ends here.
+    m_scrollStop = -1;
+    m_scroll.stop();
+    m_timer.stop();
+    if (layout.scrolls) {
+        m_scrollStop = 0;
+        const qint64 now = elapsed();
+        m_scroll.start(now, m_viewport->height(), m_scrollStartWait);
+        m_canvas->update();
+        m_viewport->update();
+        schedule(now);
+    }
+}
+
+// --- scrolling ----------------------------------------------------------------------
+
+void ChimeiCtl_P::catchUp(qint64 now)
+{
+    if (!m_scroll.running())
+        return;
+    if (m_scrollStop == -1) {
+        m_scroll.stop();
+        m_canvas->move(m_canvas->x(), 0);
+        return;
+    }
+    int16_t speed = m_speed;
+    m_scroll.advance(now, speed, m_scrollStartWait, m_viewport->height(), m_canvas->height());
+    m_speed = speed; // a Speed of 0 becomes 1 when the name first moves
+    m_canvas->move(m_canvas->x(), m_scroll.top());
+}
+
+void ChimeiCtl_P::schedule(qint64 now)
+{
+    if (!m_scroll.running()) {
+        m_timer.stop();
+        return;
+    }
+    const qint64 due = m_scroll.nextChange(now + frameMs(), m_speed);
+    if (due < 0) {
+        m_timer.stop(); // Speed 0 while moving: setSpeed() starts it again
+        return;
+    }
+    m_timer.start(int(std::clamp<qint64>(due - now, 1, 60000)));
+}
+
+void ChimeiCtl_P::advanceScroll()
+{
+    const qint64 now = elapsed();
+    catchUp(now);
+    schedule(now);
+}
+
+qint64 ChimeiCtl_P::frameMs() const
+{
+    qreal hz = 60;
+    if (const QScreen *s = screen(); s && s->refreshRate() >= 1)
+        hz = s->refreshRate();
+    return std::max<qint64>(1, qint64(1000.0 / hz));
+}
+
+void ChimeiCtl_P::paintEvent(QPaintEvent *e)
+{
+    QPainter p(this);
+    p.fillRect(e->rect(), toQColor(m_controlBack));
+}

@@ -1,0 +1,139 @@
+#include "display/ChimeiRules.h"
+
+#include "platform/Cp932.h"
+#include "reslib/ByteString.h"
+
+ChimeiLayout chimeiLayout(int cells)
+{
+    switch (cells) {
+    case 0: return {0, 0, kChimeiStandingHeight, false};
+    case 1: return {80, 0, kChimeiStandingHeight, false};
+    case 2: return {40, 80, kChimeiStandingHeight, false};
+    case 3: return {24, 56, kChimeiStandingHeight, false};
+    case 4: return {0, 54, kChimeiStandingHeight, false};
+    case 5: return {0, 40, kChimeiStandingHeight, false};
+    case 6: return {0, 32, kChimeiStandingHeight, false};
+    default:
+        if (cells < 0)
+            return {0, 0, kChimeiStandingHeight, false};
+        return {0, kChimeiCellPitch, kChimeiCellPitch * cells, true};
+    }
+}
+
+int chimeiCells(const QString &text)
+{
+    return LenB_ASCII(text) / 2;
+}
+
+QList<ChimeiUnit> chimeiUnits(const QString &text)
+{
+    const int32_t n = LenB_ASCII(text);
+    const ChimeiLayout layout = chimeiLayout(n / 2);
+    QList<ChimeiUnit> units;
+    const int count = (n + 1) / 2;
+    units.reserve(count);
+    for (int k = 1; k <= count; ++k)
+        units.append({MidB_ASCII(text, 2 * k - 1, 2), layout.firstTop + layout.step * (k - 1)});
+    return units;
+}
+
+Dot16Plan dot16Plan(const QString &unit, int fontMode)
+{
+    // Brackets, arrows, the wave dash and the equals sign lie on their side
+    // in vertical writing.
+    static const QStringList transposed = {
+        QStringLiteral("（"), QStringLiteral("）"), QStringLiteral("『"), QStringLiteral("』"),
+        QStringLiteral("〔"), QStringLiteral("〕"), QStringLiteral("「"), QStringLiteral("」"),
+        QStringLiteral("［"), QStringLiteral("］"), QStringLiteral("＜"), QStringLiteral("＞"),
+        QStringLiteral("｛"), QStringLiteral("｝"), QStringLiteral("〈"), QStringLiteral("〉"),
+        QStringLiteral("《"), QStringLiteral("》"), QStringLiteral("【"), QStringLiteral("】"),
+        QStringLiteral("～"), QStringLiteral("＝"), QStringLiteral("→"), QStringLiteral("←"),
+        QStringLiteral("⇒"), QStringLiteral("⇔"),
+    };
+    Dot16Plan plan{unit, 0, 0, false};
+    if (unit == QStringLiteral("ー")) {
+        plan.printed = QStringLiteral("丨");
+    } else if (unit == QStringLiteral("申") || unit == QStringLiteral("山")) {
+        // Their Gothic glyphs sit a dot left of the centre.
+        if (fontMode == 0 || fontMode == 2)
+            plan.cx = 1;
+    } else if (transposed.contains(unit)) {
+        plan.transposed = true;
+    } else if (unit == QStringLiteral("。") || unit == QStringLiteral("、")) {
+        // Vertical writing puts them at the upper right of the cell.
+        plan.cx = 10;
+        plan.cy = -10;
+    }
+    return plan;
+}
+
+int cp932Code(const QString &unit)
+{
+    if (unit.isEmpty())
+        return -1;
+    qsizetype len = unit.at(0).isHighSurrogate() && unit.size() > 1 ? 2 : 1;
+    const QByteArray b = cp932::encode(unit.left(len));
+    if (b.size() >= 2 && cp932::isLeadByte(uint8_t(b[0])))
+        return (uint8_t(b[0]) << 8) | uint8_t(b[1]);
+    return b.isEmpty() ? -1 : uint8_t(b[0]);
+}
+
+DotFace chimeiFace(int fontMode, const QString &unit)
+{
+    const int c = cp932Code(unit);
+    const bool single = c >= 0 && c < 0x100;
+    const bool kanjiOrSingle = single || c >= 0x889F; // 0x889F: the code page's first kanji
+    switch (fontMode) {
+    case 1:
+        return DotFace::Mincho;
+    case 2:
+        return kanjiOrSingle ? DotFace::Gothic : DotFace::Mincho;
+    case 3:
+        return kanjiOrSingle ? DotFace::Mincho : DotFace::Gothic;
+    case 4:
+        // Full-width digits and Latin letters.
+        return c >= 0x824F && c <= 0x829A ? DotFace::Gothic : DotFace::Mincho;
+    default:
+        return DotFace::Gothic;
+    }
+}
+
+QStringList chimeiFontModeNames()
+{
+    return {
+        QStringLiteral("ゴシック体"),
+        QStringLiteral("明朝体"),
+        QStringLiteral("漢字はゴシック、それ以外は明朝"),
+        QStringLiteral("漢字は明朝、それ以外はゴシック"),
+        QStringLiteral("英数字はゴシック、それ以外は明朝"),
+    };
+}
+
+void putDots(QImage &canvas, int x, int y, const QImage &raster, bool transposed, QRgb color)
+{
+    const int w = canvas.width();
+    const int h = canvas.height();
+    const int size = std::min({raster.width(), raster.height(), DotRaster16::kSize});
+    for (int i = 0; i < size; ++i) {
+        for (int j = 0; j < size; ++j) {
+            if (!isDotPixel(raster.pixel(i, j)))
+                continue;
+            const int px = transposed ? x + 2 * j : x + 2 * i;
+            const int py = transposed ? y + 2 * i : y + 2 * j;
+            if (px >= 0 && px < w && py >= 0 && py < h)
+                canvas.setPixel(px, py, color);
+        }
+    }
+}
+
+QImage printUnit(const DotRaster16 &source, const QString &unit, int fontMode, bool bold,
+                 Dot16Plan *planOut)
+{
+    QImage raster = DotRaster16::blankRaster();
+    const Dot16Plan plan = dot16Plan(unit, fontMode);
+    if (planOut)
+        *planOut = plan;
+    if (!unit.isEmpty())
+        source.print(raster, plan.cx, plan.cy, plan.printed, chimeiFace(fontMode, unit), bold);
+    return raster;
+}

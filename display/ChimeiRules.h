@@ -1,0 +1,77 @@
+#pragma once
+// What the stop-name display lights: the layout of the character cells, the
+// split into units, the vertical-writing substitutions and the face rules.
+// The control only draws what these return.
+#include "platform/DotRaster16.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Canvas geometry.
+inline constexpr int kChimeiCanvasWidth = 36;
+inline constexpr int kChimeiStandingHeight = 192; // canvas of a text that stands still
+inline constexpr int kChimeiCellPitch = 32;       // canvas height per cell of a scrolling text
+inline constexpr int kChimeiUnitX = 2;            // left of every unit on the canvas
+inline constexpr int kChimeiLongestStanding = 6;  // cells; more scroll
+
+struct ChimeiLayout {
+    int firstTop = 0;
+    int step = 0;
+    int canvasHeight = kChimeiStandingHeight;
+    bool scrolls = false;
+};
+
+// First top, step and canvas height by the number of character cells.
+ChimeiLayout chimeiLayout(int cells);
+
+// Number of character cells of a text: its code page 932 bytes halved, rounded down.
+int chimeiCells(const QString &text);
+
+struct ChimeiUnit {
+    QString text; // two bytes of the text (one for the last of an odd count)
+    int y = 0;    // top on the canvas
+};
+
+// The units of a text in drawing order, each with its top. Two single-byte
+// characters share a unit; a unit that cuts a double-byte character keeps the
+// lone byte as the code page's default character (what MidB_ASCII gives).
+QList<ChimeiUnit> chimeiUnits(const QString &text);
+
+// How one unit is printed into the raster.
+struct Dot16Plan {
+    QString printed;       // what is printed ("ー" becomes the vertical stroke "丨")
+    int cx = 0;            // print offset in the raster
+    int cy = 0;
+    bool transposed = false; // dots mirrored across the top-left/bottom-right diagonal
+};
+
+Dot16Plan dot16Plan(const QString &unit, int fontMode);
+
+// Code page 932 code of the first character of a unit: lead byte x 256 +
+// trail byte for a double-byte character, the byte for a single-byte one;
+// -1 for the empty text.
+int cp932Code(const QString &unit);
+
+// Face of a unit by the face rule (FontMode) and the unit's own first character.
+DotFace chimeiFace(int fontMode, const QString &unit);
+
+// Names of the face rules, index = FontMode, as the settings offer them.
+QStringList chimeiFontModeNames();
+
+// Only an exactly black raster pixel becomes a dot.
+inline bool isDotPixel(QRgb pixel)
+{
+    return (pixel & 0x00FFFFFFu) == 0;
+}
+
+// Turns the dot pixels of `raster` into canvas pixels of `color` on the
+// 2-pixel pitch, the raster's top-left dot at (x, y); pixels outside the
+// canvas are left out.
+void putDots(QImage &canvas, int x, int y, const QImage &raster, bool transposed, QRgb color);
+
+// Prints one unit into a fresh raster by the plan and face rules (what
+// DrawDot16 puts on the canvas).
+QImage printUnit(const DotRaster16 &source, const QString &unit, int fontMode, bool bold,
+                 Dot16Plan *plan = nullptr);

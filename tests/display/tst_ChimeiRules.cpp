@@ -1,0 +1,262 @@
+#include "display/ChimeiRules.h"
+
+#include <QTest>
+
+using Tops = QList<int>;
+
+// A raster source that prints nothing but one black pixel at the print
+// offset, so a unit's dot shows exactly where the unit was put.
+class OffsetMarkRaster : public DotRaster16 {
+public:
+    QString sourceName() const override { return QStringLiteral("mark"); }
+    void print(QImage &raster, int cx, int cy, const QString &, DotFace, bool) const override
+    {
+        if (raster.rect().contains(cx, cy))
+            raster.setPixel(cx, cy, qRgb(0, 0, 0));
+    }
+};
+
+class TestChimeiRules : public QObject {
+    Q_OBJECT
+private slots:
+    void layoutTable_data();
+    void layoutTable();
+    void unitTops_data();
+    void unitTops();
+    void unitsSplitByBytes_data();
+    void unitsSplitByBytes();
+    void dot16Plan_data();
+    void dot16Plan();
+    void faceRule_data();
+    void faceRule();
+    void onlyExactBlackBecomesDots();
+    void transposedDotsMirrorAcrossTheDiagonal();
+    void dotsOutsideTheCanvasAreLeftOut();
+    void printUnitUsesThePlanOffset();
+};
+
+void TestChimeiRules::layoutTable_data()
+{
+    QTest::addColumn<int>("cells");
+    QTest::addColumn<int>("firstTop");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("0") << 0 << 0 << 0 << 192 << false;
+    QTest::newRow("1") << 1 << 80 << 0 << 192 << false;
+    QTest::newRow("2") << 2 << 40 << 80 << 192 << false;
+    QTest::newRow("3") << 3 << 24 << 56 << 192 << false;
+    QTest::newRow("4") << 4 << 0 << 54 << 192 << false;
+    QTest::newRow("5") << 5 << 0 << 40 << 192 << false;
+    QTest::newRow("6") << 6 << 0 << 32 << 192 << false;
+    QTest::newRow("7") << 7 << 0 << 32 << 224 << true;
+    QTest::newRow("20") << 20 << 0 << 32 << 640 << true;
+}
+
+void TestChimeiRules::layoutTable()
+{
+    QFETCH(int, cells);
+    const ChimeiLayout l = chimeiLayout(cells);
+    QTEST(l.firstTop, "firstTop");
+    QTEST(l.step, "step");
+    QTEST(l.canvasHeight, "height");
+    QTEST(l.scrolls, "scrolls");
+}
+
+void TestChimeiRules::unitTops_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Tops>("tops");
+    QTest::newRow("one cell") << QStringLiteral("駅") << Tops{80};
+    QTest::newRow("two cells") << QStringLiteral("本町") << Tops{40, 120};
+    QTest::newRow("three cells") << QStringLiteral("市役所") << Tops{24, 80, 136};
+    QTest::newRow("four cells") << QStringLiteral("市役所前") << Tops{0, 54, 108, 162};
+    QTest::newRow("five cells") << QStringLiteral("系統選別中") << Tops{0, 40, 80, 120, 160};
+    QTest::newRow("six cells") << QStringLiteral("中央公園入口") << Tops{0, 32, 64, 96, 128, 160};
+    QTest::newRow("seven cells") << QStringLiteral("県立中央病院前")
+                                 << Tops{0, 32, 64, 96, 128, 160, 192};
+    QTest::newRow("one byte stands at the top") << QStringLiteral("A") << Tops{0};
+    QTest::newRow("full-width then half-width: both at 80") << QStringLiteral("駅A") << Tops{80, 80};
+    QTest::newRow("trailing byte falls below the canvas") << QStringLiteral("バス停A")
+                                                          << Tops{24, 80, 136, 192};
+    QTest::newRow("empty") << QString() << Tops{};
+}
+
+void TestChimeiRules::unitTops()
+{
+    QFETCH(QString, text);
+    QFETCH(Tops, tops);
+    Tops got;
+    for (const ChimeiUnit &u : chimeiUnits(text))
+        got.append(u.y);
+    QCOMPARE(got, tops);
+}
+
+void TestChimeiRules::unitsSplitByBytes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("units");
+    QTest::newRow("full-width") << QStringLiteral("市役所") << QStringList{"市", "役", "所"};
+    QTest::newRow("two single bytes share a unit")
+        << QStringLiteral("JR駅前") << QStringList{"JR", "駅", "前"};
+    QTest::newRow("half-width kana pair") << QStringLiteral("ﾊﾞｽ") << QStringList{"ﾊﾞ", "ｽ"};
+    // After an odd run of single bytes a unit cuts the kanji (駅 is 0x89 0x77):
+    // the lone lead byte comes back as the default character, the lone trail
+    // byte as the single-byte character it is.
+    QTest::newRow("cut double-byte character")
+        << QStringLiteral("A駅") << QStringList{QStringLiteral("A・"), QStringLiteral("w")};
+}
+
+void TestChimeiRules::unitsSplitByBytes()
+{
+    QFETCH(QString, text);
+    QStringList got;
+    for (const ChimeiUnit &u : chimeiUnits(text))
+        got.append(u.text);
+    QTEST(got, "units");
+}
+
+void TestChimeiRules::dot16Plan_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<int>("fontMode");
+    QTest::addColumn<QString>("printed");
+    QTest::addColumn<int>("cx");
+    QTest::addColumn<int>("cy");
+    QTest::addColumn<bool>("transposed");
+    QTest::newRow("long vowel becomes a vertical stroke") << "ー" << 0 << "丨" << 0 << 0 << false;
+    QTest::newRow("申 Gothic") << "申" << 0 << "申" << 1 << 0 << false;
+    QTest::newRow("山 mixed 2") << "山" << 2 << "山" << 1 << 0 << false;
+    QTest::newRow("山 Mincho") << "山" << 1 << "山" << 0 << 0 << false;
+    QTest::newRow("山 mixed 3") << "山" << 3 << "山" << 0 << 0 << false;
+    QTest::newRow("山 mixed 4") << "山" << 4 << "山" << 0 << 0 << false;
+    QTest::newRow("round bracket") << "（" << 0 << "（" << 0 << 0 << true;
+    QTest::newRow("corner bracket") << "」" << 1 << "」" << 0 << 0 << true;
+    QTest::newRow("lenticular bracket") << "【" << 0 << "【" << 0 << 0 << true;
+    QTest::newRow("wave dash") << "～" << 0 << "～" << 0 << 0 << true;
+    QTest::newRow("equals") << "＝" << 0 << "＝" << 0 << 0 << true;
+    QTest::newRow("arrow") << "→" << 0 << "→" << 0 << 0 << true;
+    QTest::newRow("double arrow") << "⇔" << 0 << "⇔" << 0 << 0 << true;
+    QTest::newRow("full stop") << "。" << 0 << "。" << 10 << -10 << false;
+    QTest::newRow("comma") << "、" << 3 << "、" << 10 << -10 << false;
+    QTest::newRow("other") << "駅" << 0 << "駅" << 0 << 0 << false;
+    QTest::newRow("half-width bracket is not turned") << "()" << 0 << "()" << 0 << 0 << false;
+    QTest::newRow("half-width long vowel stays") << "ｰ" << 0 << "ｰ" << 0 << 0 << false;
+}
+
+void TestChimeiRules::dot16Plan()
+{
+    QFETCH(QString, unit);
+    QFETCH(int, fontMode);
+    const Dot16Plan p = ::dot16Plan(unit, fontMode);
+    QTEST(p.printed, "printed");
+    QTEST(p.cx, "cx");
+    QTEST(p.cy, "cy");
+    QTEST(p.transposed, "transposed");
+}
+
+void TestChimeiRules::faceRule_data()
+{
+    QTest::addColumn<int>("fontMode");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("face");
+    const QString g = QStringLiteral("ＭＳ ゴシック");
+    const QString m = QStringLiteral("ＭＳ 明朝");
+    QTest::newRow("0 kanji") << 0 << "駅" << 0x8977 << g;
+    QTest::newRow("0 kana") << 0 << "バ" << 0x836F << g;
+    QTest::newRow("-1 (no choice) is Gothic") << -1 << "駅" << 0x8977 << g;
+    QTest::newRow("7 is Gothic") << 7 << "バ" << 0x836F << g;
+    QTest::newRow("1 kanji") << 1 << "駅" << 0x8977 << m;
+    QTest::newRow("1 single byte") << 1 << "A" << 0x41 << m;
+    QTest::newRow("2 first kanji") << 2 << "亜" << 0x889F << g;
+    QTest::newRow("2 last non-kanji") << 2 << "╂" << 0x84BE << m;
+    QTest::newRow("2 single byte") << 2 << "AB" << 0x41 << g;
+    QTest::newRow("2 half-width kana") << 2 << "ﾊﾞ" << 0xCA << g;
+    QTest::newRow("2 kana") << 2 << "バ" << 0x836F << m;
+    QTest::newRow("2 long vowel by its own code") << 2 << "ー" << 0x815B << m;
+    QTest::newRow("2 NEC kanji") << 2 << "髙" << 0xFBFC << g;
+    QTest::newRow("3 kanji") << 3 << "駅" << 0x8977 << m;
+    QTest::newRow("3 single byte") << 3 << "A" << 0x41 << m;
+    QTest::newRow("3 kana") << 3 << "バ" << 0x836F << g;
+    QTest::newRow("4 full-width zero") << 4 << "０" << 0x824F << g;
+    QTest::newRow("4 full-width z") << 4 << "ｚ" << 0x829A << g;
+    QTest::newRow("4 below the range") << 4 << "◯" << 0x81FC << m;
+    QTest::newRow("4 above the range") << 4 << "ぁ" << 0x829F << m;
+    QTest::newRow("4 half-width digit") << 4 << "1" << 0x31 << m;
+    QTest::newRow("4 kanji") << 4 << "駅" << 0x8977 << m;
+}
+
+void TestChimeiRules::faceRule()
+{
+    QFETCH(int, fontMode);
+    QFETCH(QString, unit);
+    QTEST(cp932Code(unit), "code");
+    QTEST(dotFaceName(chimeiFace(fontMode, unit)), "face");
+}
+
+void TestChimeiRules::onlyExactBlackBecomesDots()
+{
+    QImage raster = DotRaster16::blankRaster();
+    raster.setPixel(0, 0, qRgb(0, 0, 0));
+    raster.setPixel(1, 0, qRgb(1, 0, 0));   // almost black: a smoothed edge
+    raster.setPixel(2, 0, qRgb(0, 0, 1));
+    raster.setPixel(3, 0, qRgb(128, 128, 128));
+    raster.setPixel(15, 15, qRgb(0, 0, 0));
+    QImage canvas(36, 192, QImage::Format_RGB32);
+    canvas.fill(Qt::black); // a black background must not matter
+    const QRgb fore = qRgb(0xFF, 0xC0, 0x80);
+    putDots(canvas, 2, 0, raster, false, fore);
+    QList<QPoint> dots;
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+            if (canvas.pixel(x, y) == fore)
+                dots.append(QPoint(x, y));
+    // Dots on the 2-pixel pitch: raster (15, 15) lands on (32, 30).
+    QCOMPARE(dots, (QList<QPoint>{QPoint(2, 0), QPoint(32, 30)}));
+}
+
+void TestChimeiRules::transposedDotsMirrorAcrossTheDiagonal()
+{
+    // A horizontal bar in raster row 3, columns 0..9, becomes a vertical one.
+    QImage raster = DotRaster16::blankRaster();
+    for (int i = 0; i < 10; ++i)
+        raster.setPixel(i, 3, qRgb(0, 0, 0));
+    QImage canvas(36, 192, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    const QRgb fore = qRgb(0, 0xBE, 0xFF);
+    putDots(canvas, 2, 40, raster, true, fore);
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(canvas.pixel(2 + 6, 40 + 2 * i), fore);
+    QCOMPARE(canvas.pixel(2 + 2 * 5, 40 + 6), qRgb(255, 255, 255));
+}
+
+void TestChimeiRules::dotsOutsideTheCanvasAreLeftOut()
+{
+    QImage raster = DotRaster16::blankRaster();
+    raster.fill(Qt::black);
+    QImage canvas(36, 192, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    const QRgb fore = qRgb(10, 20, 30);
+    putDots(canvas, 2, 162, raster, false, fore); // the fourth of four cells
+    QCOMPARE(canvas.pixel(2, 190), fore);
+    putDots(canvas, 30, -20, raster, false, fore); // no crash on either side
+    QCOMPARE(canvas.pixel(34, 0), fore);
+}
+
+void TestChimeiRules::printUnitUsesThePlanOffset()
+{
+    OffsetMarkRaster mark;
+    QImage r = printUnit(mark, QStringLiteral("申"), 0, false);
+    QVERIFY(isDotPixel(r.pixel(1, 0)));
+    r = printUnit(mark, QStringLiteral("申"), 1, false);
+    QVERIFY(isDotPixel(r.pixel(0, 0)));
+    // The full stop is printed 10 right and 10 up: the mark falls outside.
+    r = printUnit(mark, QStringLiteral("。"), 0, false);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            QVERIFY(!isDotPixel(r.pixel(x, y)));
+}
+
+QTEST_GUILESS_MAIN(TestChimeiRules)
+#include "tst_ChimeiRules.moc"
