@@ -22,7 +22,7 @@ QRect chimeiPixels() { return PanelLayout::kChimeiCtl.toPixels(); }
 QFont letteringFont(int pixelSize)
 {
     QFont f;
-    f.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"), QStringLiteral("IPAPMincho")});
+    f.setFamilies(QStringList{QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"), QStringLiteral("IPAPMincho")});
     f.setPixelSize(pixelSize);
     f.setBold(true);
     f.setStyleStrategy(QFont::PreferAntialias);
