@@ -1,0 +1,192 @@
+#include "display/DegitDraw.h"
+
+#include "display/DegitRules.h"
+#include "platform/Fonts.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPicture>
+
+#include <cmath>
+
+namespace {
+
+// Metrics taken at a large size, where the 1/64-pixel steps of text layout
+// do not matter, and scaled.
+constexpr int kMeasurePixels = 1000;
+
+qreal cellHeightPerPixel(QFont font)
+{
+    font.setPixelSize(kMeasurePixels);
+    const QFontMetricsF fm(font);
+    const qreal h = fm.ascent() + fm.descent();
+    return h > 0 ? h / kMeasurePixels : 1.0;
+}
+
+qreal eightAdvancePerPixel(QFont font)
+{
+    font.setPixelSize(kMeasurePixels);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    return QFontMetricsF(font).horizontalAdvance(u'8') / kMeasurePixels;
+}
+
+void prepare(QImage &image, QSize client, Rgb back)
+{
+    const QSize size = image.size().expandedTo(client);
+    if (image.size() != size || image.isNull())
+        image = QImage(size, QImage::Format_RGB32);
+    image.fill(toQColor(back));
+}
+
+} // namespace
+
+QString degitFaceName(int degitStyle)
+{
+    switch (degitStyle) {
+    case 1:
+        return QStringLiteral("M_DegitB");
+    case 2:
+        return QStringLiteral("M_DegitC");
+    default:
+        return QStringLiteral("M_DegitA");
+    }
+}
+
+QString degitDrawnText(const QString &litText, QChar blank)
+{
+    QString s = litText;
+    if (blank != u' ')
+        s.replace(u' ', blank);
+    return s;
+}
+
+DegitCellFont degitCellFont(int degitStyle)
+{
+    const FaceMatch face = matchFace(degitFaceName(degitStyle));
+    DegitCellFont f;
+    f.font = face.font;
+    f.blank = face.blank;
+    if (face.standIn) {
+        f.font.setPixelSize(std::lround(kDegitCellHeight * face.emPerCell));
+        f.top = kDegitCellHeight * face.topInCell;
+    } else {
+        // A font asked for by cell height: the face's ascent and descent
+        // together make the 24 pixels.
+        f.font.setPixelSize(std::lround(kDegitCellHeight / cellHeightPerPixel(face.font)));
+    }
+    return f;
+}
+
+void drawDegitCell(QImage &image, QSize client, const DegitLook &look, int keta,
+                   const QString &litText)
+{
+    prepare(image, client, look.backColor);
+    if (keta <= 0 || client.isEmpty())
+        return;
+
+    const DegitCellFont cf = degitCellFont(look.degitStyle);
+    const QString eights = degitEights(keta);
+    const QString lit = degitDrawnText(litText, cf.blank);
+
+    QPicture picture;
+    const QFontMetricsF fm(cf.font, &picture);
+    const qreal baseline = cf.top + fm.ascent();
+    {
+        QPainter rec(&picture);
+        rec.setFont(cf.font);
+        rec.setPen(toQColor(look.baseForeColor));
+        rec.drawText(QPointF(0, baseline), eights);
+        rec.setPen(toQColor(look.degitForeColor));
+        rec.drawText(QPointF(0, baseline), lit);
+    }
+    // Drawn text does not count in a picture's bounds: the frame is the
+    // character cells of the two texts.
+    const QRectF frame(0, 0, qMax(fm.horizontalAdvance(eights), fm.horizontalAdvance(lit)),
+                       kDegitCellHeight);
+    picture.setBoundingRect(frame.toAlignedRect());
+
+    // Right and bottom inclusive: the picture covers width × (bottom + 1) pixels.
+    const QRectF target(0, 0, client.width(), degitPlayBottom(client.height()) + 1);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(target.width() / frame.width(), target.height() / frame.height());
+    p.drawPicture(0, 0, picture);
+}
+
+DegitSizeClass degitSizeClass(int degitSize)
+{
+    switch (degitSize) {
+    case 1:
+        return {255 / 15, 390 / 15, 24};
+    case 2:
+        return {285 / 15, 435 / 15, 27};
+    case 3:
+        return {165 / 15, 225 / 15, 14};
+    default:
+        return {195 / 15, 300 / 15, 18};
+    }
+}
+
+DegitCompactFont degitCompactFont(int degitStyle, int degitSize, bool bold, int spacing,
+                                  int clientHeight)
+{
+    const FaceMatch face = matchFace(degitFaceName(degitStyle));
+    const DegitSizeClass sc = degitSizeClass(degitSize);
+    DegitCompactFont f;
+    f.font = face.font;
+    f.blank = face.blank;
+    if (bold)
+        f.font.setWeight(QFont::Bold);
+    else if (!face.standIn)
+        f.font.setWeight(QFont::Normal);
+    if (face.standIn) {
+        // The eights line up with the lit text only when a position is one
+        // advance plus the spacing wide. Fonts come in whole pixels, so the
+        // stand-in takes the nearest size and is stretched across to that
+        // width; it sits in the middle of the control's height.
+        const int advance = sc.widthPerPosition - spacing;
+        const int em = qMax(1, int(std::lround(advance / eightAdvancePerPixel(f.font))));
+        f.font.setPixelSize(em);
+        const qreal eight = QFontMetricsF(f.font).horizontalAdvance(u'8');
+        f.xScale = eight > 0 ? advance / eight : 1.0;
+        f.top = qMax<qreal>(0, std::round((clientHeight - em) / 2.0));
+    } else {
+        f.font.setPixelSize((sc.points * 96 + 36) / 72);
+        f.top = -1;
+    }
+    // Spacing is given in client pixels.
+    f.font.setLetterSpacing(QFont::AbsoluteSpacing, spacing / f.xScale);
+    return f;
+}
+
+void drawCompactDegit(QImage &image, QSize client, const DegitLook &look, int degitSize,
+                      bool bold, int spacing, int keta, const QString &litText)
+{
+    prepare(image, client, look.backColor);
+    if (client.isEmpty())
+        return;
+    const DegitCompactFont cf =
+        degitCompactFont(look.degitStyle, degitSize, bold, spacing, client.height());
+    const QString lit = degitDrawnText(litText, cf.blank);
+
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(cf.font);
+    const QFontMetricsF fm(cf.font);
+    const int w = degitRoundHalfEven(fm.horizontalAdvance(lit) * cf.xScale);
+    const qreal baseline = cf.top + fm.ascent();
+    // Each text starts on its whole pixel and is stretched from there, so
+    // that both start the same way.
+    auto print = [&](int x, Rgb color, const QString &text) {
+        p.save();
+        p.translate(x, 0);
+        p.scale(cf.xScale, 1.0);
+        p.setPen(toQColor(color));
+        p.drawText(QPointF(0, baseline), text);
+        p.restore();
+    };
+    print(0, look.baseForeColor, degitEights(keta));
+    print(client.width() - w, look.degitForeColor, lit);
+}

@@ -1,0 +1,47 @@
+#include "display/M_Degit.h"
+
+M_Degit::M_Degit(QWidget *parent)
+    : DegitControl(parent)
+{
+}
+
+void M_Degit::setKeta(int16_t keta)
+{
+    m_keta = keta;
+    if (m_keta <= 0 || m_keta >= 16)
+        m_keta = 4;
+    sizeToKeta();
+    drawDegit();
+}
+
+void M_Degit::setDegitSize(int16_t size)
+{
+    m_degitSize = size;
+    if (m_degitSize != 1 && m_degitSize != 2 && m_degitSize != 3)
+        m_degitSize = 0;
+    sizeToKeta();
+    drawDegit();
+}
+
+void M_Degit::sizeToKeta()
+{
+    const DegitSizeClass sc = degitSizeClass(m_degitSize);
+    resize(sc.widthPerPosition * m_keta, sc.height);
+}
+
+QString M_Degit::litText() const
+{
+    return degitCompactText(m_value, rules());
+}
+
+void M_Degit::render()
+{
+    const QString face = degitFaceName(m_degitStyle);
+    if (font().family() != face) {
+        QFont f = font();
+        f.setFamily(face);
+        setFont(f);
+    }
+    drawCompactDegit(imageForClient(), size(), look(), m_degitSize, m_bold, m_charSpacing,
+                     m_keta, drawnText());
+}

@@ -1,0 +1,28 @@
+#include "display/M_DegitEmNB.h"
+
+M_DegitEmNB::M_DegitEmNB(QWidget *parent)
+    : DegitControl(parent)
+{
+}
+
+QString M_DegitEmNB::litText() const
+{
+    return degitDisplayText(m_value, rules());
+}
+
+void M_DegitEmNB::render()
+{
+    const QString face = degitFaceName(m_degitStyle);
+    if (font().family() != face) {
+        QFont f = font();
+        f.setFamily(face);
+        setFont(f);
+    }
+    drawDegitCell(imageForClient(), size(), look(), m_keta, drawnText());
+}
+
+void M_DegitEmNB::resizeEvent(QResizeEvent *event)
+{
+    DegitControl::resizeEvent(event);
+    drawDegit();
+}

@@ -1,0 +1,76 @@
+#include "platform/Fonts.h"
+
+#include <QFontDatabase>
+#include <QHash>
+
+namespace {
+
+struct StandIn {
+    const char16_t *face;
+    const char16_t *family;
+    QFont::Weight weight;
+    qreal emPerCell;
+    qreal topInCell;
+    char16_t blank;
+};
+
+// The seven-segment faces give way to DSEG7 (fonts-dseg): "M_DegitA" the
+// plain Classic cut, "M_DegitB" (the panel's cells) Classic Bold, "M_DegitC"
+// the Modern cut. The segment faces keep the lower part of their 24-pixel cell
+// empty, and the cells cut that part off; DSEG7 fills its whole cell, so it is
+// drawn at 18 of the 24 pixels, one pixel down: its segments stay clear of the
+// cut with one pixel to spare above and below on a 20-pixel-high cell.
+constexpr StandIn kStandIns[] = {
+    {u"M_DegitA", u"DSEG7 Classic", QFont::Normal, 18.0 / 24.0, 1.0 / 24.0, u'!'},
+    {u"M_DegitB", u"DSEG7 Classic", QFont::Bold, 18.0 / 24.0, 1.0 / 24.0, u'!'},
+    {u"M_DegitC", u"DSEG7 Modern", QFont::Normal, 18.0 / 24.0, 1.0 / 24.0, u'!'},
+};
+
+FaceMatch lookUp(const QString &faceName)
+{
+    FaceMatch m;
+    if (faceInstalled(faceName)) {
+        m.font = QFont(faceName);
+        m.installed = true;
+        return m;
+    }
+    for (const StandIn &s : kStandIns) {
+        if (faceName.compare(QString::fromUtf16(s.face), Qt::CaseInsensitive) != 0)
+            continue;
+        const QString family = QString::fromUtf16(s.family);
+        if (!faceInstalled(family))
+            break;
+        m.font = QFont(family);
+        m.font.setWeight(s.weight);
+        m.standIn = true;
+        m.emPerCell = s.emPerCell;
+        m.topInCell = s.topInCell;
+        m.blank = QChar(s.blank);
+        return m;
+    }
+    m.font = QFont(faceName);
+    return m;
+}
+
+} // namespace
+
+bool faceInstalled(const QString &faceName)
+{
+    // families() rather than hasFamily(): the latter resolves aliases and
+    // would take a substitute for the face.
+    return QFontDatabase::families().contains(faceName, Qt::CaseInsensitive);
+}
+
+FaceMatch matchFace(const QString &faceName)
+{
+    static QHash<QString, FaceMatch> cache;
+    auto it = cache.constFind(faceName);
+    if (it == cache.constEnd())
+        it = cache.insert(faceName, lookUp(faceName));
+    return *it;
+}
+
+QFont faceFont(const QString &faceName)
+{
+    return matchFace(faceName).font;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Faces the program draws with but does not ship. A face is used when it is
+// installed under its own name; otherwise a listed stand-in takes its place,
+// with what it needs to sit where the named face would.
+#include <QChar>
+#include <QFont>
+#include <QString>
+
+struct FaceMatch {
+    QFont font;              // family and weight to draw with; the caller sets the size
+    bool installed = false;  // the named face itself is installed
+    bool standIn = false;    // a listed stand-in replaces the missing face
+
+    // Where a stand-in's glyphs go inside the named face's character cell,
+    // both as fractions of the cell height: its em height, and how far below
+    // the top of the cell its own cell starts. 1 and 0 for the face itself.
+    qreal emPerCell = 1.0;
+    qreal topInCell = 0.0;
+
+    // What to draw for a blank position. The segment faces have a blank as
+    // wide as a digit; the stand-in's space is narrow and its "!" is that blank.
+    QChar blank = u' ';
+};
+
+// The named face or its stand-in; unknown missing faces come back as a plain
+// QFont of that family (Qt then falls back on its own).
+// Looked up once per name per process.
+FaceMatch matchFace(const QString &faceName);
+
+// Shorthand: the font of matchFace().
+QFont faceFont(const QString &faceName);
+
+// True when a family of exactly this name (case aside) is installed.
+bool faceInstalled(const QString &faceName);

@@ -1,0 +1,484 @@
+#include "display/M_DegitEmNB.h"
+#include "display/PixelTools.h"
+#include "platform/Fonts.h"
+#include "reslib/Call_dlg100.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr Rgb kBack = 8421504;
+constexpr Rgb kBase = 9868950;
+constexpr Rgb kLit = 7525112;
+
+// A 52 × 20 panel cell (style 1) showing `value`.
+QImage cellPicture(const QVariant &value, Rgb base = kBase, int16_t shift = 0,
+                   Rgb lit = kLit, Rgb back = kBack)
+{
+    M_DegitEmNB cell;
+    cell.setDegitStyle(1);
+    cell.setBackColor(back);
+    cell.setBaseForeColor(base);
+    cell.setDegitForeColor(lit);
+    cell.setShift(shift);
+    cell.setValue(value);
+    return cell.image();
+}
+
+// Coverage pictures: white ink on black, of the unlit eights alone or of the
+// lit text alone, so that the two compare pixel for pixel.
+constexpr Rgb kBlack = 0;
+constexpr Rgb kWhite = 0xFFFFFF;
+QImage unlitCoverage()
+{
+    return cellPicture(QVariant(u" "_s), kWhite, 0, kWhite, kBlack);
+}
+QImage litCoverage(const QVariant &value, int16_t shift = 0)
+{
+    return cellPicture(value, kBlack, shift, kWhite, kBlack);
+}
+
+// Pixels where `a` has more ink than `b`.
+int moreInk(const QImage &a, const QImage &b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += qGray(a.pixel(x, y)) > qGray(b.pixel(x, y));
+    return n;
+}
+
+QStringList redrawsOf(const QSignalSpy &spy)
+{
+    QStringList out;
+    for (const QList<QVariant> &args : spy)
+        out << args.at(0).toString();
+    return out;
+}
+
+} // namespace
+
+class TestM_DegitEmNB : public QObject {
+    Q_OBJECT
+private slots:
+    void initialValues();
+    void setterLimits();
+    void whichSettersRedraw();
+    void rulesShowAtNextRedraw();
+    void lampTest_data();
+    void lampTest();
+    void blankingThenZeroRule();
+    void lampTestBringsStoredValuesIntoRange();
+    void showSetDlg();
+    void storedPropertiesDefaults();
+    void storedPropertiesRoundTrip_data();
+    void storedPropertiesRoundTrip();
+    void readingNeitherLimitsNorRedraws();
+    void doubleClickRaisesDblClick();
+
+    void pictureBlankShowsOnlyUnlitEights();
+    void pictureLitFallsOnEights_data();
+    void pictureLitFallsOnEights();
+    void pictureEveryPositionIsOneEightWide();
+    void pictureNothingCutAtTheBottom_data();
+    void pictureNothingCutAtTheBottom();
+    void pictureStyles();
+};
+
+void TestM_DegitEmNB::initialValues()
+{
+    M_DegitEmNB cell;
+    QCOMPARE(cell.size(), QSize(52, 20));
+    QCOMPARE(cell.BaseForeColor(), kBase);
+    QCOMPARE(cell.DegitForeColor(), kLit);
+    QCOMPARE(cell.BackColor(), kBack);
+    QCOMPARE(cell.Keta(), int16_t(4));
+    QCOMPARE(cell.FillZero(), int16_t(0));
+    QCOMPARE(cell.ZeroMode(), int16_t(0));
+    QCOMPARE(cell.Shift(), int16_t(0));
+    QCOMPARE(cell.DegitSize(), int16_t(0));
+    QCOMPARE(cell.DegitStyle(), int16_t(0));
+    QCOMPARE(cell.Value(), QVariant::fromValue<int16_t>(0));
+    QVERIFY(cell.UserSet());
+    QCOMPARE(cell.hwnd(), &cell);
+    // Created: the image shows only the background.
+    QCOMPARE(pixels::exactly(cell.image(), kBack), 52 * 20);
+}
+
+void TestM_DegitEmNB::setterLimits()
+{
+    M_DegitEmNB cell;
+    cell.setFillZero(9);
+    QCOMPARE(cell.FillZero(), int16_t(4));
+    cell.setShift(7);
+    QCOMPARE(cell.Shift(), int16_t(3));
+    cell.setShift(-2);
+    QCOMPARE(cell.Shift(), int16_t(0));
+    cell.setZeroMode(5);
+    QCOMPARE(cell.ZeroMode(), int16_t(0));
+    cell.setZeroMode(-1);
+    QCOMPARE(cell.ZeroMode(), int16_t(-1));
+    cell.setZeroMode(3);
+    QCOMPARE(cell.ZeroMode(), int16_t(3));
+    cell.setFillZero(-3); // not rejected
+    QCOMPARE(cell.FillZero(), int16_t(-3));
+    cell.setKeta(2); // limits follow the digit count
+    cell.setShift(7);
+    QCOMPARE(cell.Shift(), int16_t(1));
+    cell.setValue(QVariant(u"abc"_s));
+    QCOMPARE(cell.Value(), QVariant(u"abc"_s));
+}
+
+void TestM_DegitEmNB::whichSettersRedraw()
+{
+    M_DegitEmNB cell;
+    int n = cell.redrawCount();
+    auto redrew = [&]() {
+        const bool r = cell.redrawCount() != n;
+        n = cell.redrawCount();
+        return r;
+    };
+    cell.setBaseForeColor(1);   QVERIFY(redrew());
+    cell.setDegitForeColor(2);  QVERIFY(redrew());
+    cell.setKeta(4);            QVERIFY(redrew());
+    cell.setDegitSize(1);       QVERIFY(redrew());
+    cell.setDegitStyle(1);      QVERIFY(redrew());
+    cell.setBackColor(3);       QVERIFY(redrew());
+    cell.setValue(5);           QVERIFY(redrew());
+    cell.setShift(1);           QVERIFY(redrew());
+    cell.setFillZero(2);        QVERIFY(!redrew());
+    cell.setZeroMode(1);        QVERIFY(!redrew());
+    cell.setUserSet(false);     QVERIFY(!redrew());
+    cell.resize(60, 24);
+    QCoreApplication::sendPostedEvents();
+    cell.show();                // the pending resize arrives
+    QVERIFY(redrew());
+    QCOMPARE(cell.image().size(), QSize(60, 24));
+    cell.resize(52, 20);
+    QVERIFY(redrew());
+    QCOMPARE(cell.image().size(), QSize(52, 20));
+}
+
+void TestM_DegitEmNB::rulesShowAtNextRedraw()
+{
+    M_DegitEmNB cell;
+    cell.setValue(5);
+    QCOMPARE(cell.drawnText(), u"   5"_s);
+    cell.setFillZero(3);
+    cell.setZeroMode(1);
+    QCOMPARE(cell.drawnText(), u"   5"_s);
+    cell.setValue(0);
+    QCOMPARE(cell.drawnText(), u" 000"_s);
+}
+
+void TestM_DegitEmNB::lampTest_data()
+{
+    QTest::addColumn<bool>("mode");
+    QTest::addColumn<int>("shift");
+    QTest::addColumn<QStringList>("redraws");
+    QTest::addColumn<QVariant>("value");
+    // Old value 5 with fill 3 and zero mode 1: the first redraw (Shift 0)
+    // still uses the old rules.
+    QTest::newRow("lamp test") << true << 0
+                               << QStringList{u" 005"_s, u"8888"_s, u"8888"_s}
+                               << QVariant(u"8888"_s);
+    QTest::newRow("lamp test, shift 1") << true << 1
+                                        << QStringList{u" 005"_s, u"8888"_s, u"888 "_s}
+                                        << QVariant(u"8888"_s);
+    QTest::newRow("blanking, shift 1") << false << 1
+                                       << QStringList{u" 005"_s, u"    "_s, u"    "_s}
+                                       << QVariant(QString());
+}
+
+void TestM_DegitEmNB::lampTest()
+{
+    QFETCH(bool, mode);
+    QFETCH(int, shift);
+    QFETCH(QStringList, redraws);
+    QFETCH(QVariant, value);
+    M_DegitEmNB cell;
+    cell.setValue(5);
+    cell.setShift(int16_t(shift));
+    cell.setFillZero(3);
+    cell.setZeroMode(1);
+    QSignalSpy spy(&cell, &DegitControl::redrawn);
+    cell.ResetDegit(mode);
+    QCOMPARE(redrawsOf(spy), redraws);
+    QCOMPARE(cell.Value(), value);
+    QCOMPARE(cell.Value().toString().isEmpty(), !mode);
+    QCOMPARE(cell.Shift(), int16_t(shift));
+    QCOMPARE(cell.ZeroMode(), int16_t(1));
+    QCOMPARE(cell.FillZero(), int16_t(3));
+}
+
+void TestM_DegitEmNB::blankingThenZeroRule()
+{
+    M_DegitEmNB cell;
+    cell.setZeroMode(1);
+    cell.setValue(230);
+    cell.ResetDegit(false);
+    QCOMPARE(cell.drawnText(), u"    "_s);
+    cell.setBaseForeColor(kBase); // any redraw: the stored empty text meets rule 1
+    QCOMPARE(cell.drawnText(), u"   0"_s);
+}
+
+void TestM_DegitEmNB::lampTestBringsStoredValuesIntoRange()
+{
+    M_DegitEmNB cell;
+    cell.ReadProperties({{u"Shift"_s, 9}, {u"ZeroMode"_s, 7}, {u"FillZero"_s, 8}});
+    cell.ResetDegit(true);
+    QCOMPARE(cell.Shift(), int16_t(3));
+    QCOMPARE(cell.ZeroMode(), int16_t(0));
+    QCOMPARE(cell.FillZero(), int16_t(4));
+    QCOMPARE(cell.drawnText(), u"8   "_s);
+}
+
+void TestM_DegitEmNB::showSetDlg()
+{
+    M_DegitEmNB cell;
+    cell.setValue(0);
+    int seenKeta = -1;
+
+    // OK: the chosen values, result 1.
+    setDlg100Runner([&](CellSettingsDialog &dlg) {
+        seenKeta = dlg.keta();
+        dlg.setZeroMode(1);
+        dlg.setShift(1);
+        dlg.setFillZero(3);
+        return int(QDialog::Accepted);
+    });
+    int n = cell.redrawCount();
+    QCOMPARE(cell.ShowSetDlg(), 1);
+    QCOMPARE(seenKeta, 4);
+    QCOMPARE(cell.ZeroMode(), int16_t(1));
+    QCOMPARE(cell.Shift(), int16_t(1));
+    QCOMPARE(cell.FillZero(), int16_t(3));
+    QCOMPARE(cell.redrawCount(), n + 1);
+    QCOMPARE(cell.drawnText(), u"000 "_s);
+
+    // Cancel hands back values outside the setters' ranges: kept as they are,
+    // and the cell redraws all the same.
+    cell.ReadProperties({{u"ZeroMode"_s, 7}, {u"Shift"_s, 9}, {u"FillZero"_s, -5}});
+    setDlg100Runner([](CellSettingsDialog &dlg) {
+        dlg.setZeroMode(2);
+        return int(QDialog::Rejected);
+    });
+    n = cell.redrawCount();
+    QCOMPARE(cell.ShowSetDlg(), 0);
+    QCOMPARE(cell.ZeroMode(), int16_t(7));
+    QCOMPARE(cell.Shift(), int16_t(9));
+    QCOMPARE(cell.FillZero(), int16_t(-5));
+    QCOMPARE(cell.redrawCount(), n + 1);
+    QCOMPARE(cell.drawnText(), u"    "_s);
+    setDlg100Runner({});
+}
+
+void TestM_DegitEmNB::storedPropertiesDefaults()
+{
+    M_DegitEmNB cell;
+    QVariantMap bag;
+    cell.WriteProperties(bag);
+    QVERIFY2(bag.isEmpty(), qPrintable(bag.keys().join(u',')));
+
+    // A number 0 of any width is the default Value; the empty text is not.
+    cell.setValue(0);
+    cell.WriteProperties(bag);
+    QVERIFY(bag.isEmpty());
+    cell.setValue(QString());
+    cell.WriteProperties(bag);
+    QCOMPARE(bag.keys(), QStringList{u"Value"_s});
+
+    // Missing names take their defaults.
+    M_DegitEmNB other;
+    other.setKeta(2);
+    other.setBaseForeColor(1);
+    other.setBackColor(2);
+    other.setUserSet(false);
+    other.setValue(5);
+    other.ReadProperties({});
+    QCOMPARE(other.Keta(), int16_t(4));
+    QCOMPARE(other.BaseForeColor(), kBase);
+    QCOMPARE(other.BackColor(), kBack);
+    QVERIFY(other.UserSet());
+    QCOMPARE(other.Value(), QVariant::fromValue<int16_t>(0));
+}
+
+void TestM_DegitEmNB::storedPropertiesRoundTrip_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("stored");
+    QTest::newRow("BaseForeColor") << u"BaseForeColor"_s << QVariant(qint64(0x102030));
+    QTest::newRow("DegitForeColor") << u"DegitForeColor"_s << QVariant(qint64(0x0000FF));
+    QTest::newRow("FillZero") << u"FillZero"_s << QVariant(3);
+    QTest::newRow("ZeroMode") << u"ZeroMode"_s << QVariant(2);
+    QTest::newRow("Shift") << u"Shift"_s << QVariant(1);
+    QTest::newRow("Keta") << u"Keta"_s << QVariant(2);
+    QTest::newRow("DegitSize") << u"DegitSize"_s << QVariant(3);
+    QTest::newRow("DegitStyle") << u"DegitStyle"_s << QVariant(1);
+    QTest::newRow("Value one blank") << u"Value"_s << QVariant(u" "_s);
+    QTest::newRow("Value number") << u"Value"_s << QVariant(230);
+    QTest::newRow("UserSet") << u"UserSet"_s << QVariant(false);
+    QTest::newRow("BackColor") << u"BackColor"_s << QVariant(qint64(0));
+}
+
+void TestM_DegitEmNB::storedPropertiesRoundTrip()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariant, stored);
+    M_DegitEmNB cell;
+    cell.ReadProperties({{name, stored}});
+    QVariantMap bag;
+    cell.WriteProperties(bag);
+    QCOMPARE(bag.keys(), QStringList{name});
+    QCOMPARE(bag.value(name).toString(), stored.toString());
+
+    M_DegitEmNB copy;
+    copy.ReadProperties(bag);
+    QVariantMap again;
+    copy.WriteProperties(again);
+    QCOMPARE(again, bag);
+}
+
+void TestM_DegitEmNB::readingNeitherLimitsNorRedraws()
+{
+    M_DegitEmNB cell;
+    const int n = cell.redrawCount();
+    cell.ReadProperties({{u"Shift"_s, 9}, {u"ZeroMode"_s, 7}, {u"FillZero"_s, 12},
+                         {u"Keta"_s, -2}, {u"BackColor"_s, qint64(0x112233)},
+                         {u"Value"_s, 77}});
+    QCOMPARE(cell.redrawCount(), n);
+    QCOMPARE(cell.Shift(), int16_t(9));
+    QCOMPARE(cell.ZeroMode(), int16_t(7));
+    QCOMPARE(cell.FillZero(), int16_t(12));
+    QCOMPARE(cell.Keta(), int16_t(-2));
+    QCOMPARE(cell.BackColor(), Rgb(0x112233)); // the window's background
+    QCOMPARE(cell.palette().color(QPalette::Window), toQColor(0x112233));
+    QCOMPARE(cell.Value(), QVariant(77));
+}
+
+void TestM_DegitEmNB::doubleClickRaisesDblClick()
+{
+    M_DegitEmNB cell;
+    cell.setObjectName(u"Degit(1)"_s);
+    QSignalSpy spy(&cell, &DegitControl::DblClick);
+    cell.show();
+    QTest::mouseDClick(&cell, Qt::LeftButton, {}, QPoint(10, 10));
+    QCOMPARE(spy.count(), 1);
+}
+
+void TestM_DegitEmNB::pictureBlankShowsOnlyUnlitEights()
+{
+    const QImage img = cellPicture(QVariant(u" "_s));
+    pixels::save(img, u"cell_blank"_s);
+    QVERIFY(pixels::count(pixels::inkMask(img, kBack)) > 52 * 20 / 5);
+    QVERIFY(pixels::onlyBlendsOf(img, kBack, kBase));
+    QVERIFY(pixels::exactly(img, kBase) > 0);
+}
+
+void TestM_DegitEmNB::pictureLitFallsOnEights_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("shift");
+    QTest::newRow("8888") << QVariant(u"8888"_s) << 0;
+    QTest::newRow("230") << QVariant(230) << 0;
+    QTest::newRow("230 shift 1") << QVariant(230) << 1;
+    QTest::newRow("1234") << QVariant(1234) << 0;
+    QTest::newRow("-1") << QVariant(-1) << 0;
+    QTest::newRow("8 8 with blanks") << QVariant(u"8 8 "_s) << 0;
+    QTest::newRow("1  1") << QVariant(u"1  1"_s) << 0;
+}
+
+void TestM_DegitEmNB::pictureLitFallsOnEights()
+{
+    QFETCH(QVariant, value);
+    QFETCH(int, shift);
+    const QImage eights = unlitCoverage();
+    const QImage lit = litCoverage(value, int16_t(shift));
+    QVERIFY(pixels::count(pixels::inkMask(lit, kBlack)) > 0);
+    // No lit pixel has more ink than the unlit eight under it.
+    QCOMPARE(moreInk(lit, eights), 0);
+
+    const QImage both = cellPicture(value, kBase, int16_t(shift));
+    pixels::save(both, u"cell_"_s + QString::fromLatin1(QTest::currentDataTag())
+                           .replace(u' ', u'_'));
+    if (value == QVariant(u"8888"_s)) {
+        // Every segment lit: the lit ink covers the unlit ink pixel for pixel.
+        QCOMPARE(lit, eights);
+        QCOMPARE(pixels::exactly(both, kBase), 0);
+        QVERIFY(pixels::exactly(both, kLit) > 0);
+    }
+}
+
+void TestM_DegitEmNB::pictureEveryPositionIsOneEightWide()
+{
+    // A blank is as wide as a digit: "8" in one position at a time lights
+    // that position's eight exactly, and the four together make the row.
+    const QImage eights = unlitCoverage();
+    const QImage eightsInk = pixels::inkMask(eights, kBlack);
+    int total = 0;
+    for (int pos = 0; pos < 4; ++pos) {
+        QString text(4, u' ');
+        text[pos] = u'8';
+        const QImage litImage = litCoverage(QVariant(text));
+        QCOMPARE(moreInk(litImage, eights), 0);
+        const QImage lit = pixels::inkMask(litImage, kBlack);
+        // Its ink stays within its own quarter of the cell.
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 52; ++x)
+                if (lit.pixelIndex(x, y))
+                    QVERIFY2(x >= pos * 13 - 1 && x <= pos * 13 + 13,
+                             qPrintable(u"position %1, x %2"_s.arg(pos).arg(x)));
+        total += pixels::count(lit);
+    }
+    // Pixels shared by neighbouring positions count twice.
+    QVERIFY(qAbs(total - pixels::count(eightsInk)) <= 4);
+}
+
+void TestM_DegitEmNB::pictureNothingCutAtTheBottom_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::newRow("style 0") << 0;
+    QTest::newRow("style 1") << 1;
+    QTest::newRow("style 2") << 2;
+}
+
+void TestM_DegitEmNB::pictureNothingCutAtTheBottom()
+{
+    QFETCH(int, style);
+    // The same drawing into a taller image: what the 20-pixel window would
+    // cut off is what lands on rows 20 and below.
+    QImage tall(52, 30, QImage::Format_RGB32);
+    DegitLook look;
+    look.degitStyle = int16_t(style);
+    drawDegitCell(tall, QSize(52, 20), look, 4, u"8888"_s);
+    pixels::save(tall, u"cell_uncut_style%1"_s.arg(style));
+    const QImage ink = pixels::inkMask(tall, kBack);
+    QCOMPARE(pixels::inkRows(ink, 20, 30), 0);
+    // The lower segments reach close to the bottom and the upper ones to the
+    // top: the digits use the cell's height.
+    QVERIFY2(pixels::lowestInkRow(ink) >= 17, qPrintable(QString::number(pixels::lowestInkRow(ink))));
+    QVERIFY(pixels::highestInkRow(ink) <= 2);
+}
+
+void TestM_DegitEmNB::pictureStyles()
+{
+    QImage styles[3];
+    for (int s = 0; s < 3; ++s) {
+        M_DegitEmNB cell;
+        cell.setDegitStyle(int16_t(s));
+        cell.setValue(230);
+        styles[s] = cell.image();
+        pixels::save(styles[s], u"cell_style%1_230"_s.arg(s));
+        QCOMPARE(cell.font().family(), degitFaceName(s));
+    }
+    if (!faceInstalled(u"M_DegitA"_s) && !faceInstalled(u"M_DegitB"_s))
+        QVERIFY(styles[0] != styles[1]);
+    if (!faceInstalled(u"M_DegitA"_s) && !faceInstalled(u"M_DegitC"_s))
+        QVERIFY(styles[0] != styles[2]);
+}
+
+QTEST_MAIN(TestM_DegitEmNB)
+#include "tst_M_DegitEmNB.moc"
