@@ -84,33 +84,31 @@ Form1::~Form1() = default;
 
 void Form1::Form_Load(const PanelStartup &startup)
 {
+    // 1. Cells: style 1, blank.
     mdlZ9_000::PanelDegitInit(*this);
-    if (startup.options) {
+    // 2. Option defaults and the built-in pictures, then apply them. Applying
+    //    makes the control panel, hidden, and runs its load step.
+    if (startup.options)
         mdlZ9_000::PanelDefaultSet(*this, *startup.options);
-        // Until SetProp reaches the labels itself, put them as it would.
-        const PanelOptionInfo &o = startup.options->options().panel;
-        setSeiriNumVisible(o.labelsOn != 0);
-        mdlZ9_000::SeirikenNumSet(*this, o.numberingStyle, o.zeroPad);
-        setSeiriNumColor(o.labelColour[0]);
-    }
-    // Applying the options makes the control panel; the options dialog stays
-    // hidden until it is asked for.
     QWidget *ctl = startup.console ? startup.console() : nullptr;
+    m_console = ctl;
+    // 3. The options dialog is made already and stays hidden.
+    // 4. The control panel, modeless, on top.
     if (ctl) {
-        m_console = ctl;
         ctl->show();
         ctl->raise();
     }
-
+    // 5, 6. Panel at the top-left corner, control panel at the bottom-right.
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     move(screenRect.topLeft());
     if (ctl)
         ctl->move(consoleStartPlace(screenRect, ctl->frameGeometry().size()));
-
+    // 7. The rounded shape; the cut corners are neither drawn nor clickable.
     setMask(roundedRectRegion(size(), kCornerEllipse, kCornerEllipse));
+    // 8.
     update();
-
+    // 9. The settings file, which may move both windows to their saved places.
     if (startup.loadIni)
         startup.loadIni();
     show();
@@ -179,11 +177,6 @@ void Form1::SetFormInfo(const FormInfo &info)
     move(twipsToPixels(info.left), twipsToPixels(info.top));
 }
 
-void Form1::setCellDialog(CellDialog dialog)
-{
-    m_cellDialog = std::move(dialog);
-}
-
 void Form1::resetCell(int cell, bool lampTest)
 {
     if (M_DegitEmNB *c = Degit(cell))
@@ -237,7 +230,7 @@ void Form1::Degit_DblClick(int index)
         return;
     if (m_console)
         m_console->setEnabled(false);
-    const int32_t result = m_cellDialog ? m_cellDialog(*from) : from->ShowSetDlg();
+    const int32_t result = from->ShowSetDlg();
     if (result == 1) {
         // One dialog sets the digit shift and zero handling of the whole
         // board; what the cells show stays as it is.

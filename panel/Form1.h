@@ -82,10 +82,6 @@ public:
     void setConsole(QWidget *console) { m_console = console; }
     QWidget *console() const { return m_console; }
 
-    // How a cell's settings dialog is opened; tests answer it themselves.
-    using CellDialog = std::function<int32_t(M_DegitEmNB &)>;
-    void setCellDialog(CellDialog dialog); // empty: the cell's own ShowSetDlg
-
     // FarePanel
     QWidget *panelWindow() override { return this; }
     void resetCell(int cell, bool lampTest) override;
@@ -116,7 +112,6 @@ private:
     std::array<QImage, 3> m_imgRes;
     QImage m_picture;
     QWidget *m_console = nullptr;
-    CellDialog m_cellDialog;
     // Dragging by hand where the system refuses to move the window.
     bool m_dragging = false;
     QPoint m_dragOffset;

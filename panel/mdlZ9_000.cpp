@@ -41,6 +41,12 @@ void PanelDefaultSet(Form1 &panel, frmOption &options)
         panel.setImgRes(i, builtIn);
 
     options.SetProp(&panel);
+    // Until SetProp reaches the labels itself, put them as it would, with
+    // the backlight at "OFF".
+    const PanelOptionInfo &p = options.options().panel;
+    panel.setSeiriNumVisible(p.labelsOn != 0);
+    SeirikenNumSet(panel, p.numberingStyle, p.zeroPad);
+    panel.setSeiriNumColor(p.labelColour[0]);
 }
 
 QString seirikenErrorText(int code, const QString &description)

@@ -5,8 +5,10 @@
 #include "panel/Form1.h"
 #include "panel/PanelLayout.h"
 #include "panel/PanelPicture.h"
+#include "panel/SeirikenLabels.h"
 #include "panel/mdlZ9_000.h"
 #include "platform/Clock.h"
+#include "reslib/Call_dlg100.h"
 #include "settings/frmOption.h"
 
 #include <QApplication>
@@ -55,6 +57,7 @@ private slots:
     void everyLabelStandsRightAboveItsCell();
     void windowKind();
     void startUp();
+    void settingsFileComesLast();
     void consoleStartPlace_data();
     void consoleStartPlace();
     void cutCornersAreNotPartOfTheWindow_data();
@@ -182,6 +185,29 @@ void TestForm1::startUp()
     QCOMPARE(s.options.options().panel.labelColour[1], Rgb(12648384));
     QCOMPARE(s.options.options().panel.labelColour[2], Rgb(8438015));
     QVERIFY(!p.mask().isEmpty());
+}
+
+void TestForm1::settingsFileComesLast()
+{
+    frmOption options;
+    QWidget console;
+    Form1 panel;
+    bool readyBeforeLoad = false;
+    PanelStartup s;
+    s.options = &options;
+    s.console = [&] { return &console; };
+    s.loadIni = [&] {
+        // Everything else is in place; the panel shows only after the load.
+        readyBeforeLoad = console.isVisible() && !panel.mask().isEmpty() && !panel.isVisible()
+            && panel.lblSeiriNum(70)->text() == QStringLiteral("７０");
+        panel.SetFormInfo(FormInfo{1500, 750});
+        console.move(20, 30);
+    };
+    panel.Form_Load(s);
+    QVERIFY(readyBeforeLoad);
+    QCOMPARE(panel.pos(), QPoint(100, 50));
+    QCOMPARE(console.pos(), QPoint(20, 30));
+    QVERIFY(panel.isVisible());
 }
 
 void TestForm1::consoleStartPlace_data()
@@ -346,15 +372,15 @@ void TestForm1::doubleClickCopiesCellRulesToAllCells()
     for (int n = 1; n <= 70; ++n)
         p.setCellValue(n, values[n % values.size()]);
     bool consoleWasDisabled = false;
-    p.setCellDialog([&](M_DegitEmNB &cell) {
+    setDlg100Runner([&](CellSettingsDialog &dlg) {
         consoleWasDisabled = !s.console.isEnabled();
-        // What the dialog hands back lands in the cell as it is.
-        cell.setZeroMode(1);
-        cell.setShift(1);
-        cell.setFillZero(3);
-        return int32_t(1);
+        dlg.setZeroMode(1);
+        dlg.setShift(1);
+        dlg.setFillZero(3);
+        return int(QDialog::Accepted);
     });
     p.Degit_DblClick(17);
+    setDlg100Runner({});
     QVERIFY(consoleWasDisabled);
     QVERIFY(s.console.isEnabled());
     for (int n = 1; n <= 70; ++n) {
@@ -370,12 +396,13 @@ void TestForm1::doubleClickNotConfirmedLeavesOtherCells()
 {
     StartedPanel s;
     Form1 &p = s.panel;
-    p.setCellDialog([&](M_DegitEmNB &cell) {
-        cell.setZeroMode(2);
-        cell.setShift(2);
-        return int32_t(0);
+    p.Degit(5)->setZeroMode(2);
+    setDlg100Runner([&](CellSettingsDialog &dlg) {
+        dlg.setShift(2);
+        return int(QDialog::Rejected);
     });
     p.Degit_DblClick(5);
+    setDlg100Runner({});
     QVERIFY(s.console.isEnabled());
     QCOMPARE(p.Degit(5)->ZeroMode(), int16_t(2));
     for (int n = 1; n <= 70; ++n) {
@@ -391,13 +418,14 @@ void TestForm1::doubleClickIgnoredWithoutUserSet()
     StartedPanel s;
     Form1 &p = s.panel;
     int opened = 0;
-    p.setCellDialog([&](M_DegitEmNB &) { return ++opened, int32_t(1); });
+    setDlg100Runner([&](CellSettingsDialog &) { return ++opened, int(QDialog::Rejected); });
     p.Degit(9)->setUserSet(false);
     p.Degit_DblClick(9);
     QCOMPARE(opened, 0);
     // The cell's own event reaches the handler.
     emit p.Degit(10)->DblClick();
     QCOMPARE(opened, 1);
+    setDlg100Runner({});
 }
 
 void TestForm1::clock()
@@ -449,6 +477,11 @@ void TestForm1::screenshot()
     const int gridX = PanelPicture::gridColumnLines()[4];
     QCOMPARE(QColor(shot.pixel(gridX, 120)), QColor(Qt::white));
     QVERIFY(qGray(shot.pixel(394, 4)) > 180);
+
+    // A word style with padded numbers, lit up with the second backlight colour.
+    mdlZ9_000::SeirikenNumSet(p, 5, 1);
+    p.setSeiriNumColor(12648384);
+    QVERIFY(p.grab().toImage().save(QStringLiteral(FAREBOARD_BINARY_DIR "/panel-screenshot-words.png")));
 }
 
 QTEST_MAIN(TestForm1)
