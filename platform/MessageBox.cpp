@@ -30,3 +30,9 @@ MessageBoxes::Answer QtMessageBoxes::question(QWidget *parent, const QString &ti
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
+
+void QtMessageBoxes::critical(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+    box.exec();
+}

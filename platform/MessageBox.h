@@ -12,6 +12,8 @@ public:
     virtual void plain(QWidget *parent, const QString &text) = 0;
     // A question with a question icon and the buttons Yes and No.
     virtual Answer question(QWidget *parent, const QString &title, const QString &text) = 0;
+    // An error box with the stop icon and an OK button.
+    virtual void critical(QWidget *parent, const QString &title, const QString &text) = 0;
 };
 
 // The boxes the program shows; tests replace them with setMessageBoxes().
@@ -23,4 +25,5 @@ class QtMessageBoxes : public MessageBoxes {
 public:
     void plain(QWidget *parent, const QString &text) override;
     Answer question(QWidget *parent, const QString &title, const QString &text) override;
+    void critical(QWidget *parent, const QString &title, const QString &text) override;
 };

@@ -15,8 +15,13 @@ public:
         questions << title + QLatin1Char('|') + text;
         return answer;
     }
+    void critical(QWidget *, const QString &title, const QString &text) override
+    {
+        errors << title + QLatin1Char('|') + text;
+    }
 
     QStringList shown;      // texts of plain boxes, in order
     QStringList questions;  // "title|text" of questions
+    QStringList errors;     // "title|text" of error boxes
     Answer answer = Answer::No;
 };

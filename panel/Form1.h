@@ -1,0 +1,118 @@
+#pragma once
+// The fare panel: a borderless, rounded window imitating the front of the
+// board. 70 fare cells under their ticket-number labels, the stop-name
+// display, a hidden clock, and the panel picture as background. It is the
+// start-up window: Form_Load starts the whole system.
+#include "panel/FarePanel.h"
+#include "platform/Color.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class QLabel;
+class ChimeiCtl_P;
+class M_Degit;
+class M_DegitEmNB;
+class frmOption;
+
+// The panel's place as the settings file keeps it, in twips.
+struct FormInfo {
+    int32_t left = 0;
+    int32_t top = 0;
+    bool operator==(const FormInfo &) const = default;
+};
+
+// What the start-up needs from the rest of the program.
+struct PanelStartup {
+    frmOption *options = nullptr;        // made hidden; lives for the whole run
+    // The control panel: made hidden, with its load step run, on first call.
+    std::function<QWidget *()> console;
+    // Reads the settings file and applies it; empty while there is none.
+    std::function<void()> loadIni;
+};
+
+// Where the control panel goes at start-up: its bottom-right corner on the
+// screen's bottom-right corner, even when that overlaps the panel.
+QPoint consoleStartPlace(const QRect &screen, const QSize &consoleFrame);
+
+// The clock digits for a time: hour and minute from its "hh:mm:ss" text.
+std::pair<int, int> clockDigitValues(const QTime &time);
+
+class Form1 : public QWidget, public FarePanel {
+    Q_OBJECT
+public:
+    static constexpr int kCornerEllipse = 30;
+
+    explicit Form1(QWidget *parent = nullptr);
+    ~Form1() override;
+
+    // Runs the start-up and shows the panel when it has ended.
+    void Form_Load(const PanelStartup &startup);
+
+    // Controls, by their indices.
+    M_DegitEmNB *Degit(int n) const;        // 1..70, nullptr outside
+    QLabel *lblSeiriNum(int n) const;       // 1..70, nullptr outside
+    ChimeiCtl_P *ChimeiCtl() const { return m_chimei; }
+    M_Degit *TimeDegit(int i) const;        // 0..1, nullptr outside
+    QTimer *Timer1() { return &m_timer1; }
+
+    // Panel pictures: the three slots and the background shown now, drawn at
+    // the top-left corner at its own size.
+    QImage imgRes(int i) const;
+    void setImgRes(int i, const QImage &picture);
+    const QImage &picture() const { return m_picture; }
+    void setPicture(const QImage &picture);
+
+    // Ticket-number labels as a whole.
+    void setSeiriNumVisible(bool visible);
+    void setSeiriNumColor(Rgb color);
+    Rgb seiriNumColor(int n) const;
+
+    // Place for the settings file.
+    FormInfo GetFormInfo() const;
+    void SetFormInfo(const FormInfo &info);
+
+    // The window that is disabled while a cell's settings dialog is open.
+    void setConsole(QWidget *console) { m_console = console; }
+    QWidget *console() const { return m_console; }
+
+    // FarePanel
+    QWidget *panelWindow() override { return this; }
+    void resetCell(int cell, bool lampTest) override;
+    void setCellValue(int cell, const QVariant &value) override;
+    QVariant cellValue(int cell) const override;
+    void setChimei(const QString &text) override;
+    void setChimeiSpeed(int16_t speed) override;
+    void setChimeiScrollStartWait(int32_t ms) override;
+    void stopClock() override;
+    void restartClockIfVisible() override;
+
+    // Event handlers, public so that the console and tests can run them.
+    void Degit_DblClick(int index);
+    void Timer1_Timer();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    std::array<M_DegitEmNB *, 70> m_degit{};
+    std::array<QLabel *, 70> m_labels{};
+    ChimeiCtl_P *m_chimei = nullptr;
+    std::array<M_Degit *, 2> m_timeDegit{};
+    QTimer m_timer1;
+    std::array<QImage, 3> m_imgRes;
+    QImage m_picture;
+    QWidget *m_console = nullptr;
+    // Dragging by hand where the system refuses to move the window.
+    bool m_dragging = false;
+    QPoint m_dragOffset;
+};

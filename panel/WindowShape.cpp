@@ -1,0 +1,42 @@
+#include "panel/WindowShape.h"
+
+#include <algorithm>
+#include <cmath>
+
+QRegion roundedRectRegion(const QSize &size, int ellipseWidth, int ellipseHeight)
+{
+    const int w = size.width(), h = size.height();
+    if (w <= 0 || h <= 0)
+        return {};
+    const double rx = std::min(ellipseWidth, w) / 2.0;
+    const double ry = std::min(ellipseHeight, h) / 2.0;
+
+    // First column inside the outline on row y (the outline is symmetric).
+    auto firstInside = [&](int y) {
+        const double yc = y + 0.5;
+        double dy = 0;
+        if (yc < ry)
+            dy = ry - yc;
+        else if (yc > h - ry)
+            dy = yc - (h - ry);
+        else
+            return 0;
+        if (ry <= 0 || dy >= ry)
+            return w; // nothing inside
+        const double dx = rx * std::sqrt(1.0 - (dy / ry) * (dy / ry));
+        return std::max(0, int(std::ceil(rx - dx - 0.5)));
+    };
+
+    QRegion region;
+    int y = 0;
+    while (y < h) {
+        const int first = firstInside(y);
+        int y2 = y + 1;
+        while (y2 < h && firstInside(y2) == first)
+            ++y2;
+        if (first < w - first)
+            region += QRect(first, y, w - 2 * first, y2 - y);
+        y = y2;
+    }
+    return region;
+}

@@ -1,0 +1,82 @@
+#include "panel/mdlZ9_000.h"
+
+#include "display/M_DegitEmNB.h"
+#include "panel/Form1.h"
+#include "panel/PanelPicture.h"
+#include "panel/SeirikenLabels.h"
+#include "platform/MessageBox.h"
+#include "settings/frmOption.h"
+
+#include <QLabel>
+
+namespace mdlZ9_000 {
+
+namespace {
+// A runtime error as the error box reports it.
+struct RuntimeError {
+    int code;
+    QString description;
+};
+} // namespace
+
+void PanelDegitInit(Form1 &panel)
+{
+    for (int n = 1; n <= 70; ++n) {
+        M_DegitEmNB *cell = panel.Degit(n);
+        cell->setDegitStyle(1);
+        cell->ResetDegit(false);
+    }
+}
+
+void PanelDefaultSet(Form1 &panel, frmOption &options)
+{
+    Options o = options.options();
+    o.panel.labelsOn = 1;
+    o.panel.labelColour = {rgb(0xFF, 0xFF, 0xFF), rgb(0xC0, 0xFF, 0xC0), rgb(0xFF, 0xC0, 0x80)};
+    options.setOptions(o);
+
+    const QImage builtIn = PanelPicture::render();
+    panel.setPicture(builtIn);
+    for (int i = 0; i < 3; ++i)
+        panel.setImgRes(i, builtIn);
+
+    options.SetProp(&panel);
+    // Until SetProp reaches the labels itself, put them as it would, with
+    // the backlight at "OFF".
+    const PanelOptionInfo &p = options.options().panel;
+    panel.setSeiriNumVisible(p.labelsOn != 0);
+    SeirikenNumSet(panel, p.numberingStyle, p.zeroPad);
+    panel.setSeiriNumColor(p.labelColour[0]);
+}
+
+QString seirikenErrorText(int code, const QString &description)
+{
+    const QString crlf2 = QStringLiteral("\r\n\r\n");
+    return QStringLiteral("エラーです！") + crlf2 + QStringLiteral("コード：") + QString::number(code) + crlf2
+        + QStringLiteral("内容：") + description + crlf2 + QStringLiteral("モジュール：IniIO-SeirikenNumSet( )");
+}
+
+void SeirikenNumSet(const std::function<QLabel *(int)> &label, QWidget *owner, int16_t labelMode,
+                    int16_t padZero)
+{
+    try {
+        for (const LabelWrite &w : seirikenLabelWrites(labelMode, padZero)) {
+            QLabel *l = label(w.label);
+            if (!l)
+                throw RuntimeError{340, QStringLiteral("コントロール配列の要素 '%1' は存在しません。").arg(w.label)};
+            if (w.face)
+                l->setFont(labelFont(*w.face));
+            if (w.text)
+                l->setText(*w.text);
+        }
+    } catch (const RuntimeError &e) {
+        messageBoxes().critical(owner, QStringLiteral("エラー！"), seirikenErrorText(e.code, e.description));
+    }
+}
+
+void SeirikenNumSet(Form1 &panel, int16_t labelMode, int16_t padZero)
+{
+    SeirikenNumSet([&panel](int n) { return panel.lblSeiriNum(n); }, &panel, labelMode, padZero);
+}
+
+} // namespace mdlZ9_000

@@ -1,0 +1,33 @@
+#pragma once
+// The panel's start-up routines and its ticket-number labels.
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class Form1;
+class QLabel;
+class QWidget;
+class frmOption;
+
+namespace mdlZ9_000 {
+
+// Style 1 and blank for all 70 fare cells.
+void PanelDegitInit(Form1 &panel);
+
+// The built-in option defaults, written into the options dialog, and the
+// built-in panel picture into the three picture slots; then the options are
+// applied to the panel.
+void PanelDefaultSet(Form1 &panel, frmOption &options);
+
+// Writes the 70 label texts for a numbering style (0..11). An error stops it
+// (labels already written keep their texts) and shows the error box.
+void SeirikenNumSet(Form1 &panel, int16_t labelMode, int16_t padZero);
+// The same on any set of labels; label(n) gives label n (1..70).
+void SeirikenNumSet(const std::function<QLabel *(int)> &label, QWidget *owner,
+                    int16_t labelMode, int16_t padZero);
+
+// The text of SeirikenNumSet's error box.
+QString seirikenErrorText(int code, const QString &description);
+
+} // namespace mdlZ9_000
