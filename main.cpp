@@ -1,7 +1,14 @@
+#include "panel/Application.h"
+
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    app.setApplicationName(QStringLiteral("fareboard"));
+    // Only the console's confirmed close ends the program.
+    app.setQuitOnLastWindowClosed(false);
+    Application fareboard;
+    fareboard.start();
+    return app.exec();
 }

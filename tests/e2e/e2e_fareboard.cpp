@@ -1,0 +1,273 @@
+// Starts the real program under Xvfb and drives it as a person would: real
+// mouse clicks at the controls' places, the screen read back as pixels.
+#include "route/FareFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <xcb/xcb.h>
+
+namespace {
+
+const QString kConsoleTitle = QStringLiteral("集中操作盤");
+const QString kQuitTitle = QStringLiteral("ケルナブアプリの終了確認");
+
+QString run(const QString &program, const QStringList &args, int timeoutMs = 10000)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(timeoutMs);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QString xdotool(const QStringList &args)
+{
+    return run(QStringLiteral("xdotool"), args);
+}
+
+// First window whose name is exactly `name`, waiting up to `timeoutMs`.
+QString findWindow(const QString &name, int timeoutMs = 20000)
+{
+    QElapsedTimer t;
+    t.start();
+    const QString pattern = QLatin1Char('^') + QRegularExpression::escape(name) + QLatin1Char('$');
+    while (t.elapsed() < timeoutMs) {
+        const QStringList ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                         QStringLiteral("--name"), pattern})
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (!ids.isEmpty())
+            return ids.first();
+        QTest::qWait(100);
+    }
+    return {};
+}
+
+QRect windowGeometry(const QString &id)
+{
+    const QString out = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
+    QMap<QString, int> v;
+    for (const QString &line : out.split(QLatin1Char('\n'))) {
+        const auto kv = line.split(QLatin1Char('='));
+        if (kv.size() == 2)
+            v[kv[0]] = kv[1].toInt();
+    }
+    return QRect(v.value(QStringLiteral("X")), v.value(QStringLiteral("Y")),
+                 v.value(QStringLiteral("WIDTH")), v.value(QStringLiteral("HEIGHT")));
+}
+
+void click(QPoint p)
+{
+    xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
+    QTest::qWait(60);
+}
+
+QImage screenshot(const QString &name)
+{
+    QImage img = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    img.save(QStringLiteral(FAREBOARD_BINARY_DIR "/e2e_%1.png").arg(name));
+    return img;
+}
+
+// A lit segment: the bright amber of the fare digits, far from the greys.
+bool isLit(QRgb c)
+{
+    return qRed(c) > 200 && qGreen(c) > 150 && qBlue(c) < 180 && qRed(c) - qBlue(c) > 60;
+}
+
+// Cell n (1..70) of the panel, which stands at the top-left corner of the screen.
+QRect cellRect(int n)
+{
+    static const int tops[7] = {735, 1395, 2070, 2745, 3405, 4080, 4770};
+    static const int lefts[10] = {2595, 3480, 4350, 5220, 6105, 6990, 7875, 8760, 9645, 10530};
+    int left = lefts[(n - 1) % 10];
+    if (n == 2) left = 3475;
+    if (n == 3) left = 4355;
+    if (n == 6) left = 6995;
+    return QRect(left / 15, tops[(n - 1) / 10] / 15, 52, 20);
+}
+
+int litPixels(const QImage &img, int cell)
+{
+    const QRect r = cellRect(cell);
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += isLit(img.pixel(x, y));
+    return n;
+}
+
+// Asks the window to close as its close box would (WM_DELETE_WINDOW).
+void requestClose(const QString &id)
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    QVERIFY(x11);
+    xcb_connection_t *c = x11->connection();
+    auto atom = [c](const char *name) {
+        auto cookie = xcb_intern_atom(c, 0, uint16_t(strlen(name)), name);
+        xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(c, cookie, nullptr);
+        xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+        free(r);
+        return a;
+    };
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = xcb_window_t(id.toULong());
+    ev.type = atom("WM_PROTOCOLS");
+    ev.data.data32[0] = atom("WM_DELETE_WINDOW");
+    ev.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, ev.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&ev));
+    xcb_flush(c);
+}
+
+} // namespace
+
+class EndToEnd : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void setRouteFromKeypad();
+    void stepForward();
+    void clearDisplay();
+    void closeWithConfirmation();
+    void cleanupTestCase();
+
+private:
+    QPoint console(int twipX, int twipY) const
+    {
+        return m_console.topLeft() + QPoint(twipX / 15, twipY / 15);
+    }
+    // Keypad page children are placed inside the page frame at (30, -60).
+    QPoint key(int index) const
+    {
+        static const QPoint places[12] = {{330, 1815}, {330, 1395}, {810, 1395}, {1290, 1395},
+                                          {330, 975},  {810, 975},  {1290, 975}, {330, 570},
+                                          {810, 570},  {1290, 570}, {810, 1815}, {1290, 1815}};
+        return console(30 + places[index].x() + 225, -60 + places[index].y() + 195);
+    }
+
+    QTemporaryDir m_dir;
+    QProcess m_app;
+    QString m_consoleId;
+    QRect m_console;
+    QString m_route;
+    StopRecord m_first;
+    QImage m_shown;
+};
+
+void EndToEnd::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    // A copy of the program keeps its settings file out of the build folder.
+    const QString exe = m_dir.filePath(QStringLiteral("fareboard"));
+    QVERIFY(QFile::copy(QStringLiteral(FAREBOARD_EXE), exe));
+    QFile::setPermissions(exe, QFile::ExeOwner | QFile::ReadOwner | QFile::WriteOwner);
+
+    // The shortest sample route that has a second stop.
+    QDir samples(QStringLiteral(FAREBOARD_BINARY_DIR "/samples"));
+    const QStringList files = samples.entryList({QStringLiteral("*.qm3")}, QDir::Files, QDir::Name);
+    QVERIFY2(!files.isEmpty(), "no sample routes were built");
+    QFile f(samples.filePath(files.first()));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    FareFile fare = parseFareFile(bytes);
+    QCOMPARE(int(fare.status), int(FareFile::Status::Ok));
+    QVERIFY(fare.count >= 3);
+    m_route = QFileInfo(files.first()).completeBaseName();
+    m_first = fare.records[1]; // start section 2
+    QFile::copy(f.fileName(), m_dir.filePath(files.first()));
+
+    m_app.setWorkingDirectory(m_dir.path());
+    m_app.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_app.start(exe, {});
+    QVERIFY(m_app.waitForStarted());
+    m_consoleId = findWindow(kConsoleTitle);
+    QVERIFY2(!m_consoleId.isEmpty(), "the console did not appear");
+    QTest::qWait(800);
+    m_console = windowGeometry(m_consoleId);
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    QCOMPARE(m_console.bottomRight(), QPoint(screen.width() - 1, screen.height() - 1));
+    QImage start = screenshot(QStringLiteral("start"));
+    for (int cell = 1; cell <= 70; ++cell)
+        QCOMPARE(litPixels(start, cell), 0);
+}
+
+void EndToEnd::setRouteFromKeypad()
+{
+    click(key(10)); // 系統
+    for (QChar d : m_route)
+        click(key(d.digitValue()));
+    click(key(11)); // 区間
+    click(key(2));
+    click(console(330 + 690, 2250 + 157)); // リセット
+
+    QTest::qWait(1200);
+    const QImage lamp = screenshot(QStringLiteral("lamp_test"));
+    for (int cell = 1; cell <= 70; ++cell)
+        QVERIFY2(litPixels(lamp, cell) > 100, qPrintable(QStringLiteral("cell %1 not lit in the lamp test").arg(cell)));
+
+    QTest::qWait(3500);
+    m_shown = screenshot(QStringLiteral("route_set"));
+    for (int cell = 1; cell <= 70; ++cell) {
+        const bool fare = cell >= 2 && m_first.col(cell) != 0;
+        const int lit = litPixels(m_shown, cell);
+        QVERIFY2(fare ? lit > 20 : lit == 0,
+                 qPrintable(QStringLiteral("cell %1: fare %2, %3 lit pixels").arg(cell).arg(m_first.col(cell)).arg(lit)));
+    }
+}
+
+void EndToEnd::stepForward()
+{
+    click(console(2730 + 345, 495 + 375)); // データ送り
+    QTest::qWait(700);
+    const QImage next = screenshot(QStringLiteral("stepped"));
+    QVERIFY(next != m_shown);
+    int changed = 0;
+    for (int cell = 1; cell <= 70; ++cell)
+        changed += litPixels(next, cell) != litPixels(m_shown, cell);
+    QVERIFY2(changed > 0, "no fare changed after a step");
+}
+
+void EndToEnd::clearDisplay()
+{
+    click(console(2130 + 637, 75 + 187)); // 表示消去
+    QTest::qWait(700);
+    const QImage cleared = screenshot(QStringLiteral("cleared"));
+    for (int cell = 1; cell <= 70; ++cell)
+        QCOMPARE(litPixels(cleared, cell), 0);
+}
+
+void EndToEnd::closeWithConfirmation()
+{
+    requestClose(m_consoleId);
+    const QString box = findWindow(kQuitTitle, 10000);
+    QVERIFY2(!box.isEmpty(), "no quit confirmation");
+    QTest::qWait(300);
+    screenshot(QStringLiteral("quit_question"));
+    // The question's first button is "はい" (Yes).
+    const QRect g = windowGeometry(box);
+    xdotool({QStringLiteral("windowfocus"), box});
+    xdotool({QStringLiteral("key"), QStringLiteral("--window"), box, QStringLiteral("alt+y")});
+    QVERIFY2(m_app.waitForFinished(10000), "the program did not end after Yes");
+    QCOMPARE(m_app.exitStatus(), QProcess::NormalExit);
+    Q_UNUSED(g);
+}
+
+void EndToEnd::cleanupTestCase()
+{
+    if (m_app.state() != QProcess::NotRunning) {
+        m_app.kill();
+        m_app.waitForFinished(3000);
+    }
+}
+
+QTEST_MAIN(EndToEnd)
+#include "e2e_fareboard.moc"
