@@ -1,0 +1,124 @@
+// Cold start of the program until the fare panel is painted, against a bare Qt
+// window started the same way; and the route setting without its pause.
+//
+//   bench_startup            both figures (the start runs as child processes)
+//   bench_startup --child panel|bare   one start, exits after the first paint
+#include "panel/Application.h"
+#include "panel/Form1.h"
+#include "route/frmCtl.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// Quits once `target` has been painted for the first time.
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(QWidget *target) : m_target(target) { qApp->installEventFilter(this); }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == m_target && e->type() == QEvent::Paint && !m_done) {
+            m_done = true;
+            // exit(), not quit(): quit() first asks every window to close.
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        }
+        return false;
+    }
+    // The first paint may come before the event loop runs, when exit() is lost.
+    void waitForIt()
+    {
+        if (!m_done)
+            qApp->exec();
+    }
+private:
+    QWidget *m_target;
+    bool m_done = false;
+};
+
+int child(int argc, char **argv, bool panel)
+{
+    QApplication app(argc, argv);
+    if (panel) {
+        Application fareboard;
+        FirstPaint watch(&fareboard.panel());
+        fareboard.start();
+        watch.waitForIt();
+        std::fflush(stdout);
+        std::_Exit(0); // as the program itself ends
+    }
+    QWidget bare;
+    bare.resize(788, 366);
+    FirstPaint watch(&bare);
+    bare.show();
+    watch.waitForIt();
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+double medianStartMs(const QString &self, const QString &which, int runs)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        t.start();
+        p.start(self, {QStringLiteral("--child"), which});
+        p.waitForFinished(30000);
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+double routeSettingMs(int argc, char **argv, int runs)
+{
+    QApplication app(argc, argv);
+    QDir::setCurrent(QStringLiteral(FAREBOARD_BINARY_DIR "/samples"));
+    Application fareboard;
+    fareboard.start();
+    frmCtl *ctl = fareboard.console();
+    ctl->setRouteSettingPauseMs(0);
+    for (int key : {10, 1, 2, 11, 1}) // 系統 1 2, 区間 1: the 46-stop sample route
+        ctl->CommandButton1_Click(key);
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        ctl->Command1_Click(1);
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && QByteArray(argv[1]) == "--child")
+        return child(argc, argv, QByteArray(argv[2]) == "panel");
+
+    const QString self = QString::fromLocal8Bit(argv[0]);
+    const int runs = 15;
+    const double bare = medianStartMs(self, QStringLiteral("bare"), runs);
+    const double panel = medianStartMs(self, QStringLiteral("panel"), runs);
+    std::printf("cold start until painted (median of %d, platform %s):\n", runs,
+                qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("default")).toUtf8().constData());
+    std::printf("  bare Qt window   %8.1f ms\n", bare);
+    std::printf("  fare panel       %8.1f ms\n", panel);
+    std::printf("  ratio            %8.2f x (goal: at most 1.5 x)\n", panel / bare);
+    const double route = routeSettingMs(argc, argv, 20);
+    std::printf("route setting without its 3000 ms pause (46 stops, median of 20): %.2f ms\n", route);
+    std::fflush(stdout);
+    std::_Exit(0); // the console's windows would otherwise ask before closing
+}
