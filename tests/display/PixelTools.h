@@ -6,9 +6,30 @@
 #include <QDir>
 #include <QImage>
 #include <QRect>
+#include <QSignalSpy>
 #include <QString>
+#include <QStringList>
 
 namespace pixels {
+
+// Pixels where `a` has more ink than `b` (grey levels).
+inline int moreInk(const QImage &a, const QImage &b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += qGray(a.pixel(x, y)) > qGray(b.pixel(x, y));
+    return n;
+}
+
+// The lit texts of the redraws a spy on `redrawn` saw, in order.
+inline QStringList redrawsOf(const QSignalSpy &spy)
+{
+    QStringList out;
+    for (const QList<QVariant> &args : spy)
+        out << args.at(0).toString();
+    return out;
+}
 
 // Pixels that differ from the background.
 inline QImage inkMask(const QImage &img, Rgb back, QRect area = QRect())

@@ -28,22 +28,9 @@ QImage coverage(int degitSize, int keta, const QVariant &value, bool unlit)
     return d.image();
 }
 
-int moreInk(const QImage &a, const QImage &b)
-{
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            n += qGray(a.pixel(x, y)) > qGray(b.pixel(x, y));
-    return n;
-}
 
-QStringList redrawsOf(const QSignalSpy &spy)
-{
-    QStringList out;
-    for (const QList<QVariant> &args : spy)
-        out << args.at(0).toString();
-    return out;
-}
+using pixels::moreInk;
+using pixels::redrawsOf;
 
 } // namespace
 
