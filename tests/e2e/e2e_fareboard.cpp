@@ -141,6 +141,7 @@ private slots:
     void cleanupTestCase();
 
 private:
+    void checkStop(const QImage &img, const StopRecord &stop);
     QPoint console(int twipX, int twipY) const
     {
         return m_console.topLeft() + QPoint(twipX / 15, twipY / 15);
@@ -159,7 +160,7 @@ private:
     QString m_consoleId;
     QRect m_console;
     QString m_route;
-    StopRecord m_first;
+    std::vector<StopRecord> m_stops;
     QImage m_shown;
 };
 
@@ -171,7 +172,7 @@ void EndToEnd::initTestCase()
     QVERIFY(QFile::copy(QStringLiteral(FAREBOARD_EXE), exe));
     QFile::setPermissions(exe, QFile::ExeOwner | QFile::ReadOwner | QFile::WriteOwner);
 
-    // The shortest sample route that has a second stop.
+    // The first sample route; the test shows its stops 2 to 4.
     QDir samples(QStringLiteral(FAREBOARD_BINARY_DIR "/samples"));
     const QStringList files = samples.entryList({QStringLiteral("*.qm3")}, QDir::Files, QDir::Name);
     QVERIFY2(!files.isEmpty(), "no sample routes were built");
@@ -180,9 +181,9 @@ void EndToEnd::initTestCase()
     const QByteArray bytes = f.readAll();
     FareFile fare = parseFareFile(bytes);
     QCOMPARE(int(fare.status), int(FareFile::Status::Ok));
-    QVERIFY(fare.count >= 3);
+    QVERIFY(fare.count >= 4);
     m_route = QFileInfo(files.first()).completeBaseName();
-    m_first = fare.records[1]; // start section 2
+    m_stops = fare.records;
     QFile::copy(f.fileName(), m_dir.filePath(files.first()));
 
     m_app.setWorkingDirectory(m_dir.path());
@@ -214,14 +215,12 @@ void EndToEnd::setRouteFromKeypad()
     for (int cell = 1; cell <= 70; ++cell)
         QVERIFY2(litPixels(lamp, cell) > 100, qPrintable(QStringLiteral("cell %1 not lit in the lamp test").arg(cell)));
 
+    // A click during the pause waits and is handled when the setting is over:
+    // the panel then moves on from the start section to the next stop.
+    click(console(2730 + 345, 495 + 375)); // データ送り
     QTest::qWait(3500);
     m_shown = screenshot(QStringLiteral("route_set"));
-    for (int cell = 1; cell <= 70; ++cell) {
-        const bool fare = cell >= 2 && m_first.col(cell) != 0;
-        const int lit = litPixels(m_shown, cell);
-        QVERIFY2(fare ? lit > 20 : lit == 0,
-                 qPrintable(QStringLiteral("cell %1: fare %2, %3 lit pixels").arg(cell).arg(m_first.col(cell)).arg(lit)));
-    }
+    checkStop(m_shown, m_stops[2]);
 }
 
 void EndToEnd::stepForward()
@@ -230,10 +229,19 @@ void EndToEnd::stepForward()
     QTest::qWait(700);
     const QImage next = screenshot(QStringLiteral("stepped"));
     QVERIFY(next != m_shown);
-    int changed = 0;
-    for (int cell = 1; cell <= 70; ++cell)
-        changed += litPixels(next, cell) != litPixels(m_shown, cell);
-    QVERIFY2(changed > 0, "no fare changed after a step");
+    checkStop(next, m_stops[3]);
+}
+
+// Cells from the start section (2) on are lit exactly where the stop has a fare.
+void EndToEnd::checkStop(const QImage &img, const StopRecord &stop)
+{
+    for (int cell = 1; cell <= 70; ++cell) {
+        const bool fare = cell >= 2 && stop.col(cell) != 0;
+        const int lit = litPixels(img, cell);
+        QVERIFY2(fare ? lit > 20 : lit == 0,
+                 qPrintable(QStringLiteral("%1, cell %2: fare %3, %4 lit pixels")
+                                .arg(stop.name).arg(cell).arg(stop.col(cell)).arg(lit)));
+    }
 }
 
 void EndToEnd::clearDisplay()
