@@ -69,11 +69,27 @@ void click(QPoint p)
     QTest::qWait(60);
 }
 
-QImage screenshot(const QString &name)
+// The whole screen, also kept as a PNG in the build folder for a person to look at.
+QImage screenshot(const QString &name = QString())
 {
     QImage img = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-    img.save(QStringLiteral(FAREBOARD_BINARY_DIR "/e2e_%1.png").arg(name));
+    if (!name.isEmpty())
+        img.save(QStringLiteral(FAREBOARD_BINARY_DIR "/e2e_%1.png").arg(name));
     return img;
+}
+
+// Screenshots until `done` holds or the time is up; the last one is kept as a PNG.
+template <typename Pred>
+QImage waitForScreen(const QString &name, Pred done, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        QImage img = screenshot();
+        if (done(img) || t.elapsed() > timeoutMs)
+            return screenshot(name);
+        QTest::qWait(100);
+    }
 }
 
 // A lit segment: the bright amber of the fare digits, far from the greys.
@@ -141,6 +157,7 @@ private slots:
     void cleanupTestCase();
 
 private:
+    static bool showsStop(const QImage &img, const StopRecord &stop);
     void checkStop(const QImage &img, const StopRecord &stop);
     QPoint console(int twipX, int twipY) const
     {
@@ -210,29 +227,44 @@ void EndToEnd::setRouteFromKeypad()
     click(key(2));
     click(console(330 + 690, 2250 + 157)); // リセット
 
-    QTest::qWait(1200);
-    const QImage lamp = screenshot(QStringLiteral("lamp_test"));
-    for (int cell = 1; cell <= 70; ++cell)
-        QVERIFY2(litPixels(lamp, cell) > 100, qPrintable(QStringLiteral("cell %1 not lit in the lamp test").arg(cell)));
+    auto allLit = [](const QImage &img) {
+        for (int cell = 1; cell <= 70; ++cell)
+            if (litPixels(img, cell) <= 100)
+                return false;
+        return true;
+    };
+    QVERIFY2(allLit(waitForScreen(QStringLiteral("lamp_test"), allLit, 5000)),
+             "the lamp test did not light every cell");
 
     // A click during the pause waits and is handled when the setting is over:
     // the panel then moves on from the start section to the next stop.
     click(console(2730 + 345, 495 + 375)); // データ送り
-    QTest::qWait(3500);
-    m_shown = screenshot(QStringLiteral("route_set"));
+    m_shown = waitForScreen(QStringLiteral("route_set"),
+                            [this](const QImage &img) { return showsStop(img, m_stops[2]); }, 10000);
     checkStop(m_shown, m_stops[2]);
 }
 
 void EndToEnd::stepForward()
 {
     click(console(2730 + 345, 495 + 375)); // データ送り
-    QTest::qWait(700);
-    const QImage next = screenshot(QStringLiteral("stepped"));
+    const QImage next = waitForScreen(QStringLiteral("stepped"),
+                                      [this](const QImage &img) { return showsStop(img, m_stops[3]); }, 5000);
     QVERIFY(next != m_shown);
     checkStop(next, m_stops[3]);
 }
 
 // Cells from the start section (2) on are lit exactly where the stop has a fare.
+bool EndToEnd::showsStop(const QImage &img, const StopRecord &stop)
+{
+    for (int cell = 1; cell <= 70; ++cell) {
+        const bool fare = cell >= 2 && stop.col(cell) != 0;
+        const int lit = litPixels(img, cell);
+        if (fare ? lit <= 20 : lit != 0)
+            return false;
+    }
+    return true;
+}
+
 void EndToEnd::checkStop(const QImage &img, const StopRecord &stop)
 {
     for (int cell = 1; cell <= 70; ++cell) {
@@ -247,8 +279,13 @@ void EndToEnd::checkStop(const QImage &img, const StopRecord &stop)
 void EndToEnd::clearDisplay()
 {
     click(console(2130 + 637, 75 + 187)); // 表示消去
-    QTest::qWait(700);
-    const QImage cleared = screenshot(QStringLiteral("cleared"));
+    auto blank = [](const QImage &img) {
+        for (int cell = 1; cell <= 70; ++cell)
+            if (litPixels(img, cell) != 0)
+                return false;
+        return true;
+    };
+    const QImage cleared = waitForScreen(QStringLiteral("cleared"), blank, 5000);
     for (int cell = 1; cell <= 70; ++cell)
         QCOMPARE(litPixels(cleared, cell), 0);
 }
