@@ -69,13 +69,17 @@ void click(QPoint p)
     QTest::qWait(60);
 }
 
+QImage keep(const QImage &img, const QString &name)
+{
+    img.save(QStringLiteral(FAREBOARD_BINARY_DIR "/e2e_%1.png").arg(name));
+    return img;
+}
+
 // The whole screen, also kept as a PNG in the build folder for a person to look at.
 QImage screenshot(const QString &name = QString())
 {
     QImage img = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-    if (!name.isEmpty())
-        img.save(QStringLiteral(FAREBOARD_BINARY_DIR "/e2e_%1.png").arg(name));
-    return img;
+    return name.isEmpty() ? img : keep(img, name);
 }
 
 // Screenshots until `done` holds or the time is up; the last one is kept as a PNG.
@@ -87,7 +91,7 @@ QImage waitForScreen(const QString &name, Pred done, int timeoutMs)
     for (;;) {
         QImage img = screenshot();
         if (done(img) || t.elapsed() > timeoutMs)
-            return screenshot(name);
+            return keep(img, name);
         QTest::qWait(100);
     }
 }
