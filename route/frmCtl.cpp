@@ -361,6 +361,8 @@ void frmCtl::buildControls()
                                            "QListWidget::item { padding: 0px; }"));
         list->setCurrentRow(-1);
         list->clearSelection();
+        // One digit is in sight at a time.
+        list->setToolTip(QStringLiteral("ホイールか↑↓キーで数字を出し、クリックで選びます"));
         return list;
     };
     for (int i = 0; i < 5; ++i) {
