@@ -2,6 +2,7 @@
 
 #include "platform/MessageBox.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -100,8 +101,12 @@ bool runRouteSetting(RouteSettingHost &host, DataIo &data, const Options &option
 
     const QString path = fareFilePath(options.folder.fareFolder, route.routeText);
     const QFileInfo info(path);
-    if (!info.exists())
+    if (!info.exists()) {
+        // A folder that is not there is not a missing route but a wrong setting.
+        if (!info.absoluteDir().exists())
+            return fail(QStringLiteral("パスが見つかりません。\r\n%1").arg(info.absolutePath()));
         return fail(routemsg::kMissing);
+    }
 
     QFile file(path);
     if (info.isDir() || !file.open(QIODevice::ReadOnly)) {

@@ -1,6 +1,7 @@
 #include "MessageBoxRecorder.h"
 #include "route/RouteFixtures.h"
 
+#include <QDir>
 #include <QTest>
 
 
@@ -20,6 +21,7 @@ private slots:
     void failureKeepsPreviousRouteSteppable();
     void shorterRouteClearsOldRows();
     void listPageWithoutSelectionReadsRouteZero();
+    void otherFailuresShowTheirReason();
     void ticketDateByChoice_data();
     void ticketDateByChoice();
 
@@ -232,6 +234,25 @@ void TestRouteSetting::listPageWithoutSelectionReadsRouteZero()
     QCOMPARE(m_data.route.routeText, QString());
     QCOMPARE(int(m_data.route.startSection), 1);
     QCOMPARE(host.calls.last(), QStringLiteral("disp 1"));
+}
+
+void TestRouteSetting::otherFailuresShowTheirReason()
+{
+    MessageBoxRecorder boxes;
+    RecordingHost host;
+    // A fare folder that does not exist is not a missing route.
+    m_options.folder.fareFolder = m_dir.filePath(QStringLiteral("no-such-folder"));
+    QVERIFY(!runRouteSetting(host, m_data, m_options, {QStringLiteral("1"), QString()}, m_today));
+    QCOMPARE(boxes.shown.size(), 1);
+    QVERIFY(boxes.shown[0].startsWith(QStringLiteral("パスが見つかりません。")));
+    QVERIFY(boxes.shown[0].contains(QStringLiteral("no-such-folder")));
+    // A folder where the file should be.
+    m_options.folder.fareFolder = m_dir.path();
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("3.qm3")));
+    QVERIFY(!runRouteSetting(host, m_data, m_options, {QStringLiteral("3"), QString()}, m_today));
+    QCOMPARE(boxes.shown.size(), 2);
+    QVERIFY(boxes.shown[1].startsWith(QStringLiteral("運賃データを開けませんでした。")));
+    QCOMPARE(m_data.loadedCount(), 0);
 }
 
 void TestRouteSetting::ticketDateByChoice_data()
