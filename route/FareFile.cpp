@@ -79,11 +79,16 @@ FareFile parseFareFile(const QByteArray &bytes)
 
 QByteArray serializeFareFile(const std::vector<StopRecord> &stops)
 {
+    // The count is 16 bits; a larger route cannot be written as a fare file.
+    if (stops.size() > size_t(INT16_MAX))
+        return {};
     QByteArray out;
     out.reserve(2 + qsizetype(stops.size()) * (kRecordFixedBytes + 16));
     appendU16(out, uint16_t(int16_t(stops.size())));
     for (const StopRecord &s : stops) {
         const QByteArray name = cp932::encode(s.name);
+        if (name.size() > UINT16_MAX)
+            return {};
         appendU16(out, uint16_t(name.size()));
         out.append(name);
         appendU16(out, uint16_t(s.ticketNumber));

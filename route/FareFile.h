@@ -42,5 +42,6 @@ struct FareFile {
 // the status.
 FareFile parseFareFile(const QByteArray &bytes);
 
-// The file image of the given stops (names in code page 932).
+// The file image of the given stops (names in code page 932). Empty when the
+// stops cannot be written: more than 32767 stops or a name over 65535 bytes.
 QByteArray serializeFareFile(const std::vector<StopRecord> &stops);

@@ -12,6 +12,7 @@ private slots:
     void roundTripKeepsEveryField();
     void emptyNameAndTrailingBytes();
     void setStopDataItems();
+    void unwritableRoutesGiveNoImage();
 };
 
 void TestFareFileReader::statuses_data()
@@ -79,6 +80,16 @@ void TestFareFileReader::setStopDataItems()
     QCOMPARE(int(d.row(301).col(150)), 9999);
     d.ClearStopData();
     QCOMPARE(d.row(301), StopRecord{});
+}
+
+void TestFareFileReader::unwritableRoutesGiveNoImage()
+{
+    auto stops = makeRoute(1);
+    stops[0].name = QString(65536, QLatin1Char('a'));
+    QVERIFY(serializeFareFile(stops).isEmpty());
+    stops[0].name = QString(65535, QLatin1Char('a'));
+    QCOMPARE(parseFareFile(serializeFareFile(stops)).records.at(0).name.size(), 65535);
+    QVERIFY(serializeFareFile(std::vector<StopRecord>(32768)).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestFareFileReader)
