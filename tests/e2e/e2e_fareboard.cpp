@@ -157,6 +157,8 @@ private slots:
     void setRouteFromKeypad();
     void stepForward();
     void clearDisplay();
+    void restoreDisplayAndStepBack();
+    void setRouteFromLists();
     void closeWithConfirmation();
     void cleanupTestCase();
 
@@ -292,6 +294,46 @@ void EndToEnd::clearDisplay()
     const QImage cleared = waitForScreen(QStringLiteral("cleared"), blank, 5000);
     for (int cell = 1; cell <= 70; ++cell)
         QCOMPARE(litPixels(cleared, cell), 0);
+}
+
+void EndToEnd::restoreDisplayAndStepBack()
+{
+    click(console(2130 + 637, 75 + 187)); // 表示消去 again: the same stop comes back
+    QImage img = waitForScreen(QStringLiteral("restored"),
+                               [this](const QImage &i) { return showsStop(i, m_stops[3]); }, 5000);
+    checkStop(img, m_stops[3]);
+    click(console(2070 + 322, 495 + 375)); // データ戻し
+    img = waitForScreen(QStringLiteral("stepped_back"),
+                        [this](const QImage &i) { return showsStop(i, m_stops[2]); }, 5000);
+    checkStop(img, m_stops[2]);
+}
+
+void EndToEnd::setRouteFromLists()
+{
+    // A double-click on the keypad page's background brings the list page forward.
+    const QPoint background = console(30 + 100, -60 + 2500);
+    xdotool({QStringLiteral("mousemove"), QString::number(background.x()), QString::number(background.y()),
+             QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+             QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+    QTest::qWait(300);
+    // Each list shows one digit: a click picks it, ↓ moves to the next one.
+    auto pick = [this](int leftTwips, int widthTwips, int digit) {
+        click(console(30 + leftTwips + widthTwips / 2, -60 + 915 + 157));
+        for (int i = 0; i < digit; ++i)
+            xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+        QTest::qWait(60);
+    };
+    // The route's digits in the rightmost route lists; their visible part
+    // ends where the next list (or the bar) covers them.
+    static const int routeLefts[5] = {90, 285, 480, 675, 870};
+    for (int i = 0; i < m_route.size(); ++i)
+        pick(routeLefts[5 - m_route.size() + i], 195, m_route[i].digitValue());
+    pick(1710, 225, 2); // start section 2 in the last section list
+    screenshot(QStringLiteral("lists_keyed"));
+    click(console(30 + 105 + 922, -60 + 1455 + 157)); // リセット of the list page
+    const QImage img = waitForScreen(QStringLiteral("route_set_from_lists"),
+                                     [this](const QImage &i) { return showsStop(i, m_stops[1]); }, 10000);
+    checkStop(img, m_stops[1]);
 }
 
 void EndToEnd::closeWithConfirmation()
