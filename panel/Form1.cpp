@@ -8,6 +8,8 @@
 #include "panel/WindowShape.h"
 #include "panel/mdlZ9_000.h"
 #include "platform/Clock.h"
+
+#include <QCloseEvent>
 #include "settings/frmOption.h"
 
 #include <QGuiApplication>
@@ -254,6 +256,15 @@ void Form1::Timer1_Timer()
     const auto [hour, minute] = clockDigitValues(appClock().now().time());
     m_timeDegit[0]->setValue(hour);
     m_timeDegit[1]->setValue(minute);
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    // The panel never closes on its own: a close request (a window manager's
+    // close, the task bar) asks the console, whose confirmed close ends all.
+    event->ignore();
+    if (m_console)
+        QMetaObject::invokeMethod(m_console, &QWidget::close, Qt::QueuedConnection);
 }
 
 void Form1::paintEvent(QPaintEvent *)

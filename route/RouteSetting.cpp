@@ -95,7 +95,10 @@ bool runRouteSetting(RouteSettingHost &host, DataIo &data, const Options &option
 
     RouteState &route = data.route;
     route.routeText = entry.routeText;
-    route.startSection = clampStartSection(entry.sectionText);
+    // The start section decides which cells get fares, so it changes only
+    // together with the table it belongs to: a refused file leaves the
+    // previous route showing and stepping its right fares.
+    const int16_t startSection = clampStartSection(entry.sectionText);
 
     host.loadAnnouncements(announcementFolder, route.routeText);
 
@@ -129,15 +132,16 @@ bool runRouteSetting(RouteSettingHost &host, DataIo &data, const Options &option
     case FareFile::Status::Negative:
         return fail(routemsg::kSectionBeyond);
     case FareFile::Status::Truncated:
-        if (fare.count >= 1 && fare.count - 1 < route.startSection)
+        if (fare.count >= 1 && fare.count - 1 < startSection)
             return fail(routemsg::kSectionBeyond);
         return fail(routemsg::kTruncated);
     case FareFile::Status::Ok:
         break;
     }
-    if (fare.count - 1 < route.startSection)
+    if (fare.count - 1 < startSection)
         return fail(routemsg::kSectionBeyond);
 
+    route.startSection = startSection;
     route.stopCount = fare.count;
     route.currentStop = int16_t(route.startSection - 1);
 

@@ -406,7 +406,7 @@ void frmCtl::buildControls()
         QPushButton *key = makeButton(m_page[1], indexed("CommandButton1", i), caption);
         key->setFocusPolicy(Qt::NoFocus);
         key->setStyleSheet(keyCss.arg(cssColour(i < 10 ? rgb(0xE0, 0xE0, 0xE0) : rgb(255, 255, 0))));
-        key->setFont(uiFont(kPGothic, i < 10 ? 15.75 : 8.25, true));
+        key->setFont(uiFont(kPGothic, i < 10 ? 15.75 : 8.25, i < 10)); // only the digits are bold
         if (i < 10)
             key->setToolTip(shortcutHint(QString::number(i)));
         connect(key, &QPushButton::clicked, this, [this, i] { CommandButton1_Click(i); });

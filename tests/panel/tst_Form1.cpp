@@ -72,6 +72,7 @@ private slots:
     void doubleClickIgnoredWithoutUserSet();
     void clock();
     void formInfoInTwips();
+    void closeRequestGoesToTheConsole();
     void screenshot();
 };
 
@@ -482,6 +483,32 @@ void TestForm1::screenshot()
     mdlZ9_000::SeirikenNumSet(p, 5, 1);
     p.setSeiriNumColor(12648384);
     QVERIFY(p.grab().toImage().save(QStringLiteral(FAREBOARD_BINARY_DIR "/panel-screenshot-words.png")));
+}
+
+void TestForm1::closeRequestGoesToTheConsole()
+{
+    Form1 panel;
+    QWidget console;
+    int closes = 0;
+    struct Counter : QObject {
+        int &n;
+        explicit Counter(int &c) : n(c) {}
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Close) {
+                ++n;
+                e->ignore(); // the console asks first; here it is answered No
+                return true;
+            }
+            return false;
+        }
+    } counter(closes);
+    console.installEventFilter(&counter);
+    panel.setConsole(&console);
+    panel.show();
+    QVERIFY(!panel.close());
+    QVERIFY(panel.isVisible());
+    QTRY_COMPARE(closes, 1);
 }
 
 QTEST_MAIN(TestForm1)

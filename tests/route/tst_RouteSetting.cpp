@@ -188,7 +188,7 @@ void TestRouteSetting::failures()
     QCOMPARE(host.calls.value(1), QStringLiteral("announcements ann/ 007"));
     QCOMPARE(host.calls.size(), 2);
     QCOMPARE(m_data.route.routeText, QStringLiteral("007"));
-    QCOMPARE(int(m_data.route.startSection), int(clampStartSection(section)));
+    QCOMPARE(int(m_data.route.startSection), 1); // still the loaded route's
     QCOMPARE(int(m_data.route.currentStop), 2);
     QCOMPARE(int(m_data.route.stopCount), 4);
     QCOMPARE(m_data.loadedCount(), 4);
@@ -207,6 +207,7 @@ void TestRouteSetting::failureKeepsPreviousRouteSteppable()
     QVERIFY(!runRouteSetting(host, m_data, m_options, {QStringLiteral("2"), QStringLiteral("5")}, m_today));
     QCOMPARE(int(m_data.route.stopCount), 40);
     QCOMPARE(int(m_data.route.currentStop), 9);
+    QCOMPARE(int(m_data.route.startSection), 10);
 }
 
 void TestRouteSetting::shorterRouteClearsOldRows()
