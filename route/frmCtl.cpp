@@ -208,7 +208,8 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, con
 {
     auto *l = new QLabel(text, parent);
     l->setObjectName(name);
-    l->setStyleSheet(css);
+    // Greyed while disabled, so that a cleared display shows which part is locked.
+    l->setStyleSheet(QStringLiteral("QLabel { %1 } QLabel:disabled { color: #707070; }").arg(css));
     return l;
 }
 
@@ -426,6 +427,11 @@ void frmCtl::buildControls()
     m_clear = makeButton(this, QStringLiteral("Check1"), QStringLiteral("表示消去"));
     m_clear->setCheckable(true);
     m_clear->setEnabled(false);
+    // Pressed in while the display is cleared.
+    m_clear->setStyleSheet(QStringLiteral(
+        "QPushButton { background: #e0e0e0; color: black; border: 1px solid #606060; }"
+        "QPushButton:checked { background: #505050; color: white; border: 2px inset #303030; }"
+        "QPushButton:disabled { color: #909090; }"));
     connect(m_clear, &QPushButton::toggled, this, [this] { Check1_Click(); });
 
     const QString yellow = QStringLiteral("QPushButton { background: %1; color: black; border: 1px solid #606060; }"
@@ -493,7 +499,12 @@ void frmCtl::buildControls()
     }
     m_lateNight = new QCheckBox(QStringLiteral("深夜料金"), m_sliderFrame);
     m_lateNight->setObjectName(QStringLiteral("Check2"));
-    m_lateNight->setStyleSheet(QStringLiteral("QCheckBox { background: %1; color: %2; }")
+    // A box that shows on the dark blue, filled while checked; greyed while locked.
+    m_lateNight->setStyleSheet(QStringLiteral("QCheckBox { background: %1; color: %2; }"
+                                              "QCheckBox:disabled { color: #8080a0; }"
+                                              "QCheckBox::indicator { width: 10px; height: 10px;"
+                                              " border: 1px solid #c0c0c0; background: #000040; }"
+                                              "QCheckBox::indicator:checked { background: %2; }")
                                    .arg(cssColour(rgb(0, 0, 128)), cssColour(rgb(255, 255, 192))));
 
     // Options and version.
