@@ -1,8 +1,10 @@
 // Redraw cost of the digit cells: one redraw, and the route setting's burst
 // (each of the 70 cells: lamp test, three redraws, then Value 0) against a
 // plain fill of the same 70 rectangles. A redraw draws its pixels when they
-// are needed: the single redraws read the image each time, the burst alone
-// does not, and the burst "shown" reads each cell's image once after it.
+// are needed: the single redraws read the image each time (each with a text
+// not drawn just before, so nothing drawn earlier is handed out again), the
+// burst alone does not, and the burst "shown" reads each cell's image once
+// after it.
 #include "display/M_Degit.h"
 #include "display/M_DegitEmNB.h"
 

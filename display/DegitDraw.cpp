@@ -150,6 +150,24 @@ void drawDegitCell(QImage &image, QSize client, const DegitLook &look, int keta,
     p.drawPicture(0, 0, cell.picture);
 }
 
+QImage degitCellImage(QSize client, const DegitLook &look, int keta, const QString &litText)
+{
+    static QHash<QString, QImage> drawn;
+    constexpr qsizetype kKept = 256;
+    const QString key = QStringLiteral("%1x%2/%3/%4/%5/%6/%7/").arg(client.width()).arg(client.height())
+                            .arg(look.backColor).arg(look.baseForeColor).arg(look.degitForeColor)
+                            .arg(look.degitStyle).arg(keta) + litText;
+    auto it = drawn.constFind(key);
+    if (it == drawn.constEnd()) {
+        QImage image(client.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        drawDegitCell(image, client, look, keta, litText);
+        if (drawn.size() >= kKept)
+            drawn.clear();
+        it = drawn.insert(key, image);
+    }
+    return *it;
+}
+
 DegitSizeClass degitSizeClass(int degitSize)
 {
     switch (degitSize) {

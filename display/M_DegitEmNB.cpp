@@ -19,7 +19,7 @@ DegitControl::Drawing M_DegitEmNB::render()
         setFont(f);
     }
     return [look = look(), keta = m_keta, text = drawnText()](QImage &image, QSize client) {
-        drawDegitCell(image, client, look, keta, text);
+        image = degitCellImage(client, look, keta, text);
     };
 }
 
