@@ -1,6 +1,10 @@
 // Redraw cost of the digit cells: one redraw, and the route setting's burst
 // (each of the 70 cells: lamp test, three redraws, then Value 0) against a
-// plain fill of the same 70 rectangles.
+// plain fill of the same 70 rectangles. A redraw draws its pixels when they
+// are needed: the single redraws read the image each time (each with a text
+// not drawn just before, so nothing drawn earlier is handed out again), the
+// burst alone does not, and the burst "shown" reads each cell's image once
+// after it.
 #include "display/M_Degit.h"
 #include "display/M_DegitEmNB.h"
 
@@ -111,6 +115,27 @@ void BM_RouteSettingBurst(benchmark::State &state)
     state.counters["x_plain_fill"] = totalNs / double(state.iterations()) / fillNs;
 }
 BENCHMARK(BM_RouteSettingBurst)->Unit(benchmark::kMillisecond);
+
+// The same burst followed by what the next paint of the panel draws: each
+// cell's picture, once.
+void BM_RouteSettingBurstShown(benchmark::State &state)
+{
+    auto cells = makePanelCells();
+    const double fillNs = plainFillNs();
+    double totalNs = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (auto &c : cells)
+            c->ResetDegit(true);
+        for (auto &c : cells)
+            c->setValue(0);
+        for (auto &c : cells)
+            benchmark::DoNotOptimize(c->image().constBits());
+        totalNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+    }
+    state.counters["x_plain_fill"] = totalNs / double(state.iterations()) / fillNs;
+}
+BENCHMARK(BM_RouteSettingBurstShown)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

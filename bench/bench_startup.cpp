@@ -2,7 +2,10 @@
 // window started the same way; and the route setting without its pause.
 //
 //   bench_startup            both figures (the start runs as child processes)
-//   bench_startup --child panel|bare   one start, exits after the first paint
+//   bench_startup --child panel|bare|text   one start, exits after the first paint
+//
+// "text" is the bare window with one line of Japanese in a label: what any
+// window pays for the font set-up, a Japanese face and its first glyphs.
 #include "panel/Application.h"
 #include "panel/Form1.h"
 #include "route/frmCtl.h"
@@ -10,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QProcess>
 #include <QTimer>
 #include <QWidget>
@@ -44,10 +48,10 @@ private:
     bool m_done = false;
 };
 
-int child(int argc, char **argv, bool panel)
+int child(int argc, char **argv, const QByteArray &which)
 {
     QApplication app(argc, argv);
-    if (panel) {
+    if (which == "panel") {
         Application fareboard;
         FirstPaint watch(&fareboard.panel());
         fareboard.start();
@@ -57,6 +61,14 @@ int child(int argc, char **argv, bool panel)
     }
     QWidget bare;
     bare.resize(788, 366);
+    if (which == "text") {
+        auto *line = new QLabel(QStringLiteral("整理券番号　運賃は　まで"), &bare);
+        QFont f;
+        f.setFamilies({QStringLiteral("IPAPGothic")});
+        f.setPointSize(15);
+        line->setFont(f);
+        line->setGeometry(10, 10, 400, 30);
+    }
     FirstPaint watch(&bare);
     bare.show();
     watch.waitForIt();
@@ -106,15 +118,17 @@ double routeSettingMs(int argc, char **argv, int runs)
 int main(int argc, char **argv)
 {
     if (argc == 3 && QByteArray(argv[1]) == "--child")
-        return child(argc, argv, QByteArray(argv[2]) == "panel");
+        return child(argc, argv, QByteArray(argv[2]));
 
     const QString self = QString::fromLocal8Bit(argv[0]);
     const int runs = 15;
     const double bare = medianStartMs(self, QStringLiteral("bare"), runs);
+    const double text = medianStartMs(self, QStringLiteral("text"), runs);
     const double panel = medianStartMs(self, QStringLiteral("panel"), runs);
     std::printf("cold start until painted (median of %d, platform %s):\n", runs,
                 qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("default")).toUtf8().constData());
     std::printf("  bare Qt window   %8.1f ms\n", bare);
+    std::printf("  bare + Japanese  %8.1f ms (one label)\n", text);
     std::printf("  fare panel       %8.1f ms\n", panel);
     std::printf("  ratio            %8.2f x (goal: at most 1.5 x)\n", panel / bare);
     const double route = routeSettingMs(argc, argv, 20);

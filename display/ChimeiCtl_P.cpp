@@ -69,8 +69,7 @@ QRegion roundedShape()
 ChimeiCtl_P::ChimeiCtl_P(QWidget *parent)
     : QWidget(parent),
       m_viewport(new ChimeiPicture(this)),
-      m_canvas(new ChimeiPicture(m_viewport)),
-      m_raster(defaultDotRaster())
+      m_canvas(new ChimeiPicture(m_viewport))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_viewport->setObjectName(QStringLiteral("Picture2"));
@@ -252,7 +251,14 @@ void ChimeiCtl_P::setElapsedSource(ElapsedSource source)
 
 void ChimeiCtl_P::setDotRaster(std::shared_ptr<const DotRaster16> raster)
 {
-    m_raster = raster ? std::move(raster) : defaultDotRaster();
+    m_raster = std::move(raster);
+}
+
+const DotRaster16 &ChimeiCtl_P::dotRaster() const
+{
+    if (!m_raster)
+        m_raster = defaultDotRaster();
+    return *m_raster;
 }
 
 qint64 ChimeiCtl_P::elapsed() const
@@ -286,7 +292,7 @@ void ChimeiCtl_P::DrawDot16(int32_t x, int32_t y, const QString &text)
 {
     if (text.isEmpty())
         return;
-    const QImage raster = printUnit(*m_raster, text, m_fontMode, m_fontBold);
+    const QImage raster = printUnit(dotRaster(), text, m_fontMode, m_fontBold);
     const bool transposed = dot16Plan(text, m_fontMode).transposed;
     putDots(m_canvas->image, x, y, raster, transposed, 0xFF000000u | toQColor(m_canvas->fore).rgb());
     m_canvas->update();

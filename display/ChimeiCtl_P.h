@@ -85,7 +85,7 @@ public:
     using ElapsedSource = std::function<qint64()>;
     void setElapsedSource(ElapsedSource source); // empty: the steady clock
     void setDotRaster(std::shared_ptr<const DotRaster16> raster); // null: defaultDotRaster()
-    const DotRaster16 &dotRaster() const { return *m_raster; }
+    const DotRaster16 &dotRaster() const;
 
     // What the display holds, for the panel and for tests.
     const QImage &canvasImage() const;
@@ -121,5 +121,7 @@ private:
     ChimeiScroll m_scroll;
     QTimer m_timer;
     ElapsedSource m_elapsed;
-    std::shared_ptr<const DotRaster16> m_raster;
+    // Null until the first character is drawn: finding and opening the
+    // default faces is a good part of start-up, and the panel starts blank.
+    mutable std::shared_ptr<const DotRaster16> m_raster;
 };

@@ -194,27 +194,44 @@ void DegitControl::WriteProperties(QVariantMap &bag) const
 void DegitControl::drawDegit()
 {
     m_drawnText = litText();
-    render();
+    // Redraws come in bursts (a lamp test is three); only the last one before
+    // a paint is ever seen, so only that one is drawn.
+    m_pending = render();
+    m_pendingClient = size();
     ++m_redrawCount;
     update();
     emit redrawn(m_drawnText);
 }
 
-void DegitControl::clearImage()
+void DegitControl::settle() const
 {
-    imageForClient().fill(toQColor(BackColor()));
-    update();
+    if (!m_pending)
+        return;
+    const Drawing drawing = std::move(m_pending);
+    m_pending = nullptr;
+    if (m_image.size() != m_pendingClient)
+        m_image = QImage(m_pendingClient.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    drawing(m_image, m_pendingClient);
 }
 
-QImage &DegitControl::imageForClient()
+const QImage &DegitControl::image() const
 {
+    settle();
+    return m_image;
+}
+
+void DegitControl::clearImage()
+{
+    m_pending = nullptr;
     if (m_image.size() != size())
         m_image = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    return m_image;
+    m_image.fill(toQColor(BackColor()));
+    update();
 }
 
 void DegitControl::paintEvent(QPaintEvent *)
 {
+    settle();
     QPainter p(this);
     // A control that does not redraw on resize keeps its old image: the rest
     // of the window shows the background.

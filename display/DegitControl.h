@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 
 class DegitControl : public QWidget {
     Q_OBJECT
@@ -61,8 +62,9 @@ public:
     void ReadProperties(const QVariantMap &bag);
     void WriteProperties(QVariantMap &bag) const;
 
-    // The retained image, as last drawn.
-    const QImage &image() const { return m_image; }
+    // The retained image, as last drawn. A redraw settles what it draws at
+    // once; the pixels follow when they are first needed (a paint, or here).
+    const QImage &image() const;
     // The lit text of the last redraw (blanks as ' ') and the number of redraws.
     QString drawnText() const { return m_drawnText; }
     int redrawCount() const { return m_redrawCount; }
@@ -81,7 +83,10 @@ protected:
     // The control's redraw (DrawDegit).
     void drawDegit();
     virtual QString litText() const = 0;
-    virtual void render() = 0;
+    // What a redraw draws, taken from the control as it is now: fills an
+    // image of the client's size. The control's own font follows the face here.
+    using Drawing = std::function<void(QImage &image, QSize client)>;
+    virtual Drawing render() = 0;
     virtual bool shiftRedraws() const = 0;
 
     void paintEvent(QPaintEvent *event) override;
@@ -89,8 +94,6 @@ protected:
 
     // Clears the image to the background without counting as a redraw.
     void clearImage();
-    // An image of the client's size, for render().
-    QImage &imageForClient();
 
     Rgb m_baseForeColor = kDefaultBaseForeColor;
     Rgb m_degitForeColor = kDefaultDegitForeColor;
@@ -104,7 +107,12 @@ protected:
     bool m_userSet = true;
 
 private:
-    QImage m_image;
+    // Draws the last redraw's picture if it has not been drawn yet.
+    void settle() const;
+
+    mutable QImage m_image;
+    mutable Drawing m_pending;
+    QSize m_pendingClient;
     QString m_drawnText;
     int m_redrawCount = 0;
 };

@@ -4,6 +4,7 @@
 #include "platform/Fonts.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPicture>
 
@@ -77,18 +78,22 @@ DegitCellFont degitCellFont(int degitStyle)
     return f;
 }
 
-void drawDegitCell(QImage &image, QSize client, const DegitLook &look, int keta,
-                   const QString &litText)
-{
-    prepare(image, client, look.backColor);
-    if (keta <= 0 || client.isEmpty())
-        return;
+namespace {
 
+// A cell's two texts recorded in a picture, with the frame it is played in.
+struct RecordedCell {
+    QPicture picture;
+    QRectF frame;
+};
+
+RecordedCell recordCell(const DegitLook &look, int keta, const QString &litText)
+{
     const DegitCellFont cf = degitCellFont(look.degitStyle);
     const QString eights = degitEights(keta);
     const QString lit = degitDrawnText(litText, cf.blank);
 
-    QPicture picture;
+    RecordedCell cell;
+    QPicture &picture = cell.picture;
     const QFontMetricsF fm(cf.font, &picture);
     const qreal baseline = cf.top + fm.ascent();
     {
@@ -101,17 +106,66 @@ void drawDegitCell(QImage &image, QSize client, const DegitLook &look, int keta,
     }
     // Drawn text does not count in a picture's bounds: the frame is the
     // character cells of the two texts.
-    const QRectF frame(0, 0, qMax(fm.horizontalAdvance(eights), fm.horizontalAdvance(lit)),
-                       kDegitCellHeight);
-    picture.setBoundingRect(frame.toAlignedRect());
+    cell.frame = QRectF(0, 0, qMax(fm.horizontalAdvance(eights), fm.horizontalAdvance(lit)),
+                        kDegitCellHeight);
+    picture.setBoundingRect(cell.frame.toAlignedRect());
+    return cell;
+}
 
+// The recording depends only on the face, the two colours, the digit count
+// and the text, and a panel shows few different ones at a time (a blank
+// board, a lamp test, the fares of one route): each is recorded once and
+// played wherever it is shown.
+RecordedCell recordedCell(const DegitLook &look, int keta, const QString &litText)
+{
+    static QHash<QString, RecordedCell> recorded;
+    constexpr qsizetype kKept = 512;
+    const QString key = QStringLiteral("%1/%2/%3/%4/").arg(look.degitStyle).arg(keta)
+                            .arg(look.baseForeColor).arg(look.degitForeColor) + litText;
+    auto it = recorded.constFind(key);
+    if (it == recorded.constEnd()) {
+        if (recorded.size() >= kKept)
+            recorded.clear();
+        it = recorded.insert(key, recordCell(look, keta, litText));
+    }
+    return *it;
+}
+
+} // namespace
+
+void drawDegitCell(QImage &image, QSize client, const DegitLook &look, int keta,
+                   const QString &litText)
+{
+    prepare(image, client, look.backColor);
+    if (keta <= 0 || client.isEmpty())
+        return;
+
+    RecordedCell cell = recordedCell(look, keta, litText);
     // Right and bottom inclusive: the picture covers width × (bottom + 1) pixels.
     const QRectF target(0, 0, client.width(), degitPlayBottom(client.height()) + 1);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.scale(target.width() / frame.width(), target.height() / frame.height());
-    p.drawPicture(0, 0, picture);
+    p.scale(target.width() / cell.frame.width(), target.height() / cell.frame.height());
+    p.drawPicture(0, 0, cell.picture);
+}
+
+QImage degitCellImage(QSize client, const DegitLook &look, int keta, const QString &litText)
+{
+    static QHash<QString, QImage> drawn;
+    constexpr qsizetype kKept = 256;
+    const QString key = QStringLiteral("%1x%2/%3/%4/%5/%6/%7/").arg(client.width()).arg(client.height())
+                            .arg(look.backColor).arg(look.baseForeColor).arg(look.degitForeColor)
+                            .arg(look.degitStyle).arg(keta) + litText;
+    auto it = drawn.constFind(key);
+    if (it == drawn.constEnd()) {
+        QImage image(client.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        drawDegitCell(image, client, look, keta, litText);
+        if (drawn.size() >= kKept)
+            drawn.clear();
+        it = drawn.insert(key, image);
+    }
+    return *it;
 }
 
 DegitSizeClass degitSizeClass(int degitSize)

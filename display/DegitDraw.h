@@ -42,6 +42,11 @@ DegitCellFont degitCellFont(int degitStyle);
 void drawDegitCell(QImage &image, QSize client, const DegitLook &look, int keta,
                    const QString &litText);
 
+// The same drawing as a new image of the client's size (at least 1 × 1). The
+// pixels depend on nothing else, and a board shows few different cells at a
+// time: a drawing already made is handed out again.
+QImage degitCellImage(QSize client, const DegitLook &look, int keta, const QString &litText);
+
 // --- Compact digit --------------------------------------------------------
 
 struct DegitSizeClass {

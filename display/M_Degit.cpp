@@ -34,7 +34,7 @@ QString M_Degit::litText() const
     return degitCompactText(m_value, rules());
 }
 
-void M_Degit::render()
+DegitControl::Drawing M_Degit::render()
 {
     const QString face = degitFaceName(m_degitStyle);
     if (font().family() != face) {
@@ -42,6 +42,8 @@ void M_Degit::render()
         f.setFamily(face);
         setFont(f);
     }
-    drawCompactDegit(imageForClient(), size(), look(), m_degitSize, m_bold, m_charSpacing,
-                     m_keta, drawnText());
+    return [look = look(), size = m_degitSize, bold = m_bold, spacing = m_charSpacing,
+            keta = m_keta, text = drawnText()](QImage &image, QSize client) {
+        drawCompactDegit(image, client, look, size, bold, spacing, keta, text);
+    };
 }

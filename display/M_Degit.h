@@ -23,7 +23,7 @@ public:
 
 protected:
     QString litText() const override;
-    void render() override;
+    Drawing render() override;
     bool shiftRedraws() const override { return false; }
 
 private:

@@ -10,7 +10,7 @@ QString M_DegitEmNB::litText() const
     return degitDisplayText(m_value, rules());
 }
 
-void M_DegitEmNB::render()
+DegitControl::Drawing M_DegitEmNB::render()
 {
     const QString face = degitFaceName(m_degitStyle);
     if (font().family() != face) {
@@ -18,7 +18,9 @@ void M_DegitEmNB::render()
         f.setFamily(face);
         setFont(f);
     }
-    drawDegitCell(imageForClient(), size(), look(), m_keta, drawnText());
+    return [look = look(), keta = m_keta, text = drawnText()](QImage &image, QSize client) {
+        image = degitCellImage(client, look, keta, text);
+    };
 }
 
 void M_DegitEmNB::resizeEvent(QResizeEvent *event)

@@ -14,7 +14,7 @@ public:
 
 protected:
     QString litText() const override;
-    void render() override;
+    Drawing render() override;
     bool shiftRedraws() const override { return true; }
     void resizeEvent(QResizeEvent *event) override;
 };

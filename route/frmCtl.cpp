@@ -351,8 +351,6 @@ void frmCtl::buildControls()
     auto makeList = [&](const QString &name) {
         auto *list = new QListWidget(m_page[0]);
         list->setObjectName(name);
-        for (int d = 0; d <= 9; ++d)
-            list->addItem(QString::number(d));
         list->setFont(uiFont(kGothic, 12.75));
         list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -360,6 +358,9 @@ void frmCtl::buildControls()
         list->setFrameShape(QFrame::NoFrame);
         list->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid #808080; }"
                                            "QListWidget::item { padding: 0px; }"));
+        // The items come last: a new style lays out every item there is at once.
+        for (int d = 0; d <= 9; ++d)
+            list->addItem(QString::number(d));
         list->setCurrentRow(-1);
         list->clearSelection();
         // One digit is in sight at a time.

@@ -71,6 +71,7 @@ private slots:
     void pictureNothingCutAtTheBottom_data();
     void pictureNothingCutAtTheBottom();
     void pictureStyles();
+    void pictureIsTheLastRedraws();
 };
 
 void TestM_DegitEmNB::initialValues()
@@ -463,6 +464,46 @@ void TestM_DegitEmNB::pictureStyles()
         QVERIFY(styles[0] != styles[1]);
     if (!faceInstalled(u"M_DegitA"_s) && !faceInstalled(u"M_DegitC"_s))
         QVERIFY(styles[0] != styles[2]);
+}
+
+void TestM_DegitEmNB::pictureIsTheLastRedraws()
+{
+    // The pixels of a redraw may be drawn later, but they are those of the
+    // cell as it was at the redraw.
+    auto expected = [](const DegitLook &look, const QString &text) {
+        QImage img(52, 20, QImage::Format_RGB32);
+        drawDegitCell(img, QSize(52, 20), look, 4, text);
+        return img;
+    };
+    DegitLook look;
+    look.degitStyle = 1;
+
+    M_DegitEmNB cell;
+    cell.setDegitStyle(1);
+    cell.setValue(230);
+    cell.setValue(1234); // never looked at
+    cell.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cell));
+    // A paint shows the last redraw, and so does the image.
+    QCOMPARE(cell.grab().toImage().convertToFormat(QImage::Format_RGB32), expected(look, u"1234"_s));
+    QCOMPARE(cell.image(), expected(look, u"1234"_s));
+
+    // Stored properties read after a redraw do not show until the next one,
+    // painted or not.
+    cell.setValue(5);
+    cell.ReadProperties({{u"DegitStyle"_s, 1}, {u"BaseForeColor"_s, qint64(0x0000FF)},
+                         {u"Value"_s, 77}});
+    QCOMPARE(cell.grab().toImage().convertToFormat(QImage::Format_RGB32), expected(look, u"   5"_s));
+    cell.setDegitForeColor(cell.DegitForeColor());
+    look.baseForeColor = 0x0000FF;
+    QCOMPARE(cell.image(), expected(look, u"  77"_s));
+
+    // Each cell keeps its own picture when many show the same.
+    M_DegitEmNB other;
+    other.setDegitStyle(1);
+    other.setValue(1234);
+    QCOMPARE(other.image(), expected(DegitLook{8421504, 9868950, 7525112, 1}, u"1234"_s));
+    QCOMPARE(cell.image(), expected(look, u"  77"_s));
 }
 
 QTEST_MAIN(TestM_DegitEmNB)
