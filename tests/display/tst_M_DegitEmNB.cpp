@@ -269,10 +269,17 @@ void TestM_DegitEmNB::storedPropertiesDefaults()
     cell.WriteProperties(bag);
     QVERIFY2(bag.isEmpty(), qPrintable(bag.keys().join(u',')));
 
-    // A number 0 of any width is the default Value; the empty text is not.
+    // A number 0 of any width is the default Value, and so is a value that
+    // holds nothing (it equals 0); the empty text is not.
     cell.setValue(0);
     cell.WriteProperties(bag);
     QVERIFY(bag.isEmpty());
+    cell.setValue(QVariant::fromValue<qint64>(0));
+    cell.WriteProperties(bag);
+    QVERIFY(bag.isEmpty());
+    cell.setValue(QVariant());
+    cell.WriteProperties(bag);
+    QVERIFY2(bag.isEmpty(), qPrintable(bag.keys().join(u',')));
     cell.setValue(QString());
     cell.WriteProperties(bag);
     QCOMPARE(bag.keys(), QStringList{u"Value"_s});
