@@ -100,6 +100,7 @@ private slots:
     void scrollWrapsAtMinus418AndPauses();
     void speedZeroBecomesOne();
     void newSpeedAndWaitApplyAtNextPassOrPause();
+    void restoreDuringAScrollActsAsTheSetters();
     void newTextTakesOverAtOnce();
     void emptyTextLetsTheScrollRunUnseen();
     void timerDrivesTheScroll();
@@ -460,6 +461,31 @@ void TestChimeiCtl_P::newSpeedAndWaitApplyAtNextPassOrPause()
     QCOMPARE(f.ctl.canvasTop(), 194); // the new, longer pause
     f.at(3928 + 3000 + 100);
     QCOMPARE(f.ctl.canvasTop(), 194 - 40);
+}
+
+void TestChimeiCtl_P::restoreDuringAScrollActsAsTheSetters()
+{
+    // The same course as with the setters, through the stored properties.
+    Fixture f;
+    f.ctl.SetChimei(kLong);
+    f.at(1500);
+    f.now = 2500; // 40 pixels at Speed 5, not yet worked out
+    f.ctl.ReadProperties({{"Speed", 50}});
+    f.at(2600);
+    QCOMPARE(f.ctl.canvasTop(), 194 - 40 - 40);
+    // The wrap at 3928 (see above) is over before the restore at 4000, so
+    // its pause keeps the old 1500 ms; the new pause counts from the next wrap.
+    f.now = 4000;
+    f.ctl.ReadProperties({{"Speed", 50}, {"ScrollStartWait", 3000}});
+    QCOMPARE(f.ctl.scroll().wraps(), 1);
+    f.at(3928 + 1500 + 100);
+    QCOMPARE(f.ctl.canvasTop(), 194 - 40);
+    QCOMPARE(f.ctl.ScrollStartWait(), 3000);
+
+    // Restored unchecked, as stored.
+    f.ctl.ReadProperties({{"Speed", -7}, {"ScrollStartWait", -20}});
+    QCOMPARE(f.ctl.Speed(), int16_t(-7));
+    QCOMPARE(f.ctl.ScrollStartWait(), -20);
 }
 
 void TestChimeiCtl_P::newTextTakesOverAtOnce()
