@@ -34,6 +34,20 @@ public:
     }
 };
 
+// Records what each unit is printed with: text, print offset, face and bold.
+class RecordingRaster : public DotRaster16 {
+public:
+    mutable QStringList printed;
+    QString sourceName() const override { return QStringLiteral("recorder"); }
+    void print(QImage &, int cx, int cy, const QString &text, DotFace face, bool bold) const override
+    {
+        printed.append(QStringLiteral("%1@%2,%3 %4%5")
+                           .arg(text).arg(cx).arg(cy)
+                           .arg(face == DotFace::Mincho ? QStringLiteral("Mincho") : QStringLiteral("Gothic"))
+                           .arg(bold ? QStringLiteral(" bold") : QString()));
+    }
+};
+
 // A control on a clock the test moves by hand.
 struct Fixture {
     qint64 now = 0;
@@ -90,6 +104,8 @@ private slots:
     void tops();
     void turnedAndMovedCharacters();
     void trailingHalfWidthByte();
+    void faceAndBoldReachTheRaster_data();
+    void faceAndBoldReachTheRaster();
     void foreColorRule();
     void backColorClears();
     void storedProperties();
@@ -268,6 +284,62 @@ void TestChimeiCtl_P::trailingHalfWidthByte()
     QVERIFY(a.isValid());
     QVERIFY(a.top() >= 0 && a.bottom() < 32);
     QCOMPARE(c.canvasTop(), 0);
+}
+
+void TestChimeiCtl_P::faceAndBoldReachTheRaster_data()
+{
+    QTest::addColumn<int>("fontMode");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("printed");
+    // A kanji, a kana, the long-vowel mark (printed as a kanji stroke but
+    // given the face of its own code), two single bytes, a full-width letter.
+    const QString text = QStringLiteral("駅バーABＡ");
+    auto row = [&](int mode, bool bold, const QStringList &faces) {
+        const QString b = bold ? QStringLiteral(" bold") : QString();
+        QStringList printed;
+        const QStringList units{QStringLiteral("駅@0,0"), QStringLiteral("バ@0,0"),
+                                QStringLiteral("丨@0,0"), QStringLiteral("AB@0,0"),
+                                QStringLiteral("Ａ@0,0")};
+        for (int i = 0; i < units.size(); ++i)
+            printed.append(units[i] + u' ' + faces[i] + b);
+        QTest::addRow("FontMode %d%s", mode, bold ? " bold" : "") << mode << bold << text << printed;
+    };
+    const QString G = QStringLiteral("Gothic"), M = QStringLiteral("Mincho");
+    row(0, false, {G, G, G, G, G});
+    row(0, true, {G, G, G, G, G});
+    row(1, false, {M, M, M, M, M});
+    row(2, false, {G, M, M, G, M});
+    row(2, true, {G, M, M, G, M});
+    row(3, false, {M, G, G, M, G});
+    row(4, false, {M, M, M, M, G});
+    row(9, true, {G, G, G, G, G});
+    // "申" moves one dot right under the Gothic rules only.
+    QTest::newRow("申 FontMode 0") << 0 << false << QStringLiteral("申") << QStringList{QStringLiteral("申@1,0 Gothic")};
+    QTest::newRow("申 FontMode 3") << 3 << false << QStringLiteral("申") << QStringList{QStringLiteral("申@0,0 Mincho")};
+}
+
+void TestChimeiCtl_P::faceAndBoldReachTheRaster()
+{
+    QFETCH(int, fontMode);
+    QFETCH(bool, bold);
+    QFETCH(QString, text);
+    auto raster = std::make_shared<RecordingRaster>();
+    Fixture f;
+    f.ctl.setDotRaster(raster);
+    f.ctl.setFontMode(int16_t(fontMode));
+    f.ctl.setFontBold(bold);
+    f.ctl.SetChimei(text);
+    QTEST(raster->printed, "printed");
+
+    // The same through the stored properties, one unit at a time.
+    raster->printed.clear();
+    Fixture g;
+    g.ctl.setDotRaster(raster);
+    g.ctl.ReadProperties({{"FontMode", fontMode}, {"FontBold", bold}});
+    for (const ChimeiUnit &unit : chimeiUnits(text))
+        g.ctl.DrawDot16(2, unit.y, unit.text);
+    QTEST(raster->printed, "printed");
 }
 
 void TestChimeiCtl_P::foreColorRule()
