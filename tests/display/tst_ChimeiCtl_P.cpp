@@ -119,6 +119,9 @@ private slots:
     void restoreDuringAScrollActsAsTheSetters();
     void newTextTakesOverAtOnce();
     void emptyTextLetsTheScrollRunUnseen();
+    void wrapWithTheFlatViewport();
+    void longTextAfterEmptyStartsWithAFreshPause();
+    void negativeWaitCountsAsNone();
     void timerDrivesTheScroll();
     void scrollFrames();
 };
@@ -614,6 +617,67 @@ void TestChimeiCtl_P::emptyTextLetsTheScrollRunUnseen()
     f.ctl.SetChimei(QString());
     QVERIFY(!f.ctl.scroll().running());
     QCOMPARE(f.ctl.scrollStopFlag(), int16_t(-1));
+}
+
+void TestChimeiCtl_P::wrapWithTheFlatViewport()
+{
+    // Appearance 0: a 185-pixel viewport. The name enters from 185 and wraps
+    // when its bottom is 185 pixels above the view: top + 224 <= -185.
+    Fixture f;
+    f.ctl.setAppearance(0);
+    f.ctl.SetChimei(kLong);
+    QCOMPARE(f.ctl.canvasTop(), 185);
+    f.at(1500);
+    // 185 - 0.04 t reaches -408 at t = 14825 ms; the next pixel is -409.
+    f.at(1500 + 14825);
+    QCOMPARE(f.ctl.canvasTop(), -408);
+    QCOMPARE(f.ctl.scroll().wraps(), 0);
+    f.at(1500 + 14826);
+    QCOMPARE(f.ctl.scroll().wraps(), 1);
+    QCOMPARE(f.ctl.canvasTop(), 185);
+    f.at(1500 + 14826 + 1500 + 1000);
+    QCOMPARE(f.ctl.canvasTop(), 185 - 40);
+}
+
+void TestChimeiCtl_P::longTextAfterEmptyStartsWithAFreshPause()
+{
+    Fixture f;
+    f.ctl.SetChimei(kLong);
+    f.at(1500 + 1000);
+    f.ctl.SetChimei(QString());
+    // The scroll runs on unseen and wraps at 16776; its pause would end at 18276.
+    f.at(17500);
+    QCOMPARE(f.ctl.scroll().phase(), ChimeiScroll::Phase::Wrapped);
+    // A long name now waits its own full pause below the view, from now.
+    f.ctl.SetChimei(kLong);
+    QCOMPARE(f.ctl.canvasTop(), 194);
+    QCOMPARE(f.ctl.scroll().phase(), ChimeiScroll::Phase::Entering);
+    QCOMPARE(f.ctl.scroll().wraps(), 0);
+    f.at(18300);
+    QCOMPARE(f.ctl.canvasTop(), 194);
+    f.at(17500 + 1499);
+    QCOMPARE(f.ctl.scroll().phase(), ChimeiScroll::Phase::Entering);
+    f.at(17500 + 1500 + 500);
+    QCOMPARE(f.ctl.canvasTop(), 194 - 20);
+    // The dots are the new name's.
+    QVERIFY(!dotsIn(f.ctl.canvasImage(), dotColor(f.ctl), cellBox(0)).isEmpty());
+}
+
+void TestChimeiCtl_P::negativeWaitCountsAsNone()
+{
+    Fixture f;
+    f.ctl.setScrollStartWait(-500);
+    f.ctl.SetChimei(kLong);
+    f.at(0);
+    QCOMPARE(f.ctl.scroll().phase(), ChimeiScroll::Phase::Moving);
+    f.at(1000);
+    QCOMPARE(f.ctl.canvasTop(), 194 - 40);
+    // Nor after a wrap: 194 - 0.04 t passes -417 at 15276 and goes straight on.
+    f.at(15276);
+    QCOMPARE(f.ctl.scroll().wraps(), 1);
+    QCOMPARE(f.ctl.scroll().phase(), ChimeiScroll::Phase::Moving);
+    f.at(15276 + 1000);
+    QCOMPARE(f.ctl.canvasTop(), 194 - 40);
 }
 
 void TestChimeiCtl_P::timerDrivesTheScroll()
