@@ -123,6 +123,7 @@ private slots:
     void longTextAfterEmptyStartsWithAFreshPause();
     void negativeWaitCountsAsNone();
     void timerDrivesTheScroll();
+    void timerWakesAfterThePauseAndAfterSpeedZero();
     void scrollFrames();
 };
 
@@ -696,6 +697,41 @@ void TestChimeiCtl_P::timerDrivesTheScroll()
     QTRY_VERIFY_WITH_TIMEOUT(c.scroll().wraps() >= 1, 2000);
     c.SetChimei(QStringLiteral("駅"));
     QCOMPARE(c.canvasTop(), 0);
+}
+
+void TestChimeiCtl_P::timerWakesAfterThePauseAndAfterSpeedZero()
+{
+    // The real clock and timer, with short waits: at Speed 50 (400 pixels a
+    // second) the name takes over a second to cross, so it is still moving
+    // through every step here.
+    QWidget panel;
+    ChimeiCtl_P c(&panel);
+    panel.show();
+    c.setScrollStartWait(150);
+    c.setSpeed(50);
+    QElapsedTimer t;
+    t.start();
+    c.SetChimei(kLong);
+    QCOMPARE(c.canvasTop(), 194);
+    // Nothing else calls the control: only its timer ends the pause.
+    QTRY_VERIFY_WITH_TIMEOUT(c.canvasTop() < 194, 1000);
+    QVERIFY(t.elapsed() >= 150);
+
+    // Speed 0 while moving stands still, and the timer sleeps...
+    c.setSpeed(0);
+    const int stood = c.canvasTop();
+    QTest::qWait(80);
+    QCOMPARE(c.canvasTop(), stood);
+    // ...until a new Speed wakes it.
+    c.setSpeed(50);
+    QTRY_VERIFY_WITH_TIMEOUT(c.canvasTop() < stood, 500);
+
+    // A restored Speed wakes it too.
+    c.setSpeed(0);
+    const int again = c.canvasTop();
+    c.ReadProperties({{"Speed", 50}, {"ScrollStartWait", 150}});
+    QTRY_VERIFY_WITH_TIMEOUT(c.canvasTop() < again, 500);
+    QCOMPARE(c.scroll().wraps(), 0);
 }
 
 void TestChimeiCtl_P::scrollFrames()
