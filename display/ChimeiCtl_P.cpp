@@ -206,6 +206,10 @@ void ChimeiCtl_P::ReadProperties(const QVariantMap &bag)
         const qint64 n = v.toLongLong(&ok);
         return ok ? n : def;
     };
+    // A restore during a scroll acts as the setters do: what has passed was
+    // at the old Speed and pause, the new ones count from now.
+    const qint64 now = elapsed();
+    catchUp(now);
     const Rgb back = Rgb(get("BackColor", kDefaultBackColor)) & 0xFFFFFF;
     m_canvas->setBack(back);
     m_viewport->setBack(back);
@@ -217,6 +221,7 @@ void ChimeiCtl_P::ReadProperties(const QVariantMap &bag)
     m_fontMode = int16_t(get("FontMode", kDefaultFontMode));
     m_fontBold = bag.contains(QStringLiteral("FontBold")) ? bag.value(QStringLiteral("FontBold")).toBool()
                                                           : kDefaultFontBold;
+    schedule(now);
 }
 
 QVariantMap ChimeiCtl_P::WriteProperties() const

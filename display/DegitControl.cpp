@@ -31,9 +31,11 @@ void writeColor(QVariantMap &bag, const char *name, Rgb v, Rgb fallback)
         bag.insert(QLatin1String(name), qint64(v));
 }
 
+// A value holding nothing counts as 0 in the display rules, so it is the
+// default 0 too.
 bool isDefaultValue(const QVariant &v)
 {
-    return degitIsNumberType(v) && v.toDouble() == 0.0;
+    return !v.isValid() || (degitIsNumberType(v) && v.toDouble() == 0.0);
 }
 
 } // namespace

@@ -182,24 +182,22 @@ DegitSizeClass degitSizeClass(int degitSize)
     }
 }
 
-DegitCompactFont degitCompactFont(int degitStyle, int degitSize, bool bold, int spacing,
-                                  int clientHeight)
+DegitCompactFont degitCompactFont(int degitStyle, int degitSize, bool bold, int clientHeight)
 {
     const FaceMatch face = matchFace(degitFaceName(degitStyle));
     const DegitSizeClass sc = degitSizeClass(degitSize);
     DegitCompactFont f;
     f.font = face.font;
     f.blank = face.blank;
-    if (bold)
-        f.font.setWeight(QFont::Bold);
-    else if (!face.standIn)
-        f.font.setWeight(QFont::Normal);
+    // A stand-in's own cut gives way too: a bold cut standing in for a face
+    // drawn at normal weight would still look bold.
+    f.font.setWeight(bold ? QFont::Bold : QFont::Normal);
     if (face.standIn) {
         // The eights line up with the lit text only when a position is one
-        // advance plus the spacing wide. Fonts come in whole pixels, so the
-        // stand-in takes the nearest size and is stretched across to that
-        // width; it sits in the middle of the control's height.
-        const int advance = sc.widthPerPosition - spacing;
+        // advance wide. Fonts come in whole pixels, so the stand-in takes the
+        // nearest size and is stretched across to that width; it sits in the
+        // middle of the control's height.
+        const int advance = sc.widthPerPosition;
         const int em = qMax(1, int(std::lround(advance / eightAdvancePerPixel(f.font))));
         f.font.setPixelSize(em);
         const qreal eight = QFontMetricsF(f.font).horizontalAdvance(u'8');
@@ -209,19 +207,17 @@ DegitCompactFont degitCompactFont(int degitStyle, int degitSize, bool bold, int 
         f.font.setPixelSize((sc.points * 96 + 36) / 72);
         f.top = -1;
     }
-    // Spacing is given in client pixels.
-    f.font.setLetterSpacing(QFont::AbsoluteSpacing, spacing / f.xScale);
     return f;
 }
 
 void drawCompactDegit(QImage &image, QSize client, const DegitLook &look, int degitSize,
-                      bool bold, int spacing, int keta, const QString &litText)
+                      bool bold, int keta, const QString &litText)
 {
     prepare(image, client, look.backColor);
     if (client.isEmpty())
         return;
     const DegitCompactFont cf =
-        degitCompactFont(look.degitStyle, degitSize, bold, spacing, client.height());
+        degitCompactFont(look.degitStyle, degitSize, bold, client.height());
     const QString lit = degitDrawnText(litText, cf.blank);
 
     QPainter p(&image);

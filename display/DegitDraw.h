@@ -63,10 +63,12 @@ struct DegitCompactFont {
     qreal xScale = 1.0;  // horizontal stretch the text is drawn with
     QChar blank = u' ';
 };
-DegitCompactFont degitCompactFont(int degitStyle, int degitSize, bool bold, int spacing,
-                                  int clientHeight);
+// `bold` is the weight: Bold, or Normal whatever the face's own cut.
+DegitCompactFont degitCompactFont(int degitStyle, int degitSize, bool bold, int clientHeight);
 
 // Clears the image, prints `keta` eights from the left edge and the lit text
-// right-aligned by its measured width.
+// right-aligned by its measured width. No extra space between characters:
+// of the two outcomes of the old system test, this platform always takes
+// spacing 0 with bold.
 void drawCompactDegit(QImage &image, QSize client, const DegitLook &look, int degitSize,
-                      bool bold, int spacing, int keta, const QString &litText);
+                      bool bold, int keta, const QString &litText);

@@ -42,8 +42,7 @@ DegitControl::Drawing M_Degit::render()
         f.setFamily(face);
         setFont(f);
     }
-    return [look = look(), size = m_degitSize, bold = m_bold, spacing = m_charSpacing,
-            keta = m_keta, text = drawnText()](QImage &image, QSize client) {
-        drawCompactDegit(image, client, look, size, bold, spacing, keta, text);
+    return [look = look(), size = m_degitSize, bold = m_bold, keta = m_keta, text = drawnText()](QImage &image, QSize client) {
+        drawCompactDegit(image, client, look, size, bold, keta, text);
     };
 }

@@ -18,7 +18,6 @@ public:
     // 1..3; any other value is stored as 0. Sizes the control and redraws.
     void setDegitSize(int16_t size) override;
 
-    int characterSpacing() const { return m_charSpacing; }
     bool boldFlag() const { return m_bold; }
 
 protected:
@@ -31,7 +30,6 @@ private:
 
     // Fixed at creation. The system test of old offered two outcomes,
     // spacing 1 with normal weight (old systems) and spacing 0 with bold;
-    // on Linux it is always spacing 0 with bold.
-    int m_charSpacing = 0;
+    // on Linux it is always spacing 0 with bold, so no spacing is kept.
     bool m_bold = true;
 };

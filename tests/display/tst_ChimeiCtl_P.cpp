@@ -34,6 +34,20 @@ public:
     }
 };
 
+// Records what each unit is printed with: text, print offset, face and bold.
+class RecordingRaster : public DotRaster16 {
+public:
+    mutable QStringList printed;
+    QString sourceName() const override { return QStringLiteral("recorder"); }
+    void print(QImage &, int cx, int cy, const QString &text, DotFace face, bool bold) const override
+    {
+        printed.append(QStringLiteral("%1@%2,%3 %4%5")
+                           .arg(text).arg(cx).arg(cy)
+                           .arg(face == DotFace::Mincho ? QStringLiteral("Mincho") : QStringLiteral("Gothic"))
+                           .arg(bold ? QStringLiteral(" bold") : QString()));
+    }
+};
+
 // A control on a clock the test moves by hand.
 struct Fixture {
     qint64 now = 0;
@@ -90,6 +104,8 @@ private slots:
     void tops();
     void turnedAndMovedCharacters();
     void trailingHalfWidthByte();
+    void faceAndBoldReachTheRaster_data();
+    void faceAndBoldReachTheRaster();
     void foreColorRule();
     void backColorClears();
     void storedProperties();
@@ -100,9 +116,14 @@ private slots:
     void scrollWrapsAtMinus418AndPauses();
     void speedZeroBecomesOne();
     void newSpeedAndWaitApplyAtNextPassOrPause();
+    void restoreDuringAScrollActsAsTheSetters();
     void newTextTakesOverAtOnce();
     void emptyTextLetsTheScrollRunUnseen();
+    void wrapWithTheFlatViewport();
+    void longTextAfterEmptyStartsWithAFreshPause();
+    void negativeWaitCountsAsNone();
     void timerDrivesTheScroll();
+    void timerWakesAfterThePauseAndAfterSpeedZero();
     void scrollFrames();
 };
 
@@ -267,6 +288,62 @@ void TestChimeiCtl_P::trailingHalfWidthByte()
     QVERIFY(a.isValid());
     QVERIFY(a.top() >= 0 && a.bottom() < 32);
     QCOMPARE(c.canvasTop(), 0);
+}
+
+void TestChimeiCtl_P::faceAndBoldReachTheRaster_data()
+{
+    QTest::addColumn<int>("fontMode");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("printed");
+    // A kanji, a kana, the long-vowel mark (printed as a kanji stroke but
+    // given the face of its own code), two single bytes, a full-width letter.
+    const QString text = QStringLiteral("駅バーABＡ");
+    auto row = [&](int mode, bool bold, const QStringList &faces) {
+        const QString b = bold ? QStringLiteral(" bold") : QString();
+        QStringList printed;
+        const QStringList units{QStringLiteral("駅@0,0"), QStringLiteral("バ@0,0"),
+                                QStringLiteral("丨@0,0"), QStringLiteral("AB@0,0"),
+                                QStringLiteral("Ａ@0,0")};
+        for (int i = 0; i < units.size(); ++i)
+            printed.append(units[i] + u' ' + faces[i] + b);
+        QTest::addRow("FontMode %d%s", mode, bold ? " bold" : "") << mode << bold << text << printed;
+    };
+    const QString G = QStringLiteral("Gothic"), M = QStringLiteral("Mincho");
+    row(0, false, {G, G, G, G, G});
+    row(0, true, {G, G, G, G, G});
+    row(1, false, {M, M, M, M, M});
+    row(2, false, {G, M, M, G, M});
+    row(2, true, {G, M, M, G, M});
+    row(3, false, {M, G, G, M, G});
+    row(4, false, {M, M, M, M, G});
+    row(9, true, {G, G, G, G, G});
+    // "申" moves one dot right under the Gothic rules only.
+    QTest::newRow("申 FontMode 0") << 0 << false << QStringLiteral("申") << QStringList{QStringLiteral("申@1,0 Gothic")};
+    QTest::newRow("申 FontMode 3") << 3 << false << QStringLiteral("申") << QStringList{QStringLiteral("申@0,0 Mincho")};
+}
+
+void TestChimeiCtl_P::faceAndBoldReachTheRaster()
+{
+    QFETCH(int, fontMode);
+    QFETCH(bool, bold);
+    QFETCH(QString, text);
+    auto raster = std::make_shared<RecordingRaster>();
+    Fixture f;
+    f.ctl.setDotRaster(raster);
+    f.ctl.setFontMode(int16_t(fontMode));
+    f.ctl.setFontBold(bold);
+    f.ctl.SetChimei(text);
+    QTEST(raster->printed, "printed");
+
+    // The same through the stored properties, one unit at a time.
+    raster->printed.clear();
+    Fixture g;
+    g.ctl.setDotRaster(raster);
+    g.ctl.ReadProperties({{"FontMode", fontMode}, {"FontBold", bold}});
+    for (const ChimeiUnit &unit : chimeiUnits(text))
+        g.ctl.DrawDot16(2, unit.y, unit.text);
+    QTEST(raster->printed, "printed");
 }
 
 void TestChimeiCtl_P::foreColorRule()
@@ -462,6 +539,31 @@ void TestChimeiCtl_P::newSpeedAndWaitApplyAtNextPassOrPause()
     QCOMPARE(f.ctl.canvasTop(), 194 - 40);
 }
 
+void TestChimeiCtl_P::restoreDuringAScrollActsAsTheSetters()
+{
+    // The same course as with the setters, through the stored properties.
+    Fixture f;
+    f.ctl.SetChimei(kLong);
+    f.at(1500);
+    f.now = 2500; // 40 pixels at Speed 5, not yet worked out
+    f.ctl.ReadProperties({{"Speed", 50}});
+    f.at(2600);
+    QCOMPARE(f.ctl.canvasTop(), 194 - 40 - 40);
+    // The wrap at 3928 (see above) is over before the restore at 4000, so
+    // its pause keeps the old 1500 ms; the new pause counts from the next wrap.
+    f.now = 4000;
+    f.ctl.ReadProperties({{"Speed", 50}, {"ScrollStartWait", 3000}});
+    QCOMPARE(f.ctl.scroll().wraps(), 1);
+    f.at(3928 + 1500 + 100);
+    QCOMPARE(f.ctl.canvasTop(), 194 - 40);
+    QCOMPARE(f.ctl.ScrollStartWait(), 3000);
+
+    // Restored unchecked, as stored.
+    f.ctl.ReadProperties({{"Speed", -7}, {"ScrollStartWait", -20}});
+    QCOMPARE(f.ctl.Speed(), int16_t(-7));
+    QCOMPARE(f.ctl.ScrollStartWait(), -20);
+}
+
 void TestChimeiCtl_P::newTextTakesOverAtOnce()
 {
     Fixture f;
@@ -518,6 +620,67 @@ void TestChimeiCtl_P::emptyTextLetsTheScrollRunUnseen()
     QCOMPARE(f.ctl.scrollStopFlag(), int16_t(-1));
 }
 
+void TestChimeiCtl_P::wrapWithTheFlatViewport()
+{
+    // Appearance 0: a 185-pixel viewport. The name enters from 185 and wraps
+    // when its bottom is 185 pixels above the view: top + 224 <= -185.
+    Fixture f;
+    f.ctl.setAppearance(0);
+    f.ctl.SetChimei(kLong);
+    QCOMPARE(f.ctl.canvasTop(), 185);
+    f.at(1500);
+    // 185 - 0.04 t reaches -408 at t = 14825 ms; the next pixel is -409.
+    f.at(1500 + 14825);
+    QCOMPARE(f.ctl.canvasTop(), -408);
+    QCOMPARE(f.ctl.scroll().wraps(), 0);
+    f.at(1500 + 14826);
+    QCOMPARE(f.ctl.scroll().wraps(), 1);
+    QCOMPARE(f.ctl.canvasTop(), 185);
+    f.at(1500 + 14826 + 1500 + 1000);
+    QCOMPARE(f.ctl.canvasTop(), 185 - 40);
+}
+
+void TestChimeiCtl_P::longTextAfterEmptyStartsWithAFreshPause()
+{
+    Fixture f;
+    f.ctl.SetChimei(kLong);
+    f.at(1500 + 1000);
+    f.ctl.SetChimei(QString());
+    // The scroll runs on unseen and wraps at 16776; its pause would end at 18276.
+    f.at(17500);
+    QCOMPARE(f.ctl.scroll().phase(), ChimeiScroll::Phase::Wrapped);
+    // A long name now waits its own full pause below the view, from now.
+    f.ctl.SetChimei(kLong);
+    QCOMPARE(f.ctl.canvasTop(), 194);
+    QCOMPARE(f.ctl.scroll().phase(), ChimeiScroll::Phase::Entering);
+    QCOMPARE(f.ctl.scroll().wraps(), 0);
+    f.at(18300);
+    QCOMPARE(f.ctl.canvasTop(), 194);
+    f.at(17500 + 1499);
+    QCOMPARE(f.ctl.scroll().phase(), ChimeiScroll::Phase::Entering);
+    f.at(17500 + 1500 + 500);
+    QCOMPARE(f.ctl.canvasTop(), 194 - 20);
+    // The dots are the new name's.
+    QVERIFY(!dotsIn(f.ctl.canvasImage(), dotColor(f.ctl), cellBox(0)).isEmpty());
+}
+
+void TestChimeiCtl_P::negativeWaitCountsAsNone()
+{
+    Fixture f;
+    f.ctl.setScrollStartWait(-500);
+    f.ctl.SetChimei(kLong);
+    f.at(0);
+    QCOMPARE(f.ctl.scroll().phase(), ChimeiScroll::Phase::Moving);
+    f.at(1000);
+    QCOMPARE(f.ctl.canvasTop(), 194 - 40);
+    // Nor after a wrap: 194 - 0.04 t passes -417 at 15276 and goes straight on.
+    f.at(15276);
+    QCOMPARE(f.ctl.scroll().wraps(), 1);
+    QCOMPARE(f.ctl.scroll().phase(), ChimeiScroll::Phase::Moving);
+    f.at(15276 + 1000);
+    QCOMPARE(f.ctl.canvasTop(), 194 - 40);
+}
+
 void TestChimeiCtl_P::timerDrivesTheScroll()
 {
     // The real clock and the control's own timer: SetChimei returns at once
@@ -534,6 +697,41 @@ void TestChimeiCtl_P::timerDrivesTheScroll()
     QTRY_VERIFY_WITH_TIMEOUT(c.scroll().wraps() >= 1, 2000);
     c.SetChimei(QStringLiteral("駅"));
     QCOMPARE(c.canvasTop(), 0);
+}
+
+void TestChimeiCtl_P::timerWakesAfterThePauseAndAfterSpeedZero()
+{
+    // The real clock and timer, with short waits: at Speed 50 (400 pixels a
+    // second) the name takes over a second to cross, so it is still moving
+    // through every step here.
+    QWidget panel;
+    ChimeiCtl_P c(&panel);
+    panel.show();
+    c.setScrollStartWait(150);
+    c.setSpeed(50);
+    QElapsedTimer t;
+    t.start();
+    c.SetChimei(kLong);
+    QCOMPARE(c.canvasTop(), 194);
+    // Nothing else calls the control: only its timer ends the pause.
+    QTRY_VERIFY_WITH_TIMEOUT(c.canvasTop() < 194, 1000);
+    QVERIFY(t.elapsed() >= 150);
+
+    // Speed 0 while moving stands still, and the timer sleeps...
+    c.setSpeed(0);
+    const int stood = c.canvasTop();
+    QTest::qWait(80);
+    QCOMPARE(c.canvasTop(), stood);
+    // ...until a new Speed wakes it.
+    c.setSpeed(50);
+    QTRY_VERIFY_WITH_TIMEOUT(c.canvasTop() < stood, 500);
+
+    // A restored Speed wakes it too.
+    c.setSpeed(0);
+    const int again = c.canvasTop();
+    c.ReadProperties({{"Speed", 50}, {"ScrollStartWait", 150}});
+    QTRY_VERIFY_WITH_TIMEOUT(c.canvasTop() < again, 500);
+    QCOMPARE(c.scroll().wraps(), 0);
 }
 
 void TestChimeiCtl_P::scrollFrames()

@@ -51,6 +51,8 @@ private slots:
     void pictureLineUp();
     void pictureFitsTheHeight_data();
     void pictureFitsTheHeight();
+    void pictureWeightFollowsTheBoldFlag_data();
+    void pictureWeightFollowsTheBoldFlag();
 };
 
 void TestM_Degit::creation()
@@ -58,7 +60,6 @@ void TestM_Degit::creation()
     M_Degit d;
     QCOMPARE(d.size(), QSize(52, 20));
     QCOMPARE(d.BackColor(), Rgb(8421504));
-    QCOMPARE(d.characterSpacing(), 0);
     QVERIFY(d.boldFlag());
     QCOMPARE(d.redrawCount(), 0);
     QCOMPARE(pixels::exactly(d.image(), 8421504), d.image().width() * d.image().height());
@@ -254,12 +255,59 @@ void TestM_Degit::pictureFitsTheHeight()
     QImage tall(sc.widthPerPosition * 4, sc.height + 10, QImage::Format_RGB32);
     DegitLook look;
     look.degitStyle = 1;
-    drawCompactDegit(tall, QSize(sc.widthPerPosition * 4, sc.height), look, degitSize, true, 0,
-                     4, u"8888"_s);
+    drawCompactDegit(tall, QSize(sc.widthPerPosition * 4, sc.height), look, degitSize, true, 4,
+                     u"8888"_s);
     const QImage ink = pixels::inkMask(tall, look.backColor);
     QCOMPARE(pixels::inkRows(ink, sc.height, tall.height()), 0);
     QVERIFY(pixels::highestInkRow(ink) >= 0);
     QVERIFY(pixels::lowestInkRow(ink) - pixels::highestInkRow(ink) + 1 >= sc.height * 3 / 4);
+}
+
+void TestM_Degit::pictureWeightFollowsTheBoldFlag_data()
+{
+    QTest::addColumn<int>("style");
+    for (int s = 0; s < 3; ++s)
+        QTest::addRow("style %d", s) << s;
+}
+
+void TestM_Degit::pictureWeightFollowsTheBoldFlag()
+{
+    // The flag is the weight whatever the face: with it false even the
+    // panel's style (a bold cut where the face is stood in for) draws thin.
+    QFETCH(int, style);
+    const DegitSizeClass sc = degitSizeClass(0);
+    const QSize client(sc.widthPerPosition * 4, sc.height);
+    auto draw = [&](int s, bool bold) {
+        QImage img(client, QImage::Format_RGB32);
+        DegitLook look;
+        look.degitStyle = int16_t(s);
+        look.backColor = kBlack;
+        look.baseForeColor = kBlack;
+        look.degitForeColor = kWhite;
+        drawCompactDegit(img, client, look, 0, bold, 4, u"8888"_s);
+        return img;
+    };
+    const QImage bold = draw(style, true);
+    const QImage normal = draw(style, false);
+    pixels::save(normal, u"compact_normal_style%1"_s.arg(style));
+    // Ink as the sum of the pixels' brightness: the strokes of both cuts touch
+    // much the same pixels at this size, the bold ones more fully.
+    auto ink = [](const QImage &img) {
+        qint64 sum = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                sum += qGray(img.pixel(x, y));
+        return sum;
+    };
+    const qint64 boldInk = ink(bold);
+    const qint64 normalInk = ink(normal);
+    QVERIFY2(normalInk > 0 && normalInk < boldInk,
+             qPrintable(u"normal %1, bold %2"_s.arg(normalInk).arg(boldInk)));
+    // Stand-ins for styles 0 and 1 are the same face in different cuts: at
+    // normal weight they draw alike.
+    if (style == 1 && matchFace(degitFaceName(0)).standIn && matchFace(degitFaceName(1)).standIn
+        && matchFace(degitFaceName(0)).font.family() == matchFace(degitFaceName(1)).font.family())
+        QCOMPARE(normal, draw(0, false));
 }
 
 QTEST_MAIN(TestM_Degit)

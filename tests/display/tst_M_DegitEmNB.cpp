@@ -3,8 +3,12 @@
 #include "platform/Fonts.h"
 #include "reslib/Call_dlg100.h"
 
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
 #include <QSignalSpy>
 #include <QTest>
+
 
 using namespace Qt::StringLiterals;
 
@@ -70,6 +74,8 @@ private slots:
     void pictureEveryPositionIsOneEightWide();
     void pictureNothingCutAtTheBottom_data();
     void pictureNothingCutAtTheBottom();
+    void picturePlayedOntoInclusiveRectangle_data();
+    void picturePlayedOntoInclusiveRectangle();
     void pictureStyles();
     void pictureIsTheLastRedraws();
 };
@@ -269,10 +275,17 @@ void TestM_DegitEmNB::storedPropertiesDefaults()
     cell.WriteProperties(bag);
     QVERIFY2(bag.isEmpty(), qPrintable(bag.keys().join(u',')));
 
-    // A number 0 of any width is the default Value; the empty text is not.
+    // A number 0 of any width is the default Value, and so is a value that
+    // holds nothing (it equals 0); the empty text is not.
     cell.setValue(0);
     cell.WriteProperties(bag);
     QVERIFY(bag.isEmpty());
+    cell.setValue(QVariant::fromValue<qint64>(0));
+    cell.WriteProperties(bag);
+    QVERIFY(bag.isEmpty());
+    cell.setValue(QVariant());
+    cell.WriteProperties(bag);
+    QVERIFY2(bag.isEmpty(), qPrintable(bag.keys().join(u',')));
     cell.setValue(QString());
     cell.WriteProperties(bag);
     QCOMPARE(bag.keys(), QStringList{u"Value"_s});
@@ -447,6 +460,74 @@ void TestM_DegitEmNB::pictureNothingCutAtTheBottom()
     // top: the digits use the cell's height.
     QVERIFY2(pixels::lowestInkRow(ink) >= 17, qPrintable(QString::number(pixels::lowestInkRow(ink))));
     QVERIFY(pixels::highestInkRow(ink) <= 2);
+}
+
+void TestM_DegitEmNB::picturePlayedOntoInclusiveRectangle_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<int>("bottom"); // round-half-even(height × 1.14)
+    for (int style : {1, 0}) {
+        QTest::addRow("style %d 52x20", style) << style << QSize(52, 20) << 23;
+        QTest::addRow("style %d 52x40", style) << style << QSize(52, 40) << 46;
+        QTest::addRow("style %d 104x20", style) << style << QSize(104, 20) << 23;
+    }
+}
+
+void TestM_DegitEmNB::picturePlayedOntoInclusiveRectangle()
+{
+    QFETCH(int, style);
+    QFETCH(QSize, client);
+    QFETCH(int, bottom);
+    // The cell's 24-pixel character cell, as wide as the eights' advance, is
+    // stretched onto (0, 0)-(width - 1, bottom) with both edges inclusive:
+    // width × (bottom + 1) pixels. The reference prints the eights under that
+    // stretch directly, so that it lays out the glyphs as the played picture
+    // does (text sits on whole-pixel baselines).
+    const DegitCellFont cf = degitCellFont(style);
+    const QString eights = u"8888"_s;
+    const QFontMetricsF fm(cf.font);
+    const qreal baseline = cf.top + fm.ascent();
+    const qreal sx = client.width() / fm.horizontalAdvance(eights);
+    const qreal sy = (bottom + 1) / qreal(kDegitCellHeight);
+
+    auto extents = [](const QImage &img) {
+        const QImage mask = pixels::inkMask(img, kBlack);
+        int right = -1;
+        for (int y = 0; y < mask.height(); ++y)
+            for (int x = 0; x < mask.width(); ++x)
+                if (mask.pixelIndex(x, y))
+                    right = qMax(right, x);
+        return QList<int>{pixels::highestInkRow(mask), pixels::lowestInkRow(mask), right};
+    };
+    // Drawn into taller images, so that what the window cuts off counts too.
+    QImage reference(client.width(), bottom + 10, QImage::Format_RGB32);
+    reference.fill(Qt::black);
+    {
+        QPainter p(&reference);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.scale(sx, sy);
+        p.setFont(cf.font);
+        p.setPen(Qt::white);
+        p.drawText(QPointF(0, baseline), eights);
+    }
+    const QList<int> want = extents(reference);
+
+    // The reference stays within a pixel of the eights' outline under the stretch.
+    QPainterPath outline;
+    outline.addText(QPointF(0, baseline), cf.font, eights);
+    const QRectF ink = outline.boundingRect();
+    QVERIFY(qAbs(want[0] - ink.top() * sy) < 1.0);
+    QVERIFY(qAbs(want[1] + 1 - ink.bottom() * sy) < 1.0);
+    QVERIFY(qAbs(want[2] + 1 - ink.right() * sx) < 1.0);
+
+    QImage tall(client.width(), bottom + 10, QImage::Format_RGB32);
+    drawDegitCell(tall, client, DegitLook{kBlack, kWhite, kWhite, int16_t(style)}, 4, eights);
+    pixels::save(tall, u"cell_played_"_s + QString::fromLatin1(QTest::currentDataTag())
+                           .replace(u' ', u'_'));
+    // First and last ink rows, rightmost ink column.
+    QCOMPARE(extents(tall), want);
 }
 
 void TestM_DegitEmNB::pictureStyles()
