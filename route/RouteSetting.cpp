@@ -66,10 +66,15 @@ int16_t clampStartSection(const QString &sectionText)
     return int16_t(v);
 }
 
+qint64 routeNumberValue(const QString &routeText)
+{
+    const qint64 v = numericValue(routeText);
+    return v < 0 ? -v : v;
+}
+
 QString routeFileNumber(const QString &routeText)
 {
-    qint64 v = numericValue(routeText);
-    return QString::number(v < 0 ? -v : v);
+    return QString::number(routeNumberValue(routeText));
 }
 
 QString fareFilePath(const QString &fareFolder, const QString &routeText)
@@ -132,14 +137,14 @@ bool runRouteSetting(RouteSettingHost &host, DataIo &data, const Options &option
     case FareFile::Status::Negative:
         return fail(routemsg::kSectionBeyond);
     case FareFile::Status::Truncated:
-        if (fare.count >= 1 && fare.count - 1 < startSection)
-            return fail(routemsg::kSectionBeyond);
-        return fail(routemsg::kTruncated);
     case FareFile::Status::Ok:
         break;
     }
-    if (fare.count - 1 < startSection)
+    // A cut file whose count is known still gets the section check first.
+    if (fare.count >= 1 && fare.count - 1 < startSection)
         return fail(routemsg::kSectionBeyond);
+    if (fare.status == FareFile::Status::Truncated)
+        return fail(routemsg::kTruncated);
 
     route.startSection = startSection;
     route.stopCount = fare.count;

@@ -30,6 +30,8 @@ QString joinListSelections(const int *selected, int count);
 int16_t clampStartSection(const QString &sectionText);
 // Route number as used in file names: "00012" -> "12", "" -> "0".
 QString routeFileNumber(const QString &routeText);
+// Its numeric value (0 for an empty text).
+qint64 routeNumberValue(const QString &routeText);
 // Fare data file of a route: folder (with separator added) + number + ".qm3".
 QString fareFilePath(const QString &fareFolder, const QString &routeText);
 // "MM-dd-yyyy", the ticket date form of today's date.

@@ -57,7 +57,7 @@ StopView computeStopView(const StopRecord &row, int nIndex, const RouteState &ro
         call.stopName = row.name;
         call.dateText = dateText;
         call.timeText = now.time().toString(QStringLiteral("HH:mm:ss"));
-        call.routeNumber = routeFileNumber(route.routeText).toInt();
+        call.routeNumber = int32_t(routeNumberValue(route.routeText));
         call.ticketNumber = row.ticketNumber;
         call.stopNumber = int16_t(nIndex);
         call.companyIndex = int16_t(companyIndex);

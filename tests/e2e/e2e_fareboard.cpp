@@ -343,13 +343,11 @@ void EndToEnd::closeWithConfirmation()
     QVERIFY2(!box.isEmpty(), "no quit confirmation");
     QTest::qWait(300);
     screenshot(QStringLiteral("quit_question"));
-    // The question's first button is "はい" (Yes).
-    const QRect g = windowGeometry(box);
+    // Answer はい(Y) by its access key.
     xdotool({QStringLiteral("windowfocus"), box});
     xdotool({QStringLiteral("key"), QStringLiteral("--window"), box, QStringLiteral("alt+y")});
     QVERIFY2(m_app.waitForFinished(10000), "the program did not end after Yes");
     QCOMPARE(m_app.exitStatus(), QProcess::NormalExit);
-    Q_UNUSED(g);
 }
 
 void EndToEnd::cleanupTestCase()
