@@ -1,0 +1,7 @@
+#include "settings/CustomColors.h"
+
+CustomColorTable &CustomColors()
+{
+    static CustomColorTable table{};
+    return table;
+}
