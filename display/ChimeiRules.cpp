@@ -1,7 +1,7 @@
 #include "display/ChimeiRules.h"
 
 #include "platform/Cp932.h"
-#include "reslib/ByteString.h"
+#include "platform/ByteString.h"
 
 ChimeiLayout chimeiLayout(int cells)
 {

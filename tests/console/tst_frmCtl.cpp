@@ -3,7 +3,7 @@
 
 #include "panel/FarePanel.h"
 #include "platform/Clock.h"
-#include "route/frmCtl.h"
+#include "console/frmCtl.h"
 #include "settings/frmOption.h"
 #include "sound/SoundChannels.h"
 

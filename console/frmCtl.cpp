@@ -1,4 +1,4 @@
-#include "route/frmCtl.h"
+#include "console/frmCtl.h"
 
 #include "panel/FarePanel.h"
 #include "platform/Clock.h"
