@@ -50,7 +50,7 @@ std::shared_ptr<const ticket::TicketPlugin> loadTicketPlugin(const QString &path
     const QDateTime modified = fi.lastModified();
     const qint64 size = fi.exists() ? fi.size() : -1;
     auto it = cache().constFind(path);
-    if (it != cache().constEnd() && it->modified == modified && it->size == size && fi.exists())
+    if (it != cache().constEnd() && it->modified == modified && it->size == size)
         return give(*it);
 
     ++g_reads;

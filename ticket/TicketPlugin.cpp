@@ -528,7 +528,7 @@ ParseResult Parser::run(const QByteArray &input)
         qsizetype first = 0;
         while (first < raw.size() && !isStatement(raw[first]))
             ++first;
-        m_line = int(first + 1);
+        m_line = first < raw.size() ? int(first + 1) : 0;
         const QList<QByteArray> head = first < raw.size() ? raw[first].simplified().split(' ') : QList<QByteArray>{};
         if (head.size() < 1 || head[0] != "ticket-plugin")
             fail(QStringLiteral("not a ticket plugin: the first line must be \"ticket-plugin %1\"").arg(kFormatVersion));
