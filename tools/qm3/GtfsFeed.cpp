@@ -81,7 +81,7 @@ std::unique_ptr<FeedSource> FeedSource::open(const QString &path, QString &error
         return nullptr;
     }
     int code = 0;
-    src->m_zip = zip_fdopen(fd, ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    src->m_zip = zip_fdopen(fd, ZIP_RDONLY, &code);
     if (!src->m_zip) {
         ::close(fd);
         error = QStringLiteral("%1: not a readable zip archive (%2)").arg(path, zipErrorText(code));
@@ -130,7 +130,7 @@ FeedSource::Read FeedSource::readFolderFile(const QString &name, QByteArray &out
         if (out.size() + got > m_limit) {
             ::close(fd);
             out.clear();
-            error = QStringLiteral("%1: larger than %2, the most a feed file may have")
+            error = QStringLiteral("%1: holds more than %2, the most a feed file may have")
                         .arg(path, sizeText(m_limit));
             return Read::Failed;
         }

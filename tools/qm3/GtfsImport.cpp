@@ -551,7 +551,9 @@ int parseOptions(const QStringList &args, Options &o, QByteArray &err)
         QString a = args[i];
         QString value;
         const qsizetype eq = a.indexOf(QLatin1Char('='));
-        const bool takesValue = a.startsWith(QLatin1String("--")) && a != QLatin1String("--list");
+        static const QStringList valued{"--route", "--direction", "--trip", "--pattern", "--route-number",
+                                        "--missing-fare"};
+        const bool takesValue = valued.contains(eq > 0 ? a.left(eq) : a);
         if (takesValue && eq > 0) {
             value = a.mid(eq + 1);
             a.truncate(eq);
