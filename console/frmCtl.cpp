@@ -1,5 +1,6 @@
 #include "console/frmCtl.h"
 
+#include "console/SeirikenPreview.h"
 #include "panel/FarePanel.h"
 #include "platform/Clock.h"
 #include "platform/Color.h"
@@ -7,6 +8,7 @@
 #include "platform/MessageBox.h"
 #include "reslib/VersionBox.h"
 #include "route/Stepping.h"
+#include "settings/TicketPreviewSide.h"
 #include "settings/frmOption.h"
 #include "sound/mdlSndAPI.h"
 #include "sound/mdlM_Tape.h"
@@ -295,6 +297,22 @@ private:
     frmCtl &m_f;
 };
 
+namespace {
+
+// The options page's hold on the preview: the picture's size and Combo1.
+class PreviewSide : public TicketPreviewSide {
+public:
+    PreviewSide(SeirikenPreview &picture, QComboBox &companies) : m_picture(picture), m_companies(companies) {}
+    QComboBox *companyList() override { return &m_companies; }
+    void setPreviewSize(int width, int height) override { m_picture.setPictureSize(width, height); }
+
+private:
+    SeirikenPreview &m_picture;
+    QComboBox &m_companies;
+};
+
+} // namespace
+
 frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &data, QWidget *parent)
     : QWidget(parent), m_panel(panel), m_options(options), m_data(data),
       m_shutdown(ShutdownSteps::defaults())
@@ -314,6 +332,8 @@ frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &data, QWidget *pare
 
     buildControls();
     applyPlaces();
+    m_previewSide = std::make_unique<PreviewSide>(*m_preview, *m_company);
+    m_options.setTicketPreviewSide(m_previewSide.get());
     showFrontPage();
     buildKeyboard();
 
@@ -327,7 +347,21 @@ frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &data, QWidget *pare
     m_tape->setEnabled(m_speechAvailable);
 }
 
-frmCtl::~frmCtl() = default;
+frmCtl::~frmCtl()
+{
+    m_options.setTicketPreviewSide(nullptr);
+}
+
+void frmCtl::Check4_Click()
+{
+    // Only the width changes; the window keeps its place.
+    const bool open = m_previewToggle->isChecked();
+    const int outer = open ? kCtlOuterWidthOpenTwips : kCtlOuterWidthTwips;
+    setFixedSize(twipsToPixels(outer - (kCtlOuterWidthTwips - kCtlClientWidthTwips)), height());
+    m_previewToggle->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
+    m_previewToggle->setToolTip(open ? QStringLiteral("整理券プレビューを隠します")
+                                     : QStringLiteral("整理券プレビューを開きます"));
+}
 
 void frmCtl::buildControls()
 {
@@ -515,13 +549,12 @@ void frmCtl::buildControls()
     connect(version, &QPushButton::clicked, this, &frmCtl::Command8_Click);
 
     // Ticket preview, beyond the design width until the window is widened.
-    QPushButton *previewToggle = makeButton(this, QStringLiteral("Check4"), QStringLiteral(">>"));
-    previewToggle->setCheckable(true);
-    previewToggle->setToolTip(QStringLiteral("整理券プレビューを開きます"));
+    m_previewToggle = makeButton(this, QStringLiteral("Check4"), QStringLiteral(">>"));
+    m_previewToggle->setCheckable(true);
+    m_previewToggle->setToolTip(QStringLiteral("整理券プレビューを開きます"));
+    connect(m_previewToggle, &QPushButton::toggled, this, &frmCtl::Check4_Click);
     makeLabel(this, QStringLiteral("Label4"), QStringLiteral("整理券プレビュー"), white);
-    m_preview = new QLabel(this);
-    m_preview->setObjectName(QStringLiteral("picSeirikenPrev"));
-    m_preview->setStyleSheet(QStringLiteral("background: white;"));
+    m_preview = new SeirikenPreview(this);
     m_company = new QComboBox(this);
     m_company->setObjectName(QStringLiteral("Combo1"));
     m_company->setEditable(false);
@@ -655,11 +688,10 @@ void frmCtl::DispData(int nIndex)
             m_panel.setCellValue(i + 1, *view.cells[size_t(i)]);
 
     // The preview is cleared at every stop, whether or not a ticket is drawn.
-    QPixmap blank(m_preview->size());
-    blank.fill(Qt::white);
-    m_preview->setPixmap(blank);
+    m_preview->clear();
+    if (view.plugin)
+        m_preview->drawTicket(*view.plugin);
     m_lastPluginCall = view.plugin;
-    m_preview->update();
 
     QCoreApplication::processEvents();
     m_panel.setChimei(view.name);

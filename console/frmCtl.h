@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -25,6 +26,8 @@ class QListWidget;
 class QPushButton;
 class QScrollBar;
 class QComboBox;
+class SeirikenPreview;
+class TicketPreviewSide;
 
 // Where a control sits, in twips inside its container (the window or a frame).
 struct ControlPlace {
@@ -40,6 +43,9 @@ constexpr int twipsToPixels(int twips)
 }
 
 constexpr int kCtlClientWidthTwips = 5295;
+// Outer window widths (frame included) with the ticket preview hidden and open.
+constexpr int kCtlOuterWidthTwips = 5385;
+constexpr int kCtlOuterWidthOpenTwips = 9000;
 constexpr int kCtlClientHeightTwips = 2595;
 
 // Every control of the console and its place.
@@ -98,6 +104,8 @@ public:
     void HScroll1_Change(int index);
     void Command4_Click();
     void Command8_Click();
+    // ">>" / "<<": opens or hides the ticket preview by widening the window.
+    void Check4_Click();
 
     // Length of the route setting's pause; negative keeps the route setting's own.
     void setRouteSettingPauseMs(int ms) { m_pauseOverrideMs = ms; }
@@ -148,6 +156,8 @@ private:
     std::array<QLabel *, 2> m_sliderValue{};
     QCheckBox *m_lateNight = nullptr;
     std::array<QPushButton *, 3> m_backlight{};
-    QLabel *m_preview = nullptr;
+    QPushButton *m_previewToggle = nullptr;
+    SeirikenPreview *m_preview = nullptr;
+    std::unique_ptr<TicketPreviewSide> m_previewSide;
     QComboBox *m_company = nullptr;
 };

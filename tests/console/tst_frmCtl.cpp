@@ -3,6 +3,7 @@
 
 #include "panel/FarePanel.h"
 #include "platform/Clock.h"
+#include "console/SeirikenPreview.h"
 #include "console/frmCtl.h"
 #include "settings/frmOption.h"
 #include "platform/SoundCommands.h"
@@ -447,8 +448,8 @@ void TestFrmCtl::routeSettingFromLists()
     QCOMPARE(call.routeNumber, 12);
     QCOMPARE(int(call.stopNumber), 3);
     QCOMPARE(int(call.companyIndex), -1);
-    auto *preview = rig.w<QLabel>(QStringLiteral("picSeirikenPrev"));
-    const QImage picture = preview->pixmap().toImage();
+    auto *preview = rig.w<SeirikenPreview>(QStringLiteral("picSeirikenPrev"));
+    const QImage picture = preview->picture();
     QCOMPARE(picture.size(), preview->size());
     QCOMPARE(picture.pixelColor(10, 10), QColor(Qt::white));
 }
