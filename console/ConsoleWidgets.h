@@ -1,0 +1,43 @@
+#pragma once
+// The console's own small widget classes.
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+#include <functional>
+
+// An entry page: a black frame whose own surface reacts to a double-click.
+class EntryPage : public QFrame {
+public:
+    EntryPage(QWidget *parent, std::function<void()> onDoubleClick);
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+
+private:
+    std::function<void()> m_onDoubleClick;
+};
+
+// A button whose caption wraps onto a second line when it does not fit, as
+// the tall stepping buttons need.
+class WrapButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+};
+
+// Where to put the baseline origin of a text whose ink (the tight bounding
+// rectangle, relative to its origin) is to sit centred in `place`. A line box
+// taller than the place would put a hyphen at the top, like an overline.
+QPoint inkCentredOrigin(const QRect &place, const QRect &ink);
+
+// A label drawing its text with the ink centred, for the keypad's "-".
+class InkCentredLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+};
