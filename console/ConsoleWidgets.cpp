@@ -3,8 +3,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 
 EntryPage::EntryPage(QWidget *parent, std::function<void()> onDoubleClick)
     : QFrame(parent), m_onDoubleClick(std::move(onDoubleClick))
@@ -19,17 +17,6 @@ void EntryPage::mouseDoubleClickEvent(QMouseEvent *e)
         return;
     }
     QFrame::mouseDoubleClickEvent(e);
-}
-
-void WrapButton::paintEvent(QPaintEvent *)
-{
-    QStylePainter p(this);
-    QStyleOptionButton opt;
-    initStyleOption(&opt);
-    opt.text.clear();
-    p.drawControl(QStyle::CE_PushButton, opt);
-    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    p.drawText(rect().adjusted(3, 3, -3, -3), Qt::AlignCenter | Qt::TextWordWrap, text());
 }
 
 QPoint inkCentredOrigin(const QRect &place, const QRect &ink)

@@ -1,8 +1,8 @@
 #pragma once
-// The console's own small widget classes.
+// The console's own small widget classes. Its stepping buttons wrap their
+// captions like the options dialog's buttons (settings/OptionWidgets.h).
 #include <QFrame>
 #include <QLabel>
-#include <QPushButton>
 
 #include <functional>
 
@@ -16,16 +16,6 @@ protected:
 
 private:
     std::function<void()> m_onDoubleClick;
-};
-
-// A button whose caption wraps onto a second line when it does not fit, as
-// the tall stepping buttons need.
-class WrapButton : public QPushButton {
-public:
-    using QPushButton::QPushButton;
-
-protected:
-    void paintEvent(QPaintEvent *) override;
 };
 
 // Where to put the baseline origin of a text whose ink (the tight bounding

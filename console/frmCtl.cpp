@@ -10,6 +10,7 @@
 #include "platform/MessageBox.h"
 #include "reslib/VersionBox.h"
 #include "route/Stepping.h"
+#include "settings/OptionWidgets.h"
 #include "settings/frmOption.h"
 #include "sound/mdlSndAPI.h"
 #include "sound/mdlM_Tape.h"

@@ -850,11 +850,11 @@ void TestFrmCtl::focusedListTakesDigits()
     rig.focus(QStringLiteral("List2(4)"));
     QTest::keyClick(rig.w(QStringLiteral("List2(4)")), Qt::Key_7);
     QCOMPARE(rig.chosenDigit(QStringLiteral("List2(4)")), 7);
-    QCOMPARE(rig.sounds.played, QStringList{QStringLiteral("S1 key.wav 0 0")});
+    QCOMPARE(rig.sounds.played, QStringList{QStringLiteral("S1 key.wav 0")});
     rig.focus(QStringLiteral("List3(2)"));
     QTest::keyClick(rig.w(QStringLiteral("List3(2)")), Qt::Key_2, Qt::KeypadModifier);
     QCOMPARE(rig.chosenDigit(QStringLiteral("List3(2)")), 2);
-    QCOMPARE(rig.sounds.played.last(), QStringLiteral("S1 set.wav 0 0"));
+    QCOMPARE(rig.sounds.played.last(), QStringLiteral("S1 set.wav 0"));
     // ↑ ↓ choose the neighbour, with the sound.
     QTest::keyClick(rig.w(QStringLiteral("List3(2)")), Qt::Key_Down);
     QCOMPARE(rig.chosenDigit(QStringLiteral("List3(2)")), 3);
@@ -882,7 +882,7 @@ void TestFrmCtl::listClicksAlwaysChoose()
     rig.pickDigit(QStringLiteral("List2(4)"), 2, Qt::ControlModifier);
     rig.pickDigit(QStringLiteral("List3(2)"), 1);
     rig.pickDigit(QStringLiteral("List3(2)"), 1, Qt::ControlModifier);
-    QCOMPARE(rig.sounds.played, QStringList(7, QStringLiteral("S1 key.wav 0 0")) + QStringList(2, QStringLiteral("S1 set.wav 0 0")));
+    QCOMPARE(rig.sounds.played, QStringList(7, QStringLiteral("S1 key.wav 0")) + QStringList(2, QStringLiteral("S1 set.wav 0")));
     QCOMPARE(rig.chosenDigit(QStringLiteral("List2(4)")), 2);
     QCOMPARE(rig.chosenDigit(QStringLiteral("List3(2)")), 1);
 
