@@ -268,7 +268,9 @@ int SaveIni(const QString &path, const SettingsFile &items, QWidget *boxParent)
         QSaveFile out(path);
         if (!out.open(QIODevice::WriteOnly))
             fail(75);
-        if (out.write(*bytes) != bytes->size()) {
+        // commit() alone reports success for a write the disk cut short:
+        // flush and check the size before the rename.
+        if (out.write(*bytes) != bytes->size() || !out.flush() || out.size() != bytes->size()) {
             out.cancelWriting();
             fail(57);
         }
