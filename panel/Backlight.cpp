@@ -1,5 +1,7 @@
 #include "panel/Backlight.h"
 
+#include "platform/RuntimeError.h"
+
 #include <QBuffer>
 #include <QImageReader>
 
@@ -20,13 +22,10 @@ std::optional<BacklightChoice> backlightChoice(const PanelOptionInfo &p, int ind
 PictureLoad loadPanelPicture(const QString &path)
 {
     PictureLoad r;
+    // Larger than any panel picture can sensibly be: not one we can handle.
     const FileRead file = readRegularFile(path, kPanelPictureMaxBytes);
-    if (file.error) {
-        r.error = file.error;
-        return r;
-    }
-    if (file.cut) {
-        r.error = 7; // more than we are willing to hold
+    if (const int code = runtimeErrorOf(file, 481)) {
+        r.error = code;
         return r;
     }
     QBuffer buffer;

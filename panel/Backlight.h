@@ -32,8 +32,8 @@ struct PictureLoad {
 };
 
 // A user panel picture, recognised by its content: bmp, gif, jpg or png.
-// 481 when it is none of them or cannot be decoded; otherwise the file errors
-// of readRegularFile.
+// 481 when it is none of them, cannot be decoded or is past the bound;
+// otherwise the file's error (runtimeErrorOf).
 PictureLoad loadPanelPicture(const QString &path);
 
 // What the backlight handler does for a state.

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,82 +10,96 @@
 
 namespace {
 
-int errorFor(int err)
+FileRead failed(FileRead::Status status, int err)
 {
-    switch (err) {
-    case ENOENT: return 53;
-    case ENOTDIR: return 76;
-    case ENAMETOOLONG: return 52;
-    case EIO: return 57;
-    case ENOMEM: return 7;
-    default: return 75;
-    }
+    FileRead r;
+    r.status = status;
+    r.error = qt_error_string(err);
+    return r;
 }
 
-struct Fd {
-    int fd;
-    ~Fd()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
+FileRead refused(FileRead::Status status, qint64 size = 0)
+{
+    FileRead r;
+    r.status = status;
+    r.size = size;
+    return r;
+}
+
+FileRead byType(const struct stat &st, qint64 maxBytes)
+{
+    if (S_ISDIR(st.st_mode))
+        return refused(FileRead::Status::Folder);
+    if (!S_ISREG(st.st_mode))
+        return refused(FileRead::Status::NotRegular);
+    if (st.st_size > maxBytes)
+        return refused(FileRead::Status::TooLarge, st.st_size);
+    return {};
+}
 
 } // namespace
 
 FileRead readRegularFile(const QString &path, qint64 maxBytes)
 {
-    FileRead r;
-    if (path.isEmpty() || path.contains(QChar(0))) {
-        r.error = 52;
-        return r;
+    const QByteArray native = QFile::encodeName(path);
+    struct stat before {};
+    if (native.isEmpty() || ::stat(native.constData(), &before) != 0) {
+        const int err = native.isEmpty() ? ENOENT : errno;
+        if (err == ENOENT || err == ENOTDIR)
+            return refused(FileRead::Status::Missing);
+        return failed(FileRead::Status::OpenFailed, err);
     }
-    const QByteArray name = QFile::encodeName(path);
-    // Non-blocking: opening a pipe would otherwise wait for a writer.
-    Fd f{::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-    if (f.fd < 0) {
-        r.error = errorFor(errno);
+    if (FileRead r = byType(before, maxBytes); r.status != FileRead::Status::Ok)
         return r;
-    }
+
+    // O_NONBLOCK: should the path have become a FIFO since the look, the open
+    // returns at once instead of waiting for a writer.
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return failed(FileRead::Status::OpenFailed, errno);
+    // What was opened is judged again: the path may have changed since the look.
     struct stat st {};
-    if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        r.error = 75;
+    FileRead r = ::fstat(fd, &st) == 0 ? byType(st, maxBytes) : failed(FileRead::Status::ReadFailed, errno);
+    if (r.status != FileRead::Status::Ok) {
+        ::close(fd);
         return r;
     }
-    const qint64 want = std::min<qint64>(qint64(st.st_size), maxBytes);
-    try {
-        r.bytes.resize(want);
-    } catch (const std::bad_alloc &) {
-        r.error = 7;
-        return r;
-    }
-    qint64 got = 0;
-    while (got < want) {
-        const ssize_t n = ::read(f.fd, r.bytes.data() + got, size_t(want - got));
+
+    // The file may grow while it is read: never more than the bound plus one
+    // byte, which tells that it is too large.
+    QByteArray bytes;
+    bytes.reserve(qsizetype(st.st_size));
+    char buf[64 * 1024];
+    qint64 total = 0;
+    for (;;) {
+        const qint64 left = maxBytes - total;
+        const qint64 want = left >= qint64(sizeof buf) ? qint64(sizeof buf) : left + 1;
+        const ssize_t n = ::read(fd, buf, size_t(want));
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            r.bytes.clear();
-            r.error = errorFor(errno) == 75 ? 57 : errorFor(errno);
-            return r;
+            const int err = errno;
+            ::close(fd);
+            return failed(FileRead::Status::ReadFailed, err);
         }
         if (n == 0)
-            break; // shrank while we read
-        got += n;
+            break;
+        bytes.append(buf, qsizetype(n));
+        total += n;
+        if (total > maxBytes) {
+            ::close(fd);
+            return refused(FileRead::Status::TooLarge, total);
+        }
     }
-    r.bytes.truncate(got);
-    // A file that grew past its size while being read counts as cut too.
-    if (got == maxBytes) {
-        char extra;
-        r.cut = ::read(f.fd, &extra, 1) == 1;
-    }
+    ::close(fd);
+    r.bytes = std::move(bytes);
+    r.size = total;
     return r;
 }
 
 bool regularFileExists(const QString &path)
 {
-    if (path.isEmpty() || path.contains(QChar(0)))
-        return false;
+    const QByteArray native = QFile::encodeName(path);
     struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+    return !native.isEmpty() && ::stat(native.constData(), &st) == 0 && S_ISREG(st.st_mode);
 }

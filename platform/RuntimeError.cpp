@@ -1,5 +1,7 @@
 #include "platform/RuntimeError.h"
 
+#include "platform/RegularFile.h"
+
 RuntimeError RuntimeError::of(int code)
 {
     return RuntimeError{code, runtimeErrorDescription(code)};
@@ -27,4 +29,18 @@ QString runtimeErrorDescription(int code)
     case 481: return QStringLiteral("ピクチャが不正です。");
     default: return QString();
     }
+}
+
+int runtimeErrorOf(const FileRead &read, int tooLarge)
+{
+    switch (read.status) {
+    case FileRead::Status::Ok: return 0;
+    case FileRead::Status::Missing: return 53;
+    case FileRead::Status::Folder:
+    case FileRead::Status::NotRegular:
+    case FileRead::Status::OpenFailed: return 75;
+    case FileRead::Status::TooLarge: return tooLarge;
+    case FileRead::Status::ReadFailed: return 57;
+    }
+    return 51;
 }

@@ -55,7 +55,7 @@ struct SettingsFile {
 // Every string empty: 624 bytes of fixed fields and 17 empty strings.
 constexpr qsizetype kSettingsEmptySize = 658;
 constexpr int kSettingsStrings = 17;
-// The longest file the layout can describe; anything after it is not read.
+// The longest file the layout can describe; a longer one is refused.
 constexpr qsizetype kSettingsMaxSize = kSettingsEmptySize + kSettingsStrings * qsizetype(0xFFFF);
 
 // The file image; nullopt when a string needs more than 65535 bytes.

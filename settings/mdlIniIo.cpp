@@ -205,9 +205,10 @@ LoadResult LoadIni(const QString &path, const LoadSteps &steps, QWidget *boxPare
     LoadResult r;
     try {
         // 2, 3: the file, whole or as far as it goes.
+        // Longer than any layout: not a settings file of ours.
         const FileRead file = readRegularFile(path, kSettingsMaxSize);
-        if (file.error)
-            fail(file.error);
+        if (const int code = runtimeErrorOf(file, 59))
+            fail(code);
         const SettingsRead read = readSettingsFile(file.bytes, steps.current());
         r.complete = read.complete;
         const SettingsFile &items = read.items;

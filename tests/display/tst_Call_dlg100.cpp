@@ -1,4 +1,4 @@
-#include "reslib/Call_dlg100.h"
+#include "display/Call_dlg100.h"
 
 #include "display/M_DegitEmNB.h"
 

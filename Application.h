@@ -1,5 +1,7 @@
 #pragma once
 // The running system: the three windows made and started in their order.
+#include "route/DataIo.h"
+
 #include <memory>
 
 class Form1;
@@ -18,6 +20,7 @@ public:
     frmCtl *console() { return m_console.get(); }
 
 private:
+    DataIo m_data; // the stop table and route state
     std::unique_ptr<Form1> m_panel;
     std::unique_ptr<frmOption> m_options;
     std::unique_ptr<frmCtl> m_console;

@@ -1,7 +1,7 @@
-#include "panel/Application.h"
+#include "Application.h"
 
 #include "panel/Form1.h"
-#include "route/frmCtl.h"
+#include "console/frmCtl.h"
 #include "settings/frmOption.h"
 
 Application::Application()
@@ -17,7 +17,7 @@ void Application::start()
     startup.options = m_options.get();
     startup.console = [this]() -> QWidget * {
         if (!m_console)
-            m_console = std::make_unique<frmCtl>(*m_panel, *m_options);
+            m_console = std::make_unique<frmCtl>(*m_panel, *m_options, m_data);
         return m_console.get();
     };
     // The settings file comes with its own module; until then every start is a first start.

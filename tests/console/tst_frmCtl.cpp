@@ -3,9 +3,10 @@
 
 #include "panel/FarePanel.h"
 #include "platform/Clock.h"
-#include "route/frmCtl.h"
+#include "console/frmCtl.h"
 #include "settings/frmOption.h"
-#include "sound/SoundChannels.h"
+#include "platform/SoundCommands.h"
+#include "sound/mdlSndAPI.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -71,17 +72,27 @@ private:
     QStringList &m_log;
 };
 
-class RecordingSounds : public SoundChannels {
+// The sound commands sent, and from them the plays as "<channel> <file> <sync>".
+class RecordingSounds : public SoundCommandDevice {
 public:
-    RecordingSounds() { setSoundChannels(this); }
-    ~RecordingSounds() override { setSoundChannels(nullptr); }
-    void playSound(const QString &file, const QString &channel, bool wait, int pauseAfterMs) override
+    RecordingSounds() { setSoundCommandDevice(this); }
+    ~RecordingSounds() override { setSoundCommandDevice(nullptr); }
+    int send(const QString &command) override
     {
-        played << QStringLiteral("%1 %2 %3 %4").arg(channel, file).arg(wait).arg(pauseAfterMs);
+        commands << command;
+        const QString alias = command.section(QLatin1Char(' '), 1, 1);
+        if (command.startsWith(QLatin1String("open \"")))
+            opened[command.section(QLatin1Char(' '), -2, -2)] = command.section(QLatin1Char('"'), 1, 1);
+        else if (command.startsWith(QLatin1String("play ")))
+            played << QStringLiteral("%1 %2 %3")
+                          .arg(alias.mid(exe.size()), QFileInfo(opened.value(alias)).fileName())
+                          .arg(command.endsWith(QLatin1String(" wait")) ? 1 : 0);
+        return 0;
     }
-    void closeSoundChannels() override { ++closes; }
+    const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    QStringList commands;
+    QHash<QString, QString> opened;
     QStringList played;
-    int closes = 0;
 };
 
 // One console on a fake panel, with the boxes, sounds and clock recorded.
@@ -93,9 +104,12 @@ struct Rig {
         writeFile(dir.filePath(QStringLiteral("12.qm3")), serializeFareFile(makeRoute(stops)));
         Options o = Options::defaults(clock.today());
         o.folder.fareFolder = dir.path();
-        o.sound.resetSound = QStringLiteral("key.wav");
-        o.sound.routeSetSound = QStringLiteral("set.wav");
-        o.sound.stepSound = QStringLiteral("step.wav");
+        // The sound files only need to exist: the commands are recorded.
+        for (const char *f : {"key.wav", "set.wav", "step.wav"})
+            writeFile(dir.filePath(QLatin1String(f)), "RIFF");
+        o.sound.resetSound = dir.filePath(QStringLiteral("key.wav"));
+        o.sound.routeSetSound = dir.filePath(QStringLiteral("set.wav"));
+        o.sound.stepSound = dir.filePath(QStringLiteral("step.wav"));
         options.setOptions(o);
         ctl = std::make_unique<frmCtl>(panel, options, data);
         ctl->setRouteSettingPauseMs(0);
@@ -288,7 +302,7 @@ void TestFrmCtl::keypadInput()
     // Every click sounds, the ignored ones too.
     QCOMPARE(rig.sounds.played.size(), keys.size());
     QVERIFY(std::all_of(rig.sounds.played.begin(), rig.sounds.played.end(),
-                        [](const QString &s) { return s == QStringLiteral("S1 key.wav 0 0"); }));
+                        [](const QString &s) { return s == QStringLiteral("S1 key.wav 0"); }));
 }
 
 void TestFrmCtl::listInputAndSounds()
@@ -299,7 +313,7 @@ void TestFrmCtl::listInputAndSounds()
     QTest::mouseClick(route->viewport(), Qt::LeftButton, {}, route->visualItemRect(route->item(0)).center());
     auto *section = rig.w<QListWidget>(QStringLiteral("List3(0)"));
     QTest::mouseClick(section->viewport(), Qt::LeftButton, {}, section->visualItemRect(section->item(0)).center());
-    QCOMPARE(rig.sounds.played, (QStringList{QStringLiteral("S1 key.wav 0 0"), QStringLiteral("S1 set.wav 0 0")}));
+    QCOMPARE(rig.sounds.played, (QStringList{QStringLiteral("S1 key.wav 0"), QStringLiteral("S1 set.wav 0")}));
     QCOMPARE(route->selectedItems().size(), 1);
 }
 
@@ -380,7 +394,7 @@ void TestFrmCtl::routeSettingFromKeypad()
     QVERIFY(rig.boxes.shown.isEmpty());
     QCOMPARE(rig.data.route.routeText, QStringLiteral("12"));
     QCOMPARE(int(rig.data.route.currentStop), 1);
-    QCOMPARE(rig.sounds.played.last(), QStringLiteral("S1 set.wav 0 0"));
+    QCOMPARE(rig.sounds.played.last(), QStringLiteral("S1 set.wav 0"));
     // "系統選別中", the lamp test, zeros, then the stop at the start section.
     const int selecting = rig.log.indexOf(QStringLiteral("chimei 系統選別中"));
     QVERIFY(selecting >= 0);
@@ -489,7 +503,7 @@ void TestFrmCtl::steppingStopsAtBothEnds()
     rig.click(QStringLiteral("Command2(1)"));
     QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所3"));
     QCOMPARE(rig.fare(3), 303);
-    QCOMPARE(rig.sounds.played, QStringList(2, QStringLiteral("S2 step.wav 0 0")));
+    QCOMPARE(rig.sounds.played, QStringList(2, QStringLiteral("S2 step.wav 0")));
 
     rig.click(QStringLiteral("Command2(1)")); // last stop: nothing at all
     QCOMPARE(rig.panel.chimei.size(), shown + 2);
@@ -506,7 +520,7 @@ void TestFrmCtl::steppingStopsAtBothEnds()
     o.sound.stepAsync = 0;
     rig.options.setOptions(o);
     rig.click(QStringLiteral("Command2(0)"));
-    QCOMPARE(rig.sounds.played.last(), QStringLiteral("S2 step.wav 1 0"));
+    QCOMPARE(rig.sounds.played.last(), QStringLiteral("S2 step.wav 1"));
 }
 
 void TestFrmCtl::lateNightShowsFromNextStop()
@@ -657,7 +671,7 @@ void TestFrmCtl::keyboardRunsTheClickHandlers()
     QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所2"));
     QTest::keyClick(target, Qt::Key_PageUp);
     QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所1"));
-    QCOMPARE(rig.sounds.played, QStringList(4, QStringLiteral("S2 step.wav 0 0")));
+    QCOMPARE(rig.sounds.played, QStringList(4, QStringLiteral("S2 step.wav 0")));
 
     // Disabled buttons stay disabled for the keyboard too.
     rig.click(QStringLiteral("Check1"));

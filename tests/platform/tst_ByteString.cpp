@@ -1,4 +1,4 @@
-#include "reslib/ByteString.h"
+#include "platform/ByteString.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "route/frmCtl.h"
+#include "console/frmCtl.h"
 
 #include "panel/FarePanel.h"
 #include "platform/Clock.h"
@@ -8,7 +8,7 @@
 #include "reslib/VersionBox.h"
 #include "route/Stepping.h"
 #include "settings/frmOption.h"
-#include "sound/SoundChannels.h"
+#include "sound/mdlSndAPI.h"
 #include "sound/mdlM_Tape.h"
 
 #include <QCheckBox>
@@ -249,7 +249,7 @@ QString shortcutHint(const QString &keys)
 ShutdownSteps ShutdownSteps::defaults()
 {
     ShutdownSteps s;
-    s.closeSoundChannels = [] { soundChannels().closeSoundChannels(); };
+    s.closeSoundChannels = [] { CloseSoundChannels(); };
     s.releaseSpeech = [] { ReleaseSpeech(); };
     // The settings file is written here once the settings module is attached.
     s.saveIni = [] {};
@@ -268,7 +268,7 @@ public:
     explicit Host(frmCtl &f) : m_f(f) {}
     void playSound(const QString &file, const QString &channel, bool wait, int pauseAfterMs) override
     {
-        soundChannels().playSound(file, channel, wait, pauseAfterMs);
+        PlaySoundFile(file, channel, wait, pauseAfterMs);
     }
     void loadAnnouncements(const QString &folder, const QString &routeText) override
     {
@@ -587,19 +587,19 @@ void frmCtl::updateKeypadLabels()
 
 void frmCtl::CommandButton1_Click(int index)
 {
-    soundChannels().playSound(m_options.options().sound.resetSound, QStringLiteral("S1"), false, 0);
+    PlaySoundFile(m_options.options().sound.resetSound, QStringLiteral("S1"), false, 0);
     applyKeypadKey(m_keypad, index);
     updateKeypadLabels();
 }
 
 void frmCtl::List2_Click()
 {
-    soundChannels().playSound(m_options.options().sound.resetSound, QStringLiteral("S1"), false, 0);
+    PlaySoundFile(m_options.options().sound.resetSound, QStringLiteral("S1"), false, 0);
 }
 
 void frmCtl::List3_Click()
 {
-    soundChannels().playSound(m_options.options().sound.routeSetSound, QStringLiteral("S1"), false, 0);
+    PlaySoundFile(m_options.options().sound.routeSetSound, QStringLiteral("S1"), false, 0);
 }
 
 void frmCtl::Command1_Click(int index)
@@ -673,7 +673,7 @@ void frmCtl::Command2_Click(int index)
         return;
     m_data.route.currentStop = d.newCurrentStop;
     if (d.sound)
-        soundChannels().playSound(d.sound->file, QStringLiteral("S2"), d.sound->wait, 0);
+        PlaySoundFile(d.sound->file, QStringLiteral("S2"), d.sound->wait, 0);
     DispData(m_data.route.currentStop + 1);
 }
 

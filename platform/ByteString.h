@@ -1,6 +1,6 @@
 #pragma once
-// Byte-wise string routines of the resource library: lengths and slices of a
-// text counted in code page 932 bytes.
+// Byte-wise string routines: lengths and slices of a text counted in code
+// page 932 bytes.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
