@@ -1,20 +1,19 @@
 #pragma once
-// The replay runner's main: feeds LLVMFuzzerTestOneInput every saved input,
-// so crash inputs stay tests. Included by each target under FAREBOARD_FUZZ_REPLAY.
-#include <cstdint>
-#include <cstdio>
+// main() of a replay runner: feeds LLVMFuzzerTestOneInput every file named,
+// or every file of the folders named, in a fixed order.
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv);
 
-// Arguments: files, or folders whose files are all run.
 int main(int argc, char **argv)
 {
     namespace fs = std::filesystem;
+    LLVMFuzzerInitialize(&argc, &argv);
     std::vector<fs::path> inputs;
     for (int i = 1; i < argc; ++i) {
         const fs::path arg(argv[i]);
