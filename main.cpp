@@ -1,4 +1,4 @@
-#include "panel/Application.h"
+#include "Application.h"
 
 #include <QApplication>
 

@@ -6,9 +6,9 @@
 //
 // "text" is the bare window with one line of Japanese in a label: what any
 // window pays for the font set-up, a Japanese face and its first glyphs.
-#include "panel/Application.h"
+#include "Application.h"
 #include "panel/Form1.h"
-#include "route/frmCtl.h"
+#include "console/frmCtl.h"
 
 #include <QApplication>
 #include <QDir>

@@ -20,20 +20,30 @@ ChimeiLayout chimeiLayout(int cells)
     }
 }
 
+QByteArray chimeiShownBytes(const QString &text)
+{
+    // Every character takes at least one byte, so the shown bytes come from
+    // that many characters at most; a long name is not encoded whole.
+    return cp932::encode(text.left(kChimeiLongestShownBytes)).left(kChimeiLongestShownBytes);
+}
+
 int chimeiCells(const QString &text)
 {
-    return LenB_ASCII(text) / 2;
+    return int(chimeiShownBytes(text).size() / 2);
 }
 
 QList<ChimeiUnit> chimeiUnits(const QString &text)
 {
-    const int32_t n = LenB_ASCII(text);
+    // Encoded once: slicing each unit out of the text anew (MidB_ASCII per
+    // unit) costs the whole name's encoding per unit.
+    const QByteArray bytes = chimeiShownBytes(text);
+    const int32_t n = int32_t(bytes.size());
     const ChimeiLayout layout = chimeiLayout(n / 2);
     QList<ChimeiUnit> units;
     const int count = (n + 1) / 2;
     units.reserve(count);
     for (int k = 1; k <= count; ++k)
-        units.append({MidB_ASCII(text, 2 * k - 1, 2), layout.firstTop + layout.step * (k - 1)});
+        units.append({cp932::decode(MidB_Bytes(bytes, 2 * k - 1, 2)), layout.firstTop + layout.step * (k - 1)});
     return units;
 }
 

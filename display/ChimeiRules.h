@@ -15,6 +15,11 @@ inline constexpr int kChimeiStandingHeight = 192; // canvas of a text that stand
 inline constexpr int kChimeiCellPitch = 32;       // canvas height per cell of a scrolling text
 inline constexpr int kChimeiUnitX = 2;            // left of every unit on the canvas
 inline constexpr int kChimeiLongestStanding = 6;  // cells; more scroll
+// The display shows the first 256 cells of a name (512 code page 932 bytes):
+// at the default speed they take over three minutes to pass, and a name may
+// be 65535 bytes long, which would be an hour and a canvas of a megapixel.
+inline constexpr int kChimeiLongestCells = 256;
+inline constexpr int kChimeiLongestShownBytes = 2 * kChimeiLongestCells;
 
 struct ChimeiLayout {
     int firstTop = 0;
@@ -26,8 +31,13 @@ struct ChimeiLayout {
 // First top, step and canvas height by the number of character cells.
 ChimeiLayout chimeiLayout(int cells);
 
-// Number of character cells of a text: its code page 932 bytes halved, rounded down.
+// Number of character cells of a text: its code page 932 bytes halved,
+// rounded down, at most kChimeiLongestCells.
 int chimeiCells(const QString &text);
+
+// The bytes of the text the display shows: its first kChimeiLongestShownBytes
+// in code page 932.
+QByteArray chimeiShownBytes(const QString &text);
 
 struct ChimeiUnit {
     QString text; // two bytes of the text (one for the last of an odd count)
@@ -37,6 +47,7 @@ struct ChimeiUnit {
 // The units of a text in drawing order, each with its top. Two single-byte
 // characters share a unit; a unit that cuts a double-byte character keeps the
 // lone byte as the code page's default character (what MidB_ASCII gives).
+// Past kChimeiLongestShownBytes nothing is drawn.
 QList<ChimeiUnit> chimeiUnits(const QString &text);
 
 // How one unit is printed into the raster.

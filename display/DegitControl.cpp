@@ -1,6 +1,6 @@
 #include "display/DegitControl.h"
 
-#include "reslib/Call_dlg100.h"
+#include "display/Call_dlg100.h"
 
 #include <QPainter>
 #include <QPalette>

@@ -1,23 +1,32 @@
 #pragma once
-// Reading an outside file that the user names: only a regular file, never more
-// than a bound, and never blocking (a FIFO or a device is refused before it is
-// read, also when it replaces the file between the check and the open).
+// Reading a file from outside: only a regular file, and only up to a bound.
+// A FIFO would block the thread until someone writes to it, a device can be
+// endless (/dev/zero), and a huge file would be read whole into memory.
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
-#include <optional>
-
-namespace regularfile {
-
-enum class Error { None, Missing, NotRegular, TooLarge, Unreadable };
-
-struct Result {
-    Error error = Error::None;
-    QByteArray bytes; // the whole file when error is None
-    bool ok() const { return error == Error::None; }
+struct FileRead {
+    enum class Status {
+        Ok,
+        Missing,     // nothing at the path (or a folder on the way is missing)
+        Folder,      // a folder
+        NotRegular,  // a FIFO, a device, a socket
+        TooLarge,    // larger than the bound
+        OpenFailed,  // there, but it cannot be opened (permissions ...)
+        ReadFailed,
+    };
+    Status status = Status::Ok;
+    QByteArray bytes; // the whole file when Ok
+    qint64 size = 0;  // the file's size as found (TooLarge tells it)
+    QString error;    // the system's description for OpenFailed, ReadFailed
 };
 
-// Reads the whole file when it is a regular file of at most maxBytes bytes.
-Result read(const QString &path, qint64 maxBytes);
+// Reads the file at `path` when it is a regular file (a symbolic link counts
+// as what it points to) of at most `maxBytes` bytes. Never blocks on a FIFO
+// or a device: the file is opened only after it was found to be regular, and
+// checked again once open.
+FileRead readRegularFile(const QString &path, qint64 maxBytes);
 
-} // namespace regularfile
+// True when a regular file (or a link to one) is at `path`.
+bool regularFileExists(const QString &path);

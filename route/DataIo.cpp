@@ -2,12 +2,6 @@
 
 #include <QtGlobal>
 
-DataIo &DataIo::instance()
-{
-    static DataIo data;
-    return data;
-}
-
 void DataIo::SetStopData(int row, int item, const QVariant &value)
 {
     Q_ASSERT(row >= 1 && row <= kStopRows);

@@ -16,11 +16,9 @@ struct RouteState {
     QString ticketDate;       // date kept at the last route setting (MM-dd-yyyy)
 };
 
+// The program owns one (Application); the console fills and reads it.
 class DataIo {
 public:
-    // The program's one table and route state.
-    static DataIo &instance();
-
     // item 1: name (text), 2: ticket number, 3..152: column item - 2.
     // Rows 1..301 and items 1..152; anything else is a program error (asserts).
     void SetStopData(int row, int item, const QVariant &value);

@@ -13,6 +13,10 @@ constexpr int kStopRows = 301;       // rows of the stop table
 constexpr int kDataColumns = 150;    // data columns of a stop
 constexpr int kFareCells = 70;       // columns 1..70 are fares
 constexpr int kRecordFixedBytes = 2 + 2 + 2 * kDataColumns; // besides the name
+constexpr int kLongestNameBytes = 65535;                    // the name length is 16 bits
+// 301 records of the longest names: no valid fare file is larger, so a larger
+// one is refused unread.
+constexpr qint64 kLargestFareFile = 2 + qint64(kStopRows) * (kRecordFixedBytes + kLongestNameBytes);
 
 struct StopRecord {
     QString name;

@@ -1,9 +1,9 @@
 #include "route/RouteSetting.h"
 
 #include "platform/MessageBox.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace routemsg {
@@ -116,15 +116,25 @@ bool runRouteSetting(RouteSettingHost &host, DataIo &data, const Options &option
         return fail(routemsg::kMissing);
     }
 
-    QFile file(path);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
-        const QString why = info.isDir() ? QStringLiteral("フォルダーです。") : file.errorString();
+    // A FIFO or a device would block or never end: regular files only, and
+    // one larger than any fare file can be is broken.
+    const FileRead read = readRegularFile(path, kLargestFareFile);
+    switch (read.status) {
+    case FileRead::Status::Ok:
+        break;
+    case FileRead::Status::TooLarge:
+        return fail(routemsg::kTruncated);
+    case FileRead::Status::ReadFailed:
+        return fail(QStringLiteral("運賃データを読み込めませんでした。\r\n%1\r\n%2").arg(path, read.error));
+    default: {
+        const QString why = read.status == FileRead::Status::Folder       ? QStringLiteral("フォルダーです。")
+                          : read.status == FileRead::Status::NotRegular ? QStringLiteral("通常のファイルではありません。")
+                          : read.status == FileRead::Status::Missing    ? QStringLiteral("ファイルがありません。")
+                                                                        : read.error;
         return fail(QStringLiteral("運賃データを開けませんでした。\r\n%1\r\n%2").arg(path, why));
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return fail(QStringLiteral("運賃データを読み込めませんでした。\r\n%1\r\n%2").arg(path, file.errorString()));
-    file.close();
+    }
+    const QByteArray &bytes = read.bytes;
 
     // The whole file is checked before anything of the loaded route changes,
     // so the previous route stays complete and steppable after any refusal.

@@ -169,8 +169,8 @@ QString voiceSettingsPath()
 
 VoiceSettings loadVoiceSettings()
 {
-    const regularfile::Result r = regularfile::read(voiceSettingsPath(), kVoiceSettingsMaxBytes);
-    if (!r.ok())
+    const FileRead r = readRegularFile(voiceSettingsPath(), kVoiceSettingsMaxBytes);
+    if (r.status != FileRead::Status::Ok)
         return {};
     return parseVoiceSettings(r.bytes).value_or(VoiceSettings{});
 }

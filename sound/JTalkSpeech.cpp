@@ -211,8 +211,8 @@ void JTalkSpeech::phraseDone(quint64 id)
     p->deleteLater(); // we are inside its signal
 
     if (ok) {
-        const regularfile::Result wav = regularfile::read(u.wave->fileName(), kWaveMaxBytes);
-        SDL_RWops *rw = wav.ok() ? SDL_RWFromConstMem(wav.bytes.constData(), int(wav.bytes.size())) : nullptr;
+        const FileRead wav = readRegularFile(u.wave->fileName(), kWaveMaxBytes);
+        SDL_RWops *rw = wav.status == FileRead::Status::Ok ? SDL_RWFromConstMem(wav.bytes.constData(), int(wav.bytes.size())) : nullptr;
         Mix_Chunk *chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
         if (chunk) {
             const audio::DeviceFormat fmt = audio::format();

@@ -3,7 +3,7 @@
 #include "platform/RegularFile.h"
 #include "reslib/OsInfo.h"
 #include "sound/Readings.h"
-#include "sound/SoundChannels.h"
+#include "sound/mdlSndAPI.h"
 #include "sound/SpeechEngine.h"
 
 #include <QFileInfo>
@@ -47,7 +47,7 @@ void playSound(const QString &path, const QString &channel, bool sync)
     if (s.playSound)
         s.playSound(path, channel, sync, 0);
     else
-        soundChannels().playSound(path, channel, sync, 0);
+        PlaySoundFile(path, channel, sync, 0);
 }
 
 void setGroupEnabled(bool on)
@@ -92,8 +92,8 @@ void loadReadings(const QString &folder)
 {
     TapeState &s = state();
     s.readings = Readings();
-    const regularfile::Result r = regularfile::read(folder + QStringLiteral("readings.csv"), kReadingsMaxBytes);
-    if (!r.ok())
+    const FileRead r = readRegularFile(folder + QStringLiteral("readings.csv"), kReadingsMaxBytes);
+    if (r.status != FileRead::Status::Ok)
         return;
     int bad = 0;
     if (auto parsed = Readings::parse(r.bytes, &bad))
@@ -147,11 +147,12 @@ void LoadTapeData(const QString &folder, const QString &routeText)
     const QString path = TapeFilePath(folder, routeText);
     s.lineCount = 0;
     s.tapeIndex = 0;
-    const regularfile::Result file = regularfile::read(path, kTapeFileMaxBytes);
+    const FileRead file = readRegularFile(path, kTapeFileMaxBytes);
     TapeFile parsed;
-    if (file.ok())
+    const bool read = file.status == FileRead::Status::Ok;
+    if (read)
         parsed = parseTapeFile(file.bytes);
-    if (!file.ok() || parsed.status != TapeFile::Status::Ok) {
+    if (!read || parsed.status != TapeFile::Status::Ok) {
         // A half-read file is not spoken: the list stays empty.
         s.lines.clear();
         setGroupEnabled(false);
@@ -253,7 +254,7 @@ void ReleaseSpeech()
 
 bool FileExists(const QString &path)
 {
-    return !path.isEmpty() && QFileInfo(path).isFile();
+    return regularFileExists(path);
 }
 
 int TapeIndex()

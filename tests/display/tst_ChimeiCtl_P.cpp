@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QTest>
 
@@ -125,6 +126,7 @@ private slots:
     void timerDrivesTheScroll();
     void timerWakesAfterThePauseAndAfterSpeedZero();
     void scrollFrames();
+    void longestNameIsShownAtOnce();
 };
 
 void TestChimeiCtl_P::geometryAtCreation()
@@ -751,6 +753,23 @@ void TestChimeiCtl_P::scrollFrames()
     }
     p.end();
     savePng(strip, QStringLiteral("ChimeiCtl_P_scroll"));
+}
+
+// A fare file's name may be 65535 bytes. Showing it once took 18 s on the
+// window's thread; the bound only catches a hang, it is no speed figure.
+void TestChimeiCtl_P::longestNameIsShownAtOnce()
+{
+    ChimeiCtl_P ctl; // the real faces
+    const QString longest = QString(32767, QChar(u'駅')) + QStringLiteral("A");
+    QElapsedTimer t;
+    t.start();
+    ctl.SetChimei(longest);
+    const qint64 ms = t.elapsed();
+    QVERIFY2(ms < 1000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+    // The first 256 cells are drawn, the canvas is theirs and no more.
+    QCOMPARE(ctl.canvasImage().height(), 256 * 32);
+    QVERIFY(!dotsIn(ctl.canvasImage(), dotColor(ctl), cellBox(255 * 32)).isEmpty());
+    QVERIFY(ctl.scroll().running());
 }
 
 QTEST_MAIN(TestChimeiCtl_P)

@@ -1,4 +1,5 @@
 #include "display/ChimeiRules.h"
+#include "platform/Cp932.h"
 
 #include <QTest>
 
@@ -25,6 +26,8 @@ private slots:
     void unitTops();
     void unitsSplitByBytes_data();
     void unitsSplitByBytes();
+    void longNamesShowTheirFirst256Cells_data();
+    void longNamesShowTheirFirst256Cells();
     void dot16Plan_data();
     void dot16Plan();
     void faceRule_data();
@@ -114,6 +117,37 @@ void TestChimeiRules::unitsSplitByBytes()
     for (const ChimeiUnit &u : chimeiUnits(text))
         got.append(u.text);
     QTEST(got, "units");
+}
+
+void TestChimeiRules::longNamesShowTheirFirst256Cells_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cells");
+    QTest::addColumn<QString>("lastUnit");
+    const QString kanji256 = QString(255, QChar(u'駅')) + QStringLiteral("港");
+    QTest::newRow("256 full-width: all") << kanji256 << 256 << QStringLiteral("港");
+    QTest::newRow("257 full-width: the last left out") << kanji256 + QStringLiteral("町") << 256
+                                                      << QStringLiteral("港");
+    QTest::newRow("511 bytes: the odd byte is the last unit") << QString(255, QChar(u'駅')) + QStringLiteral("A")
+                                                             << 255 << QStringLiteral("A");
+    QTest::newRow("512 single bytes then a kanji") << QString(511, QLatin1Char('a')) + QStringLiteral("b駅")
+                                                   << 256 << QStringLiteral("ab");
+    // The longest name a fare file can hold: 65535 bytes.
+    QTest::newRow("longest name") << QString(32767, QChar(u'駅')) + QStringLiteral("A") << 256
+                                  << QStringLiteral("駅");
+}
+
+void TestChimeiRules::longNamesShowTheirFirst256Cells()
+{
+    QFETCH(QString, text);
+    QFETCH(int, cells);
+    QFETCH(QString, lastUnit);
+    QCOMPARE(chimeiCells(text), cells);
+    const QList<ChimeiUnit> units = chimeiUnits(text);
+    QCOMPARE(units.size(), qsizetype((std::min<qsizetype>(cp932::encode(text).size(), 512) + 1) / 2));
+    QCOMPARE(units.last().text, lastUnit);
+    QCOMPARE(units.last().y, 32 * int(units.size() - 1));
+    QCOMPARE(chimeiLayout(cells).canvasHeight, 32 * cells);
 }
 
 void TestChimeiRules::dot16Plan_data()

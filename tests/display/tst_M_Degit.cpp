@@ -1,7 +1,7 @@
 #include "display/M_Degit.h"
 #include "display/PixelTools.h"
 #include "platform/Fonts.h"
-#include "reslib/Call_dlg100.h"
+#include "display/Call_dlg100.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -8,7 +8,7 @@
 #include "panel/SeirikenLabels.h"
 #include "panel/mdlZ9_000.h"
 #include "platform/Clock.h"
-#include "reslib/Call_dlg100.h"
+#include "display/Call_dlg100.h"
 #include "settings/frmOption.h"
 
 #include <QApplication>

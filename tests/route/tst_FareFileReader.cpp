@@ -13,6 +13,7 @@ private slots:
     void emptyNameAndTrailingBytes();
     void setStopDataItems();
     void unwritableRoutesGiveNoImage();
+    void largestFileIsTheBound();
 };
 
 void TestFareFileReader::statuses_data()
@@ -90,6 +91,20 @@ void TestFareFileReader::unwritableRoutesGiveNoImage()
     stops[0].name = QString(65535, QLatin1Char('a'));
     QCOMPARE(parseFareFile(serializeFareFile(stops)).records.at(0).name.size(), 65535);
     QVERIFY(serializeFareFile(std::vector<StopRecord>(32768)).isEmpty());
+}
+
+// The readers refuse any file above 301 records of the longest names unread.
+void TestFareFileReader::largestFileIsTheBound()
+{
+    QCOMPARE(kLargestFareFile, qint64(19817541));
+    std::vector<StopRecord> stops = makeRoute(301);
+    for (StopRecord &s : stops)
+        s.name = QString(32767, QChar(u'駅')) + QStringLiteral("A");
+    const QByteArray image = serializeFareFile(stops);
+    QCOMPARE(image.size(), qsizetype(19817541));
+    const FareFile f = parseFareFile(image);
+    QCOMPARE(int(f.status), int(FareFile::Status::Ok));
+    QCOMPARE(f.records.back().name.size(), 32768);
 }
 
 QTEST_GUILESS_MAIN(TestFareFileReader)

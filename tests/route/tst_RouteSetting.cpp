@@ -2,7 +2,11 @@
 #include "route/RouteFixtures.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 
 class TestRouteSetting : public QObject {
@@ -22,6 +26,8 @@ private slots:
     void shorterRouteClearsOldRows();
     void listPageWithoutSelectionReadsRouteZero();
     void otherFailuresShowTheirReason();
+    void onlyBoundedRegularFilesAreRead_data();
+    void onlyBoundedRegularFilesAreRead();
     void ticketDateByChoice_data();
     void ticketDateByChoice();
 
@@ -253,6 +259,47 @@ void TestRouteSetting::otherFailuresShowTheirReason()
     QVERIFY(!runRouteSetting(host, m_data, m_options, {QStringLiteral("3"), QString()}, m_today));
     QCOMPARE(boxes.shown.size(), 2);
     QVERIFY(boxes.shown[1].startsWith(QStringLiteral("運賃データを開けませんでした。")));
+    QCOMPARE(m_data.loadedCount(), 0);
+}
+
+// A fare file that is a FIFO would block the window for ever, a link to an
+// endless device would be read without end: both are refused at once.
+void TestRouteSetting::onlyBoundedRegularFilesAreRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    const QString broken = QStringLiteral("指定した系統のデータが途中で切れています(ファイルが壊れている可能性があります)...");
+    QTest::newRow("fifo") << "fifo" << QStringLiteral("運賃データを開けませんでした。\r\n%1\r\n通常のファイルではありません。");
+    QTest::newRow("link to /dev/zero") << "zero" << QStringLiteral("運賃データを開けませんでした。\r\n%1\r\n通常のファイルではありません。");
+    QTest::newRow("larger than any fare file") << "huge" << broken;
+}
+
+void TestRouteSetting::onlyBoundedRegularFilesAreRead()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    const QString path = m_dir.filePath(QStringLiteral("8.qm3"));
+    QFile::remove(path);
+    const QByteArray native = QFile::encodeName(path);
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+    } else if (kind == QLatin1String("zero")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else {
+        // 301 records of 65535-byte names and one byte more; sparse, so cheap.
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        const QByteArray start = serializeFareFile(makeRoute(2));
+        QVERIFY(f.write(start) == start.size());
+        QVERIFY(f.resize(2 + 301 * (304 + 65535) + 1));
+    }
+    MessageBoxRecorder boxes;
+    RecordingHost host;
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(!runRouteSetting(host, m_data, m_options, {QStringLiteral("8"), QStringLiteral("1")}, m_today));
+    QVERIFY(t.elapsed() < 5000); // a hang, not a speed
+    QCOMPARE(boxes.shown, QStringList{message.contains(QLatin1String("%1")) ? message.arg(path) : message});
     QCOMPARE(m_data.loadedCount(), 0);
 }
 

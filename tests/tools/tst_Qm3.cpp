@@ -1,9 +1,13 @@
 #include "route/FareFile.h"
 #include "tools/qm3/Qm3.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestQm3 : public QObject {
     Q_OBJECT
@@ -19,6 +23,12 @@ private slots:
     void dumpRefusesUnreadableFiles();
     void commandLine_data();
     void commandLine();
+    void buildReplacesOnlyARegularFileNotTheInput_data();
+    void buildReplacesOnlyARegularFileNotTheInput();
+    void readsOnlyBoundedRegularFiles_data();
+    void readsOnlyBoundedRegularFiles();
+    void checkNotesNamesTooLongToShow();
+    void dumpKeepsControlCharactersOffTheTerminal();
 };
 
 namespace {
@@ -254,6 +264,161 @@ void TestQm3::commandLine()
     QByteArray out, err;
     QCOMPARE(run(args, out, err), status);
     QVERIFY2((status == 0 ? out : err).contains(says), (out + err).constData());
+}
+
+// What stands at the output path before the build, and whether the build
+// may replace it.
+void TestQm3::buildReplacesOnlyARegularFileNotTheInput_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QByteArray>("says"); // empty: built
+    QTest::newRow("an older fare file") << "old file" << QByteArray();
+    QTest::newRow("a link to an older fare file") << "link to old file" << QByteArray();
+    QTest::newRow("the input itself") << "input" << QByteArray("is the input file; not replaced");
+    QTest::newRow("the input by another name") << "hard link to input" << QByteArray("is the input file");
+    QTest::newRow("the input through a link") << "link to input" << QByteArray("is the input file");
+    QTest::newRow("a device") << "/dev/null" << QByteArray("exists and is not a regular file");
+    QTest::newRow("a link to a device") << "link to /dev/null" << QByteArray("is not a regular file");
+    QTest::newRow("a FIFO") << "fifo" << QByteArray("is not a regular file");
+    QTest::newRow("a folder") << "folder" << QByteArray("is not a regular file");
+    QTest::newRow("a dangling link") << "dangling link" << QByteArray("is a symbolic link to nothing");
+}
+
+void TestQm3::buildReplacesOnlyARegularFileNotTheInput()
+{
+    QFETCH(QString, target);
+    QFETCH(QByteArray, says);
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("route.csv");
+    const QByteArray csvText = "中央駅,1,170\n本町,2,190,170\n";
+    QVERIFY(writeFile(csv, csvText));
+    QVERIFY(writeFile(dir.filePath("old.qm3"), "old"));
+    QString out = dir.filePath("out.qm3");
+    const QByteArray native = QFile::encodeName(out);
+    if (target == "old file")
+        out = dir.filePath("old.qm3");
+    else if (target == "link to old file")
+        QVERIFY(QFile::link(dir.filePath("old.qm3"), out));
+    else if (target == "input")
+        out = csv;
+    else if (target == "hard link to input")
+        QCOMPARE(::link(QFile::encodeName(csv).constData(), native.constData()), 0);
+    else if (target == "link to input")
+        QVERIFY(QFile::link(csv, out));
+    else if (target == "/dev/null")
+        out = target;
+    else if (target == "link to /dev/null")
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), out));
+    else if (target == "fifo")
+        QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+    else if (target == "folder")
+        QVERIFY(QDir(dir.path()).mkdir("out.qm3"));
+    else if (target == "dangling link")
+        QVERIFY(QFile::link(dir.filePath("nowhere"), out));
+
+    // A device is only asked about: should the refusal fail, a build would
+    // replace the machine's /dev/null.
+    if (target.contains("/dev/null")) {
+        QVERIFY2(qm3::buildTargetProblem(csv, out).contains(says), qPrintable(qm3::buildTargetProblem(csv, out)));
+        return;
+    }
+    QByteArray stdOut, err;
+    const int status = run({"build", csv, out}, stdOut, err);
+    if (says.isEmpty()) {
+        QCOMPARE(status, 0);
+        QCOMPARE(readFile(out), serializeFareFile(twoStops()));
+        return;
+    }
+    QCOMPARE(status, 1);
+    QVERIFY2(err.contains(says), err.constData());
+    QCOMPARE(readFile(csv), csvText);
+    QCOMPARE(readFile(dir.filePath("old.qm3")), QByteArray("old"));
+    struct stat st {};
+    if (target == "fifo" || target == "folder") {
+        QCOMPARE(::lstat(native.constData(), &st), 0);
+        QVERIFY(target == "fifo" ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode));
+    }
+    if (target == "dangling link")
+        QVERIFY(!QFile::exists(dir.filePath("nowhere")));
+}
+
+// A FIFO would block the tool for ever, a link to /dev/zero read without
+// end; a file larger than any fare file (or route CSV) is refused unread.
+void TestQm3::readsOnlyBoundedRegularFiles_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("says");
+    for (const QString cmd : {"check", "dump", "build"}) {
+        QTest::addRow("%s a FIFO", qPrintable(cmd)) << cmd << "fifo" << QByteArray("not a regular file");
+        QTest::addRow("%s a link to /dev/zero", qPrintable(cmd)) << cmd << "zero"
+                                                                << QByteArray("not a regular file");
+        QTest::addRow("%s a folder", qPrintable(cmd)) << cmd << "folder" << QByteArray("it is a folder");
+    }
+    QTest::newRow("check a file larger than any fare file")
+        << "check" << "huge" << QByteArray("(19817542 bytes) is larger than any fare data file can be (19817541 bytes)");
+    QTest::newRow("dump a file larger than any fare file")
+        << "dump" << "huge" << QByteArray("is larger than any fare data file can be");
+    QTest::newRow("build a CSV larger than any route's")
+        << "build" << "huge csv" << QByteArray("(67108865 bytes) is larger than a route's CSV can be (67108864 bytes)");
+}
+
+void TestQm3::readsOnlyBoundedRegularFiles()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, says);
+    QTemporaryDir dir;
+    const QString in = dir.filePath("in");
+    const QByteArray native = QFile::encodeName(in);
+    if (kind == "fifo") {
+        QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+    } else if (kind == "zero") {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), in));
+    } else if (kind == "folder") {
+        QVERIFY(QDir(dir.path()).mkdir("in"));
+    } else {
+        // Sparse: the size is there, the bytes are not written.
+        QFile f(in);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(kind == "huge" ? 2 + 301 * (304 + 65535) + 1 : 64 * 1024 * 1024 + 1));
+    }
+    QStringList args{command, in};
+    if (command == "build")
+        args << dir.filePath("out.qm3");
+    QByteArray out, err;
+    QCOMPARE(run(args, out, err), 1);
+    QVERIFY2(err.contains(says), err.constData());
+    QVERIFY(!QFile::exists(dir.filePath("out.qm3")));
+}
+
+void TestQm3::checkNotesNamesTooLongToShow()
+{
+    std::vector<StopRecord> stops = twoStops();
+    stops[0].name = QString(256, QChar(u'駅'));        // 512 bytes: shown whole
+    stops[1].name = QString(256, QChar(u'駅')) + "A"; // one byte more
+    const qm3::CheckReport r = qm3::checkFareFile(serializeFareFile(stops));
+    QVERIFY(r.loadable);
+    QCOMPARE(r.notes, QStringList{QStringLiteral("stop 2: the name takes 513 bytes; the stop-name display "
+                                                 "shows only its first 512 bytes (256 full-width characters)")});
+}
+
+void TestQm3::dumpKeepsControlCharactersOffTheTerminal()
+{
+    std::vector<StopRecord> stops = twoStops();
+    stops[1].name = QStringLiteral("\x1B]0;owned\x07\x1B[2J") + QChar(0);
+    QTemporaryDir dir;
+    const QByteArray image = serializeFareFile(stops);
+    QVERIFY(writeFile(dir.filePath("a.qm3"), image));
+    QByteArray out, err;
+    QCOMPARE(run({"dump", dir.filePath("a.qm3")}, out, err), 0);
+    for (char c : out)
+        QVERIFY2(uchar(c) >= 0x20 || c == '\n', qPrintable(QStringLiteral("control byte %1 in the dump").arg(int(c))));
+    QVERIFY(out.contains("␛]0;owned␇␛[2J␀,2,"));
+    // ... and the dump still builds back byte for byte.
+    QVERIFY(writeFile(dir.filePath("a.csv"), out));
+    QCOMPARE(run({"build", dir.filePath("a.csv"), dir.filePath("b.qm3")}, out, err), 0);
+    QCOMPARE(readFile(dir.filePath("b.qm3")), image);
 }
 
 QTEST_GUILESS_MAIN(TestQm3)

@@ -10,6 +10,7 @@ private slots:
     void refuses_data();
     void refuses();
     void stopLimit();
+    void lineOfCommasIsRefusedEarly();
     void writesPlainForm();
     void writeReadsBack_data();
     void writeReadsBack();
@@ -52,6 +53,8 @@ void TestRouteCsv::readsStops_data()
     QTest::newRow("comma and doubled quotes in a quoted name")
         << QByteArray("\"本町, \"\"北\"\"口\",3,-1\n") << 1
         << QStringLiteral("本町, \"北\"口") << 3 << QList<int>{-1};
+    QTest::newRow("control pictures are control characters")
+        << QByteArray("␛[1m␀,4\n") << 1 << QStringLiteral("\x1B[1m") + QChar(0) << 4 << QList<int>{};
     QTest::newRow("line break inside quotes")
         << QByteArray("\"上り\r\n下り\",4\n") << 1 << QStringLiteral("上り\r\n下り") << 4 << QList<int>{};
     QTest::newRow("edge blanks of a name are kept") << QByteArray(" 駅 ,1\n") << 1
@@ -106,7 +109,7 @@ void TestRouteCsv::refuses_data()
     QTest::addColumn<QString>("says");
 
     QTest::newRow("151 data columns") << QByteArray("a,1\nb,2" + columns(151, "0") + "\n") << 2
-                                      << QStringLiteral("151 data columns");
+                                      << QStringLiteral("more than 150 data columns");
     QTest::newRow("column above 32767") << QByteArray("a,1,32768\n") << 1
                                         << QStringLiteral("data column 1: 32768 is outside");
     QTest::newRow("column below -32768") << QByteArray("a,1,0,-32769\n") << 1
@@ -139,6 +142,14 @@ void TestRouteCsv::refuses_data()
                                                 << QStringLiteral("after the closing double quote");
     QTest::newRow("quote inside an unquoted field") << QByteArray("a,1\nb\"c,2\n") << 2
                                                     << QStringLiteral("double quote inside a field");
+    QTest::newRow("a long bad name is cut in the message")
+        << (QByteArray(5000, 'a') + "\xE2\x99\xA5,1\n") << 1
+        << QStringLiteral("the stop name \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa...\" holds U+2665");
+    QTest::newRow("a long bad number is cut in the message")
+        << (QByteArray("a,1,") + QByteArray(5000, 'x') + "\n") << 1
+        << QStringLiteral("\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\" is not a whole number");
+    QTest::newRow("control characters of a message shown as pictures")
+        << QByteArray("a,1,\x1B[2J\n") << 1 << QStringLiteral("\"\u241B[2J\" is not a whole number");
     QTest::newRow("name too long for its length field")
         << (QByteArray(32768, 'a').replace("a", "あ") + ",1\n") << 1
         << QStringLiteral("65536 bytes in code page 932");
@@ -153,7 +164,7 @@ void TestRouteCsv::refuses()
     const routecsv::ReadResult r = routecsv::read(csv);
     QVERIFY(!r.ok);
     QVERIFY(r.stops.empty());
-    QCOMPARE(r.errorLine, line);
+    QCOMPARE(r.errorLine, qint64(line));
     QVERIFY2(r.error.contains(says), qPrintable(r.error));
 }
 
@@ -166,8 +177,19 @@ void TestRouteCsv::stopLimit()
     // Blank lines before it do not count as stops, but they do count as lines.
     const routecsv::ReadResult over = routecsv::read("\n" + lines(302, "駅,1,170\n"));
     QVERIFY(!over.ok);
-    QCOMPARE(over.errorLine, 303);
+    QCOMPARE(over.errorLine, qint64(303));
     QVERIFY2(over.error.contains(QStringLiteral("more than 301 stops")), qPrintable(over.error));
+}
+
+// 100 MB of commas once made a field each (3 GB); the line is refused at the
+// first field beyond a stop's, whatever follows.
+void TestRouteCsv::lineOfCommasIsRefusedEarly()
+{
+    const QByteArray csv = "a,1\nb" + QByteArray(16 * 1024 * 1024, ',') + "\n";
+    const routecsv::ReadResult r = routecsv::read(csv);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.errorLine, qint64(2));
+    QCOMPARE(r.error, QStringLiteral("more than 150 data columns"));
 }
 
 void TestRouteCsv::writesPlainForm()
@@ -185,11 +207,15 @@ void TestRouteCsv::writesPlainForm()
     d.name = QStringLiteral(" 港 ");
     d.column[149] = 32767;
 
-    const QByteArray csv = routecsv::write({a, b, c, d});
+    StopRecord e; // control characters as their pictures: no terminal sees them raw
+    e.name = QStringLiteral("\x1B[2J\r\n") + QChar(0) + QChar(0x7F) + QStringLiteral("\t");
+
+    const QByteArray csv = routecsv::write({a, b, c, d, e});
     QCOMPARE(csv, QByteArray("中央駅,1,170,0,-1\n"
                              "\"本町, \"\"北\"\"\",-2\n"
                              ",0\n"
-                             "\" 港 \",0" + columns(149, "0") + ",32767\n"));
+                             "\" 港 \",0" + columns(149, "0") + ",32767\n"
+                             "␛[2J␍␊␀␡␉,0\n"));
 }
 
 void TestRouteCsv::writeReadsBack_data()
@@ -203,6 +229,12 @@ void TestRouteCsv::writeReadsBack_data()
     QTest::newRow("tab and blanks") << QStringLiteral("\t a \t");
     QTest::newRow("half-width and specials") << QStringLiteral("ｻﾝﾗｲｽﾞ（→空港）。ー①");
     QTest::newRow("control bytes") << QString(QChar(0x1A)) + QChar(0x1C) + QChar(0x7F);
+    QTest::newRow("every control character") << [] {
+        QString all;
+        for (char16_t u = 0; u < 0x20; ++u)
+            all += QChar(u);
+        return all + QChar(0x7F);
+    }();
 }
 
 void TestRouteCsv::writeReadsBack()

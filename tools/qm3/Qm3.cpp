@@ -1,11 +1,17 @@
 #include "tools/qm3/Qm3.h"
 
+#include "display/ChimeiRules.h"
 #include "platform/Cp932.h"
+#include "platform/RegularFile.h"
 #include "route/FareFile.h"
+#include "tools/qm3/GtfsImport.h"
 #include "tools/qm3/RouteCsv.h"
 
 #include <QFile>
 #include <QSaveFile>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace qm3 {
 namespace {
@@ -16,19 +22,43 @@ void line(QByteArray &stream, const QString &text)
     stream.append('\n');
 }
 
-bool readWhole(const QString &path, QByteArray &bytes, QByteArray &err)
+// Reads a regular file of at most maxBytes; what `what` names is the kind
+// of file the bound is for.
+bool readWhole(const QString &path, qint64 maxBytes, const QString &what, QByteArray &bytes,
+               QByteArray &err)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        line(err, QStringLiteral("qm3: cannot open %1: %2").arg(path, f.errorString()));
-        return false;
+    const FileRead r = readRegularFile(path, maxBytes);
+    switch (r.status) {
+    case FileRead::Status::Ok:
+        bytes = r.bytes;
+        return true;
+    case FileRead::Status::Missing:
+        line(err, QStringLiteral("qm3: cannot open %1: no such file").arg(path));
+        break;
+    case FileRead::Status::Folder:
+        line(err, QStringLiteral("qm3: cannot open %1: it is a folder").arg(path));
+        break;
+    case FileRead::Status::NotRegular:
+        line(err, QStringLiteral("qm3: cannot open %1: not a regular file (a FIFO, a device or a socket)")
+                      .arg(path));
+        break;
+    case FileRead::Status::TooLarge:
+        line(err, QStringLiteral("qm3: %1: the file (%2 bytes) is larger than %3 can be (%4 bytes)")
+                      .arg(path).arg(r.size).arg(what).arg(maxBytes));
+        break;
+    case FileRead::Status::OpenFailed:
+        line(err, QStringLiteral("qm3: cannot open %1: %2").arg(path, r.error));
+        break;
+    case FileRead::Status::ReadFailed:
+        line(err, QStringLiteral("qm3: cannot read %1: %2").arg(path, r.error));
+        break;
     }
-    bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        line(err, QStringLiteral("qm3: cannot read %1: %2").arg(path, f.errorString()));
-        return false;
-    }
-    return true;
+    return false;
+}
+
+bool readFareFile(const QString &path, QByteArray &bytes, QByteArray &err)
+{
+    return readWhole(path, kLargestFareFile, QStringLiteral("any fare data file"), bytes, err);
 }
 
 QString stops(qsizetype n)
@@ -43,8 +73,12 @@ QString bytesText(qsizetype n)
 
 int build(const QString &csvPath, const QString &outPath, QByteArray &out, QByteArray &err)
 {
+    if (const QString why = buildTargetProblem(csvPath, outPath); !why.isEmpty()) {
+        line(err, QStringLiteral("qm3: ") + why);
+        return 1;
+    }
     QByteArray csv;
-    if (!readWhole(csvPath, csv, err))
+    if (!readWhole(csvPath, routecsv::kLargestCsv, QStringLiteral("a route's CSV"), csv, err))
         return 1;
     const routecsv::ReadResult route = routecsv::read(csv);
     if (!route.ok) {
@@ -71,7 +105,7 @@ int build(const QString &csvPath, const QString &outPath, QByteArray &out, QByte
 int dump(const QString &path, QByteArray &out, QByteArray &err)
 {
     QByteArray bytes;
-    if (!readWhole(path, bytes, err))
+    if (!readFareFile(path, bytes, err))
         return 1;
     if (bytes.isEmpty()) {
         line(err, QStringLiteral("qm3: %1: the file is empty (not even a count)").arg(path));
@@ -106,7 +140,7 @@ int dump(const QString &path, QByteArray &out, QByteArray &err)
 int check(const QString &path, QByteArray &out, QByteArray &err)
 {
     QByteArray bytes;
-    if (!readWhole(path, bytes, err))
+    if (!readFareFile(path, bytes, err))
         return 1;
     const CheckReport report = checkFareFile(bytes);
     line(out, QStringLiteral("%1: %2").arg(path, report.verdict));
@@ -116,6 +150,25 @@ int check(const QString &path, QByteArray &out, QByteArray &err)
 }
 
 } // namespace
+
+QString buildTargetProblem(const QString &csvPath, const QString &outPath)
+{
+    const QByteArray out = QFile::encodeName(outPath);
+    struct stat link {};
+    if (::lstat(out.constData(), &link) != 0)
+        return {}; // nothing there: a new file (other failures show when it is written)
+    struct stat target {};
+    if (::stat(out.constData(), &target) != 0)
+        return QStringLiteral("%1 is a symbolic link to nothing; not replaced").arg(outPath);
+    if (!S_ISREG(target.st_mode))
+        return QStringLiteral("%1 exists and is not a regular file (a folder, a device, a FIFO or a "
+                              "socket); not replaced").arg(outPath);
+    struct stat input {};
+    if (::stat(QFile::encodeName(csvPath).constData(), &input) == 0 && input.st_dev == target.st_dev
+        && input.st_ino == target.st_ino)
+        return QStringLiteral("%1 is the input file; not replaced").arg(outPath);
+    return {};
+}
 
 CheckReport checkFareFile(const QByteArray &bytes)
 {
@@ -159,6 +212,14 @@ CheckReport checkFareFile(const QByteArray &bytes)
     if (file.trailingBytes > 0)
         r.notes << QStringLiteral("%1 after the last record are not read")
                        .arg(bytesText(file.trailingBytes));
+    for (size_t i = 0; i < file.records.size(); ++i) {
+        const qsizetype len = cp932::encode(file.records[i].name).size();
+        if (len > kChimeiLongestShownBytes)
+            r.notes << QStringLiteral("stop %1: the name takes %2; the stop-name display shows only "
+                                      "its first %3 (%4 full-width characters)")
+                           .arg(i + 1).arg(bytesText(len)).arg(bytesText(kChimeiLongestShownBytes))
+                           .arg(kChimeiLongestShownBytes / 2);
+    }
     return r;
 }
 
@@ -168,15 +229,19 @@ QString usage()
         "Usage: qm3 build ROUTE.csv OUT.qm3\n"
         "       qm3 dump FILE.qm3\n"
         "       qm3 check FILE.qm3\n"
+        "       qm3 import-gtfs FEED (--list | OUT --route ID | OUT --trip ID)\n"
         "\n"
         "Makes and inspects the fare data files (.qm3) of the fare board.\n"
         "\n"
         "  build   reads a route as CSV and writes its fare data file; on an error\n"
-        "          nothing is written and an existing OUT.qm3 is left as it was\n"
+        "          nothing is written and an existing OUT.qm3 is left as it was;\n"
+        "          only a regular file is replaced, never the input itself\n"
         "  dump    writes the route of a fare data file as CSV to standard output;\n"
         "          a build of that CSV gives the same file byte for byte (where\n"
         "          it cannot, a note on standard error says why)\n"
         "  check   says whether the fare board can load the file, and if not, why\n"
+        "\n")
+        + importGtfsUsage() + QStringLiteral(
         "\n"
         "The CSV is UTF-8 (a byte order mark is allowed), quoted as RFC 4180 says\n"
         "(double quotes around a field holding a comma, a quote or a line break,\n"
@@ -190,7 +255,8 @@ QString usage()
         "data the options can point at. Missing trailing columns and empty fields\n"
         "are 0; numbers are whole, from -32768 to 32767. At most 301 stops. Stop\n"
         "names are stored in code page 932 (Shift-JIS) and may hold only what it\n"
-        "can. The file of route number N is named N.qm3.\n"
+        "can; control characters in names are written as their pictures (U+2400\n"
+        "to U+241F, U+2421 for DEL). The file of route number N is named N.qm3.\n"
         "\n"
         "Exit status: 0 done, 1 error (check: the file cannot be loaded), 2 usage.\n");
 }
@@ -208,6 +274,8 @@ int run(const QStringList &args, QByteArray &out, QByteArray &err)
         return dump(args[1], out, err);
     if (cmd == QLatin1String("check") && args.size() == 2)
         return check(args[1], out, err);
+    if (cmd == QLatin1String("import-gtfs"))
+        return importGtfs(args.mid(1), out, err);
     if (args.isEmpty())
         line(err, QStringLiteral("qm3: no command given"));
     else if (cmd == QLatin1String("build") || cmd == QLatin1String("dump") || cmd == QLatin1String("check"))

@@ -16,6 +16,11 @@ struct CheckReport {
 // Whether the fare board can load a fare data file image, and if not, why.
 CheckReport checkFareFile(const QByteArray &bytes);
 
+// Why `build` must not write its fare file to outPath, or an empty text:
+// only a regular file is replaced (a symbolic link counts as what it points
+// to), and never the input itself.
+QString buildTargetProblem(const QString &csvPath, const QString &outPath);
+
 // Runs one command line (without the program name). What goes to standard
 // output and standard error is appended to out and err. Returns the exit
 // status: 0 done, 1 failed (for check: a file that cannot be loaded), 2 usage.

@@ -9,8 +9,11 @@
 namespace routecsv {
 namespace {
 
+// Fields of one stop: the name, the ticket number and the data columns.
+constexpr size_t kMaxFields = 2 + kDataColumns;
+
 struct RawRecord {
-    int line = 0;
+    qint64 line = 0;
     std::vector<QByteArray> fields;
     bool firstQuoted = false;
 };
@@ -18,8 +21,8 @@ struct RawRecord {
 struct Splitter {
     const QByteArray &in;
     qsizetype pos = 0;
-    int line = 1;
-    int errorLine = 0;
+    qint64 line = 1;
+    qint64 errorLine = 0;
     QString error;
 
     bool atLineEnd() const { return in[pos] == '\n' || in[pos] == '\r'; }
@@ -30,7 +33,7 @@ struct Splitter {
         ++pos;
         ++line;
     }
-    bool fail(int at, const QString &message)
+    bool fail(qint64 at, const QString &message)
     {
         errorLine = at;
         error = message;
@@ -43,7 +46,7 @@ struct Splitter {
     {
         quoted = pos < in.size() && in[pos] == '"';
         if (quoted) {
-            const int opened = line;
+            const qint64 opened = line;
             ++pos;
             for (;;) {
                 if (pos >= in.size())
@@ -77,7 +80,9 @@ struct Splitter {
         return true;
     }
 
-    // One record; false at the end of the input or on error (error set).
+    // One record; false at the end of the input or on error (error set). A
+    // field beyond a stop's is refused before it is stored: a line of
+    // nothing but commas would otherwise cost tens of bytes per comma.
     bool record(RawRecord &rec)
     {
         if (pos >= in.size())
@@ -91,6 +96,8 @@ struct Splitter {
                 return false;
             if (rec.fields.empty())
                 rec.firstQuoted = quoted;
+            if (rec.fields.size() == kMaxFields)
+                return fail(rec.line, QStringLiteral("more than %1 data columns").arg(kDataColumns));
             rec.fields.push_back(std::move(f));
             if (pos >= in.size())
                 return true;
@@ -112,10 +119,50 @@ bool decodeUtf8(const QByteArray &bytes, QString &out)
     return !dec.hasError();
 }
 
+// Control characters and their pictures (U+2400 + the code, U+2421 for DEL).
+char16_t controlPicture(char16_t u)
+{
+    if (u < 0x20)
+        return char16_t(0x2400 + u);
+    return u == 0x7F ? char16_t(0x2421) : u;
+}
+
+char16_t fromControlPicture(char16_t u)
+{
+    if (u >= 0x2400 && u < 0x2420)
+        return char16_t(u - 0x2400);
+    return u == 0x2421 ? char16_t(0x7F) : u;
+}
+
+QString mapped(QString text, char16_t (*map)(char16_t))
+{
+    for (QChar &c : text)
+        c = QChar(map(c.unicode()));
+    return text;
+}
+
+// A name or field as an error message shows it: control characters as their
+// pictures, and cut after 40 characters (a name may be 65535 bytes long).
+QString shown(const QString &text)
+{
+    constexpr qsizetype kShown = 40;
+    QString t = mapped(text.left(kShown), controlPicture);
+    if (text.size() > kShown)
+        t += QStringLiteral("...");
+    return t;
+}
+
+QString shown(const QByteArray &field)
+{
+    return shown(QString::fromUtf8(field.left(160)));
+}
+
 QString codePoint(char32_t u)
 {
     return QStringLiteral("U+") + QString::number(uint(u), 16).toUpper().rightJustified(4, QLatin1Char('0'));
 }
+
+} // namespace
 
 // Why a name cannot be stored, or an empty text when it can.
 QString nameProblem(const QString &name)
@@ -140,7 +187,7 @@ QString nameProblem(const QString &name)
             continue;
         }
         QString msg = QStringLiteral("the stop name \"%1\" holds %2 \"%3\", which code page 932 cannot hold")
-                          .arg(name, codePoint(u), ch);
+                          .arg(shown(name), codePoint(u), ch);
         const QString fit = cp932::decode(cp932::encode(ch));
         if (fit != QStringLiteral("?") && fit.size() == 1)
             msg += QStringLiteral("; write %1 \"%2\" instead").arg(codePoint(fit.at(0).unicode()), fit);
@@ -148,6 +195,8 @@ QString nameProblem(const QString &name)
     }
     return QStringLiteral("the stop name cannot be stored in code page 932");
 }
+
+namespace {
 
 // A number field: optional blanks and sign, decimal digits; empty is 0.
 bool parseNumber(const QByteArray &field, int16_t &out, QString &why)
@@ -159,19 +208,19 @@ bool parseNumber(const QByteArray &field, int16_t &out, QString &why)
     }
     qsizetype i = (t[0] == '-' || t[0] == '+') ? 1 : 0;
     if (i == t.size()) {
-        why = QStringLiteral("\"%1\" is not a whole number").arg(QString::fromUtf8(t));
+        why = QStringLiteral("\"%1\" is not a whole number").arg(shown(t));
         return false;
     }
     for (qsizetype j = i; j < t.size(); ++j) {
         if (t[j] < '0' || t[j] > '9') {
-            why = QStringLiteral("\"%1\" is not a whole number").arg(QString::fromUtf8(t));
+            why = QStringLiteral("\"%1\" is not a whole number").arg(shown(t));
             return false;
         }
     }
     bool ok = false;
     const qlonglong v = t.toLongLong(&ok);
     if (!ok || v < std::numeric_limits<int16_t>::min() || v > std::numeric_limits<int16_t>::max()) {
-        why = QStringLiteral("%1 is outside -32768..32767").arg(QString::fromUtf8(t));
+        why = QStringLiteral("%1 is outside -32768..32767").arg(shown(t));
         return false;
     }
     out = int16_t(v);
@@ -185,7 +234,7 @@ bool needsQuotes(const QByteArray &name)
     if (name.front() == ' ' || name.front() == '\t' || name.back() == ' ' || name.back() == '\t')
         return true;
     for (char c : name)
-        if (c == ',' || c == '"' || c == '\r' || c == '\n')
+        if (c == ',' || c == '"')
             return true;
     return false;
 }
@@ -195,7 +244,7 @@ bool needsQuotes(const QByteArray &name)
 ReadResult read(const QByteArray &csv)
 {
     ReadResult res;
-    auto fail = [&res](int line, const QString &message) {
+    auto fail = [&res](qint64 line, const QString &message) {
         res.ok = false;
         res.errorLine = line;
         res.error = message;
@@ -215,12 +264,10 @@ ReadResult read(const QByteArray &csv)
         if (int(res.stops.size()) == kStopRows)
             return fail(rec.line, QStringLiteral("more than %1 stops (the stop table has %1 rows)")
                                       .arg(kStopRows));
-        if (rec.fields.size() > size_t(2 + kDataColumns))
-            return fail(rec.line, QStringLiteral("%1 data columns, at most %2 are allowed")
-                                      .arg(rec.fields.size() - 2).arg(kDataColumns));
         StopRecord stop;
         if (!decodeUtf8(rec.fields[0], stop.name))
             return fail(rec.line, QStringLiteral("the stop name is not valid UTF-8"));
+        stop.name = mapped(std::move(stop.name), fromControlPicture);
         if (const QString why = nameProblem(stop.name); !why.isEmpty())
             return fail(rec.line, why);
         QString why;
@@ -241,7 +288,7 @@ QByteArray write(const std::vector<StopRecord> &stops)
 {
     QByteArray out;
     for (const StopRecord &s : stops) {
-        const QByteArray name = s.name.toUtf8();
+        const QByteArray name = mapped(s.name, controlPicture).toUtf8();
         if (needsQuotes(name)) {
             out.append('"');
             for (char c : name) {

@@ -1,0 +1,849 @@
+#include "console/frmCtl.h"
+
+#include "console/ConsoleKeys.h"
+#include "console/ConsoleWidgets.h"
+#include "panel/FarePanel.h"
+#include "platform/Clock.h"
+#include "platform/Color.h"
+#include "platform/Cp932.h"
+#include "platform/HeldInput.h"
+#include "platform/MessageBox.h"
+#include "reslib/VersionBox.h"
+#include "route/Stepping.h"
+#include "settings/OptionWidgets.h"
+#include "settings/frmOption.h"
+#include "sound/mdlSndAPI.h"
+#include "sound/mdlM_Tape.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const QString kWindow = QStringLiteral("frmCtl");
+const QString kListPage = QStringLiteral("Frame1(0)");
+const QString kKeypadPage = QStringLiteral("Frame1(1)");
+const QString kBacklightFrame = QStringLiteral("Frame2");
+const QString kSliderFrame = QStringLiteral("Frame3");
+const QString kTapeGroup = QStringLiteral("grpM_Tape");
+
+QString indexed(const char *name, int i)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
+}
+
+// Places of the keypad keys by index (digits 0..9, "系統", "区間").
+constexpr int kKeyPlace[12][2] = {
+    {330, 1815}, {330, 1395}, {810, 1395}, {1290, 1395}, {330, 975}, {810, 975},
+    {1290, 975}, {330, 570},  {810, 570},  {1290, 570},  {810, 1815}, {1290, 1815},
+};
+
+std::vector<ControlPlace> makeLayout()
+{
+    std::vector<ControlPlace> l;
+    auto add = [&](const QString &name, const QString &parent, int x, int y, int w, int h) {
+        l.push_back({name, parent, x, y, w, h});
+    };
+
+    add(kListPage, kWindow, 30, -60, 1995, 2625);
+    add(QStringLiteral("Label5"), kListPage, 225, 255, 1530, 375);
+    add(QStringLiteral("Label6"), kListPage, 240, 705, 600, 210);
+    add(QStringLiteral("Label7"), kListPage, 1425, 705, 510, 210);
+    const int routeLefts[5] = {90, 285, 480, 675, 870};
+    for (int i = 0; i < 5; ++i)
+        add(indexed("List2", i), kListPage, routeLefts[i], 915, 465, 315);
+    const int sectionLefts[3] = {1230, 1470, 1710};
+    for (int i = 0; i < 3; ++i)
+        add(indexed("List3", i), kListPage, sectionLefts[i], 915, 225, 315);
+    add(QStringLiteral("Picture1"), kListPage, 1065, 825, 165, 465);
+    add(indexed("Command1", 0), kListPage, 105, 1455, 1845, 315);
+
+    add(kKeypadPage, kWindow, 30, -60, 1995, 2625);
+    add(QStringLiteral("Label9"), kKeypadPage, 255, 165, 1545, 330);
+    add(indexed("Label2", 0), kKeypadPage, 225, 180, 810, 315);
+    add(indexed("Label2", 1), kKeypadPage, 1125, 180, 150, 150);
+    add(indexed("Label2", 2), kKeypadPage, 1290, 180, 465, 270);
+    for (int i = 0; i < 12; ++i)
+        add(indexed("CommandButton1", i), kKeypadPage, kKeyPlace[i][0], kKeyPlace[i][1], 450,
+            i == 0 ? 405 : 390);
+    add(indexed("Command1", 1), kKeypadPage, 330, 2250, 1380, 315);
+
+    add(QStringLiteral("Check1"), kWindow, 2130, 75, 1275, 375);
+    add(indexed("Command2", 0), kWindow, 2070, 495, 645, 750);
+    add(indexed("Command2", 1), kWindow, 2730, 495, 690, 750);
+
+    add(kTapeGroup, kWindow, 2085, 1260, 1290, 1275);
+    add(QStringLiteral("cmdTapeBack"), kTapeGroup, 90, 255, 540, 450);
+    add(QStringLiteral("cmdTapeNext"), kTapeGroup, 660, 255, 540, 450);
+    add(QStringLiteral("cmdTapeStop"), kTapeGroup, 90, 765, 540, 420);
+    add(QStringLiteral("cmdTapeSet"), kTapeGroup, 660, 765, 540, 420);
+
+    add(kBacklightFrame, kWindow, 3465, 60, 1695, 720);
+    for (int i = 0; i < 3; ++i)
+        add(indexed("Option4", i), kBacklightFrame, 120 + 495 * i, 270, 465, 330);
+
+    add(kSliderFrame, kWindow, 3450, 780, 1725, 1410);
+    add(indexed("Label3", 0), kSliderFrame, 60, 150, 900, 240);
+    add(indexed("Label1", 0), kSliderFrame, 1050, 135, 510, 255);
+    add(indexed("HScroll1", 0), kSliderFrame, 120, 405, 1440, 180);
+    add(indexed("Label3", 1), kSliderFrame, 60, 645, 900, 240);
+    add(indexed("Label1", 1), kSliderFrame, 1050, 615, 510, 255);
+    add(indexed("HScroll1", 1), kSliderFrame, 135, 900, 1410, 180);
+    add(QStringLiteral("Check2"), kSliderFrame, 105, 1125, 1515, 270);
+
+    add(QStringLiteral("Command4"), kWindow, 3450, 2250, 840, 300);
+    add(QStringLiteral("Command8"), kWindow, 4290, 2250, 870, 300);
+
+    add(QStringLiteral("Check4"), kWindow, 4935, 45, 330, 300);
+    add(QStringLiteral("Label4"), kWindow, 5370, 135, 1350, 225);
+    add(QStringLiteral("picSeirikenPrev"), kWindow, 5415, 390, 3300, 1395);
+    add(QStringLiteral("Combo1"), kWindow, 5430, 2160, 3000, 300);
+    return l;
+}
+
+// The Japanese system faces are not installed here; the IPA faces stand in
+// for them with the same widths.
+QFont uiFont(const QString &face, qreal points, bool bold = false)
+{
+    QFont f;
+    QString standIn = QStringLiteral("IPAPGothic");
+    if (face == QStringLiteral("ＭＳ ゴシック"))
+        standIn = QStringLiteral("IPAGothic");
+    f.setFamilies({face, standIn});
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+const QString kPGothic = QStringLiteral("ＭＳ Ｐゴシック");
+const QString kGothic = QStringLiteral("ＭＳ ゴシック");
+
+QString cssColour(Rgb c)
+{
+    return toQColor(c).name();
+}
+
+// CreateRoundRectRgn(x1, y1, x2, y2, w, h): [x1, x2) x [y1, y2) with corner
+// ellipses w x h.
+QRegion roundRectRegion(int x1, int y1, int x2, int y2, int w, int h)
+{
+    const QRect r(x1, y1, x2 - x1, y2 - y1);
+    const int rx = w / 2;
+    const int ry = h / 2;
+    QRegion region(r.adjusted(rx, 0, -rx, 0));
+    region |= QRegion(r.adjusted(0, ry, 0, -ry));
+    if (w > 0 && h > 0) {
+        region |= QRegion(QRect(r.left(), r.top(), w, h), QRegion::Ellipse);
+        region |= QRegion(QRect(r.right() + 1 - w, r.top(), w, h), QRegion::Ellipse);
+        region |= QRegion(QRect(r.left(), r.bottom() + 1 - h, w, h), QRegion::Ellipse);
+        region |= QRegion(QRect(r.right() + 1 - w, r.bottom() + 1 - h, w, h), QRegion::Ellipse);
+    }
+    return region & QRegion(r);
+}
+
+QString exeBaseName()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+template<typename Label = QLabel>
+Label *makeLabel(QWidget *parent, const QString &name, const QString &text, const QString &css)
+{
+    auto *l = new Label(text, parent);
+    l->setObjectName(name);
+    // Greyed while disabled, so that a cleared display shows which part is locked.
+    l->setStyleSheet(QStringLiteral("QLabel { %1 } QLabel:disabled { color: #707070; }").arg(css));
+    return l;
+}
+
+QPushButton *makeButton(QWidget *parent, const QString &name, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+const std::vector<ControlPlace> &frmCtlLayout()
+{
+    static const std::vector<ControlPlace> layout = makeLayout();
+    return layout;
+}
+
+QString versionBoxText(const QString &exeBaseName, int currentYear)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    return QStringLiteral("型番：") + exeBaseName + crlf
+        + QStringLiteral("バージョン：%1.%2.%3")
+              .arg(FAREBOARD_VERSION_MAJOR)
+              .arg(FAREBOARD_VERSION_MINOR)
+              .arg(FAREBOARD_VERSION_PATCH)
+        + crlf + crlf + QStringLiteral("配布元：fareboard プロジェクト") + crlf
+        + QStringLiteral("開発：fareboard 開発チーム  Copyright (C) 2026-%1").arg(currentYear) + crlf;
+}
+
+QString shortcutHint(const QString &keys)
+{
+    return QStringLiteral("キーボード：") + keys;
+}
+
+ShutdownSteps ShutdownSteps::defaults()
+{
+    ShutdownSteps s;
+    s.closeSoundChannels = [] { CloseSoundChannels(); };
+    s.releaseSpeech = [] { ReleaseSpeech(); };
+    // The settings file is written here once the settings module is attached.
+    s.saveIni = [] {};
+    // "At once": no event may run after this, also when the close came in
+    // inside a nested loop (a scroll pass, a pause), so the process ends here.
+    s.quit = [] {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    };
+    return s;
+}
+
+// The route setting's view of the screen.
+class frmCtl::Host : public RouteSettingHost {
+public:
+    explicit Host(frmCtl &f) : m_f(f) {}
+    void playSound(const QString &file, const QString &channel, bool wait, int pauseAfterMs) override
+    {
+        PlaySoundFile(file, channel, wait, pauseAfterMs);
+    }
+    void loadAnnouncements(const QString &folder, const QString &routeText) override
+    {
+        LoadTapeData(folder, routeText);
+    }
+    void setChimei(const QString &text) override { m_f.m_panel.setChimei(text); }
+    void resetCell(int cell, bool lampTest) override { m_f.m_panel.resetCell(cell, lampTest); }
+    void setCellValue(int cell, const QVariant &value) override { m_f.m_panel.setCellValue(cell, value); }
+    // Paint and timers only: a click let through here would run a whole
+    // route setting or stop display inside this one.
+    void processPendingEvents() override { processEventsHoldingInput(); }
+    void pause(int ms) override
+    {
+        m_f.pauseHoldingInput(m_f.m_pauseOverrideMs >= 0 ? m_f.m_pauseOverrideMs : ms);
+    }
+    void enableStepping() override
+    {
+        m_f.m_step[0]->setEnabled(true);
+        m_f.m_step[1]->setEnabled(true);
+        m_f.m_clear->setEnabled(true);
+    }
+    void dispData(int row) override { m_f.DispData(row); }
+    QWidget *messageParent() override { return &m_f; }
+
+private:
+    frmCtl &m_f;
+};
+
+frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &data, QWidget *parent)
+    : QWidget(parent), m_panel(panel), m_options(options), m_data(data),
+      m_shutdown(ShutdownSteps::defaults())
+{
+    setObjectName(kWindow);
+    setWindowTitle(QStringLiteral("集中操作盤"));
+    // A tool window: fixed frame with only the close box, kept out of the task bar.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(twipsToPixels(kCtlClientWidthTwips), twipsToPixels(kCtlClientHeightTwips));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    pal.setColor(QPalette::WindowText, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    setFont(uiFont(kPGothic, 9));
+
+    buildControls();
+    applyPlaces();
+    showFrontPage();
+    buildKeyboard();
+
+    // Load: the panel's caption, the keys' shape, the speech component.
+    if (QWidget *w = m_panel.panelWindow())
+        w->setWindowTitle(QStringLiteral("ケルナブアプリケーション - 型番:") + exeBaseName());
+    for (QPushButton *key : m_key)
+        key->setMask(roundRectRegion(2, 2, 28, 25, 2, 2));
+    m_speechAvailable = InitSpeech();
+    m_tape->setTitle(m_speechAvailable ? QStringLiteral("音合使用可") : QStringLiteral("音合使用不可"));
+    m_tape->setEnabled(m_speechAvailable);
+}
+
+frmCtl::~frmCtl() = default;
+
+void frmCtl::buildControls()
+{
+    const QString white = QStringLiteral("color: white; background: transparent;");
+
+    // List page.
+    m_page[0] = new EntryPage(this, [this] { setEntryPage(0); });
+    m_page[0]->setObjectName(kListPage);
+    makeLabel(m_page[0], QStringLiteral("Label5"), QStringLiteral("系統設定"), white)
+        ->setFont(uiFont(kPGothic, 14.25));
+    findChild<QLabel *>(QStringLiteral("Label5"))->setAlignment(Qt::AlignCenter);
+    makeLabel(m_page[0], QStringLiteral("Label6"), QStringLiteral("系　統"), white)
+        ->setAlignment(Qt::AlignCenter);
+    makeLabel(m_page[0], QStringLiteral("Label7"), QStringLiteral("区間"), white)
+        ->setAlignment(Qt::AlignCenter);
+
+    // One row shows: the wheel or the up and down keys bring the other digits
+    // into view, a click selects the one shown. Each route list lies over the
+    // one before it, leaving that one's digit in sight, and the bar over the
+    // last one.
+    auto makeList = [&](const QString &name) {
+        auto *list = new QListWidget(m_page[0]);
+        list->setObjectName(name);
+        list->setFont(uiFont(kGothic, 12.75));
+        list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+        list->setFrameShape(QFrame::NoFrame);
+        // The console chooses the digit on a click or a typed digit
+        // (eventFilter); the list itself never changes or clears the choice.
+        list->setSelectionMode(QAbstractItemView::NoSelection);
+        list->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid #808080; }"
+                                           "QListWidget::item { padding: 0px; }"));
+        // The items come last: a new style lays out every item there is at once.
+        for (int d = 0; d <= 9; ++d)
+            list->addItem(QString::number(d));
+        list->setCurrentRow(-1);
+        list->installEventFilter(this);
+        list->viewport()->installEventFilter(this);
+        // One digit is in sight at a time.
+        list->setToolTip(QStringLiteral("ホイールか↑↓キーで数字を出し、クリックで選びます"));
+        return list;
+    };
+    for (int i = 0; i < 5; ++i) {
+        m_routeList[size_t(i)] = makeList(indexed("List2", i));
+    }
+    auto *bar = new QLabel(m_page[0]);
+    bar->setObjectName(QStringLiteral("Picture1"));
+    bar->setStyleSheet(QStringLiteral("background: black;"));
+    for (int i = 0; i < 3; ++i) {
+        m_sectionList[size_t(i)] = makeList(indexed("List3", i));
+    }
+    m_reset[0] = makeButton(m_page[0], indexed("Command1", 0), QStringLiteral("リセット"));
+
+    // Keypad page.
+    m_page[1] = new EntryPage(this, [this] { setEntryPage(1); });
+    m_page[1]->setObjectName(kKeypadPage);
+    makeLabel(m_page[1], QStringLiteral("Label9"), QString(),
+              QStringLiteral("border: 1px solid #808080; background: transparent;"));
+    const QString orange = cssColour(rgb(255, 128, 0)); // 0080FF
+    const QString fieldCss = QStringLiteral("color: %1; background: transparent;").arg(orange);
+    m_keyLabel[0] = makeLabel(m_page[1], indexed("Label2", 0), QString(), fieldCss);
+    // The "-" sits in the middle of its small place, as a hyphen does.
+    m_keyLabel[1] = makeLabel<InkCentredLabel>(m_page[1], indexed("Label2", 1), QStringLiteral("-"),
+                              QStringLiteral("color: %1; background: black;").arg(orange));
+    m_keyLabel[2] = makeLabel(m_page[1], indexed("Label2", 2), QString(), fieldCss);
+    for (QLabel *l : m_keyLabel)
+        l->setFont(uiFont(kGothic, 14.25));
+    m_keyLabel[0]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_keyLabel[1]->setAlignment(Qt::AlignCenter);
+    m_keyLabel[2]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    const QString keyCss = QStringLiteral(
+        "QPushButton { background: %1; color: black; border: 1px solid #606060;"
+        " margin: 2px 2px 1px 2px; }"
+        "QPushButton:pressed { background: #a0a0a0; }"
+        "QPushButton:disabled { color: #808080; }");
+    for (int i = 0; i < 12; ++i) {
+        const QString caption = i < 10 ? QString::number(i)
+                                       : (i == kKeyRoute ? QStringLiteral("系統") : QStringLiteral("区間"));
+        QPushButton *key = makeButton(m_page[1], indexed("CommandButton1", i), caption);
+        key->setFocusPolicy(Qt::NoFocus);
+        key->setStyleSheet(keyCss.arg(cssColour(i < 10 ? rgb(0xE0, 0xE0, 0xE0) : rgb(255, 255, 0))));
+        key->setFont(uiFont(kPGothic, i < 10 ? 15.75 : 8.25, i < 10)); // only the digits are bold
+        if (i < 10)
+            key->setToolTip(shortcutHint(QString::number(i)));
+        connect(key, &QPushButton::clicked, this, [this, i] { CommandButton1_Click(i); });
+        m_key[size_t(i)] = key;
+    }
+    m_reset[1] = makeButton(m_page[1], indexed("Command1", 1), QStringLiteral("リセット"));
+    for (int i = 0; i < 2; ++i) {
+        m_reset[size_t(i)]->setToolTip(shortcutHint(QStringLiteral("Enter")));
+        connect(m_reset[size_t(i)], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    }
+    for (QFrame *page : m_page) {
+        page->setAutoFillBackground(true);
+        page->setFrameShape(QFrame::NoFrame);
+    }
+
+    // Display clear and stepping.
+    m_clear = makeButton(this, QStringLiteral("Check1"), QStringLiteral("表示消去"));
+    m_clear->setCheckable(true);
+    m_clear->setEnabled(false);
+    // Pressed in while the display is cleared.
+    m_clear->setStyleSheet(QStringLiteral(
+        "QPushButton { background: #e0e0e0; color: black; border: 1px solid #606060; }"
+        "QPushButton:checked { background: #505050; color: white; border: 2px inset #303030; }"
+        "QPushButton:disabled { color: #909090; }"));
+    connect(m_clear, &QPushButton::toggled, this, [this] { Check1_Click(); });
+
+    const QString yellow = QStringLiteral("QPushButton { background: %1; color: black; border: 1px solid #606060; }"
+                                          "QPushButton:pressed { background: #c0c000; }"
+                                          "QPushButton:disabled { background: #808000; color: #404040; }")
+                               .arg(cssColour(rgb(255, 255, 0)));
+    m_step[0] = new WrapButton(QStringLiteral("データ戻し"), this);
+    m_step[0]->setObjectName(indexed("Command2", 0));
+    m_step[1] = new WrapButton(QStringLiteral("データ送り"), this);
+    m_step[1]->setObjectName(indexed("Command2", 1));
+    m_step[0]->setToolTip(shortcutHint(QStringLiteral("← / PageUp")));
+    m_step[1]->setToolTip(shortcutHint(QStringLiteral("→ / PageDown")));
+    for (int i = 0; i < 2; ++i) {
+        m_step[size_t(i)]->setStyleSheet(yellow);
+        m_step[size_t(i)]->setEnabled(false);
+        connect(m_step[size_t(i)], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
+    }
+
+    // Announcements.
+    m_tape = new QGroupBox(QStringLiteral("音合使用不可"), this);
+    m_tape->setObjectName(kTapeGroup);
+    const std::pair<const char *, const char *> tapeButtons[] = {
+        {"cmdTapeBack", "戻し"}, {"cmdTapeNext", "送り"}, {"cmdTapeStop", "■"}, {"cmdTapeSet", "調整"}};
+    for (const auto &[name, caption] : tapeButtons)
+        makeButton(m_tape, QLatin1String(name), QString::fromUtf8(caption))->setEnabled(false);
+
+    // Backlight.
+    auto *backlight = new QGroupBox(QStringLiteral("バックライト"), this);
+    backlight->setObjectName(kBacklightFrame);
+    const char *states[3] = {"OFF", "ON1", "ON2"};
+    for (int i = 0; i < 3; ++i) {
+        QPushButton *b = makeButton(backlight, indexed("Option4", i), QLatin1String(states[i]));
+        b->setCheckable(true);
+        b->setAutoExclusive(true);
+        connect(b, &QPushButton::clicked, this, [this, i] { Option4_Click(i); });
+        m_backlight[size_t(i)] = b;
+    }
+    m_backlight[0]->setChecked(true);
+
+    // Sliders and "深夜料金".
+    m_sliderFrame = new QFrame(this);
+    m_sliderFrame->setObjectName(kSliderFrame);
+    m_sliderFrame->setAutoFillBackground(true);
+    const QString valueCss = QStringLiteral("color: %1; background: transparent; border: 1px solid #808080;"
+                                            " padding-right: 1px;")
+                                 .arg(cssColour(rgb(255, 192, 128))); // 80C0FF
+    const char *sliderCaption[2] = {"ｽｸﾛｰﾙ速度", "ｽｸﾛｰﾙ間隔"};
+    // Left end, right end.
+    const int sliderEnds[2][2] = {{2000, 1}, {3000, 0}};
+    for (int i = 0; i < 2; ++i) {
+        makeLabel(m_sliderFrame, indexed("Label3", i), QString::fromUtf8(sliderCaption[i]), white);
+        m_sliderValue[size_t(i)] = makeLabel(m_sliderFrame, indexed("Label1", i),
+                                             QString::number(sliderEnds[i][1]), valueCss);
+        m_sliderValue[size_t(i)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto *s = new QScrollBar(Qt::Horizontal, m_sliderFrame);
+        s->setObjectName(indexed("HScroll1", i));
+        // The large value is at the left end: the bar runs over the negated
+        // values so that its arrows, track and keys all move the right way.
+        s->setRange(-sliderEnds[i][0], -sliderEnds[i][1]);
+        s->setSingleStep(1);
+        s->setPageStep(100);
+        s->setValue(-sliderEnds[i][1]);
+        connect(s, &QScrollBar::valueChanged, this, [this, i] { HScroll1_Change(i); });
+        m_slider[size_t(i)] = s;
+    }
+    m_lateNight = new QCheckBox(QStringLiteral("深夜料金"), m_sliderFrame);
+    m_lateNight->setObjectName(QStringLiteral("Check2"));
+    // A box that shows on the dark blue, filled while checked; greyed while locked.
+    m_lateNight->setStyleSheet(QStringLiteral("QCheckBox { background: %1; color: %2; }"
+                                              "QCheckBox:disabled { color: #8080a0; }"
+                                              "QCheckBox::indicator { width: 10px; height: 10px;"
+                                              " border: 1px solid #c0c0c0; background: #000040; }"
+                                              "QCheckBox::indicator:checked { background: %2; }")
+                                   .arg(cssColour(rgb(0, 0, 128)), cssColour(rgb(255, 255, 192))));
+
+    // Options and version.
+    QPushButton *settings = makeButton(this, QStringLiteral("Command4"), QStringLiteral("設定..."));
+    connect(settings, &QPushButton::clicked, this, &frmCtl::Command4_Click);
+    QPushButton *version = makeButton(this, QStringLiteral("Command8"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ"));
+    connect(version, &QPushButton::clicked, this, &frmCtl::Command8_Click);
+
+    // Ticket preview, beyond the design width until the window is widened.
+    QPushButton *previewToggle = makeButton(this, QStringLiteral("Check4"), QStringLiteral(">>"));
+    previewToggle->setCheckable(true);
+    previewToggle->setToolTip(QStringLiteral("整理券プレビューを開きます"));
+    makeLabel(this, QStringLiteral("Label4"), QStringLiteral("整理券プレビュー"), white);
+    m_preview = new QLabel(this);
+    m_preview->setObjectName(QStringLiteral("picSeirikenPrev"));
+    m_preview->setStyleSheet(QStringLiteral("background: white;"));
+    m_company = new QComboBox(this);
+    m_company->setObjectName(QStringLiteral("Combo1"));
+    m_company->setEditable(false);
+}
+
+void frmCtl::applyPlaces()
+{
+    for (const ControlPlace &p : frmCtlLayout()) {
+        auto *w = findChild<QWidget *>(p.name);
+        Q_ASSERT_X(w, "frmCtl", qPrintable(p.name));
+        if (!w)
+            continue;
+        w->setGeometry(twipsToPixels(p.left), twipsToPixels(p.top), twipsToPixels(p.width),
+                       twipsToPixels(p.height));
+    }
+}
+
+void frmCtl::buildKeyboard()
+{
+    auto bind = [this](const QKeySequence &keys, std::function<void()> run) {
+        auto *s = new QShortcut(keys, this);
+        s->setContext(Qt::WindowShortcut);
+        connect(s, &QShortcut::activated, this, std::move(run));
+    };
+    // A shortcut presses the button itself, so it does what the click does
+    // and nothing when the button is disabled.
+    for (int d = 0; d <= 9; ++d) {
+        bind(QKeySequence(Qt::Key_0 + d), [this, d] {
+            if (m_frontPage == 1)
+                m_key[size_t(d)]->click();
+        });
+    }
+    for (Qt::Key k : {Qt::Key_Return, Qt::Key_Enter})
+        bind(QKeySequence(k), [this] { m_reset[size_t(m_frontPage)]->click(); });
+    for (Qt::Key k : {Qt::Key_Right, Qt::Key_PageDown})
+        bind(QKeySequence(k), [this] { m_step[1]->click(); });
+    for (Qt::Key k : {Qt::Key_Left, Qt::Key_PageUp})
+        bind(QKeySequence(k), [this] { m_step[0]->click(); });
+
+    // The focused control keeps the keys that are its own (eventFilter).
+    for (QAbstractButton *b : findChildren<QAbstractButton *>())
+        if (b->focusPolicy() != Qt::NoFocus)
+            b->installEventFilter(this);
+    for (QScrollBar *s : m_slider)
+        s->installEventFilter(this);
+}
+
+bool frmCtl::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+        // A click in a digit list chooses the digit under the pointer, also
+        // when it is chosen already; no modifier takes it away.
+        for (QListWidget *list : digitLists()) {
+            if (watched != list->viewport())
+                continue;
+            auto *e = static_cast<QMouseEvent *>(event);
+            if (e->button() != Qt::LeftButton)
+                return true;
+            if (QListWidgetItem *item = list->itemAt(e->position().toPoint()))
+                chooseListDigit(list, list->row(item));
+            list->setFocus(Qt::MouseFocusReason);
+            return true;
+        }
+        return false;
+    }
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
+        return false;
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || !widget->hasFocus())
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (type == QEvent::KeyPress && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+        // ↑ ↓ choose the digit above or below, as a list box's keys do.
+        if (auto *list = qobject_cast<QListWidget *>(widget)) {
+            const int row = list->currentRow();
+            const int next = row < 0 ? 0 : std::clamp(row + (key->key() == Qt::Key_Down ? 1 : -1), 0, 9);
+            if (next != row || !list->item(row)->isSelected())
+                chooseListDigit(list, next);
+            return true;
+        }
+    }
+    FocusedControl focus = FocusedControl::Other;
+    auto *list = qobject_cast<QListWidget *>(widget);
+    if (list)
+        focus = FocusedControl::DigitList;
+    else if (qobject_cast<QAbstractButton *>(widget))
+        focus = FocusedControl::Button;
+    else if (qobject_cast<QScrollBar *>(widget))
+        focus = FocusedControl::Slider;
+    if (!focusKeepsKey(focus, key->key()))
+        return false;
+    if (type == QEvent::ShortcutOverride) {
+        // Accepted: the key goes to the control instead of the shortcut.
+        event->accept();
+        return true;
+    }
+    if (focus == FocusedControl::Button) {
+        static_cast<QAbstractButton *>(widget)->click();
+        return true;
+    }
+    if (list) {
+        chooseListDigit(list, key->key() - Qt::Key_0);
+        return true;
+    }
+    // A slider: ← and PageUp towards the left end, → and PageDown towards the
+    // right end (the bar runs over negated values, see buildControls).
+    auto *slider = static_cast<QScrollBar *>(widget);
+    switch (*consoleKey(key->key())) {
+    case ConsoleKey::StepBack:
+        slider->triggerAction(key->key() == Qt::Key_Left ? QAbstractSlider::SliderSingleStepSub
+                                                         : QAbstractSlider::SliderPageStepSub);
+        break;
+    case ConsoleKey::StepForward:
+        slider->triggerAction(key->key() == Qt::Key_Right ? QAbstractSlider::SliderSingleStepAdd
+                                                          : QAbstractSlider::SliderPageStepAdd);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+std::array<QListWidget *, 8> frmCtl::digitLists() const
+{
+    return {m_routeList[0], m_routeList[1], m_routeList[2], m_routeList[3], m_routeList[4],
+            m_sectionList[0], m_sectionList[1], m_sectionList[2]};
+}
+
+void frmCtl::chooseListDigit(QListWidget *list, int digit)
+{
+    if (digit < 0 || digit > 9)
+        return;
+    const auto route = std::find(m_routeList.begin(), m_routeList.end(), list);
+    const auto section = std::find(m_sectionList.begin(), m_sectionList.end(), list);
+    if (route != m_routeList.end())
+        m_routeDigit[size_t(route - m_routeList.begin())] = digit;
+    else if (section != m_sectionList.end())
+        m_sectionDigit[size_t(section - m_sectionList.begin())] = digit;
+    else
+        return;
+    list->setCurrentRow(digit, QItemSelectionModel::NoUpdate);
+    list->selectionModel()->select(list->model()->index(digit, 0), QItemSelectionModel::ClearAndSelect);
+    list->scrollToItem(list->item(digit), QAbstractItemView::PositionAtTop);
+    if (route != m_routeList.end())
+        List2_Click();
+    else
+        List3_Click();
+}
+
+void frmCtl::showFrontPage()
+{
+    const int back = 1 - m_frontPage;
+    m_page[size_t(back)]->hide();
+    m_page[size_t(m_frontPage)]->show();
+    m_page[size_t(m_frontPage)]->raise();
+}
+
+void frmCtl::setEntryPage(int page)
+{
+    if (page != 0 && page != 1)
+        return;
+    m_entryPage = int16_t(page);
+    m_frontPage = 1 - page;
+    showFrontPage();
+}
+
+void frmCtl::updateKeypadLabels()
+{
+    m_keyLabel[0]->setText(m_keypad.routeField);
+    m_keyLabel[2]->setText(m_keypad.sectionField);
+}
+
+void frmCtl::CommandButton1_Click(int index)
+{
+    PlaySoundFile(m_options.options().sound.resetSound, QStringLiteral("S1"), false, 0);
+    applyKeypadKey(m_keypad, index);
+    updateKeypadLabels();
+}
+
+void frmCtl::List2_Click()
+{
+    PlaySoundFile(m_options.options().sound.resetSound, QStringLiteral("S1"), false, 0);
+}
+
+void frmCtl::List3_Click()
+{
+    PlaySoundFile(m_options.options().sound.routeSetSound, QStringLiteral("S1"), false, 0);
+}
+
+void frmCtl::Command1_Click(int index)
+{
+    RouteEntry entry;
+    if (index == 1) {
+        entry.routeText = m_keypad.routeField;
+        entry.sectionText = m_keypad.sectionField;
+    } else {
+        entry.routeText = joinListSelections(m_routeDigit.data(), int(m_routeDigit.size()));
+        entry.sectionText = joinListSelections(m_sectionDigit.data(), int(m_sectionDigit.size()));
+    }
+    Host host(*this);
+    runRouteSetting(host, m_data, m_options.options(), entry, appClock().today());
+}
+
+void frmCtl::pauseHoldingInput(int ms)
+{
+    // Timers and painting go on; clicks and keys wait in the window system's
+    // queue and are handled when the pause is over.
+    m_pausing = true;
+    waitHoldingInput(ms);
+    m_pausing = false;
+    if (m_closeHeld) {
+        m_closeHeld = false;
+        QTimer::singleShot(0, this, [this] { close(); });
+    }
+}
+
+void frmCtl::DispData(int nIndex)
+{
+    nIndex = std::clamp(nIndex, 1, kStopRows);
+    const Options &options = m_options.options();
+    const StopView view = computeStopView(m_data.row(nIndex), nIndex, m_data.route, m_lateNight->isChecked(),
+                                          options, appClock().now(), m_company->currentIndex());
+    for (int i = 0; i < kFareCells; ++i)
+        if (view.cells[size_t(i)])
+            m_panel.setCellValue(i + 1, *view.cells[size_t(i)]);
+
+    // The preview is cleared at every stop, whether or not a ticket is drawn.
+    QPixmap blank(m_preview->size());
+    blank.fill(Qt::white);
+    m_preview->setPixmap(blank);
+    m_lastPluginCall = view.plugin;
+    m_preview->update();
+
+    // Paint and timers only: a queued step let through here would show its
+    // stop, and this one's name would then be written over it.
+    processEventsHoldingInput();
+    m_panel.setChimei(view.name);
+}
+
+void frmCtl::Command2_Click(int index)
+{
+    const StepDecision d = decideStep(index == 0 ? StepDirection::Back : StepDirection::Forward, m_data,
+                                      m_options.options().sound);
+    if (!d.moved)
+        return;
+    m_data.route.currentStop = d.newCurrentStop;
+    if (d.sound)
+        PlaySoundFile(d.sound->file, QStringLiteral("S2"), d.sound->wait, 0);
+    DispData(m_data.route.currentStop + 1);
+}
+
+void frmCtl::setEntryEnabled(bool on)
+{
+    for (QFrame *page : m_page)
+        page->setEnabled(on);
+    m_step[0]->setEnabled(on);
+    m_step[1]->setEnabled(on);
+    m_sliderFrame->setEnabled(on);
+}
+
+void frmCtl::Check1_Click()
+{
+    if (m_clear->isChecked()) {
+        m_panel.setChimei(QString());
+        for (int i = 1; i <= kFareCells; ++i)
+            m_panel.resetCell(i, false);
+        m_panel.stopClock();
+        setEntryEnabled(false);
+        m_tape->setEnabled(false);
+    } else {
+        setEntryEnabled(true);
+        m_panel.restartClockIfVisible();
+        m_tape->setEnabled(m_speechAvailable);
+        DispData(m_data.route.currentStop + 1);
+    }
+}
+
+int frmCtl::sliderValue(int index) const
+{
+    return -m_slider[size_t(index)]->value();
+}
+
+void frmCtl::setSliderValue(int index, int value)
+{
+    m_slider[size_t(index)]->setValue(-value);
+}
+
+void frmCtl::HScroll1_Change(int index)
+{
+    m_sliderValue[size_t(index)]->setText(QString::number(sliderValue(index)));
+    m_panel.setChimeiSpeed(int16_t(sliderValue(0)));
+    m_panel.setChimeiScrollStartWait(int32_t(sliderValue(1)));
+}
+
+void frmCtl::Option4_Click(int)
+{
+    // The pictures and label colours of the three states are switched by the
+    // panel's backlight handler; with none attached the panel stays as it is.
+}
+
+void frmCtl::Command4_Click()
+{
+    QWidget *panel = m_panel.panelWindow();
+    if (panel)
+        panel->setEnabled(false);
+    setEnabled(false);
+    m_options.exec();
+    if (panel)
+        panel->setEnabled(true);
+    setEnabled(true);
+    m_panel.setChimei(QString());
+    m_panel.setChimei(m_data.row(std::clamp(m_data.route.currentStop + 1, 1, kStopRows)).name);
+}
+
+void frmCtl::Command8_Click()
+{
+    const QString text = versionBoxText(exeBaseName(), appClock().today().year());
+    QWidget *panel = m_panel.panelWindow();
+    if (panel)
+        panel->setEnabled(false);
+    Call_dlg110(this, 1, cp932::encode(text));
+    if (panel)
+        panel->setEnabled(true);
+}
+
+void frmCtl::closeEvent(QCloseEvent *event)
+{
+    if (m_shuttingDown) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    if (m_pausing) {
+        // Asked again when the pause is over, like any other input.
+        m_closeHeld = true;
+        return;
+    }
+    if (messageBoxes().question(this, QStringLiteral("ケルナブアプリの終了確認"),
+                                QStringLiteral("ケルナブアプリを終了しますか？"))
+        != MessageBoxes::Answer::Yes)
+        return;
+    shutDown();
+}
+
+void frmCtl::shutDown()
+{
+    m_shuttingDown = true;
+    m_panel.setChimei(QString());
+    if (m_shutdown.closeSoundChannels)
+        m_shutdown.closeSoundChannels();
+    if (m_shutdown.releaseSpeech)
+        m_shutdown.releaseSpeech();
+    if (m_shutdown.saveIni)
+        m_shutdown.saveIni();
+    if (m_shutdown.quit)
+        m_shutdown.quit();
+}

@@ -1,0 +1,160 @@
+#pragma once
+// The operator's console "集中操作盤": route entry on the keypad or the digit
+// lists, "リセット", stepping, display clear, backlight, the scroller sliders,
+// "深夜料金", the announcement group, "設定..." and "ﾊﾞｰｼﾞｮﾝ". Closing it,
+// once confirmed, ends the program.
+#include "route/DataIo.h"
+#include "route/RouteSetting.h"
+#include "route/StopDisplay.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class FarePanel;
+class frmOption;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QScrollBar;
+class QComboBox;
+
+// Where a control sits, in twips inside its container (the window or a frame).
+struct ControlPlace {
+    QString name;   // objectName
+    QString parent; // objectName of the container
+    int left, top, width, height;
+};
+
+// 15 twips to a pixel, rounded to the nearest pixel.
+constexpr int twipsToPixels(int twips)
+{
+    return twips >= 0 ? (twips + 7) / 15 : -((-twips + 7) / 15);
+}
+
+constexpr int kCtlClientWidthTwips = 5295;
+constexpr int kCtlClientHeightTwips = 2595;
+
+// Every control of the console and its place.
+const std::vector<ControlPlace> &frmCtlLayout();
+
+// The five lines of the version box, each ending in CR LF.
+QString versionBoxText(const QString &exeBaseName, int currentYear);
+
+// The keyboard shortcut named in a control's tool tip.
+QString shortcutHint(const QString &keys);
+
+// What the confirmed close runs after the stop name is cleared, in this order.
+struct ShutdownSteps {
+    std::function<void()> closeSoundChannels;
+    std::function<void()> releaseSpeech;
+    std::function<void()> saveIni;
+    std::function<void()> quit; // ends the program at once
+    static ShutdownSteps defaults();
+};
+
+class frmCtl : public QWidget {
+    Q_OBJECT
+public:
+    frmCtl(FarePanel &panel, frmOption &options, DataIo &data, QWidget *parent = nullptr);
+    ~frmCtl() override;
+
+    // Shows StopTable row nIndex (1..301) on the panel.
+    void DispData(int nIndex);
+    // Backlight state 0 "OFF", 1 "ON1", 2 "ON2".
+    void Option4_Click(int index);
+
+    // Index of the entry page last sent behind by a double-click (0 lists,
+    // 1 keypad); the settings restore it with setEntryPage().
+    int16_t entryPage() const { return m_entryPage; }
+    // The double-click action on page `page`: it goes behind the other one.
+    void setEntryPage(int page);
+    // The page the operator sees: 0 lists, 1 keypad.
+    int frontEntryPage() const { return m_frontPage; }
+
+    // HScroll1(0) scroll speed 2000 (left end) .. 1 (right end), HScroll1(1)
+    // scroll interval 3000 .. 0. Setting a value runs the slider's change.
+    int sliderValue(int index) const;
+    void setSliderValue(int index, int value);
+
+    const KeypadState &keypad() const { return m_keypad; }
+    // The ticket drawing asked for by the last stop display, when the preview is used.
+    const std::optional<PluginCall> &lastPluginCall() const { return m_lastPluginCall; }
+
+    // The handlers; clicks and keyboard shortcuts both run these.
+    void CommandButton1_Click(int index);
+    void List2_Click();
+    void List3_Click();
+    void Command1_Click(int index);
+    void Command2_Click(int index);
+    void Check1_Click();
+    void HScroll1_Change(int index);
+    void Command4_Click();
+    void Command8_Click();
+
+    // Length of the route setting's pause; negative keeps the route setting's own.
+    void setRouteSettingPauseMs(int ms) { m_pauseOverrideMs = ms; }
+    void setShutdownSteps(ShutdownSteps steps) { m_shutdown = std::move(steps); }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    class Host;
+    friend class Host;
+
+    void buildControls();
+    void buildKeyboard();
+    void applyPlaces();
+    void showFrontPage();
+    void updateKeypadLabels();
+    void setEntryEnabled(bool on);
+    void pauseHoldingInput(int ms);
+    void shutDown();
+    std::array<QListWidget *, 8> digitLists() const;
+    // Makes `digit` the choice of a digit list, with the list's sound.
+    void chooseListDigit(QListWidget *list, int digit);
+
+    FarePanel &m_panel;
+    frmOption &m_options;
+    DataIo &m_data;
+
+    KeypadState m_keypad;
+    // The digit chosen in each list (-1 none), left to right.
+    std::array<int, 5> m_routeDigit{-1, -1, -1, -1, -1};
+    std::array<int, 3> m_sectionDigit{-1, -1, -1};
+    int16_t m_entryPage = 0;
+    int m_frontPage = 1;
+    bool m_speechAvailable = false;
+    int m_pauseOverrideMs = -1;
+    bool m_pausing = false;
+    bool m_closeHeld = false;
+    bool m_shuttingDown = false;
+    std::optional<PluginCall> m_lastPluginCall;
+    ShutdownSteps m_shutdown;
+
+    std::array<QFrame *, 2> m_page{};
+    std::array<QPushButton *, 12> m_key{};
+    std::array<QLabel *, 3> m_keyLabel{};
+    std::array<QListWidget *, 5> m_routeList{};
+    std::array<QListWidget *, 3> m_sectionList{};
+    std::array<QPushButton *, 2> m_reset{};
+    std::array<QPushButton *, 2> m_step{};
+    QPushButton *m_clear = nullptr;
+    QGroupBox *m_tape = nullptr;
+    QFrame *m_sliderFrame = nullptr;
+    std::array<QScrollBar *, 2> m_slider{};
+    std::array<QLabel *, 2> m_sliderValue{};
+    QCheckBox *m_lateNight = nullptr;
+    std::array<QPushButton *, 3> m_backlight{};
+    QLabel *m_preview = nullptr;
+    QComboBox *m_company = nullptr;
+};

@@ -1,0 +1,227 @@
+#include "platform/SoundCommands.h"
+
+#include "platform/AudioDevice.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QEventLoop>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QThread>
+#include <QTimer>
+
+#include <SDL_mixer.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+namespace {
+
+using namespace soundcmd;
+
+constexpr int kMaxAliases = 16;
+// Four channels at full scale together cannot pass full scale.
+constexpr int kChannelVolume = MIX_MAX_VOLUME / 4;
+
+// Reads a regular file of bounded size; never waits on a pipe or a device.
+int readSoundFile(const QString &path, QByteArray &out)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return NoFile;
+    struct stat st {};
+    int result = Ok;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        result = NoFile;
+    else if (st.st_size > kMaxFileBytes)
+        result = FileTooLarge;
+    if (result == Ok) {
+        out.resize(qsizetype(st.st_size));
+        qsizetype got = 0;
+        while (got < out.size()) {
+            const ssize_t n = ::read(fd, out.data() + got, size_t(out.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        out.truncate(got); // a file that shrank meanwhile: what was there
+    }
+    ::close(fd);
+    return result;
+}
+
+// Runs work on a thread of its own and waits for it here, painting and
+// timers going on, user input held back.
+template<typename Fn>
+void runAside(Fn work)
+{
+    QEventLoop loop;
+    bool done = false;
+    QThread *t = QThread::create([&] { work(); });
+    QObject::connect(t, &QThread::finished, &loop, [&] {
+        done = true;
+        loop.quit();
+    });
+    t->start();
+    if (!done)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    t->wait();
+    delete t;
+}
+
+class MixerSoundCommands final : public SoundCommandDevice {
+public:
+    int send(const QString &text) override
+    {
+        const std::optional<Command> c = parse(text);
+        if (!c)
+            return isVerb(text) ? Malformed : UnknownCommand;
+        const QString key = c->alias.toCaseFolded();
+        switch (c->verb) {
+        case Verb::Open:
+            return open(key, *c);
+        case Verb::Play:
+            return play(key, c->wait);
+        case Verb::Stop: {
+            auto it = m_devices.find(key);
+            if (it == m_devices.end())
+                return NoSuchAlias;
+            Mix_HaltChannel(it->channel);
+            return Ok;
+        }
+        case Verb::Close:
+            return close(key);
+        }
+        return UnknownCommand;
+    }
+
+private:
+    struct Device {
+        int channel = -1;
+        Mix_Chunk *chunk = nullptr;
+        double seconds = 0;
+    };
+
+    static bool isVerb(const QString &text)
+    {
+        const QString v = text.trimmed().section(QLatin1Char(' '), 0, 0);
+        for (const char *k : {"open", "play", "stop", "close"})
+            if (v.compare(QLatin1String(k), Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    }
+
+    int open(const QString &key, const Command &c)
+    {
+        if (m_devices.contains(key))
+            return AliasInUse;
+        if (!m_everUsed.contains(key) && m_everUsed.size() >= kMaxAliases)
+            return TooManyAliases;
+        QByteArray content;
+        if (const int r = readSoundFile(c.path, content); r != Ok)
+            return r;
+        if (!contentMatches(c.type, content))
+            return WrongType;
+        const std::optional<double> seconds = estimatedSeconds(c.type, content);
+        if (!seconds)
+            return CannotDecode;
+        if (*seconds > kMaxSoundSeconds)
+            return TooLong;
+        const int ch = audio::channel(key.toUtf8());
+        if (ch < 0)
+            return NoDevice;
+        m_everUsed.insert(key);
+
+        // MIDI renders whole and MP3 decodes whole: not on the GUI thread.
+        Mix_Chunk *chunk = nullptr;
+        runAside([&] {
+            SDL_RWops *rw = SDL_RWFromConstMem(content.constData(), int(content.size()));
+            if (rw)
+                chunk = Mix_LoadWAV_RW(rw, 1);
+        });
+        if (!chunk || chunk->alen == 0) {
+            if (chunk)
+                Mix_FreeChunk(chunk);
+            return CannotDecode;
+        }
+        if (m_devices.contains(key)) { // opened again while this one decoded
+            Mix_FreeChunk(chunk);
+            return AliasInUse;
+        }
+        const audio::DeviceFormat f = audio::format();
+        const int frameBytes = f.channels * (SDL_AUDIO_BITSIZE(f.format) / 8);
+        Device d;
+        d.channel = ch;
+        d.chunk = chunk;
+        d.seconds = frameBytes > 0 && f.frequency > 0 ? double(chunk->alen) / frameBytes / f.frequency : 0;
+        Mix_Volume(ch, kChannelVolume);
+        m_devices.insert(key, d);
+        return Ok;
+    }
+
+    int play(const QString &key, bool wait)
+    {
+        auto it = m_devices.find(key);
+        if (it == m_devices.end())
+            return NoSuchAlias;
+        const Device d = *it;
+        if (Mix_PlayChannel(d.channel, d.chunk, 0) < 0)
+            return CannotDecode;
+        if (!wait)
+            return Ok;
+
+        // Ends at the end-of-sound notice; a slow poll and a deadline keep a
+        // lost notice or a stalled device from holding the program for good.
+        QEventLoop loop;
+        QPointer<QEventLoop> guard(&loop);
+        auto ended = [this, key, d, guard] {
+            auto now = m_devices.constFind(key);
+            const bool same = now != m_devices.constEnd() && now->chunk == d.chunk;
+            if (guard && (!same || !Mix_Playing(d.channel)))
+                guard->quit();
+        };
+        audio::setFinishedHandler(d.channel, ended);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, ended);
+        poll.start(100);
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+        deadline.start(int(d.seconds * 1000) + 5000);
+        if (Mix_Playing(d.channel))
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        audio::setFinishedHandler(d.channel, nullptr);
+        return Ok;
+    }
+
+    int close(const QString &key)
+    {
+        auto it = m_devices.find(key);
+        if (it == m_devices.end())
+            return NoSuchAlias;
+        const Device d = *it;
+        m_devices.erase(it);
+        Mix_HaltChannel(d.channel);
+        Mix_FreeChunk(d.chunk);
+        return Ok;
+    }
+
+    QHash<QString, Device> m_devices;
+    QSet<QString> m_everUsed;
+};
+
+} // namespace
+
+SoundCommandDevice &mixerSoundCommands()
+{
+    static MixerSoundCommands device;
+    return device;
+}

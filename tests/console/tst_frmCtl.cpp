@@ -1,0 +1,917 @@
+#include "MessageBoxRecorder.h"
+#include "console/QueuedInput.h"
+#include "route/RouteFixtures.h"
+
+#include "panel/FarePanel.h"
+#include "platform/Clock.h"
+#include "console/ConsoleWidgets.h"
+#include "console/frmCtl.h"
+#include "settings/frmOption.h"
+#include "platform/SoundCommands.h"
+#include "sound/mdlSndAPI.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// The fare panel as the console sees it: cell values, blank cells, the
+// stop-name calls and the scroller settings, with one log for the order.
+class FakePanel : public FarePanel {
+public:
+    explicit FakePanel(QStringList &log) : m_log(log) { window.setObjectName(QStringLiteral("Form1")); }
+    QWidget *panelWindow() override { return &window; }
+    void resetCell(int cell, bool lampTest) override
+    {
+        cells[size_t(cell - 1)] = QVariant();
+        lamp[size_t(cell - 1)] = lampTest;
+        if (cell == 1 && lampTest && onLampTest)
+            std::exchange(onLampTest, nullptr)();
+        if (cell == 1)
+            m_log << QStringLiteral("reset %1").arg(lampTest);
+    }
+    void setCellValue(int cell, const QVariant &value) override
+    {
+        cells[size_t(cell - 1)] = value;
+        lamp[size_t(cell - 1)] = false;
+        if (cell == 1 && value.toInt() != 0 && onFareWritten)
+            std::exchange(onFareWritten, nullptr)();
+    }
+    QVariant cellValue(int cell) const override { return cells[size_t(cell - 1)]; }
+    void setChimei(const QString &text) override
+    {
+        chimei << text;
+        m_log << QStringLiteral("chimei ") + text;
+    }
+    void setChimeiSpeed(int16_t s) override { speed = s; }
+    void setChimeiScrollStartWait(int32_t ms) override { wait = ms; }
+    void stopClock() override { ++clockStops; }
+    void restartClockIfVisible() override { ++clockRestarts; }
+
+    bool allBlank() const
+    {
+        return std::all_of(cells.begin(), cells.end(), [](const QVariant &v) { return !v.isValid(); });
+    }
+
+    QWidget window;
+    // Run once: at the next lamp test, at the next fare written to cell 1.
+    std::function<void()> onLampTest;
+    std::function<void()> onFareWritten;
+    std::array<QVariant, kFareCells> cells{};
+    std::array<bool, kFareCells> lamp{};
+    QStringList chimei;
+    int speed = -1;
+    int wait = -1;
+    int clockStops = 0;
+    int clockRestarts = 0;
+
+private:
+    QStringList &m_log;
+};
+
+// The sound commands sent, and from them the plays as "<channel> <file> <sync>".
+class RecordingSounds : public SoundCommandDevice {
+public:
+    RecordingSounds() { setSoundCommandDevice(this); }
+    ~RecordingSounds() override { setSoundCommandDevice(nullptr); }
+    int send(const QString &command) override
+    {
+        commands << command;
+        const QString alias = command.section(QLatin1Char(' '), 1, 1);
+        if (command.startsWith(QLatin1String("open \"")))
+            opened[command.section(QLatin1Char(' '), -2, -2)] = command.section(QLatin1Char('"'), 1, 1);
+        else if (command.startsWith(QLatin1String("play ")))
+            played << QStringLiteral("%1 %2 %3")
+                          .arg(alias.mid(exe.size()), QFileInfo(opened.value(alias)).fileName())
+                          .arg(command.endsWith(QLatin1String(" wait")) ? 1 : 0);
+        return 0;
+    }
+    const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    QStringList commands;
+    QHash<QString, QString> opened;
+    QStringList played;
+};
+
+// One console on a fake panel, with the boxes, sounds and clock recorded.
+struct Rig {
+    explicit Rig(int stops = 5)
+        : clock(QDateTime(QDate(2031, 4, 1), QTime(9, 5, 7))), panel(log)
+    {
+        setClock(&clock);
+        writeFile(dir.filePath(QStringLiteral("12.qm3")), serializeFareFile(makeRoute(stops)));
+        Options o = Options::defaults(clock.today());
+        o.folder.fareFolder = dir.path();
+        // The sound files only need to exist: the commands are recorded.
+        for (const char *f : {"key.wav", "set.wav", "step.wav"})
+            writeFile(dir.filePath(QLatin1String(f)), "RIFF");
+        o.sound.resetSound = dir.filePath(QStringLiteral("key.wav"));
+        o.sound.routeSetSound = dir.filePath(QStringLiteral("set.wav"));
+        o.sound.stepSound = dir.filePath(QStringLiteral("step.wav"));
+        options.setOptions(o);
+        ctl = std::make_unique<frmCtl>(panel, options, data);
+        ctl->setRouteSettingPauseMs(0);
+        ShutdownSteps s;
+        s.closeSoundChannels = [this] { log << QStringLiteral("close sounds"); };
+        s.releaseSpeech = [this] { log << QStringLiteral("release speech"); };
+        s.saveIni = [this] { log << QStringLiteral("save"); };
+        s.quit = [this] { log << QStringLiteral("quit"); };
+        ctl->setShutdownSteps(s);
+        ctl->show();
+    }
+    ~Rig()
+    {
+        ctl.reset();
+        setClock(nullptr);
+    }
+
+    template<typename T = QWidget>
+    T *w(const QString &name) const
+    {
+        T *found = ctl->findChild<T *>(name);
+        if (!found)
+            qFatal("no control %s", qPrintable(name));
+        return found;
+    }
+    void click(const QString &name) { QTest::mouseClick(w(name), Qt::LeftButton); }
+    void keys(const QList<int> &indexes)
+    {
+        for (int k : indexes)
+            click(QStringLiteral("CommandButton1(%1)").arg(k));
+    }
+    // Keys route 12 with the given start section and presses the keypad's "リセット".
+    void setRoute(const QString &section = QStringLiteral("1"))
+    {
+        keys({kKeyRoute, 1, 2, kKeySection});
+        for (QChar c : section)
+            keys({c.digitValue()});
+        click(QStringLiteral("Command1(1)"));
+    }
+    int fare(int cell) const { return panel.cells[size_t(cell - 1)].toInt(); }
+    // Brings `digit` into view in a digit list and clicks it.
+    void pickDigit(const QString &list, int digit, Qt::KeyboardModifiers mods = {})
+    {
+        auto *l = w<QListWidget>(list);
+        l->scrollToItem(l->item(digit), QAbstractItemView::PositionAtTop);
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, mods, l->visualItemRect(l->item(digit)).center());
+    }
+    int chosenDigit(const QString &list) const
+    {
+        const QList<QListWidgetItem *> items = w<QListWidget>(list)->selectedItems();
+        return items.size() == 1 ? items.first()->text().toInt() : -1;
+    }
+    // The stop the panel shows, told by its name and by its fare in cell 1.
+    QString shownStop() const
+    {
+        return QStringLiteral("%1 / fare %2").arg(panel.chimei.last()).arg(fare(1));
+    }
+    void focus(const QString &name)
+    {
+        ctl->activateWindow();
+        if (!QTest::qWaitForWindowActive(ctl.get()))
+            qFatal("console not active");
+        w(name)->setFocus(Qt::TabFocusReason);
+        if (!w(name)->hasFocus())
+            qFatal("no focus on %s", qPrintable(name));
+    }
+
+    QTemporaryDir dir;
+    MessageBoxRecorder boxes;
+    RecordingSounds sounds;
+    FixedClock clock;
+    QStringList log;
+    FakePanel panel;
+    DataIo data;
+    frmOption options;
+    std::unique_ptr<frmCtl> ctl;
+};
+
+// Closes the next modal dialog once it is up, handing it to inspect first.
+void whenModal(std::function<void(QWidget *)> inspect)
+{
+    QTimer::singleShot(0, [inspect] {
+        QWidget *m = QApplication::activeModalWidget();
+        if (!m) {
+            whenModal(inspect);
+            return;
+        }
+        inspect(m);
+        m->hide(); // the options dialog ignores close: "OK" is its only way out
+    });
+}
+
+} // namespace
+
+class TestFrmCtl : public QObject {
+    Q_OBJECT
+private slots:
+    void layoutMatchesPlaces();
+    void windowAndLoad();
+    void keypadKeysAreRounded();
+    void keypadInput_data();
+    void keypadInput();
+    void listInputAndSounds();
+    void pageSwitchByDoubleClick();
+    void slidersDriveScroller();
+    void routeSettingFromKeypad();
+    void routeSettingFromLists();
+    void pauseKeepsTimersAndHoldsClose();
+    void failedSettingKeepsPanel();
+    void steppingStopsAtBothEnds();
+    void lateNightShowsFromNextStop();
+    void displayClearAndRestore();
+    void settingsRestartsStopName();
+    void versionBox();
+    void closeConfirmation_data();
+    void closeConfirmation();
+    void keyboardRunsTheClickHandlers();
+    void queuedClickWaitsForTheStopShown_data();
+    void queuedClickWaitsForTheStopShown();
+    void enterBelongsToAFocusedButton_data();
+    void enterBelongsToAFocusedButton();
+    void focusedSliderKeepsItsKeys_data();
+    void focusedSliderKeepsItsKeys();
+    void focusedListTakesDigits();
+    void listClicksAlwaysChoose();
+    void keypadHyphenIsCentred();
+};
+
+void TestFrmCtl::layoutMatchesPlaces()
+{
+    Rig rig;
+    QSet<QString> names;
+    for (const ControlPlace &p : frmCtlLayout()) {
+        QVERIFY2(!names.contains(p.name), qPrintable(p.name));
+        names.insert(p.name);
+        const QList<QWidget *> found = rig.ctl->findChildren<QWidget *>(p.name);
+        QCOMPARE(found.size(), 1);
+        QWidget *w = found.first();
+        QCOMPARE(w->parentWidget()->objectName(), p.parent);
+        QCOMPARE(w->geometry(), QRect(twipsToPixels(p.left), twipsToPixels(p.top), twipsToPixels(p.width),
+                                      twipsToPixels(p.height)));
+    }
+    // A few places worked out by hand (twips / 15).
+    QCOMPARE(rig.w(QStringLiteral("Frame1(1)"))->geometry(), QRect(2, -4, 133, 175));
+    QCOMPARE(rig.w(QStringLiteral("CommandButton1(7)"))->geometry(), QRect(22, 38, 30, 26));
+    QCOMPARE(rig.w(QStringLiteral("CommandButton1(0)"))->geometry(), QRect(22, 121, 30, 27));
+    QCOMPARE(rig.w(QStringLiteral("CommandButton1(11)"))->geometry(), QRect(86, 121, 30, 26));
+    QCOMPARE(rig.w(QStringLiteral("List2(4)"))->geometry(), QRect(58, 61, 31, 21));
+    QCOMPARE(rig.w(QStringLiteral("Command2(1)"))->geometry(), QRect(182, 33, 46, 50));
+    QCOMPARE(rig.w(QStringLiteral("HScroll1(1)"))->geometry(), QRect(9, 60, 94, 12));
+    QCOMPARE(rig.w(QStringLiteral("Command8"))->geometry(), QRect(286, 150, 58, 20));
+    QCOMPARE(rig.ctl->size(), QSize(353, 173));
+
+    // Captions of the keypad: key i is digit i, then "系統" and "区間".
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(rig.w<QPushButton>(QStringLiteral("CommandButton1(%1)").arg(i))->text(), QString::number(i));
+    QCOMPARE(rig.w<QPushButton>(QStringLiteral("CommandButton1(10)"))->text(), QStringLiteral("系統"));
+    QCOMPARE(rig.w<QPushButton>(QStringLiteral("CommandButton1(11)"))->text(), QStringLiteral("区間"));
+    QCOMPARE(rig.w<QLabel>(QStringLiteral("Label2(1)"))->text(), QStringLiteral("-"));
+    for (int i = 0; i < 5; ++i) {
+        auto *list = rig.w<QListWidget>(QStringLiteral("List2(%1)").arg(i));
+        QCOMPARE(list->count(), 10);
+        QVERIFY(list->selectedItems().isEmpty());
+    }
+}
+
+void TestFrmCtl::windowAndLoad()
+{
+    Rig rig;
+    const Qt::WindowFlags f = rig.ctl->windowFlags();
+    QCOMPARE(f & Qt::WindowType_Mask, Qt::Tool);
+    QVERIFY(f & Qt::WindowCloseButtonHint);
+    QVERIFY(!(f & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(f & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(rig.ctl->minimumSize(), rig.ctl->maximumSize());
+    QCOMPARE(rig.ctl->windowTitle(), QStringLiteral("集中操作盤"));
+    QCOMPARE(rig.ctl->grab().toImage().pixelColor(350, 100), QColor(Qt::black));
+    QCOMPARE(rig.panel.window.windowTitle(),
+             QStringLiteral("ケルナブアプリケーション - 型番:") + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
+
+    // Before any route: stepping and display clear disabled, speech unavailable, backlight OFF.
+    QVERIFY(!rig.w(QStringLiteral("Command2(0)"))->isEnabled());
+    QVERIFY(!rig.w(QStringLiteral("Command2(1)"))->isEnabled());
+    QVERIFY(!rig.w(QStringLiteral("Check1"))->isEnabled());
+    QCOMPARE(rig.w<QGroupBox>(QStringLiteral("grpM_Tape"))->title(), QStringLiteral("音合使用不可"));
+    QVERIFY(!rig.w(QStringLiteral("grpM_Tape"))->isEnabled());
+    QVERIFY(rig.w<QPushButton>(QStringLiteral("Option4(0)"))->isChecked());
+    QCOMPARE(rig.w<QLabel>(QStringLiteral("Label1(0)"))->text(), QStringLiteral("1"));
+    QCOMPARE(rig.w<QLabel>(QStringLiteral("Label1(1)"))->text(), QStringLiteral("0"));
+}
+
+void TestFrmCtl::keypadKeysAreRounded()
+{
+    Rig rig;
+    for (int i = 0; i < 12; ++i) {
+        const QRegion mask = rig.w(QStringLiteral("CommandButton1(%1)").arg(i))->mask();
+        QCOMPARE(mask.boundingRect(), QRect(2, 2, 26, 23));
+        QVERIFY(mask.contains(QPoint(15, 12)));
+        QVERIFY(!mask.contains(QPoint(1, 1)));
+        QVERIFY(!mask.contains(QPoint(28, 25)));
+    }
+}
+
+void TestFrmCtl::keypadInput_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QString>("section");
+    QTest::newRow("digits go to the section at start") << QList<int>{4, 2} << QString() << QStringLiteral("42");
+    QTest::newRow("sixth route digit ignored") << QList<int>{10, 1, 2, 3, 4, 5, 6} << QStringLiteral("12345") << QString();
+    QTest::newRow("fourth section digit ignored") << QList<int>{11, 9, 8, 7, 6} << QString() << QStringLiteral("987");
+    QTest::newRow("系統 empties the route field") << QList<int>{10, 7, 10, 0, 0, 3} << QStringLiteral("003") << QString();
+    QTest::newRow("区間 empties only the section") << QList<int>{10, 5, 11, 1, 11, 2} << QStringLiteral("5") << QStringLiteral("2");
+}
+
+void TestFrmCtl::keypadInput()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, route);
+    QFETCH(QString, section);
+    Rig rig;
+    rig.keys(keys);
+    QCOMPARE(rig.w<QLabel>(QStringLiteral("Label2(0)"))->text(), route);
+    QCOMPARE(rig.w<QLabel>(QStringLiteral("Label2(2)"))->text(), section);
+    // Every click sounds, the ignored ones too.
+    QCOMPARE(rig.sounds.played.size(), keys.size());
+    QVERIFY(std::all_of(rig.sounds.played.begin(), rig.sounds.played.end(),
+                        [](const QString &s) { return s == QStringLiteral("S1 key.wav 0"); }));
+}
+
+void TestFrmCtl::listInputAndSounds()
+{
+    Rig rig;
+    rig.ctl->setEntryPage(1);
+    auto *route = rig.w<QListWidget>(QStringLiteral("List2(4)"));
+    QTest::mouseClick(route->viewport(), Qt::LeftButton, {}, route->visualItemRect(route->item(0)).center());
+    auto *section = rig.w<QListWidget>(QStringLiteral("List3(0)"));
+    QTest::mouseClick(section->viewport(), Qt::LeftButton, {}, section->visualItemRect(section->item(0)).center());
+    QCOMPARE(rig.sounds.played, (QStringList{QStringLiteral("S1 key.wav 0"), QStringLiteral("S1 set.wav 0")}));
+    QCOMPARE(route->selectedItems().size(), 1);
+}
+
+void TestFrmCtl::pageSwitchByDoubleClick()
+{
+    Rig rig;
+    QWidget *lists = rig.w(QStringLiteral("Frame1(0)"));
+    QWidget *keypad = rig.w(QStringLiteral("Frame1(1)"));
+    QVERIFY(keypad->isVisible());
+    QVERIFY(!lists->isVisible());
+    QCOMPARE(rig.ctl->entryPage(), int16_t(0));
+
+    // A double-click on a key is the key's, not the page's.
+    QTest::mouseDClick(rig.w(QStringLiteral("CommandButton1(5)")), Qt::LeftButton);
+    QVERIFY(keypad->isVisible());
+
+    QTest::mouseDClick(keypad, Qt::LeftButton, {}, QPoint(3, 50));
+    QVERIFY(lists->isVisible());
+    QVERIFY(!keypad->isVisible());
+    QCOMPARE(rig.ctl->entryPage(), int16_t(1));
+    QCOMPARE(rig.ctl->frontEntryPage(), 0);
+
+    QTest::mouseDClick(lists, Qt::LeftButton, {}, QPoint(3, 50));
+    QVERIFY(keypad->isVisible());
+    QCOMPARE(rig.ctl->entryPage(), int16_t(0));
+
+    // The settings restore the page by the same action.
+    rig.ctl->setEntryPage(1);
+    QVERIFY(lists->isVisible());
+    QCOMPARE(rig.ctl->entryPage(), int16_t(1));
+}
+
+void TestFrmCtl::slidersDriveScroller()
+{
+    Rig rig;
+    auto *speed = rig.w<QScrollBar>(QStringLiteral("HScroll1(0)"));
+    QCOMPARE(rig.ctl->sliderValue(0), 1);
+    QCOMPARE(rig.ctl->sliderValue(1), 0);
+
+    rig.ctl->setSliderValue(0, 500);
+    QCOMPARE(rig.panel.speed, 500);
+    QCOMPARE(rig.panel.wait, 0);
+    QCOMPARE(rig.w<QLabel>(QStringLiteral("Label1(0)"))->text(), QStringLiteral("500"));
+
+    // The bar's right arrow moves towards the right end, where the values are small.
+    QStyleOptionSlider opt;
+    opt.initFrom(speed);
+    opt.orientation = Qt::Horizontal;
+    opt.minimum = speed->minimum();
+    opt.maximum = speed->maximum();
+    opt.sliderPosition = opt.sliderValue = speed->value();
+    const QRect addLine = speed->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarAddLine, speed);
+    const QRect subLine = speed->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSubLine, speed);
+    const QRect right = addLine.center().x() > subLine.center().x() ? addLine : subLine;
+    QTest::mouseClick(speed, Qt::LeftButton, {}, right.center());
+    QCOMPARE(rig.ctl->sliderValue(0), 499);
+    QCOMPARE(rig.panel.speed, 499);
+
+    // Right end: speed 1, shown as "1"; left end 2000.
+    speed->triggerAction(QAbstractSlider::SliderToMaximum);
+    QCOMPARE(rig.panel.speed, 1);
+    QCOMPARE(rig.w<QLabel>(QStringLiteral("Label1(0)"))->text(), QStringLiteral("1"));
+    speed->triggerAction(QAbstractSlider::SliderToMinimum);
+    QCOMPARE(rig.panel.speed, 2000);
+
+    auto *interval = rig.w<QScrollBar>(QStringLiteral("HScroll1(1)"));
+    interval->triggerAction(QAbstractSlider::SliderToMinimum);
+    QCOMPARE(rig.panel.wait, 3000);
+    QCOMPARE(rig.panel.speed, 2000);
+    QCOMPARE(rig.w<QLabel>(QStringLiteral("Label1(1)"))->text(), QStringLiteral("3000"));
+}
+
+void TestFrmCtl::routeSettingFromKeypad()
+{
+    Rig rig;
+    rig.setRoute(QStringLiteral("2"));
+
+    QVERIFY(rig.boxes.shown.isEmpty());
+    QCOMPARE(rig.data.route.routeText, QStringLiteral("12"));
+    QCOMPARE(int(rig.data.route.currentStop), 1);
+    QCOMPARE(rig.sounds.played.last(), QStringLiteral("S1 set.wav 0"));
+    // "系統選別中", the lamp test, zeros, then the stop at the start section.
+    const int selecting = rig.log.indexOf(QStringLiteral("chimei 系統選別中"));
+    QVERIFY(selecting >= 0);
+    QCOMPARE(rig.log.mid(selecting), (QStringList{QStringLiteral("chimei 系統選別中"), QStringLiteral("reset 1"),
+                                                  QStringLiteral("chimei 停留所2")}));
+    QCOMPARE(rig.fare(1), 0);            // below the start section: 0 from the setting
+    QCOMPARE(rig.fare(2), 202);          // stop 2, ticket 2
+    QCOMPARE(rig.fare(70), 0);
+    QVERIFY(std::none_of(rig.panel.lamp.begin(), rig.panel.lamp.end(), [](bool b) { return b; }));
+    QVERIFY(rig.w(QStringLiteral("Command2(0)"))->isEnabled());
+    QVERIFY(rig.w(QStringLiteral("Command2(1)"))->isEnabled());
+    QVERIFY(rig.w(QStringLiteral("Check1"))->isEnabled());
+    QCOMPARE(rig.data.route.ticketDate, QStringLiteral("04-01-2031"));
+}
+
+void TestFrmCtl::routeSettingFromLists()
+{
+    Rig rig;
+    Options o = rig.options.options();
+    o.seiriken.previewOn = 1;
+    o.seiriken.pluginFile = QStringLiteral("ticket.4SP");
+    rig.options.setOptions(o);
+    rig.ctl->setEntryPage(1);
+    // "00012", start section "003".
+    rig.pickDigit(QStringLiteral("List2(0)"), 0);
+    rig.pickDigit(QStringLiteral("List2(1)"), 0);
+    rig.pickDigit(QStringLiteral("List2(2)"), 0);
+    rig.pickDigit(QStringLiteral("List2(3)"), 1);
+    rig.pickDigit(QStringLiteral("List2(4)"), 2);
+    rig.pickDigit(QStringLiteral("List3(0)"), 0);
+    rig.pickDigit(QStringLiteral("List3(1)"), 0);
+    rig.pickDigit(QStringLiteral("List3(2)"), 3);
+    rig.click(QStringLiteral("Command1(0)"));
+    QVERIFY(rig.boxes.shown.isEmpty());
+    QCOMPARE(rig.data.route.routeText, QStringLiteral("00012"));
+    QCOMPARE(int(rig.data.route.startSection), 3);
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所3"));
+    QCOMPARE(rig.fare(3), 303);
+
+    // The ticket asked for at the stop shown; the preview itself was cleared.
+    QVERIFY(rig.ctl->lastPluginCall());
+    const PluginCall &call = *rig.ctl->lastPluginCall();
+    QCOMPARE(call.pluginPath, QStringLiteral("ticket.4SP"));
+    QCOMPARE(call.stopName, QStringLiteral("停留所3"));
+    QCOMPARE(call.timeText, QStringLiteral("09:05:07"));
+    QCOMPARE(call.routeNumber, 12);
+    QCOMPARE(int(call.stopNumber), 3);
+    QCOMPARE(int(call.companyIndex), -1);
+    auto *preview = rig.w<QLabel>(QStringLiteral("picSeirikenPrev"));
+    const QImage picture = preview->pixmap().toImage();
+    QCOMPARE(picture.size(), preview->size());
+    QCOMPARE(picture.pixelColor(10, 10), QColor(Qt::white));
+}
+
+void TestFrmCtl::pauseKeepsTimersAndHoldsClose()
+{
+    Rig rig;
+    rig.ctl->setRouteSettingPauseMs(300);
+    QString seenDuringPause;
+    bool lampDuringPause = false;
+    QTimer::singleShot(50, [&] {
+        seenDuringPause = rig.panel.chimei.last();
+        lampDuringPause = rig.panel.lamp[0];
+        rig.ctl->close(); // held back until the pause is over
+        QVERIFY(rig.boxes.questions.isEmpty());
+    });
+    rig.setRoute();
+    QCOMPARE(seenDuringPause, QStringLiteral("系統選別中"));
+    QVERIFY(lampDuringPause);
+    QTRY_COMPARE(rig.boxes.questions.size(), 1);
+    QVERIFY(rig.ctl->isVisible()); // answered No
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所1"));
+}
+
+void TestFrmCtl::failedSettingKeepsPanel()
+{
+    Rig rig;
+    rig.setRoute();
+    const auto before = rig.panel.cells;
+    rig.keys({kKeyRoute, 7, kKeySection, 1});
+    rig.click(QStringLiteral("Command1(1)"));
+    QCOMPARE(rig.boxes.shown, QStringList{routemsg::kMissing});
+    QCOMPARE(rig.panel.cells, before);
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所1"));
+    // Stepping still works on the previous route.
+    rig.click(QStringLiteral("Command2(1)"));
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所2"));
+}
+
+void TestFrmCtl::steppingStopsAtBothEnds()
+{
+    Rig rig(3);
+    rig.setRoute();
+    rig.sounds.played.clear();
+    const int shown = rig.panel.chimei.size();
+
+    rig.click(QStringLiteral("Command2(0)")); // first stop: nothing at all
+    QCOMPARE(rig.panel.chimei.size(), shown);
+    QVERIFY(rig.sounds.played.isEmpty());
+
+    rig.click(QStringLiteral("Command2(1)"));
+    rig.click(QStringLiteral("Command2(1)"));
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所3"));
+    QCOMPARE(rig.fare(3), 303);
+    QCOMPARE(rig.sounds.played, QStringList(2, QStringLiteral("S2 step.wav 0")));
+
+    rig.click(QStringLiteral("Command2(1)")); // last stop: nothing at all
+    QCOMPARE(rig.panel.chimei.size(), shown + 2);
+    QCOMPARE(rig.sounds.played.size(), 2);
+    QCOMPARE(int(rig.data.route.currentStop), 2);
+
+    rig.click(QStringLiteral("Command2(0)"));
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所2"));
+    QCOMPARE(rig.fare(2), 202);
+
+    // A synchronous step sound is played to its end before the fares change.
+    Options o = rig.options.options();
+    o.sound.stepSync = kSelected;
+    o.sound.stepAsync = 0;
+    rig.options.setOptions(o);
+    rig.click(QStringLiteral("Command2(0)"));
+    QCOMPARE(rig.sounds.played.last(), QStringLiteral("S2 step.wav 1"));
+}
+
+void TestFrmCtl::lateNightShowsFromNextStop()
+{
+    Rig rig;
+    rig.setRoute();
+    QCOMPARE(rig.fare(1), 101);
+    QTest::mouseClick(rig.w(QStringLiteral("Check2")), Qt::LeftButton);
+    QVERIFY(rig.w<QCheckBox>(QStringLiteral("Check2"))->isChecked());
+    QCOMPARE(rig.fare(1), 101);
+    rig.click(QStringLiteral("Command2(1)"));
+    QCOMPARE(rig.fare(1), 402); // stop 2, ticket 1: 201 doubled
+}
+
+void TestFrmCtl::displayClearAndRestore()
+{
+    Rig rig;
+    rig.setRoute();
+    rig.click(QStringLiteral("Command2(1)"));
+    const auto shown = rig.panel.cells;
+
+    rig.click(QStringLiteral("Check1"));
+    QCOMPARE(rig.panel.chimei.last(), QString());
+    QVERIFY(rig.panel.allBlank());
+    QCOMPARE(rig.panel.clockStops, 1);
+    for (const char *name : {"Frame1(0)", "Frame1(1)", "Command2(0)", "Command2(1)", "Frame3", "grpM_Tape"})
+        QVERIFY2(!rig.w(QLatin1String(name))->isEnabled(), name);
+    QVERIFY(!rig.w(QStringLiteral("Command1(1)"))->isEnabled());
+    QVERIFY(!rig.w(QStringLiteral("HScroll1(0)"))->isEnabled());
+    for (const char *name : {"Check1", "Command4", "Command8", "Frame2", "Option4(1)"})
+        QVERIFY2(rig.w(QLatin1String(name))->isEnabled(), name);
+
+    // Nothing steps while cleared.
+    rig.click(QStringLiteral("Command2(1)"));
+    QCOMPARE(int(rig.data.route.currentStop), 1);
+
+    rig.click(QStringLiteral("Check1"));
+    QCOMPARE(rig.panel.cells, shown);
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所2"));
+    QCOMPARE(rig.panel.clockRestarts, 1);
+    for (const char *name : {"Frame1(0)", "Frame1(1)", "Command2(0)", "Command2(1)", "Frame3"})
+        QVERIFY2(rig.w(QLatin1String(name))->isEnabled(), name);
+    QVERIFY(!rig.w(QStringLiteral("grpM_Tape"))->isEnabled()); // speech unavailable
+}
+
+void TestFrmCtl::settingsRestartsStopName()
+{
+    Rig rig;
+    rig.setRoute();
+    rig.click(QStringLiteral("Check1"));
+    bool disabledMeanwhile = false;
+    whenModal([&](QWidget *m) {
+        QCOMPARE(m, static_cast<QWidget *>(&rig.options));
+        disabledMeanwhile = !rig.panel.window.isEnabled() && !rig.ctl->isEnabled();
+    });
+    rig.click(QStringLiteral("Command4"));
+    QVERIFY(disabledMeanwhile);
+    QVERIFY(rig.panel.window.isEnabled());
+    QVERIFY(rig.ctl->isEnabled());
+    QCOMPARE(rig.panel.chimei.mid(rig.panel.chimei.size() - 2), (QStringList{QString(), QStringLiteral("停留所1")}));
+    QVERIFY(rig.panel.allBlank()); // the cells stay cleared
+
+    // Before any route row 1 is empty.
+    Rig fresh;
+    whenModal([](QWidget *) {});
+    fresh.click(QStringLiteral("Command4"));
+    QCOMPARE(fresh.panel.chimei, (QStringList{QString(), QString()}));
+}
+
+void TestFrmCtl::versionBox()
+{
+    const QString text = versionBoxText(QStringLiteral("fareboard"), 2031);
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 6); // five lines, each ended
+    QVERIFY(lines.last().isEmpty());
+    QCOMPARE(lines[0], QStringLiteral("型番：fareboard"));
+    QCOMPARE(lines[1], QStringLiteral("バージョン：%1.%2.%3").arg(FAREBOARD_VERSION_MAJOR).arg(FAREBOARD_VERSION_MINOR).arg(FAREBOARD_VERSION_PATCH));
+    QVERIFY(lines[2].isEmpty());
+    QVERIFY(lines[3].contains(QStringLiteral("fareboard")));
+    QVERIFY(lines[4].contains(QStringLiteral("fareboard")));
+    QVERIFY(lines[4].endsWith(QStringLiteral("-2031")));
+
+    Rig rig;
+    QString shown;
+    bool panelDisabled = false;
+    whenModal([&](QWidget *m) {
+        shown = m->findChild<QLabel *>(QStringLiteral("lblText"))->text();
+        panelDisabled = !rig.panel.window.isEnabled();
+        QCOMPARE(m->parentWidget(), rig.ctl.get());
+    });
+    rig.click(QStringLiteral("Command8"));
+    QVERIFY(panelDisabled);
+    QVERIFY(rig.panel.window.isEnabled());
+    QVERIFY(shown.startsWith(QStringLiteral("型番：")));
+    QVERIFY(shown.endsWith(QStringLiteral("-2031"))); // the year from the clock
+    QCOMPARE(shown.count(QLatin1Char('\n')), 4);
+}
+
+void TestFrmCtl::closeConfirmation_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("No keeps running") << false;
+    QTest::newRow("Yes shuts down in order") << true;
+}
+
+void TestFrmCtl::closeConfirmation()
+{
+    QFETCH(bool, yes);
+    Rig rig;
+    rig.setRoute();
+    rig.log.clear();
+    rig.boxes.answer = yes ? MessageBoxes::Answer::Yes : MessageBoxes::Answer::No;
+    rig.ctl->close();
+    QCOMPARE(rig.boxes.questions, QStringList{QStringLiteral("ケルナブアプリの終了確認|ケルナブアプリを終了しますか？")});
+    if (yes) {
+        QCOMPARE(rig.log, (QStringList{QStringLiteral("chimei "), QStringLiteral("close sounds"),
+                                       QStringLiteral("release speech"), QStringLiteral("save"),
+                                       QStringLiteral("quit")}));
+    } else {
+        QVERIFY(rig.log.isEmpty());
+        QVERIFY(rig.ctl->isVisible());
+        QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所1"));
+    }
+}
+
+void TestFrmCtl::keyboardRunsTheClickHandlers()
+{
+    Rig rig;
+    rig.ctl->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(rig.ctl.get()));
+    QWidget *target = rig.w(QStringLiteral("Check2")); // focus anywhere in the window
+
+    // Digits press the keypad keys (their sounds included), Enter the visible "リセット".
+    QTest::mouseClick(rig.w(QStringLiteral("CommandButton1(10)")), Qt::LeftButton);
+    QTest::keyClick(target, Qt::Key_1);
+    QTest::keyClick(target, Qt::Key_2, Qt::KeypadModifier);
+    QCOMPARE(rig.w<QLabel>(QStringLiteral("Label2(0)"))->text(), QStringLiteral("12"));
+    QCOMPARE(rig.sounds.played.size(), 3);
+    QTest::keyClick(target, Qt::Key_Return);
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所1"));
+
+    rig.sounds.played.clear();
+    QTest::keyClick(target, Qt::Key_Right);
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所2"));
+    QTest::keyClick(target, Qt::Key_PageDown);
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所3"));
+    QTest::keyClick(target, Qt::Key_Left);
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所2"));
+    QTest::keyClick(target, Qt::Key_PageUp);
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所1"));
+    QCOMPARE(rig.sounds.played, QStringList(4, QStringLiteral("S2 step.wav 0")));
+
+    // Disabled buttons stay disabled for the keyboard too.
+    rig.click(QStringLiteral("Check1"));
+    const int shown = rig.panel.chimei.size();
+    QTest::keyClick(target, Qt::Key_Right);
+    QTest::keyClick(target, Qt::Key_Return);
+    QCOMPARE(rig.panel.chimei.size(), shown);
+    rig.click(QStringLiteral("Check1"));
+
+    // With the list page in front, digits leave the keypad alone and Enter
+    // presses the list page's "リセット" (no selection: route 0, which is missing).
+    rig.ctl->setEntryPage(1);
+    QTest::keyClick(target, Qt::Key_5);
+    QCOMPARE(rig.w<QLabel>(QStringLiteral("Label2(2)"))->text(), QString());
+    QTest::keyClick(target, Qt::Key_Enter);
+    QCOMPARE(rig.boxes.shown, QStringList{routemsg::kMissing});
+
+    QVERIFY(rig.w(QStringLiteral("CommandButton1(7)"))->toolTip().contains(QLatin1Char('7')));
+    QVERIFY(rig.w(QStringLiteral("Command1(0)"))->toolTip().contains(QStringLiteral("Enter")));
+    QVERIFY(rig.w(QStringLiteral("Command2(1)"))->toolTip().contains(QStringLiteral("PageDown")));
+    QVERIFY(rig.w(QStringLiteral("Command2(0)"))->toolTip().contains(QStringLiteral("PageUp")));
+}
+
+void TestFrmCtl::queuedClickWaitsForTheStopShown_data()
+{
+    QTest::addColumn<bool>("duringRouteSetting");
+    QTest::newRow("queued while a stop is shown") << false;
+    QTest::newRow("queued at the route setting's lamp test") << true;
+}
+
+// A click that comes in while the panel is being written waits for the end
+// of it: fares and name always belong to one stop.
+void TestFrmCtl::queuedClickWaitsForTheStopShown()
+{
+    QFETCH(bool, duringRouteSetting);
+    Rig rig;
+    rig.setRoute();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.ctl.get()));
+    QWidget *forward = rig.w(QStringLiteral("Command2(1)"));
+    auto queue = [&] { queueClick(forward); };
+    if (duringRouteSetting) {
+        rig.panel.onLampTest = queue;
+        rig.setRoute(); // again, stepping enabled: start section 1
+        QCOMPARE(rig.shownStop(), QStringLiteral("停留所1 / fare 101"));
+    } else {
+        rig.panel.onFareWritten = queue;
+        rig.click(QStringLiteral("Command2(1)"));
+        QCOMPARE(rig.shownStop(), QStringLiteral("停留所2 / fare 201"));
+    }
+    // Then the queued click runs on its own.
+    const QString next = duringRouteSetting ? QStringLiteral("停留所2 / fare 201") : QStringLiteral("停留所3 / fare 301");
+    QTRY_COMPARE(rig.shownStop(), next);
+    QTest::qWait(20);
+    QCOMPARE(rig.shownStop(), next);
+}
+
+void TestFrmCtl::enterBelongsToAFocusedButton_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("shown"); // after Enter, from stop 2
+    QTest::addColumn<bool>("cleared");
+    QTest::addColumn<bool>("routeSetting");
+    QTest::newRow("データ送り steps") << "Command2(1)" << "停留所3 / fare 301" << false << false;
+    QTest::newRow("データ戻し steps back") << "Command2(0)" << "停留所1 / fare 101" << false << false;
+    QTest::newRow("表示消去 toggles") << "Check1" << " / fare 0" << true << false;
+    QTest::newRow("深夜料金 toggles, shown from the next stop") << "Check2" << "停留所2 / fare 201" << false << false;
+    QTest::newRow("ﾊﾞｰｼﾞｮﾝ opens the version box") << "Command8" << "停留所2 / fare 201" << false << false;
+    QTest::newRow("a slider: リセット") << "HScroll1(0)" << "停留所1 / fare 101" << false << true;
+    QTest::newRow("リセット itself") << "Command1(1)" << "停留所1 / fare 101" << false << true;
+    // Nothing chosen in the lists: the route setting refuses route 0.
+    QTest::newRow("a digit list: the lists' リセット") << "List2(0)" << "停留所2 / fare 201" << false << true;
+}
+
+void TestFrmCtl::enterBelongsToAFocusedButton()
+{
+    QFETCH(QString, focus);
+    QFETCH(QString, shown);
+    QFETCH(bool, cleared);
+    QFETCH(bool, routeSetting);
+    Rig rig;
+    rig.setRoute();
+    rig.click(QStringLiteral("Command2(1)"));
+    if (focus.startsWith(QLatin1String("List")))
+        rig.ctl->setEntryPage(1);
+    rig.focus(focus);
+    const int settings = rig.log.count(QStringLiteral("chimei 系統選別中"));
+    QString versionBox;
+    if (focus == QStringLiteral("Command8"))
+        whenModal([&](QWidget *m) { versionBox = m->windowTitle() + u'|' + m->objectName(); });
+    QTest::keyClick(rig.w(focus), Qt::Key_Return);
+    const int ran = rig.log.count(QStringLiteral("chimei 系統選別中")) - settings + int(rig.boxes.shown.size());
+    QCOMPARE(ran, routeSetting ? 1 : 0);
+    QCOMPARE(rig.shownStop(), shown);
+    QCOMPARE(!versionBox.isEmpty(), focus == QStringLiteral("Command8"));
+    QCOMPARE(rig.w<QAbstractButton>(QStringLiteral("Check1"))->isChecked(), cleared);
+    if (focus == QStringLiteral("Check2"))
+        QVERIFY(rig.w<QCheckBox>(focus)->isChecked());
+}
+
+void TestFrmCtl::focusedSliderKeepsItsKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("speed"); // HScroll1(0) from 500; large values to the left
+    QTest::newRow("←") << int(Qt::Key_Left) << 501;
+    QTest::newRow("→") << int(Qt::Key_Right) << 499;
+    QTest::newRow("PageUp") << int(Qt::Key_PageUp) << 600;
+    QTest::newRow("PageDown") << int(Qt::Key_PageDown) << 400;
+}
+
+void TestFrmCtl::focusedSliderKeepsItsKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, speed);
+    Rig rig;
+    rig.setRoute();
+    rig.click(QStringLiteral("Command2(1)"));
+    rig.ctl->setSliderValue(0, 500);
+    rig.focus(QStringLiteral("HScroll1(0)"));
+    QTest::keyClick(rig.w(QStringLiteral("HScroll1(0)")), Qt::Key(key));
+    QCOMPARE(rig.ctl->sliderValue(0), speed);
+    QCOMPARE(rig.panel.speed, speed);
+    QCOMPARE(rig.shownStop(), QStringLiteral("停留所2 / fare 201")); // no step
+
+    // Focus elsewhere: the same key steps.
+    rig.focus(QStringLiteral("Check2"));
+    QTest::keyClick(rig.w(QStringLiteral("Check2")), Qt::Key(key));
+    const bool forward = key == Qt::Key_Right || key == Qt::Key_PageDown;
+    QCOMPARE(rig.shownStop(), forward ? QStringLiteral("停留所3 / fare 301") : QStringLiteral("停留所1 / fare 101"));
+    QCOMPARE(rig.ctl->sliderValue(0), speed);
+}
+
+void TestFrmCtl::focusedListTakesDigits()
+{
+    Rig rig;
+    rig.ctl->setEntryPage(1);
+    rig.focus(QStringLiteral("List2(4)"));
+    QTest::keyClick(rig.w(QStringLiteral("List2(4)")), Qt::Key_7);
+    QCOMPARE(rig.chosenDigit(QStringLiteral("List2(4)")), 7);
+    QCOMPARE(rig.sounds.played, QStringList{QStringLiteral("S1 key.wav 0")});
+    rig.focus(QStringLiteral("List3(2)"));
+    QTest::keyClick(rig.w(QStringLiteral("List3(2)")), Qt::Key_2, Qt::KeypadModifier);
+    QCOMPARE(rig.chosenDigit(QStringLiteral("List3(2)")), 2);
+    QCOMPARE(rig.sounds.played.last(), QStringLiteral("S1 set.wav 0"));
+    // ↑ ↓ choose the neighbour, with the sound.
+    QTest::keyClick(rig.w(QStringLiteral("List3(2)")), Qt::Key_Down);
+    QCOMPARE(rig.chosenDigit(QStringLiteral("List3(2)")), 3);
+    QTest::keyClick(rig.w(QStringLiteral("List3(2)")), Qt::Key_Up);
+    QTest::keyClick(rig.w(QStringLiteral("List3(2)")), Qt::Key_Up);
+    QCOMPARE(rig.chosenDigit(QStringLiteral("List3(2)")), 1);
+    QCOMPARE(rig.sounds.played.size(), 5);
+    // The keypad behind stays empty; the digits count at リセット: route 7 is missing.
+    QCOMPARE(rig.w<QLabel>(QStringLiteral("Label2(2)"))->text(), QString());
+    rig.click(QStringLiteral("Command1(0)"));
+    QCOMPARE(rig.boxes.shown, QStringList{routemsg::kMissing});
+    QCOMPARE(rig.data.route.routeText, QStringLiteral("7"));
+}
+
+void TestFrmCtl::listClicksAlwaysChoose()
+{
+    Rig rig;
+    rig.ctl->setEntryPage(1);
+    // Route "00012" from the lists; the last digit clicked twice, then with Ctrl.
+    const QString lists[5] = {"List2(0)", "List2(1)", "List2(2)", "List2(3)", "List2(4)"};
+    const int digits[5] = {0, 0, 0, 1, 2};
+    for (int i = 0; i < 5; ++i)
+        rig.pickDigit(lists[i], digits[i]);
+    rig.pickDigit(QStringLiteral("List2(4)"), 2);
+    rig.pickDigit(QStringLiteral("List2(4)"), 2, Qt::ControlModifier);
+    rig.pickDigit(QStringLiteral("List3(2)"), 1);
+    rig.pickDigit(QStringLiteral("List3(2)"), 1, Qt::ControlModifier);
+    QCOMPARE(rig.sounds.played, QStringList(7, QStringLiteral("S1 key.wav 0")) + QStringList(2, QStringLiteral("S1 set.wav 0")));
+    QCOMPARE(rig.chosenDigit(QStringLiteral("List2(4)")), 2);
+    QCOMPARE(rig.chosenDigit(QStringLiteral("List3(2)")), 1);
+
+    rig.click(QStringLiteral("Command1(0)"));
+    QVERIFY(rig.boxes.shown.isEmpty());
+    QCOMPARE(rig.data.route.routeText, QStringLiteral("00012"));
+    QCOMPARE(rig.shownStop(), QStringLiteral("停留所1 / fare 101"));
+}
+
+void TestFrmCtl::keypadHyphenIsCentred()
+{
+    QCOMPARE(inkCentredOrigin(QRect(0, 0, 10, 10), QRect(1, -6, 6, 2)), QPoint(1, 10));
+    QCOMPARE(inkCentredOrigin(QRect(0, 0, 10, 10), QRect(0, -5, 10, 1)), QPoint(0, 9));
+
+    Rig rig;
+    QWidget *hyphen = rig.w(QStringLiteral("Label2(1)"));
+    QCOMPARE(hyphen->size(), QSize(10, 10));
+    const QImage img = hyphen->grab().toImage();
+    QRect ink;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qRed(img.pixel(x, y)) > 128) // orange on black
+                ink |= QRect(x, y, 1, 1);
+    QVERIFY2(!ink.isEmpty(), "no hyphen drawn");
+    QVERIFY2(ink.height() <= 3 && ink.width() >= 3, qPrintable(QStringLiteral("%1x%2").arg(ink.width()).arg(ink.height())));
+    // The same margin above and below, left and right, to a pixel.
+    QVERIFY2(std::abs(ink.top() - (9 - ink.bottom())) <= 1, qPrintable(QStringLiteral("rows %1..%2").arg(ink.top()).arg(ink.bottom())));
+    QVERIFY2(std::abs(ink.left() - (9 - ink.right())) <= 1, qPrintable(QStringLiteral("columns %1..%2").arg(ink.left()).arg(ink.right())));
+}
+
+QTEST_MAIN(TestFrmCtl)
+#include "tst_frmCtl.moc"

@@ -1,0 +1,97 @@
+#include "platform/RegularFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+class TestRegularFile : public QObject {
+    Q_OBJECT
+private slots:
+    void kinds_data();
+    void kinds();
+    void unreadableFileTellsWhy();
+};
+
+namespace {
+
+using Status = FileRead::Status;
+
+// Makes what the row names at `path` inside `dir`.
+bool make(const QString &kind, const QString &path, const QString &dir)
+{
+    auto write = [](const QString &p, const QByteArray &bytes) {
+        QFile f(p);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    if (kind == QLatin1String("ten bytes"))
+        return write(path, "0123456789");
+    if (kind == QLatin1String("eleven bytes"))
+        return write(path, "0123456789A");
+    if (kind == QLatin1String("empty"))
+        return write(path, {});
+    if (kind == QLatin1String("folder"))
+        return ::mkdir(QFile::encodeName(path).constData(), 0700) == 0;
+    if (kind == QLatin1String("fifo"))
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    if (kind == QLatin1String("link to /dev/zero"))
+        return QFile::link(QStringLiteral("/dev/zero"), path);
+    if (kind == QLatin1String("link to a file"))
+        return write(dir + QStringLiteral("/target"), "0123456789") && QFile::link(dir + QStringLiteral("/target"), path);
+    if (kind == QLatin1String("dangling link"))
+        return QFile::link(dir + QStringLiteral("/nowhere"), path);
+    return kind == QLatin1String("nothing");
+}
+
+} // namespace
+
+void TestRegularFile::kinds_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("regular file at the bound") << "ten bytes" << int(Status::Ok) << QByteArray("0123456789");
+    QTest::newRow("empty file") << "empty" << int(Status::Ok) << QByteArray();
+    QTest::newRow("one byte over the bound") << "eleven bytes" << int(Status::TooLarge) << QByteArray();
+    QTest::newRow("nothing there") << "nothing" << int(Status::Missing) << QByteArray();
+    QTest::newRow("folder") << "folder" << int(Status::Folder) << QByteArray();
+    QTest::newRow("fifo, no writer: no wait") << "fifo" << int(Status::NotRegular) << QByteArray();
+    QTest::newRow("link to an endless device") << "link to /dev/zero" << int(Status::NotRegular) << QByteArray();
+    QTest::newRow("link to a regular file") << "link to a file" << int(Status::Ok) << QByteArray("0123456789");
+    QTest::newRow("dangling link") << "dangling link" << int(Status::Missing) << QByteArray();
+}
+
+void TestRegularFile::kinds()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, status);
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("f"));
+    QVERIFY(make(kind, path, dir.path()));
+    const FileRead r = readRegularFile(path, 10);
+    QCOMPARE(int(r.status), status);
+    QCOMPARE(r.bytes, bytes);
+    if (r.status == Status::TooLarge)
+        QCOMPARE(r.size, qint64(11));
+}
+
+void TestRegularFile::unreadableFileTellsWhy()
+{
+    if (::geteuid() == 0)
+        QSKIP("root reads any file");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("locked"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    QVERIFY(f.setPermissions({}));
+    const FileRead r = readRegularFile(path, 10);
+    QCOMPARE(int(r.status), int(Status::OpenFailed));
+    QVERIFY(!r.error.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestRegularFile)
+#include "tst_RegularFile.moc"
