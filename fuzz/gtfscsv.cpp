@@ -1,6 +1,6 @@
 // Fuzz target for the GTFS CSV table reader. Built with libFuzzer it is the
-// fuzzer; built with FAREBOARD_FUZZ_REPLAY (with replay.cpp) it runs saved
-// inputs as a test.
+// fuzzer; built with FAREBOARD_FUZZ_REPLAY it runs the saved inputs as a
+// test.
 //
 // Besides not crashing: an accepted table has the header and rows the import
 // reads by name, rows in line order, fields without edge blanks, and writing
@@ -40,6 +40,11 @@ QByteArray quoted(QByteArrayView v)
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -83,3 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     return 0;
 }
+
+#ifdef FAREBOARD_FUZZ_REPLAY
+#include "ReplayMain.h"
+#endif

@@ -1,18 +1,19 @@
-// The main of a fuzz target built as a replay runner: feeds it every saved
-// input (files, or folders whose files are all run), so crash inputs stay tests.
+#pragma once
+// main() of a replay runner: feeds LLVMFuzzerTestOneInput every file named,
+// or every file of the folders named, in a fixed order.
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv);
 
 int main(int argc, char **argv)
 {
     namespace fs = std::filesystem;
+    LLVMFuzzerInitialize(&argc, &argv);
     std::vector<fs::path> inputs;
     for (int i = 1; i < argc; ++i) {
         const fs::path arg(argv[i]);
