@@ -1,8 +1,7 @@
 #pragma once
-// What every fuzz target shares: REQUIRE, which aborts with the broken
-// property, and, built with FAREBOARD_FUZZ_REPLAY, a main() that feeds the
-// target every saved input (files, or folders whose files are all run), so
-// crash inputs stay tests.
+// What the fuzz targets of the readers share: REQUIRE, which aborts with the
+// broken property, and, built with FAREBOARD_FUZZ_REPLAY, the replay runner's
+// main(), so crash inputs stay tests.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,38 +18,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
 
 #ifdef FAREBOARD_FUZZ_REPLAY
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <vector>
-
-int main(int argc, char **argv)
+// These targets need no set-up.
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    namespace fs = std::filesystem;
-    std::vector<fs::path> inputs;
-    for (int i = 1; i < argc; ++i) {
-        const fs::path arg(argv[i]);
-        if (fs::is_directory(arg)) {
-            for (const auto &e : fs::directory_iterator(arg))
-                if (e.is_regular_file())
-                    inputs.push_back(e.path());
-        } else if (fs::is_regular_file(arg)) {
-            inputs.push_back(arg);
-        } else {
-            std::fprintf(stderr, "no such file or folder: %s\n", argv[i]);
-            return 1;
-        }
-    }
-    std::sort(inputs.begin(), inputs.end());
-    for (const fs::path &in : inputs) {
-        std::ifstream file(in, std::ios::binary);
-        const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-        std::printf("%s\n", in.string().c_str());
-        std::fflush(stdout);
-        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
-    }
-    std::printf("%zu inputs replayed\n", inputs.size());
-    return inputs.empty() ? 1 : 0;
+    return 0;
 }
+#include "fuzz/ReplayMain.h"
 #endif

@@ -172,7 +172,7 @@ void whenModal(std::function<void(QWidget *)> inspect)
             return;
         }
         inspect(m);
-        m->close();
+        m->hide(); // the options dialog ignores close: "OK" is its only way out
     });
 }
 

@@ -4,6 +4,7 @@
 #include "platform/Cp932.h"
 #include "platform/RegularFile.h"
 #include "route/FareFile.h"
+#include "tools/qm3/GtfsImport.h"
 #include "tools/qm3/RouteCsv.h"
 
 #include <QFile>
@@ -228,6 +229,7 @@ QString usage()
         "Usage: qm3 build ROUTE.csv OUT.qm3\n"
         "       qm3 dump FILE.qm3\n"
         "       qm3 check FILE.qm3\n"
+        "       qm3 import-gtfs FEED (--list | OUT --route ID | OUT --trip ID)\n"
         "\n"
         "Makes and inspects the fare data files (.qm3) of the fare board.\n"
         "\n"
@@ -238,6 +240,8 @@ QString usage()
         "          a build of that CSV gives the same file byte for byte (where\n"
         "          it cannot, a note on standard error says why)\n"
         "  check   says whether the fare board can load the file, and if not, why\n"
+        "\n")
+        + importGtfsUsage() + QStringLiteral(
         "\n"
         "The CSV is UTF-8 (a byte order mark is allowed), quoted as RFC 4180 says\n"
         "(double quotes around a field holding a comma, a quote or a line break,\n"
@@ -270,6 +274,8 @@ int run(const QStringList &args, QByteArray &out, QByteArray &err)
         return dump(args[1], out, err);
     if (cmd == QLatin1String("check") && args.size() == 2)
         return check(args[1], out, err);
+    if (cmd == QLatin1String("import-gtfs"))
+        return importGtfs(args.mid(1), out, err);
     if (args.isEmpty())
         line(err, QStringLiteral("qm3: no command given"));
     else if (cmd == QLatin1String("build") || cmd == QLatin1String("dump") || cmd == QLatin1String("check"))

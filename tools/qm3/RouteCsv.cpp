@@ -174,6 +174,8 @@ QString codePoint(char32_t u)
     return QStringLiteral("U+") + QString::number(uint(u), 16).toUpper().rightJustified(4, QLatin1Char('0'));
 }
 
+} // namespace
+
 // Why a name cannot be stored, or an empty text when it can.
 QString nameProblem(const QString &name)
 {
@@ -208,6 +210,8 @@ QString nameProblem(const QString &name)
     }
     return QStringLiteral("the stop name cannot be stored in code page 932");
 }
+
+namespace {
 
 // A number field: optional blanks and sign, decimal digits; empty is 0.
 bool parseNumber(const QByteArray &field, int16_t &out, QString &why)

@@ -31,6 +31,10 @@ struct ReadResult {
 // is refused at its first field beyond the 152 of a stop.
 ReadResult read(const QByteArray &csv);
 
+// Why a stop name cannot be stored in a fare data file (with a hint for a
+// character code page 932 cannot hold), or an empty text when it can.
+QString nameProblem(const QString &name);
+
 // The CSV text of the stops, in the form read() takes back: no byte order
 // mark, LF line ends, trailing zero columns left out, the name quoted only
 // when it holds a comma, a double quote or edge blanks, control characters

@@ -1,0 +1,159 @@
+#include "reslib/Choosers.h"
+
+#include "platform/Clock.h"
+
+#include <QCalendarWidget>
+#include <QColorDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+ResDialogs *g_dialogs = nullptr;
+}
+
+ResDialogs &resDialogs()
+{
+    static QtResDialogs real;
+    return g_dialogs ? *g_dialogs : real;
+}
+
+void setResDialogs(ResDialogs *dialogs)
+{
+    g_dialogs = dialogs;
+}
+
+QString QtResDialogs::folder(QWidget *owner, const QString &prompt)
+{
+    return QFileDialog::getExistingDirectory(owner, prompt);
+}
+
+QString QtResDialogs::file(QWidget *owner, const QStringList &nameFilters, const QString &title)
+{
+    QFileDialog dlg(owner, title);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setNameFilters(nameFilters);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return QString();
+    return dlg.selectedFiles().constFirst();
+}
+
+bool QtResDialogs::colour(QWidget *owner, Rgb &colour, Rgb *customColors)
+{
+    // Qt's chooser keeps its custom colours for the whole process; load the
+    // table into it and take them back only when a colour was chosen.
+    const int shown = std::min(QColorDialog::customCount(), kCustomColorCount);
+    QList<QColor> before;
+    for (int i = 0; i < shown; ++i) {
+        before << QColorDialog::customColor(i);
+        QColorDialog::setCustomColor(i, toQColor(customColors[i]));
+    }
+    QColorDialog dlg(toQColor(colour), owner);
+    const bool chosen = dlg.exec() == QDialog::Accepted;
+    for (int i = 0; i < shown; ++i) {
+        if (chosen)
+            customColors[i] = fromQColor(QColorDialog::customColor(i));
+        QColorDialog::setCustomColor(i, before[i]);
+    }
+    if (chosen)
+        colour = fromQColor(dlg.selectedColor());
+    return chosen;
+}
+
+QDate QtResDialogs::date(QWidget *owner, const QDate &start)
+{
+    QDialog dlg(owner);
+    dlg.setObjectName(QStringLiteral("dlg111"));
+    dlg.setWindowTitle(QStringLiteral("日付の選択"));
+    auto *calendar = new QCalendarWidget(&dlg);
+    calendar->setSelectedDate(start);
+    calendar->setGridVisible(true);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    QObject::connect(calendar, &QCalendarWidget::activated, &dlg, &QDialog::accept);
+    auto *layout = new QVBoxLayout(&dlg);
+    layout->addWidget(calendar);
+    layout->addWidget(buttons);
+    if (dlg.exec() != QDialog::Accepted)
+        return QDate();
+    return calendar->selectedDate();
+}
+
+QString Kavra3FolderDlg(QWidget *owner, const QString &prompt)
+{
+    return resDialogs().folder(owner, prompt);
+}
+
+QString Kavra3FileDlg(QWidget *owner, int32_t flags, const QString &filter, const QString &initial,
+                      const QString &title)
+{
+    Q_UNUSED(flags);
+    Q_UNUSED(initial);
+    return resDialogs().file(owner, fileDlgNameFilters(filter), title);
+}
+
+int32_t Kavra3ChooseColor(QWidget *owner, Rgb &colour, Rgb *customColors)
+{
+    Rgb c = colour;
+    std::array<Rgb, kCustomColorCount> custom{};
+    if (customColors)
+        std::copy_n(customColors, kCustomColorCount, custom.begin());
+    if (!resDialogs().colour(owner, c, custom.data()))
+        return 0;
+    colour = c & 0xFFFFFF;
+    if (customColors)
+        std::copy_n(custom.begin(), kCustomColorCount, customColors);
+    return 1;
+}
+
+int32_t Call_dlg111(QWidget *owner, SystemTime &date)
+{
+    QDate start(date.wYear, date.wMonth, date.wDay);
+    if (!start.isValid())
+        start = appClock().today();
+    const QDate chosen = resDialogs().date(owner, start);
+    if (!chosen.isValid())
+        return 0;
+    date.wYear = int16_t(chosen.year());
+    date.wMonth = int16_t(chosen.month());
+    date.wDay = int16_t(chosen.day());
+    date.wDayOfWeek = int16_t(chosen.dayOfWeek() % 7); // Sunday 0
+    return 1;
+}
+
+QStringList fileDlgNameFilters(const QString &filter)
+{
+    // The filter ends with an empty part; stop at the first one.
+    QStringList parts = filter.split(QChar(0));
+    const qsizetype end = parts.indexOf(QString());
+    if (end >= 0)
+        parts.resize(end);
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        // Names from Windows come in either case; match both.
+        QStringList patterns;
+        for (const QString &p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString t = p.trimmed();
+            for (const QString &v : {t, t.toLower(), t.toUpper()})
+                if (!patterns.contains(v))
+                    patterns << v;
+        }
+        out << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return out;
+}
+
+QString fileDlgFilter(const QStringList &parts)
+{
+    QString f;
+    for (const QString &p : parts)
+        f += p + QChar(0);
+    return f + QChar(0);
+}

@@ -1,0 +1,444 @@
+#include "route/FareFile.h"
+#include "tools/qm3/GtfsFeed.h"
+#include "tools/qm3/Qm3.h"
+#include "tools/qm3/RouteCsv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+// One change to a file of the sample feed: from empty and to empty removes
+// the file, from empty alone appends to, else the first from becomes to.
+struct Edit {
+    QString file;
+    QByteArray from, to;
+};
+Q_DECLARE_METATYPE(Edit)
+
+class TestGtfsImport : public QObject {
+    Q_OBJECT
+private slots:
+    void sampleRoutes_data();
+    void sampleRoutes();
+    void listsRoutesAndPatterns();
+    void picksWhatTheOptionsSay_data();
+    void picksWhatTheOptionsSay();
+    void csvAndRouteNumberOutputs();
+    void zipArchives();
+    void readsAtMostTheBound();
+    void refusesBadFeeds_data();
+    void refusesBadFeeds();
+    void missingFareWrittenAsMinusOne();
+    void largestRouteThatFits();
+    void refusesWhatIsNotARegularFile();
+};
+
+namespace {
+
+const QString kSample = QStringLiteral(FAREBOARD_SOURCE_DIR "/samples/gtfs");
+const QString kZips = QStringLiteral(GTFS_ZIPS);
+
+int run(const QStringList &args, QByteArray &out, QByteArray &err)
+{
+    out.clear();
+    err.clear();
+    return qm3::run(args, out, err);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// A copy of the sample feed in dir, changed as the edits say.
+bool sampleFeed(const QString &dir, const QList<Edit> &edits = {})
+{
+    for (const QString &name : QDir(kSample).entryList({"*.txt"}, QDir::Files))
+        if (!QFile::copy(kSample + '/' + name, dir + '/' + name))
+            return false;
+    for (const Edit &e : edits) {
+        const QString path = dir + '/' + e.file;
+        QByteArray bytes = readFile(path);
+        if (e.from.isEmpty() && e.to.isEmpty()) {
+            if (!QFile::remove(path))
+                return false;
+            continue;
+        }
+        if (e.from.isEmpty()) {
+            bytes += e.to;
+        } else {
+            const qsizetype at = bytes.indexOf(e.from);
+            if (at < 0) {
+                qWarning("%s holds no \"%s\"", qPrintable(e.file), e.from.constData());
+                return false;
+            }
+            bytes.replace(at, e.from.size(), e.to);
+        }
+        QFile::remove(path);
+        if (!writeFile(path, bytes))
+            return false;
+    }
+    return true;
+}
+
+// The fare data file as the CSV lines qm3 dump would give.
+QByteArray asCsv(const QString &qm3Path)
+{
+    const FareFile f = parseFareFile(readFile(qm3Path));
+    return f.status == FareFile::Status::Ok ? routecsv::write(f.records) : QByteArray("(not loadable)");
+}
+
+// A trip of the given stops on route R50, for stop_times.txt and trips.txt.
+QList<Edit> extraTrip(const QByteArray &id, int stops, int boarding)
+{
+    static const char *const line[] = {"100_01", "110_01", "120_01", "130_01",
+                                       "140_01", "150_01", "160_01", "170_01"};
+    QByteArray times;
+    for (int i = 0; i < stops; ++i)
+        times += id + ',' + QByteArray::number(i + 1) + ',' + line[i % 8] + ",08:00:00,08:00:00,"
+                 + (i < boarding ? "0" : "1") + ",0,,0\n";
+    return {{"trips.txt", {}, "R50,平日," + id + ",港ターミナル,0,,\n"}, {"stop_times.txt", {}, times}};
+}
+
+} // namespace
+
+void TestGtfsImport::sampleRoutes_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("csv");
+
+    // Fares of route R50 rise with the number of zones between the stops;
+    // 総合運動公園 is for getting off only towards the harbour, the terminal
+    // for getting off only in both directions.
+    QTest::newRow("R50 towards the harbour, the most trips")
+        << QStringList{"--route", "R50"}
+        << QByteArray("中央駅,1\n"
+                      "本町二丁目,2,170\n"
+                      "市民病院,3,190,170\n"
+                      "県庁前,4,220,190,170\n"
+                      "総合運動公園,4,250,220,190,170\n"
+                      "緑ケ丘,5,280,250,220,190\n"
+                      "港町,6,310,280,250,220,170\n"
+                      "港ターミナル,6,340,310,280,250,190,170\n");
+    QTest::newRow("R50 back to the station")
+        << QStringList{"--route", "R50", "--direction", "1"}
+        << QByteArray("港ターミナル,1\n"
+                      "港町,2,170\n"
+                      "緑ケ丘,3,190,170\n"
+                      "総合運動公園,4,220,190,170\n"
+                      "県庁前,5,250,220,190,170\n"
+                      "市民病院,6,280,250,220,190,170\n"
+                      "本町二丁目,7,310,280,250,220,190,170\n"
+                      "中央駅,7,340,310,280,250,220,190,170\n");
+    QTest::newRow("R50 short trip") << QStringList{"--route", "R50", "--pattern", "2"}
+                                    << QByteArray("中央駅,1\n"
+                                                  "本町二丁目,2,170\n"
+                                                  "市民病院,3,190,170\n"
+                                                  "県庁前,3,220,190,170\n");
+    // The loop starts and ends at the same platform: two records. Its fares
+    // come from rules for every route, while R50 over the same zones
+    // (中央駅 - 本町二丁目) keeps its own 170.
+    QTest::newRow("R60 loop") << QStringList{"--route", "R60"}
+                              << QByteArray("中央駅,1\n"
+                                            "市役所前,2,100\n"
+                                            "図書館前,3,100,100\n"
+                                            "城址公園,4,100,100,100\n"
+                                            "大学病院,5,150,100,100,100\n"
+                                            "本町二丁目,6,150,150,100,100,100\n"
+                                            "中央駅,6,150,150,150,100,100,100\n");
+}
+
+void TestGtfsImport::sampleRoutes()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, csv);
+    QTemporaryDir dir;
+    const QString outPath = dir.filePath("route.qm3");
+    QByteArray out, err;
+    QCOMPARE(run(QStringList{"import-gtfs", kSample, outPath} + options, out, err), 0);
+    QVERIFY2(err.isEmpty(), err.constData());
+    QCOMPARE(asCsv(outPath), csv);
+    QVERIFY2(qm3::checkFareFile(readFile(outPath)).loadable, out.constData());
+}
+
+void TestGtfsImport::listsRoutesAndPatterns()
+{
+    QByteArray out, err;
+    QCOMPARE(run({"import-gtfs", kSample, "--list"}, out, err), 0);
+    QCOMPARE(out, QByteArray("route R50  50  みなと線  (みなと交通)\n"
+                             "  pattern 1: direction 0, 中央駅 → 港ターミナル, 8 stops, 4 trips\n"
+                             "  pattern 2: direction 0, 中央駅 → 県庁前, 4 stops, 1 trip\n"
+                             "  pattern 3: direction 1, 港ターミナル → 中央駅, 8 stops, 4 trips\n"
+                             "route R60  60  まちなか循環  (みなと交通)\n"
+                             "  pattern 1: direction 0, 中央駅 → 中央駅, 7 stops, 3 trips\n"));
+    QCOMPARE(run({"import-gtfs", kSample, "--list", "--route", "R60"}, out, err), 0);
+    QVERIFY(out.startsWith("route R60") && !out.contains("R50"));
+    QCOMPARE(run({"import-gtfs", kSample, "--list", "--route", "R7"}, out, err), 1);
+    QVERIFY2(err.contains("no route R7"), err.constData());
+}
+
+void TestGtfsImport::picksWhatTheOptionsSay_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("output"); // summary text, or error text
+
+    QTest::newRow("the summary") << QStringList{"--route", "R50"} << 0
+                                 << QByteArray("route R50  50  みなと線  (みなと交通)\n"
+                                               "pattern 1: direction 0, 中央駅 → 港ターミナル, 8 stops, 4 trips\n"
+                                               "ticket numbers: 1 to 6\n"
+                                               "fares: 170 to 340 yen\n"
+                                               "  25 pairs from rules of route R50 by origin and destination zone\n");
+    QTest::newRow("a trip") << QStringList{"--trip", "50_0_90"} << 0
+                            << QByteArray("pattern 2: direction 0, 中央駅 → 県庁前, 4 stops, 1 trip (picked by trip 50_0_90)");
+    QTest::newRow("the loop: rules for every route") << QStringList{"--route", "R60"} << 0
+                                                     << QByteArray("  21 pairs from rules for every route by origin "
+                                                                   "and destination zone\n");
+    QTest::newRow("pattern of the other direction") << QStringList{"--route", "R50", "--pattern", "3", "--direction", "0"}
+                                                    << 1 << QByteArray("pattern 3 of route R50 runs in direction 1, not 0");
+    QTest::newRow("no such pattern") << QStringList{"--route", "R50", "--pattern", "4"} << 1
+                                     << QByteArray("route R50 has no pattern 4");
+    QTest::newRow("no such direction") << QStringList{"--route", "R60", "--direction", "1"} << 1
+                                       << QByteArray("route R60 has no trips in direction 1");
+    QTest::newRow("no such trip") << QStringList{"--trip", "x"} << 1 << QByteArray("no trip x");
+    QTest::newRow("no route or trip") << QStringList{} << 2 << QByteArray("give --route ID or --trip ID");
+    QTest::newRow("both route and trip") << QStringList{"--route", "R50", "--trip", "50_0_90"} << 2
+                                         << QByteArray("give --route ID or --trip ID");
+    QTest::newRow("unknown option") << QStringList{"--route", "R50", "--fast"} << 2
+                                    << QByteArray("unknown option --fast");
+    QTest::newRow("missing fare other than -1") << QStringList{"--route", "R50", "--missing-fare=0"} << 2
+                                                << QByteArray("--missing-fare takes -1");
+}
+
+void TestGtfsImport::picksWhatTheOptionsSay()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, status);
+    QFETCH(QByteArray, output);
+    QTemporaryDir dir;
+    const QString outPath = dir.filePath("route.qm3");
+    QByteArray out, err;
+    QCOMPARE(run(QStringList{"import-gtfs", kSample, outPath} + options, out, err), status);
+    QVERIFY2((status == 0 ? out : err).contains(output), (out + err).constData());
+    QCOMPARE(QFile::exists(outPath), status == 0);
+}
+
+void TestGtfsImport::csvAndRouteNumberOutputs()
+{
+    QTemporaryDir dir;
+    QByteArray out, err;
+    QCOMPARE(run({"import-gtfs", kSample, dir.filePath("a.qm3"), "--route", "R60"}, out, err), 0);
+    QCOMPARE(run({"import-gtfs", kSample, dir.filePath("a.csv"), "--route", "R60"}, out, err), 0);
+    QCOMPARE(readFile(dir.filePath("a.csv")), asCsv(dir.filePath("a.qm3")));
+    QCOMPARE(run({"build", dir.filePath("a.csv"), dir.filePath("b.qm3")}, out, err), 0);
+    QCOMPARE(readFile(dir.filePath("b.qm3")), readFile(dir.filePath("a.qm3")));
+
+    QCOMPARE(run({"import-gtfs", kSample, dir.path(), "--route", "R60", "--route-number", "0060"}, out, err), 0);
+    QCOMPARE(readFile(dir.filePath("60.qm3")), readFile(dir.filePath("a.qm3")));
+    QCOMPARE(run({"import-gtfs", kSample, dir.filePath("a.qm3"), "--route", "R60", "--route-number", "60"}, out, err), 1);
+    QVERIFY2(err.contains("OUT is the folder"), err.constData());
+    QCOMPARE(run({"import-gtfs", kSample, dir.filePath("a.txt"), "--route", "R60"}, out, err), 2);
+    QVERIFY(!QFile::exists(dir.filePath("a.txt")));
+}
+
+void TestGtfsImport::zipArchives()
+{
+    QTemporaryDir dir;
+    QByteArray out, err;
+    QCOMPARE(run({"import-gtfs", kSample, dir.filePath("folder.qm3"), "--route", "R50"}, out, err), 0);
+    for (const QString zip : {"minato.zip", "minato-in-folder.zip"}) {
+        const QString path = kZips + '/' + zip;
+        QCOMPARE(run({"import-gtfs", path, dir.filePath("zip.qm3"), "--route", "R50"}, out, err), 0);
+        QCOMPARE(readFile(dir.filePath("zip.qm3")), readFile(dir.filePath("folder.qm3")));
+        QCOMPARE(run({"import-gtfs", path, "--list"}, out, err), 0);
+        QVERIFY(out.contains("pattern 3: direction 1"));
+    }
+
+    const QByteArray zip = readFile(kZips + "/minato.zip");
+    QVERIFY(zip.startsWith("PK"));
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } bad[] = {{"text.zip", "stop_id,stop_name\n1,a\n"}, {"cut.zip", zip.left(zip.size() / 2)}, {"empty.zip", {}}};
+    for (const auto &b : bad) {
+        QVERIFY(writeFile(dir.filePath(b.name), b.bytes));
+        QCOMPARE(run({"import-gtfs", dir.filePath(b.name), dir.filePath("bad.qm3"), "--route", "R50"}, out, err), 1);
+        QVERIFY2(err.contains("not a readable zip archive"), err.constData());
+        QVERIFY(!QFile::exists(dir.filePath("bad.qm3")));
+    }
+}
+
+void TestGtfsImport::readsAtMostTheBound()
+{
+    const qint64 bound = 2000; // stop_times.txt is larger, stops.txt smaller
+    QVERIFY(QFileInfo(kSample + "/stop_times.txt").size() > bound);
+    QVERIFY(QFileInfo(kSample + "/stops.txt").size() < bound);
+    for (const QString &feed : {kSample, kZips + "/minato.zip"}) {
+        QString error;
+        const auto src = gtfs::FeedSource::open(feed, error, bound);
+        QVERIFY2(src, qPrintable(error));
+        QByteArray bytes;
+        QCOMPARE(src->read("stops.txt", bytes, error), gtfs::FeedSource::Read::Ok);
+        QCOMPARE(bytes, readFile(kSample + "/stops.txt"));
+        QCOMPARE(src->read("stop_times.txt", bytes, error), gtfs::FeedSource::Read::Failed);
+        QVERIFY2(error.contains("more than 2000 bytes"), qPrintable(error));
+        QVERIFY(bytes.isEmpty());
+        QCOMPARE(src->read("shapes.txt", bytes, error), gtfs::FeedSource::Read::Missing);
+    }
+}
+
+void TestGtfsImport::refusesBadFeeds_data()
+{
+    QTest::addColumn<QList<Edit>>("edits");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("message");
+    const QStringList r50{"--route", "R50"};
+
+    QTest::newRow("no stop_times.txt") << QList<Edit>{{"stop_times.txt", {}, {}}} << r50
+                                       << QStringLiteral("the feed has no stop_times.txt");
+    QTest::newRow("no fare_rules.txt") << QList<Edit>{{"fare_rules.txt", {}, {}}} << r50
+                                       << QStringLiteral("the feed has no fare_rules.txt");
+    QTest::newRow("no stop_name column") << QList<Edit>{{"stops.txt", ",stop_name,", ",name,"}} << r50
+                                         << QStringLiteral("stops.txt: no column stop_name in the header line");
+    QTest::newRow("no stop_sequence column")
+        << QList<Edit>{{"stop_times.txt", "stop_sequence", "seq"}} << r50
+        << QStringLiteral("stop_times.txt: no column stop_sequence in the header line");
+    QTest::newRow("missing fare") << QList<Edit>{{"fare_rules.txt", "F250,R50,130,170,\r\n", ""}} << r50
+                                  << QStringLiteral("no fare rule of route R50 or of every route for 1 zone pair: "
+                                                    "from 県庁前 (zone 130) to 港ターミナル (zone 170)");
+    QTest::newRow("302 stops") << extraTrip("big", 302, 1) << QStringList{"--trip", "big"}
+                               << QStringLiteral("the pattern has 302 stops; a fare data file holds at most 301");
+    QTest::newRow("151 ticket numbers") << extraTrip("big", 151, 151) << QStringList{"--trip", "big"}
+                                        << QStringLiteral("the pattern issues 151 ticket numbers; a fare data file "
+                                                          "holds at most 150");
+    QTest::newRow("name outside code page 932")
+        << QList<Edit>{{"stops.txt", "港ターミナル", "港〜ターミナル"}} << r50
+        << QStringLiteral("stop 8: the stop name \"港〜ターミナル\" holds U+301C \"〜\", which code page 932 "
+                          "cannot hold; write U+FF5E \"～\" instead");
+    QTest::newRow("stop not in stops.txt") << QList<Edit>{{"stop_times.txt", "50_0_01,2,110_01", "50_0_01,2,999"}}
+                                           << r50 << QStringLiteral("stop_times.txt:3: stop_id 999 is not in stops.txt");
+    QTest::newRow("stop_sequence twice")
+        << QList<Edit>{{"stop_times.txt", "50_0_01,3,120_01", "50_0_01,2,120_01"}} << r50
+        << QStringLiteral("trip 50_0_01 has stop_sequence 2 twice");
+    QTest::newRow("price with sen") << QList<Edit>{{"fare_attributes.txt", "F170,170,", "F170,170.5,"}} << r50
+                                    << QStringLiteral("fare_attributes.txt:4: price \"170.5\" is not a whole "
+                                                      "number of yen from 0 to 32767");
+    QTest::newRow("price too large") << QList<Edit>{{"fare_attributes.txt", "F170,170,", "F170,40000,"}} << r50
+                                     << QStringLiteral("price \"40000\" is not a whole number of yen");
+    QTest::newRow("not in yen") << QList<Edit>{{"fare_attributes.txt", "F170,170,JPY", "F170,170,USD"}} << r50
+                                << QStringLiteral("currency_type USD; only JPY (yen) fares can be shown");
+    QTest::newRow("rule of an unknown fare") << QList<Edit>{{"fare_rules.txt", "F170,R50,100,110", "F171,R50,100,110"}}
+                                             << r50 << QStringLiteral("fare_rules.txt:2: fare_id F171 is not in "
+                                                                      "fare_attributes.txt");
+    QTest::newRow("quote not closed") << QList<Edit>{{"routes.txt", "\"Town loop, clockwise\"", "\"Town loop"}}
+                                      << r50 << QStringLiteral("routes.txt:3: a quoted field is not closed");
+    QTest::newRow("stop name not UTF-8") << QList<Edit>{{"stops.txt", "緑ケ丘", "\xFF\xFE"}} << r50
+                                         << QStringLiteral("stops.txt:9: the stop_name is not valid UTF-8");
+    QTest::newRow("pickup_type out of range")
+        << QList<Edit>{{"stop_times.txt", "07:09:00,07:09:00,0,0", "07:09:00,07:09:00,4,0"}} << r50
+        << QStringLiteral("stop_times.txt:3: pickup_type \"4\" is not 0, 1, 2 or 3");
+    QTest::newRow("no such route") << QList<Edit>{} << QStringList{"--route", "R99"}
+                                   << QStringLiteral("no route R99 (--list shows the routes)");
+}
+
+void TestGtfsImport::refusesBadFeeds()
+{
+    QFETCH(QList<Edit>, edits);
+    QFETCH(QStringList, options);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString feed = dir.filePath("feed");
+    QVERIFY(QDir().mkdir(feed));
+    QVERIFY(sampleFeed(feed, edits));
+    const QString outPath = dir.filePath("route.qm3");
+    QByteArray out, err;
+    QCOMPARE(run(QStringList{"import-gtfs", feed, outPath} + options, out, err), 1);
+    QVERIFY2(QString::fromUtf8(err).contains(message), err.constData());
+    QVERIFY2(err.contains("route.qm3 not written"), err.constData());
+    QVERIFY(out.isEmpty());
+    QVERIFY(!QFile::exists(outPath));
+}
+
+void TestGtfsImport::missingFareWrittenAsMinusOne()
+{
+    QTemporaryDir dir;
+    QVERIFY(sampleFeed(dir.path(), {{"fare_rules.txt", "F250,R50,130,170,\r\n", ""}}));
+    const QString outPath = dir.filePath("route.qm3");
+    QByteArray out, err;
+    QCOMPARE(run({"import-gtfs", dir.path(), outPath, "--route", "R50", "--missing-fare=-1"}, out, err), 0);
+    QVERIFY2(out.contains("  1 pair without a fare rule, written as -1\n"), out.constData());
+    // Only 県庁前 (ticket 4) -> 港ターミナル changes.
+    QVERIFY(asCsv(outPath).endsWith("港町,6,310,280,250,220,170\n"
+                                    "港ターミナル,6,340,310,280,-1,190,170\n"));
+}
+
+void TestGtfsImport::largestRouteThatFits()
+{
+    // 301 stops, 150 of them issuing tickets; the stops repeat, so pairs in
+    // one zone have no rule.
+    QTemporaryDir dir;
+    QVERIFY(sampleFeed(dir.path(), extraTrip("big", 301, 150)));
+    const QString outPath = dir.filePath("route.qm3");
+    QByteArray out, err;
+    QCOMPARE(run({"import-gtfs", dir.path(), outPath, "--trip", "big", "--missing-fare", "-1"}, out, err), 0);
+    QVERIFY2(err.contains("ticket numbers 71 to 150 are stored, but the panel shows only 1 to 70"), err.constData());
+    const FareFile f = parseFareFile(readFile(outPath));
+    QCOMPARE(f.count, int16_t(301));
+    QCOMPARE(f.records[149].ticketNumber, int16_t(150));
+    QCOMPARE(f.records[300].ticketNumber, int16_t(150));
+    // Stop 301 is 総合運動公園 (zone 140). Ticket 150 came from 緑ケ丘 (zone
+    // 150), 145 from 中央駅 (100), 144 from 港ターミナル (170), 149 from
+    // 総合運動公園 itself.
+    QCOMPARE(f.records[300].col(150), int16_t(170));
+    QCOMPARE(f.records[300].col(145), int16_t(250));
+    QCOMPARE(f.records[300].col(144), int16_t(220));
+    QCOMPARE(f.records[300].col(149), int16_t(-1));
+}
+
+void TestGtfsImport::refusesWhatIsNotARegularFile()
+{
+    QTemporaryDir dir;
+    const QString feed = dir.filePath("feed");
+    QVERIFY(QDir().mkdir(feed));
+    QVERIFY(sampleFeed(feed));
+    QByteArray out, err;
+    const QStringList route{"--route", "R50"};
+
+    // A FIFO in place of a feed file is not waited on.
+    const QByteArray stops = readFile(feed + "/stops.txt");
+    QVERIFY(QFile::remove(feed + "/stops.txt"));
+    QCOMPARE(::mkfifo(QFile::encodeName(feed + "/stops.txt").constData(), 0600), 0);
+    QCOMPARE(run(QStringList{"import-gtfs", feed, dir.filePath("a.qm3")} + route, out, err), 1);
+    QVERIFY2(err.contains("stops.txt: not a regular file"), err.constData());
+    QCOMPARE(run(QStringList{"import-gtfs", feed + "/stops.txt", dir.filePath("a.qm3")} + route, out, err), 1);
+    QVERIFY2(err.contains("neither a folder nor a regular file"), err.constData());
+    QVERIFY(QFile::remove(feed + "/stops.txt"));
+    QVERIFY(writeFile(feed + "/stops.txt", stops));
+
+    // An output that is a folder, or a file of the feed under another name.
+    QVERIFY(QDir().mkdir(dir.filePath("folder.qm3")));
+    QCOMPARE(run(QStringList{"import-gtfs", feed, dir.filePath("folder.qm3")} + route, out, err), 1);
+    QVERIFY2(err.contains("exists and is not a regular file"), err.constData());
+    QVERIFY(QFile::link(feed + "/stops.txt", dir.filePath("stops.csv")));
+    QCOMPARE(run(QStringList{"import-gtfs", feed, dir.filePath("stops.csv")} + route, out, err), 1);
+    QVERIFY2(err.contains("is a file of the feed"), err.constData());
+    QCOMPARE(readFile(feed + "/stops.txt"), stops);
+    QVERIFY(QFile::copy(kZips + "/minato.zip", dir.filePath("feed.zip")));
+    QVERIFY(QFile::link(dir.filePath("feed.zip"), dir.filePath("zip.qm3")));
+    QCOMPARE(run(QStringList{"import-gtfs", dir.filePath("feed.zip"), dir.filePath("zip.qm3")} + route, out, err), 1);
+    QVERIFY2(err.contains("is a file of the feed"), err.constData());
+    QCOMPARE(readFile(dir.filePath("feed.zip")), readFile(kZips + "/minato.zip"));
+}
+
+QTEST_GUILESS_MAIN(TestGtfsImport)
+#include "tst_GtfsImport.moc"

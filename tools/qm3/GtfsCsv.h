@@ -1,0 +1,46 @@
+#pragma once
+// One CSV file of a GTFS feed: a header line naming the columns, then one
+// record per line. RFC 4180 quoting, UTF-8 with or without a byte order mark,
+// columns found by name in any order, unknown columns ignored.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace gtfs {
+
+class CsvTable {
+public:
+    // Splits the whole text. False on bad quoting (error and errorLine set);
+    // the table is then empty. Wholly empty lines are skipped.
+    bool parse(const QByteArray &text);
+
+    QString error() const { return m_error; }
+    int errorLine() const { return m_errorLine; }
+
+    // Index of the column with this header name, or -1.
+    int column(QByteArrayView name) const;
+    const std::vector<QByteArray> &header() const { return m_header; }
+
+    qsizetype rows() const { return qsizetype(m_rowStart.size()); }
+    // Line (1-based) where a row starts, for messages.
+    int line(qsizetype row) const { return m_rowLine[size_t(row)]; }
+    // Number of fields the row really has (it may be short or long).
+    int fieldCount(qsizetype row) const;
+    // The field without its quotes and surrounding blanks; empty when the
+    // column is -1 or the row is shorter.
+    QByteArrayView field(qsizetype row, int column) const;
+
+private:
+    std::vector<QByteArray> m_header;
+    QByteArray m_data;                // every unquoted field, back to back
+    std::vector<uint32_t> m_fieldEnd; // end offset of each field in m_data
+    std::vector<uint32_t> m_rowStart; // index of each row's first field
+    std::vector<int> m_rowLine;
+    QString m_error;
+    int m_errorLine = 0;
+};
+
+} // namespace gtfs

@@ -1,0 +1,54 @@
+#pragma once
+// Where the files of a GTFS feed come from: a folder or a zip archive. Only
+// regular files are read, each up to a size bound; nothing is written.
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+struct zip;
+
+namespace gtfs {
+
+class FeedSource {
+public:
+    enum class Read { Ok, Missing, Failed };
+
+    // Bytes at most in one file of the feed (as inflated, for a zip entry).
+    static constexpr qint64 kDefaultFileLimit = qint64(256) << 20;
+
+    ~FeedSource();
+    FeedSource(const FeedSource &) = delete;
+    FeedSource &operator=(const FeedSource &) = delete;
+
+    // A folder, or else a regular file taken as a zip archive. Null with a
+    // message in error when it is neither or cannot be opened.
+    static std::unique_ptr<FeedSource> open(const QString &path, QString &error,
+                                            qint64 fileLimit = kDefaultFileLimit);
+
+    // One file of the feed by its name ("stops.txt"). In a zip it may also sit
+    // in a folder (the least deep one is taken).
+    Read read(const QString &name, QByteArray &out, QString &error);
+
+    // Whether path is the feed archive itself or a file read from the folder.
+    bool isInput(const QString &path) const;
+
+    bool isZip() const { return m_zip != nullptr; }
+
+private:
+    FeedSource() = default;
+    Read readFolderFile(const QString &name, QByteArray &out, QString &error);
+    Read readZipEntry(const QString &name, QByteArray &out, QString &error);
+
+    QString m_path;
+    qint64 m_limit = kDefaultFileLimit;
+    ::zip *m_zip = nullptr;
+    std::vector<std::pair<quint64, quint64>> m_inputs; // device, inode
+};
+
+// Whether path names something that exists but is not a regular file.
+bool existsAsNonRegular(const QString &path);
+
+} // namespace gtfs

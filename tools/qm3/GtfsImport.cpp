@@ -1,0 +1,833 @@
+#include "tools/qm3/GtfsImport.h"
+
+#include "platform/Cp932.h"
+#include "tools/qm3/GtfsCsv.h"
+#include "tools/qm3/RouteCsv.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <limits>
+#include <map>
+
+namespace gtfs {
+namespace {
+
+constexpr int kMaxTickets = kDataColumns;   // one column per ticket number
+constexpr int kLookupKinds = 8;
+constexpr int kListedMissing = 5;
+
+// A feed file split into its table, with messages that name file and line.
+struct File {
+    QString name;
+    CsvTable table;
+    bool present = false;
+
+    QString at(qsizetype row) const { return QStringLiteral("%1:%2").arg(name).arg(table.line(row)); }
+};
+
+QString text(QByteArrayView v)
+{
+    return QString::fromUtf8(v);
+}
+
+bool utf8(QByteArrayView v, QString &out)
+{
+    QStringDecoder dec(QStringDecoder::Utf8);
+    out = dec.decode(v);
+    return !dec.hasError();
+}
+
+bool loadFile(FeedSource &source, const QString &name, bool required, File &file, QString &error)
+{
+    file.name = name;
+    QByteArray bytes;
+    QString why;
+    switch (source.read(name, bytes, why)) {
+    case FeedSource::Read::Missing:
+        if (required) {
+            error = QStringLiteral("the feed has no %1").arg(name);
+            return false;
+        }
+        return true;
+    case FeedSource::Read::Failed:
+        error = why;
+        return false;
+    case FeedSource::Read::Ok:
+        break;
+    }
+    if (!file.table.parse(bytes)) {
+        error = QStringLiteral("%1:%2: %3").arg(name).arg(file.table.errorLine()).arg(file.table.error());
+        return false;
+    }
+    file.present = true;
+    return true;
+}
+
+bool columns(const File &file, std::initializer_list<const char *> names, std::vector<int> &idx,
+             int required, QString &error)
+{
+    idx.clear();
+    int i = 0;
+    for (const char *n : names) {
+        const int c = file.table.column(n);
+        if (c < 0 && i < required) {
+            error = QStringLiteral("%1: no column %2 in the header line").arg(file.name, QLatin1String(n));
+            return false;
+        }
+        idx.push_back(c);
+        ++i;
+    }
+    return true;
+}
+
+// A whole number from 0 to max.
+bool count(QByteArrayView v, int max, int &out)
+{
+    if (v.isEmpty() || v.size() > 10)
+        return false;
+    qint64 n = 0;
+    for (char c : v) {
+        if (c < '0' || c > '9')
+            return false;
+        n = n * 10 + (c - '0');
+    }
+    if (n > max)
+        return false;
+    out = int(n);
+    return true;
+}
+
+// GTFS prices are decimal; yen have no fraction.
+bool yen(QByteArrayView v, int &out)
+{
+    const qsizetype dot = v.indexOf('.');
+    QByteArrayView whole = dot < 0 ? v : v.first(dot);
+    if (dot >= 0) {
+        const QByteArrayView frac = v.sliced(dot + 1);
+        for (char c : frac)
+            if (c != '0')
+                return false;
+    }
+    return count(whole, std::numeric_limits<int16_t>::max(), out);
+}
+
+QByteArray ruleKey(QByteArrayView route, QByteArrayView origin, QByteArrayView dest)
+{
+    QByteArray k;
+    k.append(route).append('\0').append(origin).append('\0').append(dest);
+    return k;
+}
+
+QString visitKey(const Pattern &p)
+{
+    QString k = QString::number(p.route) + QLatin1Char('|') + text(p.direction);
+    for (const Visit &v : p.visits)
+        k += QStringLiteral("|%1%2%3").arg(v.stop).arg(v.noPickup ? 'p' : '-').arg(v.noDropOff ? 'd' : '-');
+    return k;
+}
+
+bool loadStops(FeedSource &source, Feed &feed, QHash<QByteArray, int> &index, QString &error)
+{
+    File f;
+    std::vector<int> c;
+    if (!loadFile(source, QStringLiteral("stops.txt"), true, f, error)
+        || !columns(f, {"stop_id", "stop_name", "zone_id", "parent_station"}, c, 2, error))
+        return false;
+    std::vector<QByteArray> parents;
+    for (qsizetype r = 0; r < f.table.rows(); ++r) {
+        Stop s;
+        s.id = f.table.field(r, c[0]).toByteArray();
+        if (s.id.isEmpty()) {
+            error = f.at(r) + QStringLiteral(": the stop_id is empty");
+            return false;
+        }
+        if (index.contains(s.id)) {
+            error = f.at(r) + QStringLiteral(": stop_id %1 appears twice").arg(text(s.id));
+            return false;
+        }
+        if (!utf8(f.table.field(r, c[1]), s.name)) {
+            error = f.at(r) + QStringLiteral(": the stop_name is not valid UTF-8");
+            return false;
+        }
+        s.zone = f.table.field(r, c[2]).toByteArray();
+        index.insert(s.id, int(feed.stops.size()));
+        feed.stops.push_back(std::move(s));
+        parents.push_back(f.table.field(r, c[3]).toByteArray());
+    }
+    // Platforms carry their station's name; a station that is not in the
+    // file leaves the platform's own.
+    std::vector<Stop> resolved = feed.stops;
+    for (size_t i = 0; i < feed.stops.size(); ++i) {
+        const auto p = index.constFind(parents[i]);
+        if (parents[i].isEmpty() || p == index.constEnd())
+            continue;
+        const Stop &parent = feed.stops[size_t(*p)];
+        if (!parent.name.isEmpty())
+            resolved[i].name = parent.name;
+        if (resolved[i].zone.isEmpty())
+            resolved[i].zone = parent.zone;
+    }
+    feed.stops = std::move(resolved);
+    return true;
+}
+
+bool loadRoutes(FeedSource &source, Feed &feed, QString &error)
+{
+    File agencies;
+    std::vector<int> ac;
+    if (!loadFile(source, QStringLiteral("agency.txt"), false, agencies, error))
+        return false;
+    QHash<QByteArray, QString> agencyName;
+    if (agencies.present && columns(agencies, {"agency_id", "agency_name"}, ac, 0, error)) {
+        for (qsizetype r = 0; r < agencies.table.rows(); ++r) {
+            QString name;
+            utf8(agencies.table.field(r, ac[1]), name);
+            agencyName.insert(agencies.table.field(r, ac[0]).toByteArray(), name);
+        }
+    }
+
+    File f;
+    std::vector<int> c;
+    if (!loadFile(source, QStringLiteral("routes.txt"), true, f, error)
+        || !columns(f, {"route_id", "route_short_name", "route_long_name", "agency_id"}, c, 1, error))
+        return false;
+    for (qsizetype r = 0; r < f.table.rows(); ++r) {
+        Route rt;
+        rt.id = f.table.field(r, c[0]).toByteArray();
+        if (rt.id.isEmpty()) {
+            error = f.at(r) + QStringLiteral(": the route_id is empty");
+            return false;
+        }
+        if (feed.routeIndex.contains(rt.id)) {
+            error = f.at(r) + QStringLiteral(": route_id %1 appears twice").arg(text(rt.id));
+            return false;
+        }
+        if (!utf8(f.table.field(r, c[1]), rt.shortName) || !utf8(f.table.field(r, c[2]), rt.longName)) {
+            error = f.at(r) + QStringLiteral(": the route name is not valid UTF-8");
+            return false;
+        }
+        const QByteArray agency = f.table.field(r, c[3]).toByteArray();
+        // A feed of one agency may leave agency_id out.
+        rt.agency = agencyName.value(agency, agencyName.size() == 1 ? agencyName.begin().value() : text(agency));
+        feed.routeIndex.insert(rt.id, int(feed.routes.size()));
+        feed.routes.push_back(std::move(rt));
+    }
+    return true;
+}
+
+bool loadPatterns(FeedSource &source, Feed &feed, const QHash<QByteArray, int> &stopIndex, QString &error)
+{
+    File trips;
+    std::vector<int> tc;
+    if (!loadFile(source, QStringLiteral("trips.txt"), true, trips, error)
+        || !columns(trips, {"route_id", "trip_id", "direction_id"}, tc, 2, error))
+        return false;
+    struct TripInfo {
+        QByteArray id;
+        int route;
+        QByteArray direction;
+        std::vector<std::pair<int, Visit>> calls; // stop_sequence, visit
+    };
+    std::vector<TripInfo> tripList;
+    QHash<QByteArray, int> tripIndex;
+    for (qsizetype r = 0; r < trips.table.rows(); ++r) {
+        const QByteArray route = trips.table.field(r, tc[0]).toByteArray();
+        const QByteArray id = trips.table.field(r, tc[1]).toByteArray();
+        const auto ri = feed.routeIndex.constFind(route);
+        if (ri == feed.routeIndex.constEnd()) {
+            error = trips.at(r) + QStringLiteral(": route_id %1 is not in routes.txt").arg(text(route));
+            return false;
+        }
+        if (id.isEmpty() || tripIndex.contains(id)) {
+            error = trips.at(r) + (id.isEmpty() ? QStringLiteral(": the trip_id is empty")
+                                                : QStringLiteral(": trip_id %1 appears twice").arg(text(id)));
+            return false;
+        }
+        tripIndex.insert(id, int(tripList.size()));
+        tripList.push_back({id, *ri, trips.table.field(r, tc[2]).toByteArray(), {}});
+    }
+
+    File times;
+    std::vector<int> sc;
+    if (!loadFile(source, QStringLiteral("stop_times.txt"), true, times, error)
+        || !columns(times, {"trip_id", "stop_id", "stop_sequence", "pickup_type", "drop_off_type"}, sc, 3,
+                    error))
+        return false;
+    for (qsizetype r = 0; r < times.table.rows(); ++r) {
+        const QByteArrayView trip = times.table.field(r, sc[0]);
+        const QByteArrayView stop = times.table.field(r, sc[1]);
+        const auto ti = tripIndex.constFind(trip.toByteArray());
+        if (ti == tripIndex.constEnd()) {
+            error = times.at(r) + QStringLiteral(": trip_id %1 is not in trips.txt").arg(text(trip));
+            return false;
+        }
+        const auto si = stopIndex.constFind(stop.toByteArray());
+        if (si == stopIndex.constEnd()) {
+            error = times.at(r) + QStringLiteral(": stop_id %1 is not in stops.txt").arg(text(stop));
+            return false;
+        }
+        int seq = 0, pickup = 0, dropOff = 0;
+        if (!count(times.table.field(r, sc[2]), std::numeric_limits<int>::max(), seq)) {
+            error = times.at(r) + QStringLiteral(": stop_sequence \"%1\" is not a whole number")
+                                      .arg(text(times.table.field(r, sc[2])));
+            return false;
+        }
+        for (int k : {3, 4}) {
+            const QByteArrayView v = times.table.field(r, sc[size_t(k)]);
+            int &out = k == 3 ? pickup : dropOff;
+            if (!v.isEmpty() && !count(v, 3, out)) {
+                error = times.at(r) + QStringLiteral(": %1 \"%2\" is not 0, 1, 2 or 3")
+                                          .arg(QLatin1String(k == 3 ? "pickup_type" : "drop_off_type"), text(v));
+                return false;
+            }
+        }
+        tripList[size_t(*ti)].calls.push_back({seq, Visit{*si, pickup == 1, dropOff == 1}});
+    }
+
+    QHash<QString, int> byKey;
+    for (TripInfo &t : tripList) {
+        if (t.calls.empty())
+            continue;
+        std::stable_sort(t.calls.begin(), t.calls.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (size_t i = 1; i < t.calls.size(); ++i) {
+            if (t.calls[i].first == t.calls[i - 1].first) {
+                error = QStringLiteral("stop_times.txt: trip %1 has stop_sequence %2 twice")
+                            .arg(text(t.id)).arg(t.calls[i].first);
+                return false;
+            }
+        }
+        Pattern p;
+        p.route = t.route;
+        p.direction = t.direction;
+        for (const auto &c : t.calls)
+            p.visits.push_back(c.second);
+        const QString key = visitKey(p);
+        auto it = byKey.find(key);
+        if (it == byKey.end()) {
+            it = byKey.insert(key, int(feed.patterns.size()));
+            feed.patterns.push_back(std::move(p));
+        }
+        feed.patterns[size_t(*it)].trips.push_back(t.id);
+    }
+    // Per route: by direction, the most used first; ties keep the feed's order.
+    std::stable_sort(feed.patterns.begin(), feed.patterns.end(), [](const Pattern &a, const Pattern &b) {
+        if (a.route != b.route)
+            return a.route < b.route;
+        if (a.direction != b.direction)
+            return a.direction < b.direction;
+        return a.trips.size() > b.trips.size();
+    });
+    for (size_t i = 0; i < feed.patterns.size(); ++i) {
+        Pattern &p = feed.patterns[i];
+        p.number = i > 0 && feed.patterns[i - 1].route == p.route ? feed.patterns[i - 1].number + 1 : 1;
+        for (const QByteArray &t : p.trips)
+            feed.tripPattern.insert(t, int(i));
+    }
+    return true;
+}
+
+bool loadFares(FeedSource &source, Feed &feed, QString &error)
+{
+    File attrs;
+    std::vector<int> ac;
+    if (!loadFile(source, QStringLiteral("fare_attributes.txt"), true, attrs, error)
+        || !columns(attrs, {"fare_id", "price", "currency_type"}, ac, 2, error))
+        return false;
+    QHash<QByteArray, int> price;
+    for (qsizetype r = 0; r < attrs.table.rows(); ++r) {
+        const QByteArray id = attrs.table.field(r, ac[0]).toByteArray();
+        const QByteArrayView currency = attrs.table.field(r, ac[2]);
+        if (!currency.isEmpty() && currency != QByteArrayView("JPY")) {
+            error = attrs.at(r) + QStringLiteral(": currency_type %1; only JPY (yen) fares can be shown")
+                                      .arg(text(currency));
+            return false;
+        }
+        int yenPrice = 0;
+        if (!yen(attrs.table.field(r, ac[1]), yenPrice)) {
+            error = attrs.at(r) + QStringLiteral(": price \"%1\" is not a whole number of yen from 0 to %2")
+                                      .arg(text(attrs.table.field(r, ac[1])))
+                                      .arg(std::numeric_limits<int16_t>::max());
+            return false;
+        }
+        if (price.contains(id)) {
+            error = attrs.at(r) + QStringLiteral(": fare_id %1 appears twice").arg(text(id));
+            return false;
+        }
+        price.insert(id, yenPrice);
+    }
+
+    File rules;
+    std::vector<int> rc;
+    if (!loadFile(source, QStringLiteral("fare_rules.txt"), true, rules, error)
+        || !columns(rules, {"fare_id", "route_id", "origin_id", "destination_id", "contains_id"}, rc, 1, error))
+        return false;
+    for (qsizetype r = 0; r < rules.table.rows(); ++r) {
+        const QByteArray id = rules.table.field(r, rc[0]).toByteArray();
+        const auto p = price.constFind(id);
+        if (p == price.constEnd()) {
+            error = rules.at(r) + QStringLiteral(": fare_id %1 is not in fare_attributes.txt").arg(text(id));
+            return false;
+        }
+        // Fares that depend on the zones passed through cannot be told from
+        // boarding and alighting stops alone.
+        if (!rules.table.field(r, rc[4]).isEmpty()) {
+            ++feed.rulesWithContains;
+            continue;
+        }
+        const QByteArray key = ruleKey(rules.table.field(r, rc[1]), rules.table.field(r, rc[2]),
+                                       rules.table.field(r, rc[3]));
+        // Where several fares match the same way, the rider pays the lowest.
+        auto it = feed.fareRules.find(key);
+        if (it == feed.fareRules.end())
+            feed.fareRules.insert(key, FareRule{id, *p});
+        else if (*p < it->price)
+            *it = FareRule{id, *p};
+    }
+    return true;
+}
+
+// The most specific rule first: this route before every route, both zones
+// before one, one before none.
+const FareRule *findRule(const Feed &feed, const QByteArray &route, const QByteArray &origin,
+                         const QByteArray &dest, int &kind)
+{
+    for (kind = 0; kind < kLookupKinds; ++kind) {
+        const bool byOrigin = (kind & 2) == 0, byDest = (kind & 1) == 0;
+        if ((byOrigin && origin.isEmpty()) || (byDest && dest.isEmpty()))
+            continue;
+        const QByteArray key = ruleKey(kind < 4 ? QByteArrayView(route) : QByteArrayView(),
+                                       byOrigin ? QByteArrayView(origin) : QByteArrayView(),
+                                       byDest ? QByteArrayView(dest) : QByteArrayView());
+        const auto it = feed.fareRules.constFind(key);
+        if (it != feed.fareRules.constEnd())
+            return &*it;
+    }
+    return nullptr;
+}
+
+QString zoneText(const Stop &s)
+{
+    return s.zone.isEmpty() ? QStringLiteral("%1 (no zone)").arg(s.name)
+                            : QStringLiteral("%1 (zone %2)").arg(s.name, text(s.zone));
+}
+
+} // namespace
+
+bool loadFeed(FeedSource &source, bool fares, Feed &feed, QString &error)
+{
+    feed = Feed();
+    QHash<QByteArray, int> stopIndex;
+    return loadStops(source, feed, stopIndex, error) && loadRoutes(source, feed, error)
+        && loadPatterns(source, feed, stopIndex, error) && (!fares || loadFares(source, feed, error));
+}
+
+QString kindText(int kind, const QByteArray &routeId)
+{
+    static const char *const match[] = {"by origin and destination zone", "by origin zone only",
+                                        "by destination zone only", "without zones"};
+    const QString scope = kind < 4 ? QStringLiteral("rules of route %1").arg(text(routeId))
+                                   : QStringLiteral("rules for every route");
+    return scope + QLatin1Char(' ') + QLatin1String(match[kind & 3]);
+}
+
+Imported importPattern(const Feed &feed, const Pattern &pattern, const int16_t *missingFare)
+{
+    Imported res;
+    res.pairsByKind.assign(kLookupKinds, 0);
+    const qsizetype n = qsizetype(pattern.visits.size());
+    if (n > kStopRows) {
+        res.error = QStringLiteral("the pattern has %1 stops; a fare data file holds at most %2").arg(n).arg(kStopRows);
+        return res;
+    }
+    // Where nobody may board, no ticket is issued: the stop shows the number
+    // of the stop before it.
+    std::vector<int> issuer; // stop index of ticket number t + 1
+    std::vector<int16_t> ticket(size_t(n), 0);
+    for (qsizetype s = 0; s < n; ++s) {
+        if (!pattern.visits[size_t(s)].noPickup)
+            issuer.push_back(int(s));
+        ticket[size_t(s)] = int16_t(std::min<size_t>(issuer.size(), kMaxTickets + 1));
+    }
+    res.tickets = int(issuer.size());
+    if (res.tickets > kMaxTickets) {
+        res.error = QStringLiteral("the pattern issues %1 ticket numbers; a fare data file holds at most %2")
+                        .arg(res.tickets).arg(kMaxTickets);
+        return res;
+    }
+
+    const QByteArray &routeId = feed.routes[size_t(pattern.route)].id;
+    QHash<QByteArray, bool> missingSeen;
+    int missingPairs = 0;
+    bool anyFare = false;
+    res.records.resize(size_t(n));
+    for (qsizetype s = 0; s < n; ++s) {
+        StopRecord &rec = res.records[size_t(s)];
+        const Stop &here = feed.stops[size_t(pattern.visits[size_t(s)].stop)];
+        rec.name = here.name;
+        rec.ticketNumber = ticket[size_t(s)];
+        for (int t = 0; t < res.tickets && issuer[size_t(t)] < s; ++t) {
+            const Stop &from = feed.stops[size_t(pattern.visits[size_t(issuer[size_t(t)])].stop)];
+            int kind = 0;
+            const FareRule *rule = findRule(feed, routeId, from.zone, here.zone, kind);
+            if (rule) {
+                rec.column[size_t(t)] = int16_t(rule->price);
+                res.minFare = anyFare ? std::min(res.minFare, rule->price) : rule->price;
+                res.maxFare = anyFare ? std::max(res.maxFare, rule->price) : rule->price;
+                anyFare = true;
+                ++res.pairsByKind[size_t(kind)];
+                continue;
+            }
+            // Nobody gets off here, so no fare is owed.
+            if (pattern.visits[size_t(s)].noDropOff)
+                continue;
+            ++res.missingCells;
+            if (missingFare)
+                rec.column[size_t(t)] = *missingFare;
+            const QByteArray pair = from.zone + '\0' + here.zone;
+            if (!missingSeen.contains(pair)) {
+                missingSeen.insert(pair, true);
+                ++missingPairs;
+                if (res.missingPairs.size() < kListedMissing)
+                    res.missingPairs << QStringLiteral("from %1 to %2").arg(zoneText(from), zoneText(here));
+            }
+        }
+    }
+    if (res.missingCells > 0 && !missingFare) {
+        res.error = QStringLiteral("no fare rule of route %1 or of every route for %2 zone pair%3: %4")
+                        .arg(text(routeId)).arg(missingPairs).arg(missingPairs == 1 ? "" : "s")
+                        .arg(res.missingPairs.join(QStringLiteral("; ")));
+        if (missingPairs > res.missingPairs.size())
+            res.error += QStringLiteral("; and %1 more").arg(missingPairs - res.missingPairs.size());
+        res.error += QStringLiteral(" (--missing-fare=-1 writes -1 there instead)");
+    }
+    for (qsizetype s = 0; s < n && res.error.isEmpty(); ++s) {
+        const QString why = routecsv::nameProblem(res.records[size_t(s)].name);
+        if (!why.isEmpty())
+            res.error = QStringLiteral("stop %1: %2").arg(s + 1).arg(why);
+    }
+    if (!res.error.isEmpty())
+        res.records.clear();
+    return res;
+}
+
+} // namespace gtfs
+
+namespace qm3 {
+namespace {
+
+void line(QByteArray &stream, const QString &text)
+{
+    stream.append(text.toUtf8());
+    stream.append('\n');
+}
+
+struct Options {
+    QString feed, out;
+    bool list = false;
+    QString route, direction, trip, routeNumber;
+    int pattern = 0;
+    bool missingFareGiven = false;
+    int16_t missingFare = -1;
+};
+
+// Returns 0 when the arguments are good, else the exit status (2).
+int parseOptions(const QStringList &args, Options &o, QByteArray &err)
+{
+    auto usageError = [&err](const QString &why) {
+        line(err, QStringLiteral("qm3: import-gtfs: ") + why);
+        err.append("Usage: qm3 import-gtfs FEED --list [--route ID]\n"
+                   "       qm3 import-gtfs FEED OUT (--route ID [--direction D] [--pattern N] | --trip ID)\n"
+                   "           [--route-number N] [--missing-fare=-1]\n"
+                   "qm3 --help tells more.\n");
+        return 2;
+    };
+    QStringList positional;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        QString a = args[i];
+        QString value;
+        const qsizetype eq = a.indexOf(QLatin1Char('='));
+        static const QStringList valued{"--route", "--direction", "--trip", "--pattern", "--route-number",
+                                        "--missing-fare"};
+        const bool takesValue = valued.contains(eq > 0 ? a.left(eq) : a);
+        if (takesValue && eq > 0) {
+            value = a.mid(eq + 1);
+            a.truncate(eq);
+        } else if (takesValue) {
+            if (i + 1 >= args.size())
+                return usageError(QStringLiteral("%1 needs a value").arg(a));
+            value = args[++i];
+        }
+        if (a == QLatin1String("--list")) {
+            o.list = true;
+        } else if (a == QLatin1String("--route")) {
+            o.route = value;
+        } else if (a == QLatin1String("--direction")) {
+            o.direction = value;
+        } else if (a == QLatin1String("--trip")) {
+            o.trip = value;
+        } else if (a == QLatin1String("--pattern")) {
+            bool ok = false;
+            o.pattern = value.toInt(&ok);
+            if (!ok || o.pattern < 1)
+                return usageError(QStringLiteral("--pattern takes a number from 1, as --list shows"));
+        } else if (a == QLatin1String("--route-number")) {
+            bool ok = false;
+            const uint n = value.toUInt(&ok);
+            if (!ok || n > 99999 || value.startsWith(QLatin1Char('+')))
+                return usageError(QStringLiteral("--route-number takes a route number from 0 to 99999"));
+            o.routeNumber = QString::number(n);
+        } else if (a == QLatin1String("--missing-fare")) {
+            if (value != QLatin1String("-1"))
+                return usageError(QStringLiteral("--missing-fare takes -1 (the panel shows it as it is)"));
+            o.missingFareGiven = true;
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return usageError(QStringLiteral("unknown option %1").arg(a));
+        } else {
+            positional << a;
+        }
+    }
+    if (positional.isEmpty())
+        return usageError(QStringLiteral("no FEED given"));
+    o.feed = positional[0];
+    if (o.list) {
+        if (positional.size() > 1)
+            return usageError(QStringLiteral("--list writes no file, so it takes no OUT"));
+        return 0;
+    }
+    if (positional.size() != 2)
+        return usageError(positional.size() == 1 ? QStringLiteral("no OUT given")
+                                                 : QStringLiteral("more than FEED and OUT given"));
+    o.out = positional[1];
+    if (o.route.isEmpty() == o.trip.isEmpty())
+        return usageError(QStringLiteral("give --route ID or --trip ID (--list shows them)"));
+    if (!o.trip.isEmpty() && (!o.direction.isEmpty() || o.pattern))
+        return usageError(QStringLiteral("--trip picks the stops itself; --direction and --pattern go with --route"));
+    if (o.routeNumber.isEmpty() && !o.out.endsWith(QLatin1String(".qm3"), Qt::CaseInsensitive)
+        && !o.out.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
+        return usageError(QStringLiteral("OUT ends in .qm3 (a fare data file) or .csv (its CSV form), "
+                                         "or is a folder with --route-number N"));
+    return 0;
+}
+
+QString tripsText(size_t n)
+{
+    return n == 1 ? QStringLiteral("1 trip") : QStringLiteral("%1 trips").arg(n);
+}
+
+QString patternText(const gtfs::Feed &feed, const gtfs::Pattern &p)
+{
+    return QStringLiteral("direction %1, %2 → %3, %4 stops, %5")
+        .arg(p.direction.isEmpty() ? QStringLiteral("(none)") : QString::fromUtf8(p.direction),
+             feed.stops[size_t(p.visits.front().stop)].name, feed.stops[size_t(p.visits.back().stop)].name)
+        .arg(p.visits.size())
+        .arg(tripsText(p.trips.size()));
+}
+
+QString routeText(const gtfs::Route &r)
+{
+    QStringList parts{QString::fromUtf8(r.id)};
+    if (!r.shortName.isEmpty())
+        parts << r.shortName;
+    if (!r.longName.isEmpty())
+        parts << r.longName;
+    QString t = parts.join(QStringLiteral("  "));
+    if (!r.agency.isEmpty())
+        t += QStringLiteral("  (%1)").arg(r.agency);
+    return t;
+}
+
+int list(const gtfs::Feed &feed, const Options &o, QByteArray &out, QByteArray &err)
+{
+    bool any = false;
+    for (size_t r = 0; r < feed.routes.size(); ++r) {
+        const gtfs::Route &route = feed.routes[r];
+        if (!o.route.isEmpty() && QString::fromUtf8(route.id) != o.route)
+            continue;
+        any = true;
+        line(out, QStringLiteral("route ") + routeText(route));
+        bool hasPattern = false;
+        for (const gtfs::Pattern &p : feed.patterns) {
+            if (p.route != int(r))
+                continue;
+            hasPattern = true;
+            line(out, QStringLiteral("  pattern %1: %2").arg(p.number).arg(patternText(feed, p)));
+        }
+        if (!hasPattern)
+            line(out, QStringLiteral("  no trips"));
+    }
+    if (!any) {
+        line(err, o.route.isEmpty() ? QStringLiteral("qm3: %1: the feed has no routes").arg(o.feed)
+                                    : QStringLiteral("qm3: %1: no route %2").arg(o.feed, o.route));
+        return 1;
+    }
+    return 0;
+}
+
+// The pattern the options pick, or null with a message.
+const gtfs::Pattern *pick(const gtfs::Feed &feed, const Options &o, QString &why)
+{
+    if (!o.trip.isEmpty()) {
+        const auto it = feed.tripPattern.constFind(o.trip.toUtf8());
+        if (it == feed.tripPattern.constEnd()) {
+            why = QStringLiteral("no trip %1 with stop times").arg(o.trip);
+            return nullptr;
+        }
+        return &feed.patterns[size_t(*it)];
+    }
+    const auto r = feed.routeIndex.constFind(o.route.toUtf8());
+    if (r == feed.routeIndex.constEnd()) {
+        why = QStringLiteral("no route %1 (--list shows the routes)").arg(o.route);
+        return nullptr;
+    }
+    const gtfs::Pattern *best = nullptr;
+    for (const gtfs::Pattern &p : feed.patterns) {
+        if (p.route != *r)
+            continue;
+        if (o.pattern) {
+            if (p.number != o.pattern)
+                continue;
+            if (!o.direction.isEmpty() && QString::fromUtf8(p.direction) != o.direction) {
+                why = QStringLiteral("pattern %1 of route %2 runs in direction %3, not %4")
+                          .arg(o.pattern).arg(o.route, QString::fromUtf8(p.direction), o.direction);
+                return nullptr;
+            }
+            return &p;
+        }
+        if (!o.direction.isEmpty() && QString::fromUtf8(p.direction) != o.direction)
+            continue;
+        if (!best || p.trips.size() > best->trips.size())
+            best = &p;
+    }
+    if (!best) {
+        if (o.pattern)
+            why = QStringLiteral("route %1 has no pattern %2 (--list shows them)").arg(o.route).arg(o.pattern);
+        else if (!o.direction.isEmpty())
+            why = QStringLiteral("route %1 has no trips in direction %2").arg(o.route, o.direction);
+        else
+            why = QStringLiteral("route %1 has no trips").arg(o.route);
+    }
+    return best;
+}
+
+QString bytesText(qsizetype n)
+{
+    return n == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(n);
+}
+
+} // namespace
+
+int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
+{
+    Options o;
+    if (const int status = parseOptions(args, o, err))
+        return status;
+
+    QString outPath = o.out;
+    if (!o.list && !o.routeNumber.isEmpty()) {
+        if (!QFileInfo(o.out).isDir()) {
+            line(err, QStringLiteral("qm3: %1: with --route-number, OUT is the folder of the fare data files")
+                          .arg(o.out));
+            return 1;
+        }
+        outPath = QDir(o.out).filePath(o.routeNumber + QStringLiteral(".qm3"));
+    }
+    const bool asCsv = outPath.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
+    if (!o.list && gtfs::existsAsNonRegular(outPath)) {
+        line(err, QStringLiteral("qm3: %1 exists and is not a regular file; not written").arg(outPath));
+        return 1;
+    }
+
+    QString why;
+    const std::unique_ptr<gtfs::FeedSource> source = gtfs::FeedSource::open(o.feed, why);
+    gtfs::Feed feed;
+    if (!source || !gtfs::loadFeed(*source, !o.list, feed, why)) {
+        line(err, QStringLiteral("qm3: ") + why);
+        if (!o.list)
+            line(err, QStringLiteral("qm3: %1 not written").arg(outPath));
+        return 1;
+    }
+    if (o.list)
+        return list(feed, o, out, err);
+
+    auto fail = [&](const QString &message) {
+        line(err, QStringLiteral("qm3: ") + message);
+        line(err, QStringLiteral("qm3: %1 not written").arg(outPath));
+        return 1;
+    };
+    if (source->isInput(outPath))
+        return fail(QStringLiteral("%1 is a file of the feed").arg(outPath));
+    const gtfs::Pattern *pattern = pick(feed, o, why);
+    if (!pattern)
+        return fail(why);
+    const gtfs::Imported imp = gtfs::importPattern(feed, *pattern, o.missingFareGiven ? &o.missingFare : nullptr);
+    if (!imp.error.isEmpty())
+        return fail(imp.error);
+
+    const QByteArray image = asCsv ? routecsv::write(imp.records) : serializeFareFile(imp.records);
+    if (image.isEmpty() && !imp.records.empty())
+        return fail(QStringLiteral("the stops cannot be written as a fare data file"));
+    QSaveFile file(outPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size() || !file.commit()) {
+        line(err, QStringLiteral("qm3: cannot write %1: %2").arg(outPath, file.errorString()));
+        return 1;
+    }
+
+    const gtfs::Route &route = feed.routes[size_t(pattern->route)];
+    line(out, QStringLiteral("route %1").arg(routeText(route)));
+    line(out, QStringLiteral("pattern %1: %2%3")
+                  .arg(pattern->number)
+                  .arg(patternText(feed, *pattern),
+                       o.trip.isEmpty() ? QString() : QStringLiteral(" (picked by trip %1)").arg(o.trip)));
+    if (imp.tickets == 0)
+        line(out, QStringLiteral("ticket numbers: none (nobody may board)"));
+    else
+        line(out, QStringLiteral("ticket numbers: 1 to %1").arg(imp.tickets));
+    if (imp.pairsByKind == std::vector<int>(imp.pairsByKind.size(), 0))
+        line(out, QStringLiteral("fares: none"));
+    else
+        line(out, QStringLiteral("fares: %1 to %2 yen").arg(imp.minFare).arg(imp.maxFare));
+    for (size_t k = 0; k < imp.pairsByKind.size(); ++k)
+        if (imp.pairsByKind[k])
+            line(out, QStringLiteral("  %1 %2 from %3")
+                          .arg(imp.pairsByKind[k])
+                          .arg(imp.pairsByKind[k] == 1 ? QStringLiteral("pair") : QStringLiteral("pairs"),
+                               gtfs::kindText(int(k), route.id)));
+    if (imp.missingCells)
+        line(out, QStringLiteral("  %1 without a fare rule, written as -1")
+                      .arg(imp.missingCells == 1 ? QStringLiteral("1 pair")
+                                                 : QStringLiteral("%1 pairs").arg(imp.missingCells)));
+    if (feed.rulesWithContains)
+        line(err, QStringLiteral("qm3: note: %1 fare rules with contains_id are not used (the fare "
+                                 "would depend on the zones passed through)").arg(feed.rulesWithContains));
+    if (imp.tickets > kFareCells)
+        line(err, QStringLiteral("qm3: note: ticket numbers 71 to %1 are stored, but the panel shows "
+                                 "only 1 to 70").arg(imp.tickets));
+    line(out, QStringLiteral("%1: %2 stops, %3").arg(outPath).arg(imp.records.size()).arg(bytesText(image.size())));
+    return 0;
+}
+
+QString importGtfsUsage()
+{
+    return QStringLiteral(
+        "  import-gtfs  makes a route from a GTFS-JP feed (a folder or a .zip):\n"
+        "          qm3 import-gtfs FEED --list [--route ID]\n"
+        "            shows the routes and, per route, its stop patterns\n"
+        "          qm3 import-gtfs FEED OUT --route ID [--direction 0|1] [--pattern N]\n"
+        "          qm3 import-gtfs FEED OUT --trip ID\n"
+        "            writes one pattern (default: the one with the most trips) as\n"
+        "            OUT.qm3, or as OUT.csv in the form build reads; with\n"
+        "            --route-number N, OUT is a folder and the file is N.qm3\n"
+        "          One stop per stop of the pattern; a stop where nobody may board\n"
+        "          (pickup_type 1) issues no ticket number and shows the one before.\n"
+        "          Column n holds the fare from the stop that issued ticket n, by\n"
+        "          fare_rules (origin_id and destination_id are zone_ids; a rule\n"
+        "          without route_id serves every route) and fare_attributes.price.\n"
+        "          A missing fare is an error; --missing-fare=-1 writes -1 instead.\n");
+}
+
+} // namespace qm3

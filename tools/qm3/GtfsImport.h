@@ -1,0 +1,91 @@
+#pragma once
+// qm3 import-gtfs: the stops and fares of one stop pattern of a GTFS(-JP)
+// feed as a route's fare data file (or its CSV form).
+#include "route/FareFile.h"
+#include "tools/qm3/GtfsFeed.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace gtfs {
+
+struct Stop {
+    QByteArray id;
+    QString name;      // the parent station's name when it has one
+    QByteArray zone;   // the parent station's zone when it has none itself
+};
+
+struct Route {
+    QByteArray id;
+    QString shortName, longName, agency;
+};
+
+// One stop of a trip: no pickup means nobody may board there.
+struct Visit {
+    int stop = 0;
+    bool noPickup = false;
+    bool noDropOff = false;
+    bool operator==(const Visit &) const = default;
+};
+
+// Trips of one route and direction that call at the same stops alike.
+struct Pattern {
+    int route = 0;
+    QByteArray direction;   // direction_id as written, may be empty
+    std::vector<Visit> visits;
+    std::vector<QByteArray> trips;
+    int number = 0;         // 1.. within its route, as --list shows it
+};
+
+struct FareRule {
+    QByteArray fareId;
+    int price = 0;
+};
+
+struct Feed {
+    std::vector<Stop> stops;
+    std::vector<Route> routes;
+    std::vector<Pattern> patterns;   // by route, then number
+    QHash<QByteArray, int> routeIndex, tripPattern;
+    // Key: route_id, origin_id, destination_id joined by NUL; empty is any.
+    QHash<QByteArray, FareRule> fareRules;
+    int rulesWithContains = 0;       // fare_rules with contains_id, not used
+};
+
+// Reads the feed's stops, routes, trips and stop times, and with fares also
+// fare_attributes and fare_rules. False with a message naming the file and
+// line.
+bool loadFeed(FeedSource &source, bool fares, Feed &feed, QString &error);
+
+struct Imported {
+    std::vector<StopRecord> records;
+    int tickets = 0;
+    int minFare = 0, maxFare = 0;    // over the fares found
+    std::vector<int> pairsByKind;    // per lookup kind, see kindText()
+    int missingCells = 0;
+    QStringList missingPairs;        // distinct zone pairs, in stop order
+    QString error;                   // set when the pattern cannot be written
+};
+
+// The records of a pattern. A missing fare is an error unless missingFare is
+// given, which then fills those cells.
+Imported importPattern(const Feed &feed, const Pattern &pattern, const int16_t *missingFare);
+
+// "rules of route R50 by origin and destination zone" ...
+QString kindText(int kind, const QByteArray &routeId);
+
+} // namespace gtfs
+
+namespace qm3 {
+
+// The import-gtfs command; args follow the command name. Same streams and
+// exit status as qm3::run().
+int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err);
+
+QString importGtfsUsage();
+
+} // namespace qm3
