@@ -1,25 +1,13 @@
 // Fuzz target for the GTFS CSV table reader. Built with libFuzzer it is the
 // fuzzer; built with FAREBOARD_FUZZ_REPLAY it runs the saved inputs as a
-// test.
+// test (FuzzSupport.h).
 //
 // Besides not crashing: an accepted table has the header and rows the import
 // reads by name, rows in line order, fields without edge blanks, and writing
 // it back fully quoted reads back to the same fields; a refused one is empty
 // and names a line that exists.
+#include "fuzz/FuzzSupport.h"
 #include "tools/qm3/GtfsCsv.h"
-
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-
-#define REQUIRE(cond)                                                                      \
-    do {                                                                                   \
-        if (!(cond)) {                                                                     \
-            std::fprintf(stderr, "GTFS CSV fuzz: %s does not hold (%s:%d)\n", #cond,       \
-                         __FILE__, __LINE__);                                              \
-            std::abort();                                                                  \
-        }                                                                                  \
-    } while (0)
 
 namespace {
 
@@ -40,11 +28,6 @@ QByteArray quoted(QByteArrayView v)
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -89,6 +72,3 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     return 0;
 }
 
-#ifdef FAREBOARD_FUZZ_REPLAY
-#include "ReplayMain.h"
-#endif
