@@ -225,41 +225,6 @@ ShutdownSteps ShutdownSteps::defaults()
     return s;
 }
 
-// The route setting's view of the screen.
-class frmCtl::Host : public RouteSettingHost {
-public:
-    explicit Host(frmCtl &f) : m_f(f) {}
-    void playSound(const QString &file, const QString &channel, bool wait, int pauseAfterMs) override
-    {
-        PlaySoundFile(file, channel, wait, pauseAfterMs);
-    }
-    void loadAnnouncements(const QString &folder, const QString &routeText) override
-    {
-        LoadTapeData(folder, routeText);
-    }
-    void setChimei(const QString &text) override { m_f.m_panel.setChimei(text); }
-    void resetCell(int cell, bool lampTest) override { m_f.m_panel.resetCell(cell, lampTest); }
-    void setCellValue(int cell, const QVariant &value) override { m_f.m_panel.setCellValue(cell, value); }
-    // Paint and timers only: a click let through here would run a whole
-    // route setting or stop display inside this one.
-    void processPendingEvents() override { processEventsHoldingInput(); }
-    void pause(int ms) override
-    {
-        m_f.pauseHoldingInput(m_f.m_pauseOverrideMs >= 0 ? m_f.m_pauseOverrideMs : ms);
-    }
-    void enableStepping() override
-    {
-        m_f.m_step[0]->setEnabled(true);
-        m_f.m_step[1]->setEnabled(true);
-        m_f.m_clear->setEnabled(true);
-    }
-    void dispData(int row) override { m_f.DispData(row); }
-    QWidget *messageParent() override { return &m_f; }
-
-private:
-    frmCtl &m_f;
-};
-
 frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &data, QWidget *parent)
     : QWidget(parent), m_panel(panel), m_options(options), m_data(data),
       m_shutdown(ShutdownSteps::defaults())
@@ -690,8 +655,39 @@ void frmCtl::Command1_Click(int index)
         entry.routeText = joinListSelections(m_routeDigit.data(), int(m_routeDigit.size()));
         entry.sectionText = joinListSelections(m_sectionDigit.data(), int(m_sectionDigit.size()));
     }
-    Host host(*this);
-    runRouteSetting(host, m_data, m_options.options(), entry, appClock().today());
+    runRouteSetting(entry);
+}
+
+bool frmCtl::runRouteSetting(const RouteEntry &entry)
+{
+    const Options &options = m_options.options();
+    PlaySoundFile(options.sound.routeSetSound, QStringLiteral("S1"), false, 0);
+    // The number entered is kept also when the file is refused.
+    m_data.route.routeText = entry.routeText;
+    LoadTapeData(withTrailingSeparator(options.folder.announcementFolder), entry.routeText);
+
+    const RouteLoad load = loadRoute(options.folder.fareFolder, entry);
+    if (!load.accepted()) {
+        messageBoxes().plain(this, load.message);
+        return false;
+    }
+    acceptRoute(m_data, load);
+
+    // The lamp test, seen for the length of the pause.
+    m_panel.setChimei(QStringLiteral("系統選別中"));
+    for (int i = 1; i <= kFareCells; ++i)
+        m_panel.resetCell(i, true);
+    processEventsHoldingInput();
+    pauseHoldingInput(m_pauseOverrideMs >= 0 ? m_pauseOverrideMs : kRouteSettingPauseMs);
+    for (int i = 1; i <= kFareCells; ++i)
+        m_panel.setCellValue(i, QVariant(int(0)));
+    m_step[0]->setEnabled(true);
+    m_step[1]->setEnabled(true);
+    m_clear->setEnabled(true);
+
+    m_data.route.ticketDate = routeSettingTicketDate(options, appClock().today());
+    DispData(m_data.route.currentStop + 1);
+    return true;
 }
 
 void frmCtl::pauseHoldingInput(int ms)

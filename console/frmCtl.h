@@ -108,9 +108,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    class Host;
-    friend class Host;
-
+    // The route setting on screen: sound, announcements, the file loaded and
+    // checked, the lamp test and pause, then the start section's stop.
+    bool runRouteSetting(const RouteEntry &entry);
     void buildControls();
     void buildKeyboard();
     void applyPlaces();

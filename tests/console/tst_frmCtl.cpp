@@ -29,6 +29,8 @@
 
 namespace {
 
+const QString kMissingRoute = QStringLiteral("指定した系統のデータがありません...");
+
 // The fare panel as the console sees it: cell values, blank cells, the
 // stop-name calls and the scroller settings, with one log for the order.
 class FakePanel : public FarePanel {
@@ -526,8 +528,12 @@ void TestFrmCtl::failedSettingKeepsPanel()
     rig.setRoute();
     const auto before = rig.panel.cells;
     rig.keys({kKeyRoute, 7, kKeySection, 1});
+    rig.sounds.played.clear();
     rig.click(QStringLiteral("Command1(1)"));
-    QCOMPARE(rig.boxes.shown, QStringList{routemsg::kMissing});
+    QCOMPARE(rig.boxes.shown, QStringList{kMissingRoute});
+    // The setting's sound plays also when the file is refused; the number is kept.
+    QCOMPARE(rig.sounds.played, QStringList{QStringLiteral("S1 set.wav 0")});
+    QCOMPARE(rig.data.route.routeText, QStringLiteral("7"));
     QCOMPARE(rig.panel.cells, before);
     QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所1"));
     // Stepping still works on the previous route.
@@ -831,7 +837,7 @@ void TestFrmCtl::keyboardRunsTheClickHandlers()
     QTest::keyClick(target, Qt::Key_5);
     QCOMPARE(rig.w<QLabel>(QStringLiteral("Label2(2)"))->text(), QString());
     QTest::keyClick(target, Qt::Key_Enter);
-    QCOMPARE(rig.boxes.shown, QStringList{routemsg::kMissing});
+    QCOMPARE(rig.boxes.shown, QStringList{kMissingRoute});
 
     QVERIFY(rig.w(QStringLiteral("CommandButton1(7)"))->toolTip().contains(QLatin1Char('7')));
     QVERIFY(rig.w(QStringLiteral("Command1(0)"))->toolTip().contains(QStringLiteral("Enter")));
@@ -969,7 +975,7 @@ void TestFrmCtl::focusedListTakesDigits()
     // The keypad behind stays empty; the digits count at リセット: route 7 is missing.
     QCOMPARE(rig.w<QLabel>(QStringLiteral("Label2(2)"))->text(), QString());
     rig.click(QStringLiteral("Command1(0)"));
-    QCOMPARE(rig.boxes.shown, QStringList{routemsg::kMissing});
+    QCOMPARE(rig.boxes.shown, QStringList{kMissingRoute});
     QCOMPARE(rig.data.route.routeText, QStringLiteral("7"));
 }
 
