@@ -1,0 +1,172 @@
+// What the channels really put out, through SDL's disk driver: every sound
+// type is heard, a channel cuts its own sound but not another's, and a
+// synchronous play lasts as long as its sound.
+#include "sound/mdlSndAPI.h"
+#include "tools/soundgen/SoundGen.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int kRate = 44100;
+
+// Stereo at the device's own rate, so the mixer keeps the values as they are.
+QByteArray level(int value, double seconds)
+{
+    return soundgen::waveFile(std::vector<int16_t>(size_t(seconds * kRate) * 2, int16_t(value)), kRate, 2);
+}
+
+} // namespace
+
+class tst_SoundOutput : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void everyTypeIsHeard_data();
+    void everyTypeIsHeard();
+    void aChannelCutsOnlyItsOwnSound();
+    void syncPlayLastsTheSoundThenTheWait();
+    void cleanupTestCase();
+
+private:
+    QString write(const QString &name, const QByteArray &bytes);
+    qint64 outputSize() const { return QFileInfo(m_out).size(); }
+    // The samples written since a byte offset of the output.
+    std::vector<int16_t> outputSince(qint64 offset) const;
+    void waitForSilence();
+
+    QTemporaryDir m_dir;
+    QString m_out;
+};
+
+void tst_SoundOutput::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_out = m_dir.filePath(QStringLiteral("out.raw"));
+    // Before the device opens at the first sound; in real time.
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(m_out));
+    qunsetenv("SDL_DISKAUDIODELAY");
+}
+
+void tst_SoundOutput::cleanupTestCase()
+{
+    CloseSoundChannels();
+}
+
+QString tst_SoundOutput::write(const QString &name, const QByteArray &bytes)
+{
+    const QString path = m_dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+std::vector<int16_t> tst_SoundOutput::outputSince(qint64 offset) const
+{
+    QFile f(m_out);
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(offset & ~qint64(3)))
+        return {};
+    const QByteArray b = f.readAll();
+    std::vector<int16_t> s(size_t(b.size() / 2));
+    std::memcpy(s.data(), b.constData(), s.size() * 2);
+    return s;
+}
+
+void tst_SoundOutput::waitForSilence()
+{
+    CloseSoundChannels();
+    QTest::qWait(150);
+}
+
+void tst_SoundOutput::everyTypeIsHeard_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("wave") << "tone.wav"
+                          << soundgen::waveFile(soundgen::tone(440, 0.3, 8000, 0, 22050), 22050, 1);
+    QTest::newRow("MPEG audio") << "tone.mp3" << soundgen::mpegFile(0.3);
+    QTest::newRow("MIDI") << "tune.mid" << soundgen::jingle();
+}
+
+void tst_SoundOutput::everyTypeIsHeard()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    const QString path = write(name, bytes);
+    waitForSilence();
+    const qint64 from = outputSize();
+    PlaySoundFile(path, QStringLiteral("S1"), true, 0);
+    QTest::qWait(100);
+    const std::vector<int16_t> out = outputSince(from);
+    QVERIFY(!out.empty());
+    int peak = 0;
+    for (int16_t s : out)
+        peak = std::max(peak, std::abs(int(s)));
+    QVERIFY2(peak > 200, qPrintable(QStringLiteral("peak %1 over %2 samples").arg(peak).arg(out.size())));
+}
+
+void tst_SoundOutput::aChannelCutsOnlyItsOwnSound()
+{
+    // Steady levels, scaled by the channel volume: sums show overlaps.
+    const QString a = write(QStringLiteral("a.wav"), level(4000, 1.0));
+    const QString b = write(QStringLiteral("b.wav"), level(8000, 0.3));
+    const QString c = write(QStringLiteral("c.wav"), level(16000, 0.3));
+    auto levels = [](const std::vector<int16_t> &out) {
+        QList<int> seen; // distinct levels in order of appearance, to the nearest 100
+        for (int16_t s : out) {
+            const int v = (s + 50) / 100 * 100;
+            if (v != 0 && (seen.isEmpty() || seen.last() != v))
+                seen << v;
+        }
+        return seen;
+    };
+
+    waitForSilence();
+    qint64 from = outputSize();
+    PlaySoundFile(a, QStringLiteral("S2"), false, 0);
+    QTest::qWait(300);
+    PlaySoundFile(b, QStringLiteral("S2"), false, 0);
+    QTest::qWait(1200);
+    const QList<int> cut = levels(outputSince(from));
+    QVERIFY2(!cut.isEmpty(), "silent");
+    const int la = cut.first();
+    QVERIFY2(la > 0, qPrintable(QString::number(la)));
+    // a, then b alone; a never comes back.
+    QCOMPARE(cut, (QList<int>{la, 2 * la}));
+
+    waitForSilence();
+    from = outputSize();
+    PlaySoundFile(a, QStringLiteral("S2"), false, 0);
+    QTest::qWait(300);
+    PlaySoundFile(c, QStringLiteral("S1"), false, 0);
+    QTest::qWait(1200);
+    // a, a with c, a again.
+    QCOMPARE(levels(outputSince(from)), (QList<int>{la, 5 * la, la}));
+}
+
+void tst_SoundOutput::syncPlayLastsTheSoundThenTheWait()
+{
+    const QString path = write(QStringLiteral("half.wav"), level(2000, 0.5));
+    waitForSilence();
+    QElapsedTimer t;
+    t.start();
+    PlaySoundFile(path, QStringLiteral("S2"), true, 0);
+    const qint64 plain = t.elapsed();
+    // Generous upper bounds: a loaded machine may be slow, never early.
+    QVERIFY2(plain >= 450 && plain < 3000, qPrintable(QString::number(plain)));
+
+    t.restart();
+    PlaySoundFile(path, QStringLiteral("S2"), true, 500);
+    const qint64 withWait = t.elapsed();
+    QVERIFY2(withWait >= 950 && withWait < 4000, qPrintable(QString::number(withWait)));
+}
+
+QTEST_MAIN(tst_SoundOutput)
+#include "tst_SoundOutput.moc"

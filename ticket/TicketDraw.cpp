@@ -1,0 +1,143 @@
+#include "ticket/TicketDraw.h"
+
+#include "platform/Fonts.h"
+#include "ticket/Barcode.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPainterPath>
+#include <QPainter>
+
+namespace ticket {
+
+namespace {
+
+QString firstInstalled(std::initializer_list<const char16_t *> families)
+{
+    for (const char16_t *f : families)
+        if (faceInstalled(QString::fromUtf16(f)))
+            return QString::fromUtf16(f);
+    return QString::fromUtf16(*families.begin());
+}
+
+bool hasBoldStyle(const QString &family)
+{
+    for (const QString &style : QFontDatabase::styles(family))
+        if (QFontDatabase::bold(family, style))
+            return true;
+    return false;
+}
+
+void drawText(QPainter &p, const TicketPlugin &plugin, const TextElement &t, const TicketValues &v)
+{
+    const QString text = expandTemplate(t.templ, plugin, v, t.wide);
+    if (text.isEmpty())
+        return;
+    QFont font = ticketFont(t.face);
+    font.setBold(t.bold);
+    font.setPixelSize(t.pixelSize);
+    if (t.fit) {
+        // Long stop names shrink rather than run off the ticket.
+        for (int size = t.pixelSize; size > 4; --size) {
+            font.setPixelSize(size);
+            if (QFontMetrics(font).horizontalAdvance(text) <= t.box.width())
+                break;
+        }
+    }
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    if (!t.bold || hasBoldStyle(font.family())) {
+        p.setFont(font);
+        p.setPen(t.color);
+        p.drawText(t.box, int(t.align) | Qt::TextSingleLine, text);
+        return;
+    }
+    // A face without a bold cut: Qt's synthetic bold stops at large sizes,
+    // and a ticket's number is large, so the outline is thickened here.
+    const QFontMetricsF fm(font);
+    const qreal w = fm.horizontalAdvance(text);
+    qreal x = t.box.left();
+    if (t.align & Qt::AlignHCenter)
+        x += (t.box.width() - w) / 2;
+    else if (t.align & Qt::AlignRight)
+        x += t.box.width() - w;
+    qreal y = t.box.top() + fm.ascent();
+    if (t.align & Qt::AlignVCenter)
+        y += (t.box.height() - fm.height()) / 2;
+    else if (t.align & Qt::AlignBottom)
+        y += t.box.height() - fm.height();
+    QPainterPath path;
+    path.addText(QPointF(x, y), font, text);
+    p.save();
+    p.setClipRect(t.box, Qt::IntersectClip);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(t.color, std::max(0.6, font.pixelSize() / 22.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(t.color);
+    p.drawPath(path);
+    p.restore();
+}
+
+void drawRect(QPainter &p, const RectElement &r)
+{
+    if (r.filled) {
+        p.fillRect(r.box, r.color);
+        return;
+    }
+    // An outline inside the box, as four strips, so that its pixels are exact.
+    const QRect b = r.box;
+    const int w = std::min({r.width, (b.width() + 1) / 2, (b.height() + 1) / 2});
+    p.fillRect(QRect(b.left(), b.top(), b.width(), w), r.color);
+    p.fillRect(QRect(b.left(), b.bottom() - w + 1, b.width(), w), r.color);
+    p.fillRect(QRect(b.left(), b.top(), w, b.height()), r.color);
+    p.fillRect(QRect(b.right() - w + 1, b.top(), w, b.height()), r.color);
+}
+
+void drawBarcode(QPainter &p, const TicketPlugin &plugin, const BarcodeElement &b, const TicketValues &v)
+{
+    const QString digits = barcodeDigits(plugin, b, v);
+    if (digits.isEmpty())
+        return; // a route or stop the plugin cannot carry gets no code
+    const BarRuns runs = b.code == Symbology::Nw7 ? encodeNw7(digits, b.narrow, b.wide)
+                                                  : encodeItf(digits, b.narrow, b.wide);
+    // Centred in its box, so that the box's margins are the quiet zones.
+    int x = b.box.left() + (b.box.width() - runsWidth(runs)) / 2;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (i % 2 == 0)
+            p.fillRect(QRect(x, b.box.top(), runs[i], b.box.height()), Qt::black);
+        x += runs[i];
+    }
+}
+
+} // namespace
+
+QFont ticketFont(const QString &face)
+{
+    if (face == u"gothic")
+        return QFont(firstInstalled({u"ＭＳ ゴシック", u"IPAGothic", u"Noto Sans CJK JP"}));
+    if (face == u"mincho")
+        return QFont(firstInstalled({u"ＭＳ 明朝", u"IPAMincho", u"Noto Serif CJK JP"}));
+    return QFont(face);
+}
+
+void drawTicket(QPainter &painter, const TicketPlugin &plugin, const TicketValues &values)
+{
+    painter.save();
+    const QRect ticket(0, 0, plugin.width, plugin.height);
+    painter.setClipRect(ticket, Qt::IntersectClip);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(ticket, plugin.paper);
+    for (const Element &e : plugin.elements) {
+        if (const auto *t = std::get_if<TextElement>(&e)) {
+            drawText(painter, plugin, *t, values);
+        } else if (const auto *l = std::get_if<LineElement>(&e)) {
+            painter.setPen(QPen(l->color, l->width, Qt::SolidLine, Qt::FlatCap));
+            painter.drawLine(l->from, l->to);
+        } else if (const auto *r = std::get_if<RectElement>(&e)) {
+            drawRect(painter, *r);
+        } else if (const auto *b = std::get_if<BarcodeElement>(&e)) {
+            drawBarcode(painter, plugin, *b, values);
+        }
+    }
+    painter.restore();
+}
+
+} // namespace ticket

@@ -1,0 +1,111 @@
+// ticketplugin: for people who write ticket plugins. "check" says whether the
+// fare board accepts a plugin and, if not, on which line and why; "render"
+// draws the ticket into a PNG file with sample values.
+#include "reslib/TicketHost.h"
+#include "ticket/PluginFile.h"
+#include "ticket/TicketDraw.h"
+
+#include <QCommandLineParser>
+#include <QDate>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTime>
+
+#include <cstdio>
+
+namespace {
+
+void print(FILE *to, const QString &text)
+{
+    std::fputs((text + u'\n').toLocal8Bit().constData(), to);
+}
+
+std::optional<ticket::TicketPlugin> load(const QString &path)
+{
+    const ticket::FileRead read = ticket::readRegularFile(path, ticket::kMaxFileBytes);
+    if (!read.bytes) {
+        print(stderr, path + QStringLiteral(": ") + read.error);
+        return std::nullopt;
+    }
+    ticket::ParseResult r = ticket::parsePlugin(*read.bytes);
+    if (!r.plugin) {
+        print(stderr, r.line > 0 ? QStringLiteral("%1:%2: %3").arg(path).arg(r.line).arg(r.error)
+                                 : path + QStringLiteral(": ") + r.error);
+        return std::nullopt;
+    }
+    return r.plugin;
+}
+
+QString yesNo(int v)
+{
+    return v ? QStringLiteral("yes") : QStringLiteral("no");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCommandLineParser cl;
+    cl.setApplicationDescription(QStringLiteral(
+        "ticketplugin check FILE...          is each ticket plugin accepted? if not, where and why\n"
+        "ticketplugin render FILE OUT.png    draw the ticket with sample values"));
+    cl.addHelpOption();
+    const QCommandLineOption number(QStringLiteral("number"), QStringLiteral("ticket number"), QStringLiteral("N"), QStringLiteral("12"));
+    const QCommandLineOption stop(QStringLiteral("stop"), QStringLiteral("stop name"), QStringLiteral("NAME"), QStringLiteral("市役所前"));
+    const QCommandLineOption stopNo(QStringLiteral("stopno"), QStringLiteral("stop number"), QStringLiteral("N"), QStringLiteral("12"));
+    const QCommandLineOption route(QStringLiteral("route"), QStringLiteral("route number"), QStringLiteral("N"), QStringLiteral("12"));
+    const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("company position, -1 none"), QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption scale(QStringLiteral("scale"), QStringLiteral("enlarge the picture"), QStringLiteral("N"), QStringLiteral("1"));
+    cl.addOptions({number, stop, stopNo, route, company, scale});
+    cl.addPositionalArgument(QStringLiteral("command"), QStringLiteral("check or render"));
+    cl.process(app);
+    const QStringList args = cl.positionalArguments();
+
+    if (args.size() >= 2 && args[0] == u"check") {
+        int status = 0;
+        for (const QString &path : args.mid(1)) {
+            const auto p = load(path);
+            if (!p) {
+                status = 1;
+                continue;
+            }
+            const PluginInfo i = pluginInfoOf(*p);
+            print(stdout, QStringLiteral("%1: ok, %2 x %3 px; date %4, time %5, route %6, stop name %7, "
+                                         "barcodes %8, companies %9")
+                              .arg(path).arg(i.width).arg(i.height).arg(yesNo(i.printDate), yesNo(i.printTime),
+                                   yesNo(i.printRoute), yesNo(i.printStopName)).arg(i.barcodeCount).arg(i.corpCount));
+        }
+        return status;
+    }
+    if (args.size() == 3 && args[0] == u"render") {
+        const auto p = load(args[1]);
+        if (!p)
+            return 1;
+        ticket::TicketValues v;
+        v.ticketNumber = int16_t(cl.value(number).toInt());
+        v.stopName = cl.value(stop);
+        v.stopNumber = int16_t(cl.value(stopNo).toInt());
+        v.route = cl.value(route).toInt();
+        v.company = int16_t(cl.value(company).toInt());
+        v.date = QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy"));
+        v.time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+        const int k = std::clamp(cl.value(scale).toInt(), 1, 8);
+        QImage image(p->width * k, p->height * k, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.scale(k, k);
+        ticket::drawTicket(painter, *p, v);
+        painter.end();
+        if (!image.save(args[2])) {
+            print(stderr, args[2] + QStringLiteral(": cannot write the picture"));
+            return 1;
+        }
+        return 0;
+    }
+    print(stderr, cl.helpText());
+    return 2;
+}
