@@ -8,6 +8,7 @@
 #include "reslib/VersionBox.h"
 #include "route/Stepping.h"
 #include "settings/frmOption.h"
+#include "settings/mdlIniIo.h"
 #include "sound/mdlSndAPI.h"
 #include "sound/mdlM_Tape.h"
 
@@ -516,6 +517,7 @@ void frmCtl::buildControls()
 
     // Ticket preview, beyond the design width until the window is widened.
     QPushButton *previewToggle = makeButton(this, QStringLiteral("Check4"), QStringLiteral(">>"));
+    m_previewToggle = previewToggle;
     previewToggle->setCheckable(true);
     previewToggle->setToolTip(QStringLiteral("整理券プレビューを開きます"));
     makeLabel(this, QStringLiteral("Label4"), QStringLiteral("整理券プレビュー"), white);
@@ -720,10 +722,49 @@ void frmCtl::HScroll1_Change(int index)
     m_panel.setChimeiScrollStartWait(int32_t(sliderValue(1)));
 }
 
-void frmCtl::Option4_Click(int)
+void frmCtl::Option4_Click(int index)
 {
-    // The pictures and label colours of the three states are switched by the
-    // panel's backlight handler; with none attached the panel stays as it is.
+    m_panel.showBacklight(index, m_options.options().panel);
+}
+
+int frmCtl::backlightIndex() const
+{
+    if (m_backlight[0]->isChecked())
+        return 0;
+    return m_backlight[1]->isChecked() ? 1 : 2;
+}
+
+CtrlDataInfo frmCtl::GetCtrlDataInfo() const
+{
+    CtrlDataInfo c;
+    c.left = int32_t(x()) * 15;
+    c.top = int32_t(y()) * 15;
+    c.scrollSpeed = sliderValue(0);
+    c.scrollInterval = sliderValue(1);
+    c.entryPage = m_entryPage;
+    c.previewShown = m_previewToggle->isChecked() ? 1 : 0;
+    c.lateNight = m_lateNight->isChecked() ? 1 : 0;
+    return c;
+}
+
+void frmCtl::SetCtrlDataInfo(const CtrlDataInfo &info)
+{
+    move(twipsToPixels(info.left), twipsToPixels(info.top));
+    for (int i = 0; i < 2; ++i) {
+        const int16_t v = mdlIniIo::toInteger(i == 0 ? info.scrollSpeed : info.scrollInterval);
+        const QScrollBar *s = m_slider[size_t(i)];
+        // The bar runs over the negated values.
+        if (-v < s->minimum() || -v > s->maximum())
+            throw RuntimeError::of(380);
+        setSliderValue(i, v);
+    }
+    m_entryPage = info.entryPage;
+    m_previewToggle->setChecked(mdlIniIo::checkState(info.previewShown) == 1);
+    m_lateNight->setChecked(mdlIniIo::checkState(info.lateNight) == 1);
+    // The double-click on the stored page, which sends it behind the other.
+    if (info.entryPage != 0 && info.entryPage != 1)
+        throw RuntimeError::of(340);
+    setEntryPage(info.entryPage);
 }
 
 void frmCtl::Command4_Click()

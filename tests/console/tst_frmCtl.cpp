@@ -53,6 +53,11 @@ public:
     void setChimeiScrollStartWait(int32_t ms) override { wait = ms; }
     void stopClock() override { ++clockStops; }
     void restartClockIfVisible() override { ++clockRestarts; }
+    void showBacklight(int index, const PanelOptionInfo &options) override
+    {
+        backlights << index;
+        backlightOptions = options;
+    }
 
     bool allBlank() const
     {
@@ -67,6 +72,8 @@ public:
     int wait = -1;
     int clockStops = 0;
     int clockRestarts = 0;
+    QList<int> backlights;
+    PanelOptionInfo backlightOptions;
 
 private:
     QStringList &m_log;
