@@ -113,6 +113,7 @@ public:
     // Length of the route setting's pause; negative keeps the route setting's own.
     void setRouteSettingPauseMs(int ms) { m_pauseOverrideMs = ms; }
     void setShutdownSteps(ShutdownSteps steps) { m_shutdown = std::move(steps); }
+    const ShutdownSteps &shutdownSteps() const { return m_shutdown; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;

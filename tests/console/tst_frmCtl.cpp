@@ -3,6 +3,7 @@
 
 #include "panel/FarePanel.h"
 #include "platform/Clock.h"
+#include "platform/RuntimeError.h"
 #include "console/frmCtl.h"
 #include "settings/frmOption.h"
 #include "platform/SoundCommands.h"
@@ -196,6 +197,10 @@ private slots:
     void listInputAndSounds();
     void pageSwitchByDoubleClick();
     void slidersDriveScroller();
+    void backlightButtonsRunTheHandler();
+    void ctrlDataBothWays();
+    void ctrlDataRefusals_data();
+    void ctrlDataRefusals();
     void routeSettingFromKeypad();
     void routeSettingFromLists();
     void pauseKeepsTimersAndHoldsClose();
@@ -351,6 +356,80 @@ void TestFrmCtl::pageSwitchByDoubleClick()
     rig.ctl->setEntryPage(1);
     QVERIFY(lists->isVisible());
     QCOMPARE(rig.ctl->entryPage(), int16_t(1));
+}
+
+void TestFrmCtl::backlightButtonsRunTheHandler()
+{
+    Rig r;
+    Options o = r.options.options();
+    o.panel.labelColour[1] = rgb(1, 2, 3);
+    r.options.setOptions(o);
+    QCOMPARE(r.ctl->backlightIndex(), 0);
+    r.click(QStringLiteral("Option4(1)"));
+    r.click(QStringLiteral("Option4(2)"));
+    r.click(QStringLiteral("Option4(0)"));
+    QCOMPARE(r.panel.backlights, (QList<int>{1, 2, 0}));
+    QCOMPARE(r.panel.backlightOptions, o.panel);
+    r.click(QStringLiteral("Option4(1)"));
+    QCOMPARE(r.ctl->backlightIndex(), 1);
+}
+
+void TestFrmCtl::ctrlDataBothWays()
+{
+    Rig r;
+    const CtrlDataInfo info{0, 2000, 0, 1, 0, 150 * 15, 90 * 15};
+    r.ctl->SetCtrlDataInfo(info);
+    QCOMPARE(r.ctl->GetCtrlDataInfo(), info);
+    QCOMPARE(r.panel.speed, 2000);
+    QCOMPARE(r.ctl->frontEntryPage(), 1);
+    const CtrlDataInfo other{1, 1, 3000, 0, 1, 0, 15};
+    r.ctl->SetCtrlDataInfo(other);
+    QCOMPARE(r.ctl->GetCtrlDataInfo(), other);
+    QCOMPARE(r.panel.wait, 3000);
+    QCOMPARE(r.ctl->frontEntryPage(), 0);
+}
+
+// A refused value stops the step there: what came before it is set.
+void TestFrmCtl::ctrlDataRefusals_data()
+{
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<int>("preview");
+    QTest::addColumn<int>("lateNight");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("speedShown");
+    QTest::addColumn<bool>("lateNightSet");
+    QTest::newRow("speed past 16 bits") << 70000 << 5 << 0 << 1 << 0 << 6 << 1 << false;
+    QTest::newRow("speed 0, left of the bar") << 0 << 5 << 0 << 1 << 0 << 380 << 1 << false;
+    QTest::newRow("interval past the end") << 700 << 3001 << 0 << 1 << 0 << 380 << 700 << false;
+    QTest::newRow("preview state 2") << 700 << 5 << 2 << 1 << 0 << 380 << 700 << false;
+    QTest::newRow("late-night -1") << 700 << 5 << 0 << -1 << 0 << 380 << 700 << false;
+    QTest::newRow("page 2") << 700 << 5 << 0 << 1 << 2 << 340 << 700 << true;
+}
+
+void TestFrmCtl::ctrlDataRefusals()
+{
+    QFETCH(int, speed);
+    QFETCH(int, interval);
+    QFETCH(int, preview);
+    QFETCH(int, lateNight);
+    QFETCH(int, page);
+    QFETCH(int, code);
+    QFETCH(int, speedShown);
+    QFETCH(bool, lateNightSet);
+    Rig r;
+    const CtrlDataInfo info{int16_t(page), speed, interval, int16_t(lateNight), int16_t(preview), 45 * 15, 60 * 15};
+    try {
+        r.ctl->SetCtrlDataInfo(info);
+        QFAIL("no error");
+    } catch (const RuntimeError &e) {
+        QCOMPARE(e.code, code);
+    }
+    QCOMPARE(r.ctl->pos(), QPoint(45, 60));
+    QCOMPARE(r.ctl->sliderValue(0), speedShown);
+    QCOMPARE(r.w<QCheckBox>(QStringLiteral("Check2"))->isChecked(), lateNightSet);
+    QCOMPARE(r.ctl->frontEntryPage(), 1);
 }
 
 void TestFrmCtl::slidersDriveScroller()
