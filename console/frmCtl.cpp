@@ -2,6 +2,7 @@
 
 #include "console/ConsoleKeys.h"
 #include "console/ConsoleWidgets.h"
+#include "console/TapeGroup.h"
 #include "panel/FarePanel.h"
 #include "platform/Clock.h"
 #include "platform/Color.h"
@@ -246,15 +247,17 @@ frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &data, QWidget *pare
     applyPlaces();
     showFrontPage();
     buildKeyboard();
+    // "OK" in the options dialog: the edited options go to the panel.
+    connect(&m_options, &frmOption::optionsAccepted, this, [this] { m_options.SetProp(&m_panel); });
 
     // Load: the panel's caption, the keys' shape, the speech component.
     if (QWidget *w = m_panel.panelWindow())
         w->setWindowTitle(QStringLiteral("ケルナブアプリケーション - 型番:") + exeBaseName());
     for (QPushButton *key : m_key)
         key->setMask(roundRectRegion(2, 2, 28, 25, 2, 2));
-    m_speechAvailable = InitSpeech();
-    m_tape->setTitle(m_speechAvailable ? QStringLiteral("音合使用可") : QStringLiteral("音合使用不可"));
-    m_tape->setEnabled(m_speechAvailable);
+    m_speechAvailable = InitSpeech(m_tape);
+    connectTapeButtons(m_tape, this, [this] { return m_options.options().sound; },
+                       [this](int index) { Command2_Click(index); });
 }
 
 frmCtl::~frmCtl() = default;
