@@ -220,7 +220,7 @@ ShutdownSteps ShutdownSteps::defaults()
     ShutdownSteps s;
     s.closeSoundChannels = [] { CloseSoundChannels(); };
     s.releaseSpeech = [] { ReleaseSpeech(); };
-    // The settings file is written here once the settings module is attached.
+    // The program attaches the settings file (Application).
     s.saveIni = [] {};
     // Every event loop ends, nested ones too (a synchronous sound's wait), and
     // main() returns: the windows, the sound device and the caches are torn
@@ -250,8 +250,6 @@ frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &data, QWidget *pare
     applyPlaces();
     showFrontPage();
     buildKeyboard();
-    // "OK" in the options dialog: the edited options go to the panel.
-    connect(&m_options, &frmOption::optionsAccepted, this, [this] { m_options.SetProp(&m_panel); });
 
     // Load: the panel's caption, the keys' shape, the speech component.
     if (QWidget *w = m_panel.panelWindow())
@@ -410,8 +408,6 @@ void frmCtl::buildControls()
         m_backlight[size_t(i)] = b;
     }
     m_backlight[0]->setChecked(true);
-    for (QPushButton *b : m_backlight)
-        markNotYetWorking(b);
 
     // Sliders and "深夜料金".
     m_sliderFrame = new QFrame(this);

@@ -328,7 +328,7 @@ void TestFrmCtl::windowAndLoad()
     QVERIFY(!rig.w(QStringLiteral("grpM_Tape"))->isEnabled());
     QVERIFY(rig.w<QPushButton>(QStringLiteral("Option4(0)"))->isChecked());
     // What does nothing yet is disabled and says so.
-    for (const char *name : {"Option4(0)", "Option4(1)", "Option4(2)", "Check4"}) {
+    for (const char *name : {"Check4"}) {
         QVERIFY2(!rig.w(QLatin1String(name))->isEnabled(), name);
         QCOMPARE(rig.w(QLatin1String(name))->toolTip(), QStringLiteral("準備中です（まだ使えません）"));
     }
@@ -694,7 +694,7 @@ void TestFrmCtl::displayClearAndRestore()
         QVERIFY2(!rig.w(QLatin1String(name))->isEnabled(), name);
     QVERIFY(!rig.w(QStringLiteral("Command1(1)"))->isEnabled());
     QVERIFY(!rig.w(QStringLiteral("HScroll1(0)"))->isEnabled());
-    for (const char *name : {"Check1", "Command4", "Command8", "Frame2"})
+    for (const char *name : {"Check1", "Command4", "Command8", "Frame2", "Option4(1)"})
         QVERIFY2(rig.w(QLatin1String(name))->isEnabled(), name);
 
     // Nothing steps while cleared.
