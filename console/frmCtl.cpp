@@ -1,12 +1,17 @@
 #include "console/frmCtl.h"
 
+#include "console/ConsoleKeys.h"
+#include "console/ConsoleWidgets.h"
+#include "console/TapeGroup.h"
 #include "panel/FarePanel.h"
 #include "platform/Clock.h"
 #include "platform/Color.h"
 #include "platform/Cp932.h"
+#include "platform/HeldInput.h"
 #include "platform/MessageBox.h"
 #include "reslib/VersionBox.h"
 #include "route/Stepping.h"
+#include "settings/OptionWidgets.h"
 #include "settings/frmOption.h"
 #include "sound/mdlSndAPI.h"
 #include "sound/mdlM_Tape.h"
@@ -21,13 +26,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 #include <QTimer>
 
 #include <algorithm>
@@ -162,51 +166,10 @@ QString exeBaseName()
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
 
-// An entry page: a black frame whose own surface reacts to a double-click.
-class EntryPage : public QFrame {
-public:
-    EntryPage(QWidget *parent, std::function<void()> onDoubleClick)
-        : QFrame(parent), m_onDoubleClick(std::move(onDoubleClick))
-    {
-    }
-
-protected:
-    void mouseDoubleClickEvent(QMouseEvent *e) override
-    {
-        // A double-click on a control of the page is that control's.
-        if (e->button() == Qt::LeftButton && !childAt(e->position().toPoint())) {
-            m_onDoubleClick();
-            return;
-        }
-        QFrame::mouseDoubleClickEvent(e);
-    }
-
-private:
-    std::function<void()> m_onDoubleClick;
-};
-
-// A button whose caption wraps onto a second line when it does not fit, as
-// the tall stepping buttons need.
-class WrapButton : public QPushButton {
-public:
-    using QPushButton::QPushButton;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QStylePainter p(this);
-        QStyleOptionButton opt;
-        initStyleOption(&opt);
-        opt.text.clear();
-        p.drawControl(QStyle::CE_PushButton, opt);
-        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-        p.drawText(rect().adjusted(3, 3, -3, -3), Qt::AlignCenter | Qt::TextWordWrap, text());
-    }
-};
-
-QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, const QString &css)
+template<typename Label = QLabel>
+Label *makeLabel(QWidget *parent, const QString &name, const QString &text, const QString &css)
 {
-    auto *l = new QLabel(text, parent);
+    auto *l = new Label(text, parent);
     l->setObjectName(name);
     // Greyed while disabled, so that a cleared display shows which part is locked.
     l->setStyleSheet(QStringLiteral("QLabel { %1 } QLabel:disabled { color: #707070; }").arg(css));
@@ -262,39 +225,6 @@ ShutdownSteps ShutdownSteps::defaults()
     return s;
 }
 
-// The route setting's view of the screen.
-class frmCtl::Host : public RouteSettingHost {
-public:
-    explicit Host(frmCtl &f) : m_f(f) {}
-    void playSound(const QString &file, const QString &channel, bool wait, int pauseAfterMs) override
-    {
-        PlaySoundFile(file, channel, wait, pauseAfterMs);
-    }
-    void loadAnnouncements(const QString &folder, const QString &routeText) override
-    {
-        LoadTapeData(folder, routeText);
-    }
-    void setChimei(const QString &text) override { m_f.m_panel.setChimei(text); }
-    void resetCell(int cell, bool lampTest) override { m_f.m_panel.resetCell(cell, lampTest); }
-    void setCellValue(int cell, const QVariant &value) override { m_f.m_panel.setCellValue(cell, value); }
-    void processPendingEvents() override { QCoreApplication::processEvents(); }
-    void pause(int ms) override
-    {
-        m_f.pauseHoldingInput(m_f.m_pauseOverrideMs >= 0 ? m_f.m_pauseOverrideMs : ms);
-    }
-    void enableStepping() override
-    {
-        m_f.m_step[0]->setEnabled(true);
-        m_f.m_step[1]->setEnabled(true);
-        m_f.m_clear->setEnabled(true);
-    }
-    void dispData(int row) override { m_f.DispData(row); }
-    QWidget *messageParent() override { return &m_f; }
-
-private:
-    frmCtl &m_f;
-};
-
 frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &data, QWidget *parent)
     : QWidget(parent), m_panel(panel), m_options(options), m_data(data),
       m_shutdown(ShutdownSteps::defaults())
@@ -322,9 +252,9 @@ frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &data, QWidget *pare
         w->setWindowTitle(QStringLiteral("ケルナブアプリケーション - 型番:") + exeBaseName());
     for (QPushButton *key : m_key)
         key->setMask(roundRectRegion(2, 2, 28, 25, 2, 2));
-    m_speechAvailable = InitSpeech();
-    m_tape->setTitle(m_speechAvailable ? QStringLiteral("音合使用可") : QStringLiteral("音合使用不可"));
-    m_tape->setEnabled(m_speechAvailable);
+    m_speechAvailable = InitSpeech(m_tape);
+    connectTapeButtons(m_tape, this, [this] { return m_options.options().sound; },
+                       [this](int index) { Command2_Click(index); });
 }
 
 frmCtl::~frmCtl() = default;
@@ -356,27 +286,29 @@ void frmCtl::buildControls()
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
         list->setFrameShape(QFrame::NoFrame);
+        // The console chooses the digit on a click or a typed digit
+        // (eventFilter); the list itself never changes or clears the choice.
+        list->setSelectionMode(QAbstractItemView::NoSelection);
         list->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid #808080; }"
                                            "QListWidget::item { padding: 0px; }"));
         // The items come last: a new style lays out every item there is at once.
         for (int d = 0; d <= 9; ++d)
             list->addItem(QString::number(d));
         list->setCurrentRow(-1);
-        list->clearSelection();
+        list->installEventFilter(this);
+        list->viewport()->installEventFilter(this);
         // One digit is in sight at a time.
         list->setToolTip(QStringLiteral("ホイールか↑↓キーで数字を出し、クリックで選びます"));
         return list;
     };
     for (int i = 0; i < 5; ++i) {
         m_routeList[size_t(i)] = makeList(indexed("List2", i));
-        connect(m_routeList[size_t(i)], &QListWidget::itemSelectionChanged, this, &frmCtl::List2_Click);
     }
     auto *bar = new QLabel(m_page[0]);
     bar->setObjectName(QStringLiteral("Picture1"));
     bar->setStyleSheet(QStringLiteral("background: black;"));
     for (int i = 0; i < 3; ++i) {
         m_sectionList[size_t(i)] = makeList(indexed("List3", i));
-        connect(m_sectionList[size_t(i)], &QListWidget::itemSelectionChanged, this, &frmCtl::List3_Click);
     }
     m_reset[0] = makeButton(m_page[0], indexed("Command1", 0), QStringLiteral("リセット"));
 
@@ -388,7 +320,8 @@ void frmCtl::buildControls()
     const QString orange = cssColour(rgb(255, 128, 0)); // 0080FF
     const QString fieldCss = QStringLiteral("color: %1; background: transparent;").arg(orange);
     m_keyLabel[0] = makeLabel(m_page[1], indexed("Label2", 0), QString(), fieldCss);
-    m_keyLabel[1] = makeLabel(m_page[1], indexed("Label2", 1), QStringLiteral("-"),
+    // The "-" sits in the middle of its small place, as a hyphen does.
+    m_keyLabel[1] = makeLabel<InkCentredLabel>(m_page[1], indexed("Label2", 1), QStringLiteral("-"),
                               QStringLiteral("color: %1; background: black;").arg(orange));
     m_keyLabel[2] = makeLabel(m_page[1], indexed("Label2", 2), QString(), fieldCss);
     for (QLabel *l : m_keyLabel)
@@ -560,6 +493,116 @@ void frmCtl::buildKeyboard()
         bind(QKeySequence(k), [this] { m_step[1]->click(); });
     for (Qt::Key k : {Qt::Key_Left, Qt::Key_PageUp})
         bind(QKeySequence(k), [this] { m_step[0]->click(); });
+
+    // The focused control keeps the keys that are its own (eventFilter).
+    for (QAbstractButton *b : findChildren<QAbstractButton *>())
+        if (b->focusPolicy() != Qt::NoFocus)
+            b->installEventFilter(this);
+    for (QScrollBar *s : m_slider)
+        s->installEventFilter(this);
+}
+
+bool frmCtl::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+        // A click in a digit list chooses the digit under the pointer, also
+        // when it is chosen already; no modifier takes it away.
+        for (QListWidget *list : digitLists()) {
+            if (watched != list->viewport())
+                continue;
+            auto *e = static_cast<QMouseEvent *>(event);
+            if (e->button() != Qt::LeftButton)
+                return true;
+            if (QListWidgetItem *item = list->itemAt(e->position().toPoint()))
+                chooseListDigit(list, list->row(item));
+            list->setFocus(Qt::MouseFocusReason);
+            return true;
+        }
+        return false;
+    }
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
+        return false;
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || !widget->hasFocus())
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (type == QEvent::KeyPress && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+        // ↑ ↓ choose the digit above or below, as a list box's keys do.
+        if (auto *list = qobject_cast<QListWidget *>(widget)) {
+            const int row = list->currentRow();
+            const int next = row < 0 ? 0 : std::clamp(row + (key->key() == Qt::Key_Down ? 1 : -1), 0, 9);
+            if (next != row || !list->item(row)->isSelected())
+                chooseListDigit(list, next);
+            return true;
+        }
+    }
+    FocusedControl focus = FocusedControl::Other;
+    auto *list = qobject_cast<QListWidget *>(widget);
+    if (list)
+        focus = FocusedControl::DigitList;
+    else if (qobject_cast<QAbstractButton *>(widget))
+        focus = FocusedControl::Button;
+    else if (qobject_cast<QScrollBar *>(widget))
+        focus = FocusedControl::Slider;
+    if (!focusKeepsKey(focus, key->key()))
+        return false;
+    if (type == QEvent::ShortcutOverride) {
+        // Accepted: the key goes to the control instead of the shortcut.
+        event->accept();
+        return true;
+    }
+    if (focus == FocusedControl::Button) {
+        static_cast<QAbstractButton *>(widget)->click();
+        return true;
+    }
+    if (list) {
+        chooseListDigit(list, key->key() - Qt::Key_0);
+        return true;
+    }
+    // A slider: ← and PageUp towards the left end, → and PageDown towards the
+    // right end (the bar runs over negated values, see buildControls).
+    auto *slider = static_cast<QScrollBar *>(widget);
+    switch (*consoleKey(key->key())) {
+    case ConsoleKey::StepBack:
+        slider->triggerAction(key->key() == Qt::Key_Left ? QAbstractSlider::SliderSingleStepSub
+                                                         : QAbstractSlider::SliderPageStepSub);
+        break;
+    case ConsoleKey::StepForward:
+        slider->triggerAction(key->key() == Qt::Key_Right ? QAbstractSlider::SliderSingleStepAdd
+                                                          : QAbstractSlider::SliderPageStepAdd);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+std::array<QListWidget *, 8> frmCtl::digitLists() const
+{
+    return {m_routeList[0], m_routeList[1], m_routeList[2], m_routeList[3], m_routeList[4],
+            m_sectionList[0], m_sectionList[1], m_sectionList[2]};
+}
+
+void frmCtl::chooseListDigit(QListWidget *list, int digit)
+{
+    if (digit < 0 || digit > 9)
+        return;
+    const auto route = std::find(m_routeList.begin(), m_routeList.end(), list);
+    const auto section = std::find(m_sectionList.begin(), m_sectionList.end(), list);
+    if (route != m_routeList.end())
+        m_routeDigit[size_t(route - m_routeList.begin())] = digit;
+    else if (section != m_sectionList.end())
+        m_sectionDigit[size_t(section - m_sectionList.begin())] = digit;
+    else
+        return;
+    list->setCurrentRow(digit, QItemSelectionModel::NoUpdate);
+    list->selectionModel()->select(list->model()->index(digit, 0), QItemSelectionModel::ClearAndSelect);
+    list->scrollToItem(list->item(digit), QAbstractItemView::PositionAtTop);
+    if (route != m_routeList.end())
+        List2_Click();
+    else
+        List3_Click();
 }
 
 void frmCtl::showFrontPage()
@@ -606,24 +649,45 @@ void frmCtl::Command1_Click(int index)
 {
     RouteEntry entry;
     if (index == 1) {
-        entry.routeText = m_keyLabel[0]->text();
-        entry.sectionText = m_keyLabel[2]->text();
+        entry.routeText = m_keypad.routeField;
+        entry.sectionText = m_keypad.sectionField;
     } else {
-        auto selected = [](const QListWidget *list) {
-            const QList<QListWidgetItem *> items = list->selectedItems();
-            return items.isEmpty() ? -1 : list->row(items.first());
-        };
-        int route[5];
-        int section[3];
-        for (int i = 0; i < 5; ++i)
-            route[i] = selected(m_routeList[size_t(i)]);
-        for (int i = 0; i < 3; ++i)
-            section[i] = selected(m_sectionList[size_t(i)]);
-        entry.routeText = joinListSelections(route, 5);
-        entry.sectionText = joinListSelections(section, 3);
+        entry.routeText = joinListSelections(m_routeDigit.data(), int(m_routeDigit.size()));
+        entry.sectionText = joinListSelections(m_sectionDigit.data(), int(m_sectionDigit.size()));
     }
-    Host host(*this);
-    runRouteSetting(host, m_data, m_options.options(), entry, appClock().today());
+    runRouteSetting(entry);
+}
+
+bool frmCtl::runRouteSetting(const RouteEntry &entry)
+{
+    const Options &options = m_options.options();
+    PlaySoundFile(options.sound.routeSetSound, QStringLiteral("S1"), false, 0);
+    // The number entered is kept also when the file is refused.
+    m_data.route.routeText = entry.routeText;
+    LoadTapeData(withTrailingSeparator(options.folder.announcementFolder), entry.routeText);
+
+    const RouteLoad load = loadRoute(options.folder.fareFolder, entry);
+    if (!load.accepted()) {
+        messageBoxes().plain(this, load.message);
+        return false;
+    }
+    acceptRoute(m_data, load);
+
+    // The lamp test, seen for the length of the pause.
+    m_panel.setChimei(QStringLiteral("系統選別中"));
+    for (int i = 1; i <= kFareCells; ++i)
+        m_panel.resetCell(i, true);
+    processEventsHoldingInput();
+    pauseHoldingInput(m_pauseOverrideMs >= 0 ? m_pauseOverrideMs : kRouteSettingPauseMs);
+    for (int i = 1; i <= kFareCells; ++i)
+        m_panel.setCellValue(i, QVariant(int(0)));
+    m_step[0]->setEnabled(true);
+    m_step[1]->setEnabled(true);
+    m_clear->setEnabled(true);
+
+    m_data.route.ticketDate = routeSettingTicketDate(options, appClock().today());
+    DispData(m_data.route.currentStop + 1);
+    return true;
 }
 
 void frmCtl::pauseHoldingInput(int ms)
@@ -631,12 +695,7 @@ void frmCtl::pauseHoldingInput(int ms)
     // Timers and painting go on; clicks and keys wait in the window system's
     // queue and are handled when the pause is over.
     m_pausing = true;
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timer.start(std::max(ms, 0));
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    waitHoldingInput(ms);
     m_pausing = false;
     if (m_closeHeld) {
         m_closeHeld = false;
@@ -661,7 +720,9 @@ void frmCtl::DispData(int nIndex)
     m_lastPluginCall = view.plugin;
     m_preview->update();
 
-    QCoreApplication::processEvents();
+    // Paint and timers only: a queued step let through here would show its
+    // stop, and this one's name would then be written over it.
+    processEventsHoldingInput();
     m_panel.setChimei(view.name);
 }
 

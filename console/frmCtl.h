@@ -105,11 +105,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    class Host;
-    friend class Host;
-
+    // The route setting on screen: sound, announcements, the file loaded and
+    // checked, the lamp test and pause, then the start section's stop.
+    bool runRouteSetting(const RouteEntry &entry);
     void buildControls();
     void buildKeyboard();
     void applyPlaces();
@@ -118,12 +119,18 @@ private:
     void setEntryEnabled(bool on);
     void pauseHoldingInput(int ms);
     void shutDown();
+    std::array<QListWidget *, 8> digitLists() const;
+    // Makes `digit` the choice of a digit list, with the list's sound.
+    void chooseListDigit(QListWidget *list, int digit);
 
     FarePanel &m_panel;
     frmOption &m_options;
     DataIo &m_data;
 
     KeypadState m_keypad;
+    // The digit chosen in each list (-1 none), left to right.
+    std::array<int, 5> m_routeDigit{-1, -1, -1, -1, -1};
+    std::array<int, 3> m_sectionDigit{-1, -1, -1};
     int16_t m_entryPage = 0;
     int m_frontPage = 1;
     bool m_speechAvailable = false;

@@ -1,27 +1,13 @@
-// Fuzz target for the fare data file reader. Built with libFuzzer it is the
-// fuzzer; built with FAREBOARD_FUZZ_REPLAY it is a runner (its own main) that
-// feeds it every saved input, so crash inputs stay tests.
+// Fuzz target for the fare data file reader.
 //
 // Besides not crashing, the reader must hold to what its callers rely on: a
 // status that matches the count, records only when the whole file is there,
 // no name byte dropped, and a file it accepts coming back unchanged through
 // the qm3 CSV form.
+#include "fuzz/FuzzSupport.h"
 #include "platform/Cp932.h"
 #include "route/FareFile.h"
 #include "tools/qm3/RouteCsv.h"
-
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-
-#define REQUIRE(cond)                                                                      \
-    do {                                                                                   \
-        if (!(cond)) {                                                                     \
-            std::fprintf(stderr, "fare file fuzz: %s does not hold (%s:%d)\n", #cond,      \
-                         __FILE__, __LINE__);                                              \
-            std::abort();                                                                  \
-        }                                                                                  \
-    } while (0)
 
 namespace {
 
@@ -83,41 +69,3 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     REQUIRE(f.records.empty());
     return 0;
 }
-
-#ifdef FAREBOARD_FUZZ_REPLAY
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <vector>
-
-// Arguments: files, or folders whose files are all run.
-int main(int argc, char **argv)
-{
-    namespace fs = std::filesystem;
-    std::vector<fs::path> inputs;
-    for (int i = 1; i < argc; ++i) {
-        const fs::path arg(argv[i]);
-        if (fs::is_directory(arg)) {
-            for (const auto &e : fs::directory_iterator(arg))
-                if (e.is_regular_file())
-                    inputs.push_back(e.path());
-        } else if (fs::is_regular_file(arg)) {
-            inputs.push_back(arg);
-        } else {
-            std::fprintf(stderr, "no such file or folder: %s\n", argv[i]);
-            return 1;
-        }
-    }
-    std::sort(inputs.begin(), inputs.end());
-    for (const fs::path &in : inputs) {
-        std::ifstream file(in, std::ios::binary);
-        const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-        std::printf("%s\n", in.string().c_str());
-        std::fflush(stdout);
-        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
-    }
-    std::printf("%zu inputs replayed\n", inputs.size());
-    return inputs.empty() ? 1 : 0;
-}
-#endif

@@ -5,6 +5,7 @@
 // start-up window: Form_Load starts the whole system.
 #include "panel/FarePanel.h"
 #include "platform/Color.h"
+#include "settings/SettingsFile.h"
 
 #include <QImage>
 #include <QPoint>
@@ -20,13 +21,6 @@ class ChimeiCtl_P;
 class M_Degit;
 class M_DegitEmNB;
 class frmOption;
-
-// The panel's place as the settings file keeps it, in twips.
-struct FormInfo {
-    int32_t left = 0;
-    int32_t top = 0;
-    bool operator==(const FormInfo &) const = default;
-};
 
 // What the start-up needs from the rest of the program.
 struct PanelStartup {

@@ -96,3 +96,10 @@ FileRead readRegularFile(const QString &path, qint64 maxBytes)
     r.size = total;
     return r;
 }
+
+bool regularFileExists(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    return !native.isEmpty() && ::stat(native.constData(), &st) == 0 && S_ISREG(st.st_mode);
+}

@@ -27,3 +27,6 @@ struct FileRead {
 // or a device: the file is opened only after it was found to be regular, and
 // checked again once open.
 FileRead readRegularFile(const QString &path, qint64 maxBytes);
+
+// True when a regular file (or a link to one) is at `path`.
+bool regularFileExists(const QString &path);

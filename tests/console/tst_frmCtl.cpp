@@ -1,8 +1,12 @@
 #include "MessageBoxRecorder.h"
+#include "SpeechRecorder.h"
+#include "console/QueuedInput.h"
 #include "route/RouteFixtures.h"
 
 #include "panel/FarePanel.h"
 #include "platform/Clock.h"
+#include "platform/Cp932.h"
+#include "console/ConsoleWidgets.h"
 #include "console/frmCtl.h"
 #include "settings/frmOption.h"
 #include "platform/SoundCommands.h"
@@ -25,6 +29,8 @@
 
 namespace {
 
+const QString kMissingRoute = QStringLiteral("指定した系統のデータがありません...");
+
 // The fare panel as the console sees it: cell values, blank cells, the
 // stop-name calls and the scroller settings, with one log for the order.
 class FakePanel : public FarePanel {
@@ -35,6 +41,8 @@ public:
     {
         cells[size_t(cell - 1)] = QVariant();
         lamp[size_t(cell - 1)] = lampTest;
+        if (cell == 1 && lampTest && onLampTest)
+            std::exchange(onLampTest, nullptr)();
         if (cell == 1)
             m_log << QStringLiteral("reset %1").arg(lampTest);
     }
@@ -42,6 +50,8 @@ public:
     {
         cells[size_t(cell - 1)] = value;
         lamp[size_t(cell - 1)] = false;
+        if (cell == 1 && value.toInt() != 0 && onFareWritten)
+            std::exchange(onFareWritten, nullptr)();
     }
     QVariant cellValue(int cell) const override { return cells[size_t(cell - 1)]; }
     void setChimei(const QString &text) override
@@ -60,6 +70,9 @@ public:
     }
 
     QWidget window;
+    // Run once: at the next lamp test, at the next fare written to cell 1.
+    std::function<void()> onLampTest;
+    std::function<void()> onFareWritten;
     std::array<QVariant, kFareCells> cells{};
     std::array<bool, kFareCells> lamp{};
     QStringList chimei;
@@ -98,8 +111,8 @@ public:
 
 // One console on a fake panel, with the boxes, sounds and clock recorded.
 struct Rig {
-    explicit Rig(int stops = 5)
-        : clock(QDateTime(QDate(2031, 4, 1), QTime(9, 5, 7))), panel(log)
+    explicit Rig(int stops = 5, bool speechAvailable = false)
+        : speech(speechAvailable), clock(QDateTime(QDate(2031, 4, 1), QTime(9, 5, 7))), panel(log)
     {
         setClock(&clock);
         writeFile(dir.filePath(QStringLiteral("12.qm3")), serializeFareFile(makeRoute(stops)));
@@ -151,10 +164,37 @@ struct Rig {
         click(QStringLiteral("Command1(1)"));
     }
     int fare(int cell) const { return panel.cells[size_t(cell - 1)].toInt(); }
+    // Brings `digit` into view in a digit list and clicks it.
+    void pickDigit(const QString &list, int digit, Qt::KeyboardModifiers mods = {})
+    {
+        auto *l = w<QListWidget>(list);
+        l->scrollToItem(l->item(digit), QAbstractItemView::PositionAtTop);
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, mods, l->visualItemRect(l->item(digit)).center());
+    }
+    int chosenDigit(const QString &list) const
+    {
+        const QList<QListWidgetItem *> items = w<QListWidget>(list)->selectedItems();
+        return items.size() == 1 ? items.first()->text().toInt() : -1;
+    }
+    // The stop the panel shows, told by its name and by its fare in cell 1.
+    QString shownStop() const
+    {
+        return QStringLiteral("%1 / fare %2").arg(panel.chimei.last()).arg(fare(1));
+    }
+    void focus(const QString &name)
+    {
+        ctl->activateWindow();
+        if (!QTest::qWaitForWindowActive(ctl.get()))
+            qFatal("console not active");
+        w(name)->setFocus(Qt::TabFocusReason);
+        if (!w(name)->hasFocus())
+            qFatal("no focus on %s", qPrintable(name));
+    }
 
     QTemporaryDir dir;
     MessageBoxRecorder boxes;
     RecordingSounds sounds;
+    SpeechRecorderFactory speech;
     FixedClock clock;
     QStringList log;
     FakePanel panel;
@@ -197,6 +237,10 @@ private slots:
     void steppingStopsAtBothEnds();
     void lateNightShowsFromNextStop();
     void displayClearAndRestore();
+    void announcementGroupAtStartUp();
+    void announcementsSpeakAndStep();
+    void announcementBackAtTheFirstLineSteps();
+    void announcementGroupFollowsDisplayClear();
     void settingsRestartsStopName();
     void versionBox();
     void closeConfirmation_data();
@@ -204,6 +248,15 @@ private slots:
     void keyboardRunsTheClickHandlers();
     void syncStepSoundHoldsTheFares();
     void shutDownClosesTheFourChannels();
+    void queuedClickWaitsForTheStopShown_data();
+    void queuedClickWaitsForTheStopShown();
+    void enterBelongsToAFocusedButton_data();
+    void enterBelongsToAFocusedButton();
+    void focusedSliderKeepsItsKeys_data();
+    void focusedSliderKeepsItsKeys();
+    void focusedListTakesDigits();
+    void listClicksAlwaysChoose();
+    void keypadHyphenIsCentred();
 };
 
 void TestFrmCtl::layoutMatchesPlaces()
@@ -421,19 +474,15 @@ void TestFrmCtl::routeSettingFromLists()
     o.seiriken.pluginFile = QStringLiteral("ticket.4SP");
     rig.options.setOptions(o);
     rig.ctl->setEntryPage(1);
-    auto select = [&](const QString &name, int row) {
-        auto *list = rig.w<QListWidget>(name);
-        list->setCurrentRow(row);
-    };
     // "00012", start section "003".
-    select(QStringLiteral("List2(0)"), 0);
-    select(QStringLiteral("List2(1)"), 0);
-    select(QStringLiteral("List2(2)"), 0);
-    select(QStringLiteral("List2(3)"), 1);
-    select(QStringLiteral("List2(4)"), 2);
-    select(QStringLiteral("List3(0)"), 0);
-    select(QStringLiteral("List3(1)"), 0);
-    select(QStringLiteral("List3(2)"), 3);
+    rig.pickDigit(QStringLiteral("List2(0)"), 0);
+    rig.pickDigit(QStringLiteral("List2(1)"), 0);
+    rig.pickDigit(QStringLiteral("List2(2)"), 0);
+    rig.pickDigit(QStringLiteral("List2(3)"), 1);
+    rig.pickDigit(QStringLiteral("List2(4)"), 2);
+    rig.pickDigit(QStringLiteral("List3(0)"), 0);
+    rig.pickDigit(QStringLiteral("List3(1)"), 0);
+    rig.pickDigit(QStringLiteral("List3(2)"), 3);
     rig.click(QStringLiteral("Command1(0)"));
     QVERIFY(rig.boxes.shown.isEmpty());
     QCOMPARE(rig.data.route.routeText, QStringLiteral("00012"));
@@ -482,8 +531,12 @@ void TestFrmCtl::failedSettingKeepsPanel()
     rig.setRoute();
     const auto before = rig.panel.cells;
     rig.keys({kKeyRoute, 7, kKeySection, 1});
+    rig.sounds.played.clear();
     rig.click(QStringLiteral("Command1(1)"));
-    QCOMPARE(rig.boxes.shown, QStringList{routemsg::kMissing});
+    QCOMPARE(rig.boxes.shown, QStringList{kMissingRoute});
+    // The setting's sound plays also when the file is refused; the number is kept.
+    QCOMPARE(rig.sounds.played, QStringList{QStringLiteral("S1 set.wav 0")});
+    QCOMPARE(rig.data.route.routeText, QStringLiteral("7"));
     QCOMPARE(rig.panel.cells, before);
     QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所1"));
     // Stepping still works on the previous route.
@@ -567,6 +620,103 @@ void TestFrmCtl::displayClearAndRestore()
     for (const char *name : {"Frame1(0)", "Frame1(1)", "Command2(0)", "Command2(1)", "Frame3"})
         QVERIFY2(rig.w(QLatin1String(name))->isEnabled(), name);
     QVERIFY(!rig.w(QStringLiteral("grpM_Tape"))->isEnabled()); // speech unavailable
+}
+
+namespace {
+
+const QStringList kTapeButtons{QStringLiteral("cmdTapeNext"), QStringLiteral("cmdTapeBack"),
+                               QStringLiteral("cmdTapeStop"), QStringLiteral("cmdTapeSet")};
+
+// Route 12's announcements in the rig's folder, pre-announcement sounds by flag.
+void useAnnouncements(Rig &rig, const QString &lines)
+{
+    writeFile(rig.dir.filePath(QStringLiteral("12tp.csv")), cp932::encode(lines));
+    for (const char *f : {"pre1.wav", "pre2.wav"})
+        writeFile(rig.dir.filePath(QLatin1String(f)), "RIFF");
+    Options o = rig.options.options();
+    o.folder.announcementFolder = rig.dir.path();
+    o.sound.preAlways = 0;
+    o.sound.preByFlag = kSelected;
+    o.sound.preSoundFor = {rig.dir.filePath(QStringLiteral("pre1.wav")), rig.dir.filePath(QStringLiteral("pre2.wav")),
+                           QString()};
+    rig.options.setOptions(o);
+}
+
+} // namespace
+
+void TestFrmCtl::announcementGroupAtStartUp()
+{
+    Rig rig(5, true);
+    auto *group = rig.w<QGroupBox>(QStringLiteral("grpM_Tape"));
+    QCOMPARE(group->title(), QStringLiteral("音合使用可"));
+    QVERIFY(group->isEnabled());
+    for (const QString &b : kTapeButtons)
+        QVERIFY2(!rig.w(b)->isEnabled(), qPrintable(b));
+    // A route with its announcements enables the buttons.
+    useAnnouncements(rig, QStringLiteral("次は、停留所2です。,1,1\r\n"));
+    rig.setRoute();
+    for (const QString &b : kTapeButtons)
+        QVERIFY2(rig.w(b)->isEnabled(), qPrintable(b));
+}
+
+void TestFrmCtl::announcementsSpeakAndStep()
+{
+    Rig rig(5, true);
+    useAnnouncements(rig, QStringLiteral("次は、停留所2です。,1,1\r\n停留所2です。,0,0\r\n"));
+    rig.setRoute();
+    rig.sounds.played.clear();
+    auto &spoken = rig.speech.log->calls;
+
+    // The line's sound on S3, its words, then the step with its own sound.
+    rig.click(QStringLiteral("cmdTapeNext"));
+    QCOMPARE(rig.sounds.played, (QStringList{QStringLiteral("S3 pre1.wav 1"), QStringLiteral("S2 step.wav 0")}));
+    QCOMPARE(spoken, (QStringList{QStringLiteral("stop"), QStringLiteral("speak 次は、停留所2です。")}));
+    QCOMPARE(int(rig.data.route.currentStop), 1);
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所2"));
+
+    // A line without flags: spoken only.
+    rig.sounds.played.clear();
+    spoken.clear();
+    rig.click(QStringLiteral("cmdTapeNext"));
+    QCOMPARE(rig.sounds.played, QStringList());
+    QCOMPARE(spoken, (QStringList{QStringLiteral("stop"), QStringLiteral("speak 停留所2です。")}));
+    QCOMPARE(int(rig.data.route.currentStop), 1);
+
+    spoken.clear();
+    rig.click(QStringLiteral("cmdTapeStop"));
+    rig.click(QStringLiteral("cmdTapeSet"));
+    QCOMPARE(spoken, (QStringList{QStringLiteral("stop"), QStringLiteral("settings 音声の調節")}));
+    QCOMPARE(rig.speech.log->settingsOwner, static_cast<QWidget *>(rig.ctl.get()));
+}
+
+void TestFrmCtl::announcementBackAtTheFirstLineSteps()
+{
+    Rig rig(5, true);
+    useAnnouncements(rig, QStringLiteral("始発です。,1,2\r\n"));
+    rig.setRoute(QStringLiteral("3"));
+    rig.sounds.played.clear();
+    // Nothing to say before line 1, but the line's step flag still steps back.
+    rig.click(QStringLiteral("cmdTapeBack"));
+    QCOMPARE(rig.speech.log->calls, QStringList());
+    QCOMPARE(rig.sounds.played, QStringList{QStringLiteral("S2 step.wav 0")});
+    QCOMPARE(int(rig.data.route.currentStop), 1);
+}
+
+void TestFrmCtl::announcementGroupFollowsDisplayClear()
+{
+    Rig rig(5, true);
+    useAnnouncements(rig, QStringLiteral("次は、停留所2です。,1,1\r\n"));
+    rig.setRoute();
+    rig.click(QStringLiteral("Check1"));
+    QVERIFY(!rig.w(QStringLiteral("grpM_Tape"))->isEnabled());
+    rig.click(QStringLiteral("Check1"));
+    QVERIFY(rig.w(QStringLiteral("grpM_Tape"))->isEnabled());
+    QVERIFY(rig.w(QStringLiteral("cmdTapeNext"))->isEnabled());
+    // A broken announcement file for the next route turns the group off.
+    writeFile(rig.dir.filePath(QStringLiteral("12tp.csv")), "a,x,0\r\n");
+    rig.setRoute();
+    QVERIFY(!rig.w(QStringLiteral("grpM_Tape"))->isEnabled());
+    QVERIFY(rig.boxes.shown.isEmpty());
 }
 
 void TestFrmCtl::settingsRestartsStopName()
@@ -690,7 +840,7 @@ void TestFrmCtl::keyboardRunsTheClickHandlers()
     QTest::keyClick(target, Qt::Key_5);
     QCOMPARE(rig.w<QLabel>(QStringLiteral("Label2(2)"))->text(), QString());
     QTest::keyClick(target, Qt::Key_Enter);
-    QCOMPARE(rig.boxes.shown, QStringList{routemsg::kMissing});
+    QCOMPARE(rig.boxes.shown, QStringList{kMissingRoute});
 
     QVERIFY(rig.w(QStringLiteral("CommandButton1(7)"))->toolTip().contains(QLatin1Char('7')));
     QVERIFY(rig.w(QStringLiteral("Command1(0)"))->toolTip().contains(QStringLiteral("Enter")));
@@ -750,6 +900,182 @@ void TestFrmCtl::shutDownClosesTheFourChannels()
     const QString exe = sounds.exe;
     QCOMPARE(sounds.commands, (QStringList{"close " + exe + "S1", "close " + exe + "S2", "close " + exe + "S3",
                                            "close " + exe + "S4"}));
+void TestFrmCtl::queuedClickWaitsForTheStopShown_data()
+{
+    QTest::addColumn<bool>("duringRouteSetting");
+    QTest::newRow("queued while a stop is shown") << false;
+    QTest::newRow("queued at the route setting's lamp test") << true;
+}
+
+// A click that comes in while the panel is being written waits for the end
+// of it: fares and name always belong to one stop.
+void TestFrmCtl::queuedClickWaitsForTheStopShown()
+{
+    QFETCH(bool, duringRouteSetting);
+    Rig rig;
+    rig.setRoute();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.ctl.get()));
+    QWidget *forward = rig.w(QStringLiteral("Command2(1)"));
+    auto queue = [&] { queueClick(forward); };
+    if (duringRouteSetting) {
+        rig.panel.onLampTest = queue;
+        rig.setRoute(); // again, stepping enabled: start section 1
+        QCOMPARE(rig.shownStop(), QStringLiteral("停留所1 / fare 101"));
+    } else {
+        rig.panel.onFareWritten = queue;
+        rig.click(QStringLiteral("Command2(1)"));
+        QCOMPARE(rig.shownStop(), QStringLiteral("停留所2 / fare 201"));
+    }
+    // Then the queued click runs on its own.
+    const QString next = duringRouteSetting ? QStringLiteral("停留所2 / fare 201") : QStringLiteral("停留所3 / fare 301");
+    QTRY_COMPARE(rig.shownStop(), next);
+    QTest::qWait(20);
+    QCOMPARE(rig.shownStop(), next);
+}
+
+void TestFrmCtl::enterBelongsToAFocusedButton_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("shown"); // after Enter, from stop 2
+    QTest::addColumn<bool>("cleared");
+    QTest::addColumn<bool>("routeSetting");
+    QTest::newRow("データ送り steps") << "Command2(1)" << "停留所3 / fare 301" << false << false;
+    QTest::newRow("データ戻し steps back") << "Command2(0)" << "停留所1 / fare 101" << false << false;
+    QTest::newRow("表示消去 toggles") << "Check1" << " / fare 0" << true << false;
+    QTest::newRow("深夜料金 toggles, shown from the next stop") << "Check2" << "停留所2 / fare 201" << false << false;
+    QTest::newRow("ﾊﾞｰｼﾞｮﾝ opens the version box") << "Command8" << "停留所2 / fare 201" << false << false;
+    QTest::newRow("a slider: リセット") << "HScroll1(0)" << "停留所1 / fare 101" << false << true;
+    QTest::newRow("リセット itself") << "Command1(1)" << "停留所1 / fare 101" << false << true;
+    // Nothing chosen in the lists: the route setting refuses route 0.
+    QTest::newRow("a digit list: the lists' リセット") << "List2(0)" << "停留所2 / fare 201" << false << true;
+}
+
+void TestFrmCtl::enterBelongsToAFocusedButton()
+{
+    QFETCH(QString, focus);
+    QFETCH(QString, shown);
+    QFETCH(bool, cleared);
+    QFETCH(bool, routeSetting);
+    Rig rig;
+    rig.setRoute();
+    rig.click(QStringLiteral("Command2(1)"));
+    if (focus.startsWith(QLatin1String("List")))
+        rig.ctl->setEntryPage(1);
+    rig.focus(focus);
+    const int settings = rig.log.count(QStringLiteral("chimei 系統選別中"));
+    QString versionBox;
+    if (focus == QStringLiteral("Command8"))
+        whenModal([&](QWidget *m) { versionBox = m->windowTitle() + u'|' + m->objectName(); });
+    QTest::keyClick(rig.w(focus), Qt::Key_Return);
+    const int ran = rig.log.count(QStringLiteral("chimei 系統選別中")) - settings + int(rig.boxes.shown.size());
+    QCOMPARE(ran, routeSetting ? 1 : 0);
+    QCOMPARE(rig.shownStop(), shown);
+    QCOMPARE(!versionBox.isEmpty(), focus == QStringLiteral("Command8"));
+    QCOMPARE(rig.w<QAbstractButton>(QStringLiteral("Check1"))->isChecked(), cleared);
+    if (focus == QStringLiteral("Check2"))
+        QVERIFY(rig.w<QCheckBox>(focus)->isChecked());
+}
+
+void TestFrmCtl::focusedSliderKeepsItsKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("speed"); // HScroll1(0) from 500; large values to the left
+    QTest::newRow("←") << int(Qt::Key_Left) << 501;
+    QTest::newRow("→") << int(Qt::Key_Right) << 499;
+    QTest::newRow("PageUp") << int(Qt::Key_PageUp) << 600;
+    QTest::newRow("PageDown") << int(Qt::Key_PageDown) << 400;
+}
+
+void TestFrmCtl::focusedSliderKeepsItsKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, speed);
+    Rig rig;
+    rig.setRoute();
+    rig.click(QStringLiteral("Command2(1)"));
+    rig.ctl->setSliderValue(0, 500);
+    rig.focus(QStringLiteral("HScroll1(0)"));
+    QTest::keyClick(rig.w(QStringLiteral("HScroll1(0)")), Qt::Key(key));
+    QCOMPARE(rig.ctl->sliderValue(0), speed);
+    QCOMPARE(rig.panel.speed, speed);
+    QCOMPARE(rig.shownStop(), QStringLiteral("停留所2 / fare 201")); // no step
+
+    // Focus elsewhere: the same key steps.
+    rig.focus(QStringLiteral("Check2"));
+    QTest::keyClick(rig.w(QStringLiteral("Check2")), Qt::Key(key));
+    const bool forward = key == Qt::Key_Right || key == Qt::Key_PageDown;
+    QCOMPARE(rig.shownStop(), forward ? QStringLiteral("停留所3 / fare 301") : QStringLiteral("停留所1 / fare 101"));
+    QCOMPARE(rig.ctl->sliderValue(0), speed);
+}
+
+void TestFrmCtl::focusedListTakesDigits()
+{
+    Rig rig;
+    rig.ctl->setEntryPage(1);
+    rig.focus(QStringLiteral("List2(4)"));
+    QTest::keyClick(rig.w(QStringLiteral("List2(4)")), Qt::Key_7);
+    QCOMPARE(rig.chosenDigit(QStringLiteral("List2(4)")), 7);
+    QCOMPARE(rig.sounds.played, QStringList{QStringLiteral("S1 key.wav 0")});
+    rig.focus(QStringLiteral("List3(2)"));
+    QTest::keyClick(rig.w(QStringLiteral("List3(2)")), Qt::Key_2, Qt::KeypadModifier);
+    QCOMPARE(rig.chosenDigit(QStringLiteral("List3(2)")), 2);
+    QCOMPARE(rig.sounds.played.last(), QStringLiteral("S1 set.wav 0"));
+    // ↑ ↓ choose the neighbour, with the sound.
+    QTest::keyClick(rig.w(QStringLiteral("List3(2)")), Qt::Key_Down);
+    QCOMPARE(rig.chosenDigit(QStringLiteral("List3(2)")), 3);
+    QTest::keyClick(rig.w(QStringLiteral("List3(2)")), Qt::Key_Up);
+    QTest::keyClick(rig.w(QStringLiteral("List3(2)")), Qt::Key_Up);
+    QCOMPARE(rig.chosenDigit(QStringLiteral("List3(2)")), 1);
+    QCOMPARE(rig.sounds.played.size(), 5);
+    // The keypad behind stays empty; the digits count at リセット: route 7 is missing.
+    QCOMPARE(rig.w<QLabel>(QStringLiteral("Label2(2)"))->text(), QString());
+    rig.click(QStringLiteral("Command1(0)"));
+    QCOMPARE(rig.boxes.shown, QStringList{kMissingRoute});
+    QCOMPARE(rig.data.route.routeText, QStringLiteral("7"));
+}
+
+void TestFrmCtl::listClicksAlwaysChoose()
+{
+    Rig rig;
+    rig.ctl->setEntryPage(1);
+    // Route "00012" from the lists; the last digit clicked twice, then with Ctrl.
+    const QString lists[5] = {"List2(0)", "List2(1)", "List2(2)", "List2(3)", "List2(4)"};
+    const int digits[5] = {0, 0, 0, 1, 2};
+    for (int i = 0; i < 5; ++i)
+        rig.pickDigit(lists[i], digits[i]);
+    rig.pickDigit(QStringLiteral("List2(4)"), 2);
+    rig.pickDigit(QStringLiteral("List2(4)"), 2, Qt::ControlModifier);
+    rig.pickDigit(QStringLiteral("List3(2)"), 1);
+    rig.pickDigit(QStringLiteral("List3(2)"), 1, Qt::ControlModifier);
+    QCOMPARE(rig.sounds.played, QStringList(7, QStringLiteral("S1 key.wav 0")) + QStringList(2, QStringLiteral("S1 set.wav 0")));
+    QCOMPARE(rig.chosenDigit(QStringLiteral("List2(4)")), 2);
+    QCOMPARE(rig.chosenDigit(QStringLiteral("List3(2)")), 1);
+
+    rig.click(QStringLiteral("Command1(0)"));
+    QVERIFY(rig.boxes.shown.isEmpty());
+    QCOMPARE(rig.data.route.routeText, QStringLiteral("00012"));
+    QCOMPARE(rig.shownStop(), QStringLiteral("停留所1 / fare 101"));
+}
+
+void TestFrmCtl::keypadHyphenIsCentred()
+{
+    QCOMPARE(inkCentredOrigin(QRect(0, 0, 10, 10), QRect(1, -6, 6, 2)), QPoint(1, 10));
+    QCOMPARE(inkCentredOrigin(QRect(0, 0, 10, 10), QRect(0, -5, 10, 1)), QPoint(0, 9));
+
+    Rig rig;
+    QWidget *hyphen = rig.w(QStringLiteral("Label2(1)"));
+    QCOMPARE(hyphen->size(), QSize(10, 10));
+    const QImage img = hyphen->grab().toImage();
+    QRect ink;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qRed(img.pixel(x, y)) > 128) // orange on black
+                ink |= QRect(x, y, 1, 1);
+    QVERIFY2(!ink.isEmpty(), "no hyphen drawn");
+    QVERIFY2(ink.height() <= 3 && ink.width() >= 3, qPrintable(QStringLiteral("%1x%2").arg(ink.width()).arg(ink.height())));
+    // The same margin above and below, left and right, to a pixel.
+    QVERIFY2(std::abs(ink.top() - (9 - ink.bottom())) <= 1, qPrintable(QStringLiteral("rows %1..%2").arg(ink.top()).arg(ink.bottom())));
+    QVERIFY2(std::abs(ink.left() - (9 - ink.right())) <= 1, qPrintable(QStringLiteral("columns %1..%2").arg(ink.left()).arg(ink.right())));
 }
 
 QTEST_MAIN(TestFrmCtl)

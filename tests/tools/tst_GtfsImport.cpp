@@ -436,7 +436,7 @@ void TestGtfsImport::refusesWhatIsNotARegularFile()
     QVERIFY(QFile::copy(kZips + "/minato.zip", dir.filePath("feed.zip")));
     QVERIFY(QFile::link(dir.filePath("feed.zip"), dir.filePath("zip.qm3")));
     QCOMPARE(run(QStringList{"import-gtfs", dir.filePath("feed.zip"), dir.filePath("zip.qm3")} + route, out, err), 1);
-    QVERIFY2(err.contains("is a file of the feed"), err.constData());
+    QVERIFY2(err.contains("is the input file"), err.constData());
     QCOMPARE(readFile(dir.filePath("feed.zip")), readFile(kZips + "/minato.zip"));
 }
 

@@ -141,13 +141,25 @@ QString mapped(QString text, char16_t (*map)(char16_t))
     return text;
 }
 
-// A name or field as an error message shows it: control characters as their
-// pictures, and cut after 40 characters (a name may be 65535 bytes long).
+// A name or field as an error message shows it: C0 controls and DEL as
+// their pictures, anything else that does not print as U+FFFD, and cut after
+// 40 characters (a name may be 65535 bytes long).
 QString shown(const QString &text)
 {
     constexpr qsizetype kShown = 40;
-    QString t = mapped(text.left(kShown), controlPicture);
-    if (text.size() > kShown)
+    QString t;
+    qsizetype n = 0;
+    const QList<uint> points = text.left(2 * kShown).toUcs4();
+    for (; n < points.size() && n < kShown; ++n) {
+        const uint u = points[qsizetype(n)];
+        if (u < 0x20 || u == 0x7F)
+            t += QChar(controlPicture(char16_t(u)));
+        else if (!QChar::isPrint(char32_t(u)))
+            t += QChar(0xFFFD);
+        else
+            t += QString::fromUcs4(reinterpret_cast<const char32_t *>(&u), 1);
+    }
+    if (n < points.size() || text.size() > 2 * kShown)
         t += QStringLiteral("...");
     return t;
 }
@@ -186,8 +198,11 @@ QString nameProblem(const QString &name)
             i += len - 1;
             continue;
         }
-        QString msg = QStringLiteral("the stop name \"%1\" holds %2 \"%3\", which code page 932 cannot hold")
-                          .arg(shown(name), codePoint(u), ch);
+        QString msg = QChar::isPrint(u)
+            ? QStringLiteral("the stop name \"%1\" holds %2 \"%3\", which code page 932 cannot hold")
+                  .arg(shown(name), codePoint(u), ch)
+            : QStringLiteral("the stop name \"%1\" holds %2, which code page 932 cannot hold")
+                  .arg(shown(name), codePoint(u));
         const QString fit = cp932::decode(cp932::encode(ch));
         if (fit != QStringLiteral("?") && fit.size() == 1)
             msg += QStringLiteral("; write %1 \"%2\" instead").arg(codePoint(fit.at(0).unicode()), fit);

@@ -1,0 +1,95 @@
+#include "panel/PanelSettings.h"
+
+#include "display/ChimeiCtl_P.h"
+#include "display/M_Degit.h"
+#include "display/M_DegitEmNB.h"
+#include "panel/Backlight.h"
+#include "panel/Form1.h"
+#include "panel/mdlZ9_000.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+template <class Digit>
+void paint(Digit *d, const DigitOptionInfo &digit)
+{
+    d->setBackColor(digit.background);
+    d->setBaseForeColor(digit.unlit);
+    d->setDegitForeColor(digit.lit);
+}
+
+} // namespace
+
+void SetProp(Form1 &panel, const Options &o, int backlight)
+{
+    const PanelOptionInfo &p = o.panel;
+    // 1, 2: hidden labels still get their texts and colour, for when they
+    // are shown again.
+    panel.setSeiriNumVisible(p.labelsOn != 0);
+    mdlZ9_000::SeirikenNumSet(panel, p.numberingStyle, p.zeroPad);
+    // 3
+    Rgb colour = 0;
+    if (backlight == 0)
+        colour = p.labelColour[0];
+    if (backlight == 1)
+        colour = p.labelColour[1];
+    if (backlight == 2)
+        colour = p.labelColour[2];
+    panel.setSeiriNumColor(colour);
+    // 4, 5
+    for (int k = 1; k <= 70; ++k)
+        paint(panel.Degit(k), o.digit);
+    for (int i = 0; i < 2; ++i)
+        paint(panel.TimeDegit(i), o.digit);
+    // 6
+    ChimeiCtl_P *c = panel.ChimeiCtl();
+    c->setBackColor(o.chimei.background);
+    c->setForeColor(o.chimei.text);
+    c->setFontMode(o.chimei.fontMode);
+    c->setFontBold(o.chimei.bold == 1);
+    // 7
+    showBacklight(panel, p, backlight == 0 ? 0 : backlight == 1 ? 1 : 2);
+}
+
+void showBacklight(Form1 &panel, const PanelOptionInfo &options, int index)
+{
+    const std::array<QImage, 3> builtIn{panel.imgRes(0), panel.imgRes(1), panel.imgRes(2)};
+    const BacklightOutcome o = backlightOutcome(options, index, builtIn);
+    if (o.picture)
+        panel.setPicture(*o.picture);
+    if (o.error)
+        messageBoxes().critical(panel.console() ? panel.console() : &panel, QStringLiteral("エラー"),
+                                backlightErrorText(o.error));
+    panel.setSeiriNumColor(o.labelColour);
+}
+
+void SetDegitFormatInfo(Form1 &panel, const DegitFormats &cells, const DigitOptionInfo &digit)
+{
+    for (int k = 1; k <= 70; ++k) {
+        M_DegitEmNB *d = panel.Degit(k);
+        const DegitFormatInfo &f = cells[size_t(k - 1)];
+        d->setZeroMode(f.ZeroMode);
+        d->setShift(f.Shift);
+        d->setFillZero(f.FillZero);
+        paint(d, digit);
+        d->setValue(QStringLiteral(" "));
+    }
+    for (int i = 0; i < 2; ++i)
+        paint(panel.TimeDegit(i), digit);
+}
+
+DegitFormats GetDegitFormatInfo(const Form1 &panel)
+{
+    DegitFormats cells{};
+    for (int k = 1; k <= 70; ++k) {
+        const M_DegitEmNB *d = panel.Degit(k);
+        cells[size_t(k - 1)] = {d->Shift(), d->ZeroMode(), d->FillZero()};
+    }
+    return cells;
+}
+
+void SetChimeiColours(Form1 &panel, const ChimeiOptionInfo &chimei)
+{
+    panel.ChimeiCtl()->setBackColor(chimei.background);
+    panel.ChimeiCtl()->setForeColor(chimei.text);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The options and the settings file on the fare panel: applying the options
+// (SetProp), the backlight's part on the panel, and the panel's own load and
+// save steps of the settings file.
+#include "settings/SettingsFile.h"
+
+class Form1;
+
+// Labels (visibility, numbering, colour), the digit colours of the fare cells
+// and clock digits, the stop-name display's colours and face, then the
+// backlight for the state that is down (0 OFF, 1 ON1, 2 ON2).
+void SetProp(Form1 &panel, const Options &options, int backlight);
+
+// The backlight handler's work on the panel: the state's picture (built-in
+// slot or user panel), the error box when that fails, and in every case the
+// label colour.
+void showBacklight(Form1 &panel, const PanelOptionInfo &options, int index);
+
+// Load steps 4 and 5: each cell's format and the three digit colours, its
+// value cleared; the clock digits' colours.
+void SetDegitFormatInfo(Form1 &panel, const DegitFormats &cells, const DigitOptionInfo &digit);
+// Save step 1.
+DegitFormats GetDegitFormatInfo(const Form1 &panel);
+// Load step 6.
+void SetChimeiColours(Form1 &panel, const ChimeiOptionInfo &chimei);

@@ -1,0 +1,38 @@
+#include "platform/HeldInput.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// Input held back stays queued without a wake-up of its own (the glib event
+// dispatcher looks at it again only when woken): wake it so that it is
+// handled as soon as control returns to the event loop.
+void wakeForHeldInput()
+{
+    if (QAbstractEventDispatcher *d = QCoreApplication::eventDispatcher())
+        d->wakeUp();
+}
+
+} // namespace
+
+void processEventsHoldingInput()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    wakeForHeldInput();
+}
+
+void waitHoldingInput(int ms)
+{
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(std::max(ms, 0));
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    wakeForHeldInput();
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The system's runtime errors: a number and its description, as the error
+// boxes show them (53 file not found, 481 invalid picture ...).
+#include <QString>
+
+struct FileRead;
+
+struct RuntimeError {
+    int code = 0;
+    QString description;
+
+    static RuntimeError of(int code);
+};
+
+// The description of a runtime error number; empty for one this system never raises.
+QString runtimeErrorDescription(int code);
+
+// The runtime error for a file that could not be read: 53 missing, 75 not a
+// regular file or not to be opened, 57 a failed read; `tooLarge` is the
+// caller's number for a file past its bound. 0 when it was read.
+int runtimeErrorOf(const FileRead &read, int tooLarge);

@@ -1,0 +1,290 @@
+#include "settings/mdlIniIo.h"
+
+#include "platform/MessageBox.h"
+#include "platform/RegularFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <initializer_list>
+#include <new>
+
+namespace mdlIniIo {
+
+namespace {
+
+QString joined(const QString &dir, const QString &name)
+{
+    return dir.endsWith(QLatin1Char('/')) ? dir + name : dir + QLatin1Char('/') + name;
+}
+
+[[noreturn]] void fail(int code)
+{
+    throw RuntimeError::of(code);
+}
+
+void checkColour(Rgb c)
+{
+    if (c >> 24)
+        fail(380);
+}
+
+// The fields of step 7, each set as its control would take it.
+struct FieldSetter {
+    void text(QString &to, const QString &from) { to = from; }
+    void colour(Rgb &to, Rgb from)
+    {
+        checkColour(from);
+        to = from;
+    }
+    void check(int16_t &to, int16_t from) { to = checkState(from); }
+    void list(int16_t &to, int16_t from, int entries)
+    {
+        if (from < -1 || from >= entries)
+            fail(380);
+        to = from;
+    }
+    // Any non-zero value selects the button, which clears the others of its group.
+    void option(int16_t &to, int16_t from, std::initializer_list<int16_t *> group)
+    {
+        if (from != 0) {
+            for (int16_t *mate : group)
+                *mate = 0;
+            to = kSelected;
+        } else {
+            to = 0;
+        }
+    }
+};
+
+constexpr int kNumberingStyles = 12; // Combo2
+constexpr int kCellEntries = 70;     // Combo4(0..3)
+constexpr int kColumnEntries = 150;  // Combo4(4), Combo1
+constexpr int kFontModes = 5;        // Combo3
+
+void panelPage(Options &to, const Options &from)
+{
+    FieldSetter s;
+    s.text(to.folder.fareFolder, from.folder.fareFolder);
+    s.text(to.folder.announcementFolder, from.folder.announcementFolder);
+    PanelOptionInfo &p = to.panel;
+    const PanelOptionInfo &f = from.panel;
+    s.check(p.labelsOn, f.labelsOn);
+    for (size_t i = 0; i < 3; ++i)
+        s.colour(p.labelColour[i], f.labelColour[i]);
+    s.list(p.numberingStyle, f.numberingStyle, kNumberingStyles);
+    s.check(p.zeroPad, f.zeroPad);
+    // Option3 indexes 0, 1, 7, 6, 3, 2, 4, 5.
+    s.option(p.panelsAutomatic, f.panelsAutomatic, {&p.panelsIndividual});
+    s.option(p.panelsIndividual, f.panelsIndividual, {&p.panelsAutomatic});
+    s.option(p.offBuiltIn, f.offBuiltIn, {&p.offUser});
+    s.option(p.offUser, f.offUser, {&p.offBuiltIn});
+    s.option(p.on1BuiltIn, f.on1BuiltIn, {&p.on1User});
+    s.option(p.on1User, f.on1User, {&p.on1BuiltIn});
+    s.option(p.on2BuiltIn, f.on2BuiltIn, {&p.on2User});
+    s.option(p.on2User, f.on2User, {&p.on2BuiltIn});
+    for (size_t i = 0; i < 3; ++i)
+        s.text(p.imageFile[i], f.imageFile[i]);
+}
+
+void otherPages(Options &to, const Options &from)
+{
+    FieldSetter s;
+    DigitOptionInfo &d = to.digit;
+    const DigitOptionInfo &fd = from.digit;
+    s.colour(d.background, fd.background);
+    s.colour(d.unlit, fd.unlit);
+    s.colour(d.lit, fd.lit);
+    s.check(d.showStopOrder, fd.showStopOrder);
+    s.list(d.stopOrderCell, fd.stopOrderCell, kCellEntries);
+    s.check(d.countFromZero, fd.countFromZero);
+    s.check(d.showTicketNumber, fd.showTicketNumber);
+    s.list(d.ticketNumberCell, fd.ticketNumberCell, kCellEntries);
+    s.check(d.showRouteNumber, fd.showRouteNumber);
+    s.list(d.routeNumberCell, fd.routeNumberCell, kCellEntries);
+    s.check(d.showDataColumn, fd.showDataColumn);
+    s.list(d.dataColumn, fd.dataColumn, kColumnEntries);
+    s.list(d.dataColumnCell, fd.dataColumnCell, kCellEntries);
+
+    s.colour(to.chimei.background, from.chimei.background);
+    s.colour(to.chimei.text, from.chimei.text);
+    s.list(to.chimei.fontMode, from.chimei.fontMode, kFontModes);
+    s.check(to.chimei.bold, from.chimei.bold);
+
+    SoundOptionInfo &so = to.sound;
+    const SoundOptionInfo &fs = from.sound;
+    s.text(so.routeSetSound, fs.routeSetSound);
+    s.text(so.resetSound, fs.resetSound);
+    s.option(so.stepSync, fs.stepSync, {&so.stepAsync});
+    s.option(so.stepAsync, fs.stepAsync, {&so.stepSync});
+    s.option(so.stepAlways, fs.stepAlways, {&so.stepByColumn});
+    s.option(so.stepByColumn, fs.stepByColumn, {&so.stepAlways});
+    s.text(so.stepSound, fs.stepSound);
+    s.list(so.stepColumn, fs.stepColumn, kColumnEntries);
+    for (size_t i = 0; i < 3; ++i)
+        s.text(so.stepSoundFor[i], fs.stepSoundFor[i]);
+    s.option(so.preSync, fs.preSync, {&so.preAsync});
+    s.option(so.preAsync, fs.preAsync, {&so.preSync});
+    s.option(so.preAlways, fs.preAlways, {&so.preByFlag});
+    s.option(so.preByFlag, fs.preByFlag, {&so.preAlways});
+    s.text(so.preSound, fs.preSound);
+    for (size_t i = 0; i < 3; ++i)
+        s.text(so.preSoundFor[i], fs.preSoundFor[i]);
+
+    SeirikenOptionInfo &se = to.seiriken;
+    const SeirikenOptionInfo &fse = from.seiriken;
+    s.check(se.previewOn, fse.previewOn);
+    s.text(se.pluginFile, fse.pluginFile);
+    s.option(se.datePerPrint, fse.datePerPrint, {&se.datePerRoute, &se.dateFixed});
+    s.option(se.datePerRoute, fse.datePerRoute, {&se.datePerPrint, &se.dateFixed});
+    s.option(se.dateFixed, fse.dateFixed, {&se.datePerPrint, &se.datePerRoute});
+    s.text(se.fixedDate, fse.fixedDate);
+}
+
+} // namespace
+
+QString settingsPath(const PathFacts &facts)
+{
+    const QString name = facts.exeBaseName + QStringLiteral(".in4");
+    const QString beside = joined(facts.exeDir, name);
+    if (facts.besideExists || facts.exeDirWritable || facts.configDir.isEmpty())
+        return beside;
+    return joined(facts.configDir, name);
+}
+
+QString settingsPath()
+{
+    PathFacts f;
+    f.exeDir = QCoreApplication::applicationDirPath();
+    f.exeBaseName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    f.configDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    const QString beside = joined(f.exeDir, f.exeBaseName + QStringLiteral(".in4"));
+    f.besideExists = QFileInfo::exists(beside);
+    f.exeDirWritable = QFileInfo(f.exeDir).isWritable();
+    return settingsPath(f);
+}
+
+void setOptionFields(Options &into, const Options &from, int part)
+{
+    if (part == 1)
+        panelPage(into, from);
+    else
+        otherPages(into, from);
+}
+
+int16_t toInteger(int32_t stored)
+{
+    if (stored < INT16_MIN || stored > INT16_MAX)
+        fail(6);
+    return int16_t(stored);
+}
+
+int16_t checkState(int16_t stored)
+{
+    if (stored != 0 && stored != 1)
+        fail(380);
+    return stored;
+}
+
+QString loadErrorText(const RuntimeError &e)
+{
+    return QStringLiteral("エラー Code:") + QString::number(e.code) + QStringLiteral("\r\n内容:") + e.description
+        + QStringLiteral("\r\nモジュール:mdlIniIo.LoadIni()");
+}
+
+QString saveErrorText(const RuntimeError &e)
+{
+    return QStringLiteral("エラー Code:") + QString::number(e.code) + QStringLiteral("\r\n内容:") + e.description;
+}
+
+LoadResult LoadIni(const QString &path, const LoadSteps &steps, QWidget *boxParent)
+{
+    LoadResult r;
+    try {
+        // 2, 3: the file, whole or as far as it goes.
+        // Longer than any layout: not a settings file of ours.
+        const FileRead file = readRegularFile(path, kSettingsMaxSize);
+        if (const int code = runtimeErrorOf(file, 59))
+            fail(code);
+        const SettingsRead read = readSettingsFile(file.bytes, steps.current());
+        r.complete = read.complete;
+        const SettingsFile &items = read.items;
+        CustomColors() = items.customColors;
+        // 4, 5: a colour the cells refuse stops before any cell changes.
+        checkColour(items.options.digit.background);
+        checkColour(items.options.digit.unlit);
+        checkColour(items.options.digit.lit);
+        steps.cells(items.cells, items.options.digit);
+        // 6
+        checkColour(items.options.chimei.background);
+        checkColour(items.options.chimei.text);
+        steps.chimei(items.options.chimei);
+        // 7: the dialog's controls in their order, the backlight after the
+        // panel page, the plugin last.
+        Options o = steps.options();
+        const auto setPart = [&](int part) {
+            try {
+                setOptionFields(o, items.options, part);
+            } catch (const RuntimeError &) {
+                steps.setOptions(o); // what was set before the refusal stays
+                throw;
+            }
+            steps.setOptions(o);
+        };
+        setPart(1);
+        steps.backlight();
+        setPart(2);
+        steps.loadPlugin(o.seiriken.pluginFile);
+        steps.setCtrlDataInfo(items.ctrl);
+        steps.setFormInfo(items.form);
+        steps.setProp();
+    } catch (const RuntimeError &e) {
+        r.error = e.code;
+    } catch (const std::bad_alloc &) {
+        r.error = 7;
+    }
+    if (r.error != 0 && r.error != 52 && r.error != 53)
+        messageBoxes().plain(boxParent, loadErrorText(RuntimeError::of(r.error)));
+    return r;
+}
+
+int SaveIni(const QString &path, const SettingsFile &items, QWidget *boxParent)
+{
+    int code = 0;
+    try {
+        const std::optional<QByteArray> bytes = writeSettingsFile(items);
+        if (!bytes)
+            fail(59);
+        const QFileInfo info(path);
+        // A file made read-only, or something that is not a file, is not
+        // replaced (also not by an administrator, whom access checks let through).
+        constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+        if (info.exists() && (!info.isFile() || !info.isWritable() || !(info.permissions() & anyWrite)))
+            fail(75);
+        if (!QDir().mkpath(info.absolutePath()))
+            fail(76);
+        QSaveFile out(path);
+        if (!out.open(QIODevice::WriteOnly))
+            fail(75);
+        // commit() alone reports success for a write the disk cut short:
+        // flush and check the size before the rename.
+        if (out.write(*bytes) != bytes->size() || !out.flush() || out.size() != bytes->size()) {
+            out.cancelWriting();
+            fail(57);
+        }
+        if (!out.commit())
+            fail(57);
+    } catch (const RuntimeError &e) {
+        code = e.code;
+    } catch (const std::bad_alloc &) {
+        code = 7;
+    }
+    if (code)
+        messageBoxes().plain(boxParent, saveErrorText(RuntimeError::of(code)));
+    return code;
+}
+
+} // namespace mdlIniIo

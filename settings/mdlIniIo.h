@@ -1,0 +1,81 @@
+#pragma once
+// The settings file at start-up and at quit: where it lives, the load steps
+// with their error rules, and saving without ever losing the previous file.
+// The windows' own parts of the steps come from above as callbacks.
+#include "platform/RuntimeError.h"
+#include "settings/SettingsFile.h"
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace mdlIniIo {
+
+// Where the file lives: beside the executable, named after it with ".in4";
+// in the user's configuration folder when the executable's folder cannot be
+// written (an installed copy), unless a file beside the executable exists.
+struct PathFacts {
+    QString exeDir;
+    QString exeBaseName;        // the executable's name without its extension
+    QString configDir;
+    bool besideExists = false;
+    bool exeDirWritable = true;
+};
+QString settingsPath(const PathFacts &facts);
+// The path for this program.
+QString settingsPath();
+
+// What the windows do at each load step. Any of them may throw RuntimeError.
+struct LoadSteps {
+    // The current state, kept for the fields a short file does not reach.
+    std::function<SettingsFile()> current;
+    // 4, 5: the fare cells' formats and the three digit colours to the cells
+    // and the clock digits (their values cleared).
+    std::function<void(const DegitFormats &, const DigitOptionInfo &)> cells;
+    // 6: the stop-name display's colours.
+    std::function<void(const ChimeiOptionInfo &)> chimei;
+    // 7: the options dialog's value, read and written; the backlight handler
+    // for the state that is down; loading the ticket plugin.
+    std::function<Options()> options;
+    std::function<void(const Options &)> setOptions;
+    std::function<void()> backlight;
+    std::function<void(const QString &)> loadPlugin;
+    // 8, 9, 10.
+    std::function<void(const CtrlDataInfo &)> setCtrlDataInfo;
+    std::function<void(const FormInfo &)> setFormInfo;
+    std::function<void()> setProp;
+};
+
+struct LoadResult {
+    int error = 0;          // 0 when every step ran
+    bool complete = false;  // the file held every field
+};
+
+// Reads the file and runs the steps; 52 and 53 end it silently, any other
+// error shows the load error box and skips the remaining steps.
+LoadResult LoadIni(const QString &path, const LoadSteps &steps, QWidget *boxParent = nullptr);
+
+// Writes the items through a temporary file renamed over the old one. On an
+// error the old file stays as it was and the save error box is shown.
+// Returns 0 or the error number.
+int SaveIni(const QString &path, const SettingsFile &items, QWidget *boxParent = nullptr);
+
+QString loadErrorText(const RuntimeError &e);
+QString saveErrorText(const RuntimeError &e);
+
+// Step 7 in the order the dialog's controls are set. `part` 1: the folders
+// and the panel page (up to the image files); 2: the digit, stop-name, sound
+// and ticket options. A value a control refuses (a list index past its
+// list's end, a check state other than 0 or 1, a colour with a top byte)
+// throws 380 after the fields before it have been set in `into`. Setting an
+// option button clears the others of its group.
+void setOptionFields(Options &into, const Options &from, int part);
+
+// The control panel's checks for step 8: a stored Long narrowed to the
+// sliders' 16 bits (6 when it does not fit), a check state (380 unless 0 or 1).
+int16_t toInteger(int32_t stored);
+int16_t checkState(int16_t stored);
+
+} // namespace mdlIniIo

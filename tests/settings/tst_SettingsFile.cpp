@@ -1,0 +1,285 @@
+#include "SettingsFixtures.h"
+#include "platform/Cp932.h"
+#include "settings/SettingsFile.h"
+
+#include <QTest>
+#include <QtEndian>
+
+namespace {
+
+int64_t valueAt(const QByteArray &b, int offset, int width)
+{
+    const auto *p = reinterpret_cast<const uchar *>(b.constData()) + offset;
+    return width == 2 ? int64_t(qFromLittleEndian<int16_t>(p)) : int64_t(qFromLittleEndian<int32_t>(p));
+}
+
+QByteArray image(const SettingsFile &s)
+{
+    const auto bytes = writeSettingsFile(s);
+    Q_ASSERT(bytes);
+    return *bytes;
+}
+
+} // namespace
+
+class TestSettingsFile : public QObject {
+    Q_OBJECT
+private slots:
+    void layout_data();
+    void layout();
+    void emptyStringsAndCells();
+    void stringsCountBytes();
+    void roundTrip();
+    void cellCountIgnored_data();
+    void cellCountIgnored();
+    void shortFile_data();
+    void shortFile();
+    void tooLongString();
+};
+
+// Offsets of the file with every string empty: item start + the field's Pos.
+void TestSettingsFile::layout_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<qint64>("value");
+    // 2 PanelOptionInfo at 4
+    QTest::newRow("labels on") << 4 + 0 << 2 << qint64(0);
+    QTest::newRow("label colour OFF") << 4 + 2 << 4 << qint64(0x010203);
+    QTest::newRow("label colour ON1") << 4 + 6 << 4 << qint64(0x040506);
+    QTest::newRow("label colour ON2") << 4 + 10 << 4 << qint64(0x070809);
+    QTest::newRow("numbering style") << 4 + 14 << 2 << qint64(11);
+    QTest::newRow("zero-pad") << 4 + 16 << 2 << qint64(1);
+    QTest::newRow("panels automatic") << 4 + 18 << 2 << qint64(0);
+    QTest::newRow("panels individual") << 4 + 20 << 2 << qint64(-1);
+    QTest::newRow("OFF built-in") << 4 + 22 << 2 << qint64(0);
+    QTest::newRow("OFF user") << 4 + 24 << 2 << qint64(-1);
+    QTest::newRow("ON1 built-in") << 4 + 26 << 2 << qint64(0);
+    QTest::newRow("ON1 user") << 4 + 28 << 2 << qint64(-1);
+    QTest::newRow("ON2 built-in") << 4 + 30 << 2 << qint64(0);
+    QTest::newRow("ON2 user") << 4 + 32 << 2 << qint64(-1);
+    QTest::newRow("OFF image file") << 4 + 34 << 2 << qint64(0);
+    QTest::newRow("ON2 image file") << 4 + 38 << 2 << qint64(0);
+    // 3 DigitOptionInfo at 44
+    QTest::newRow("digit background") << 44 + 0 << 4 << qint64(0x111213);
+    QTest::newRow("unlit") << 44 + 4 << 4 << qint64(0x141516);
+    QTest::newRow("lit") << 44 + 8 << 4 << qint64(0x171819);
+    QTest::newRow("show stop order") << 44 + 12 << 2 << qint64(1);
+    QTest::newRow("stop order cell") << 44 + 14 << 2 << qint64(3);
+    QTest::newRow("count from 0") << 44 + 16 << 2 << qint64(1);
+    QTest::newRow("ticket number cell") << 44 + 20 << 2 << qint64(5);
+    QTest::newRow("route number cell") << 44 + 24 << 2 << qint64(7);
+    QTest::newRow("data column") << 44 + 28 << 2 << qint64(149);
+    QTest::newRow("data column cell") << 44 + 30 << 2 << qint64(69);
+    // 4 ChimeiOptionInfo at 76
+    QTest::newRow("scroller background") << 76 + 0 << 4 << qint64(0x212223);
+    QTest::newRow("scroller text") << 76 + 4 << 4 << qint64(0x242526);
+    QTest::newRow("font mode") << 76 + 8 << 2 << qint64(4);
+    QTest::newRow("bold") << 76 + 10 << 2 << qint64(1);
+    // 5 SoundOptionInfo at 88
+    QTest::newRow("step always") << 88 + 4 << 2 << qint64(0);
+    QTest::newRow("step by column") << 88 + 6 << 2 << qint64(-1);
+    QTest::newRow("step sync") << 88 + 8 << 2 << qint64(-1);
+    QTest::newRow("step async") << 88 + 10 << 2 << qint64(0);
+    QTest::newRow("step sound file") << 88 + 12 << 2 << qint64(0);
+    QTest::newRow("step sound column") << 88 + 14 << 2 << qint64(42);
+    QTest::newRow("pre always") << 88 + 22 << 2 << qint64(0);
+    QTest::newRow("pre by flag") << 88 + 24 << 2 << qint64(-1);
+    QTest::newRow("pre sync") << 88 + 26 << 2 << qint64(0);
+    QTest::newRow("pre async") << 88 + 28 << 2 << qint64(-1);
+    // 6 SeirikenOptionInfo at 126
+    QTest::newRow("preview on") << 126 + 0 << 2 << qint64(1);
+    QTest::newRow("date per print") << 126 + 4 << 2 << qint64(0);
+    QTest::newRow("date fixed") << 126 + 8 << 2 << qint64(-1);
+    QTest::newRow("fixed date") << 126 + 10 << 2 << qint64(0);
+    // 7 CtrlDataInfo at 138
+    QTest::newRow("page sent back") << 138 + 0 << 2 << qint64(1);
+    QTest::newRow("scroll speed") << 138 + 2 << 4 << qint64(2000);
+    QTest::newRow("scroll interval") << 138 + 6 << 4 << qint64(3000);
+    QTest::newRow("late-night fare") << 138 + 10 << 2 << qint64(1);
+    QTest::newRow("preview shown") << 138 + 12 << 2 << qint64(1);
+    QTest::newRow("console left") << 138 + 14 << 4 << qint64(4500);
+    QTest::newRow("console top") << 138 + 18 << 4 << qint64(-1500);
+    // 8 FormInfo at 160
+    QTest::newRow("panel left") << 160 + 0 << 4 << qint64(1234567);
+    QTest::newRow("panel top") << 160 + 4 << 4 << qint64(-7654321);
+    // 9 CustomColors at 168
+    QTest::newRow("custom colour 1") << 168 + 0 << 4 << qint64(0x300000);
+    QTest::newRow("custom colour 17") << 168 + 64 << 4 << qint64(0x300010);
+    // 10 at 236, 11 at 238
+    QTest::newRow("cell count") << 236 << 2 << qint64(70);
+    QTest::newRow("cell 1 Shift") << 238 + 0 << 2 << qint64(1);
+    QTest::newRow("cell 1 ZeroMode") << 238 + 2 << 2 << qint64(0);
+    QTest::newRow("cell 1 FillZero") << 238 + 4 << 2 << qint64(100);
+    QTest::newRow("cell 2 ZeroMode") << 238 + 6 + 2 << 2 << qint64(1);
+    QTest::newRow("cell 70 Shift") << 238 + 6 * 69 << 2 << qint64(70);
+    QTest::newRow("cell 70 ZeroMode") << 238 + 6 * 69 + 2 << 2 << qint64(1);
+    QTest::newRow("cell 70 FillZero") << 238 + 6 * 69 + 4 << 2 << qint64(169);
+}
+
+void TestSettingsFile::layout()
+{
+    QFETCH(int, offset);
+    QFETCH(int, width);
+    QFETCH(qint64, value);
+    const QByteArray b = image(fixtures::distinctNumbers());
+    QCOMPARE(b.size(), 658);
+    QCOMPARE(valueAt(b, offset, width), value);
+}
+
+void TestSettingsFile::emptyStringsAndCells()
+{
+    // The start values: colours with a zero top byte, strings as 00 00.
+    SettingsFile s;
+    s.options = Options::defaults(QDate(2026, 1, 1));
+    s.options.seiriken.fixedDate.clear();
+    const QByteArray b = image(s);
+    QCOMPARE(b.size(), 658);
+    QCOMPARE(b.mid(0, 4), QByteArray(4, '\0'));
+    QCOMPARE(b.mid(4 + 2, 4), QByteArray::fromHex("ffffff00"));
+    QCOMPARE(b.mid(4 + 6, 4), QByteArray::fromHex("c0ffc000"));
+    QCOMPARE(b.mid(44 + 8, 4), QByteArray::fromHex("f8d27200"));
+    QCOMPARE(b.mid(76 + 8, 2), QByteArray::fromHex("ffff")); // font mode -1
+    // The fixed date of the day adds its 10 bytes.
+    s.options.seiriken.fixedDate = QStringLiteral("2026/01/01");
+    const QByteArray dated = image(s);
+    QCOMPARE(dated.size(), 668);
+    QCOMPARE(dated.mid(126 + 10, 12), QByteArray("\x0a\x00" "2026/01/01", 12));
+    QCOMPARE(dated.mid(148), b.mid(138));
+}
+
+void TestSettingsFile::stringsCountBytes()
+{
+    SettingsFile s = fixtures::distinctNumbers();
+    s.options.folder.fareFolder = QStringLiteral("運賃資料");   // four kanji, 8 bytes
+    s.options.folder.announcementFolder = QStringLiteral("C:\\ﾃﾞｰﾀ€"); // half-width kana 1 byte each
+    const QByteArray b = image(s);
+    QCOMPARE(b.size(), 658 + 8 + 8);
+    QCOMPARE(b.mid(0, 2), QByteArray::fromHex("0800"));
+    QCOMPARE(b.mid(2, 8), cp932::encode(QStringLiteral("運賃資料")));
+    QCOMPARE(b.mid(10, 2), QByteArray::fromHex("0800"));
+    // The euro sign has no code: "?" as Windows writes it.
+    QCOMPARE(b.mid(12, 8), QByteArray("C:\\\xc3\xde\xb0\xc0?", 8));
+    // Everything after moves by the 16 bytes.
+    QCOMPARE(valueAt(b, 16 + 4 + 14, 2), qint64(11));
+    QCOMPARE(valueAt(b, 16 + 238 + 6 * 69 + 4, 2), qint64(169));
+
+    const SettingsRead r = readSettingsFile(b, SettingsFile{});
+    QVERIFY(r.complete);
+    QCOMPARE(r.items.options.folder.fareFolder, QStringLiteral("運賃資料"));
+    QCOMPARE(r.items.options.folder.announcementFolder, QStringLiteral("C:\\ﾃﾞｰﾀ?"));
+}
+
+void TestSettingsFile::roundTrip()
+{
+    const SettingsFile s = fixtures::everyFieldSet();
+    const QByteArray b = image(s);
+    const SettingsRead r = readSettingsFile(b, SettingsFile{});
+    QVERIFY(r.complete);
+    QCOMPARE(r.used, b.size());
+    QCOMPARE(r.items.options.folder, s.options.folder);
+    QCOMPARE(r.items.options.panel, s.options.panel);
+    QCOMPARE(r.items.options.digit, s.options.digit);
+    QCOMPARE(r.items.options.chimei, s.options.chimei);
+    QCOMPARE(r.items.options.sound, s.options.sound);
+    QCOMPARE(r.items.options.seiriken, s.options.seiriken);
+    QCOMPARE(r.items.ctrl, s.ctrl);
+    QCOMPARE(r.items.form, s.form);
+    QCOMPARE(r.items.customColors, s.customColors);
+    QCOMPARE(r.items.cells, s.cells);
+    // Written again, the same bytes.
+    QCOMPARE(image(r.items), b);
+}
+
+void TestSettingsFile::cellCountIgnored_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("0") << 0;
+    QTest::newRow("1") << 1;
+    QTest::newRow("71") << 71;
+    QTest::newRow("-1") << -1;
+    QTest::newRow("32767") << 32767;
+}
+
+void TestSettingsFile::cellCountIgnored()
+{
+    QFETCH(int, count);
+    const SettingsFile s = fixtures::distinctNumbers();
+    QByteArray b = image(s);
+    qToLittleEndian(int16_t(count), b.data() + 236);
+    const SettingsRead r = readSettingsFile(b, SettingsFile{});
+    QVERIFY(r.complete);
+    QCOMPARE(r.cellCount, int16_t(count));
+    QCOMPARE(r.items.cells, s.cells);
+}
+
+// A short file: the fields it holds in full are taken, the first one cut off
+// and all after it keep the start.
+void TestSettingsFile::shortFile_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("styleTaken");        // item 2, Pos 14
+    QTest::addColumn<bool>("lastImageTaken");    // item 2, Pos 38, its last string
+    QTest::addColumn<bool>("stepColumnTaken");   // item 5, Pos 14, after the step sound file
+    QTest::addColumn<bool>("formLeftTaken");     // item 8
+    QTest::addColumn<bool>("formTopTaken");
+    QTest::addColumn<int>("cellFieldsTaken");    // of the 210 Integers of item 11
+    QTest::newRow("empty") << 0 << false << false << false << false << false << 0;
+    QTest::newRow("half a count") << 1 << false << false << false << false << false << 0;
+    QTest::newRow("item 2 without its last string") << 43 << true << false << false << false << false << 0;
+    QTest::newRow("up to item 3") << 44 << true << true << false << false << false << 0;
+    QTest::newRow("step sound count cut") << 88 + 12 + 1 << true << true << false << false << false << 0;
+    QTest::newRow("step sound column there") << 88 + 16 << true << true << true << false << false << 0;
+    QTest::newRow("form top cut") << 160 + 7 << true << true << true << true << false << 0;
+    QTest::newRow("older layout: no cells") << 236 << true << true << true << true << true << 0;
+    QTest::newRow("one cell") << 238 + 6 << true << true << true << true << true << 3;
+    QTest::newRow("last FillZero cut") << 657 << true << true << true << true << true << 209;
+    QTest::newRow("whole") << 658 << true << true << true << true << true << 210;
+}
+
+void TestSettingsFile::shortFile()
+{
+    QFETCH(int, length);
+    QFETCH(bool, styleTaken);
+    QFETCH(bool, lastImageTaken);
+    QFETCH(bool, stepColumnTaken);
+    QFETCH(bool, formLeftTaken);
+    QFETCH(bool, formTopTaken);
+    QFETCH(int, cellFieldsTaken);
+    const SettingsFile file = fixtures::distinctNumbers();
+    SettingsFile start;
+    start.options = Options::defaults(QDate(2026, 1, 1));
+    start.options.panel.imageFile[2] = QStringLiteral("kept");
+    start.form = {15, 30};
+    for (DegitFormatInfo &c : start.cells)
+        c = {-1, -2, -3};
+    const SettingsRead r = readSettingsFile(image(file).left(length), start);
+    QCOMPARE(r.complete, length == 658);
+    QCOMPARE(r.items.options.panel.numberingStyle, styleTaken ? int16_t(11) : int16_t(0));
+    QCOMPARE(r.items.options.panel.imageFile[2], lastImageTaken ? QString() : QStringLiteral("kept"));
+    QCOMPARE(r.items.options.sound.stepColumn, stepColumnTaken ? int16_t(42) : int16_t(0));
+    QCOMPARE(r.items.form.left, formLeftTaken ? 1234567 : 15);
+    QCOMPARE(r.items.form.top, formTopTaken ? -7654321 : 30);
+    for (int k = 0; k < 70; ++k) {
+        const DegitFormatInfo &got = r.items.cells[size_t(k)];
+        const DegitFormatInfo &f = file.cells[size_t(k)];
+        QCOMPARE(got.Shift, 3 * k < cellFieldsTaken ? f.Shift : int16_t(-1));
+        QCOMPARE(got.ZeroMode, 3 * k + 1 < cellFieldsTaken ? f.ZeroMode : int16_t(-2));
+        QCOMPARE(got.FillZero, 3 * k + 2 < cellFieldsTaken ? f.FillZero : int16_t(-3));
+    }
+}
+
+void TestSettingsFile::tooLongString()
+{
+    // 65535 bytes still fit the count; one more would wrap it.
+    SettingsFile s;
+    s.options.folder.fareFolder = QString(0xFFFF, QLatin1Char('a'));
+    const auto fits = writeSettingsFile(s);
+    QVERIFY(fits);
+    QCOMPARE(readSettingsFile(*fits, SettingsFile{}).items, s);
+    s.options.folder.fareFolder = QString(0x8000, QChar(0x904B)); // 運, two bytes each
+    QVERIFY(!writeSettingsFile(s));
+}
+
+QTEST_GUILESS_MAIN(TestSettingsFile)
+#include "tst_SettingsFile.moc"

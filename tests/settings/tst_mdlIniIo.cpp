@@ -1,0 +1,437 @@
+#include "MessageBoxRecorder.h"
+#include "SettingsFixtures.h"
+#include "settings/mdlIniIo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace mdlIniIo;
+
+namespace {
+
+QByteArray image(const SettingsFile &s) { return *writeSettingsFile(s); }
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+// The windows as a list of what each step was given.
+struct Windows {
+    QStringList calls;
+    SettingsFile state;   // what `current` reports
+    Options dialog;
+    QList<Options> dialogSets;
+    std::optional<DegitFormats> cells;
+    std::optional<ChimeiOptionInfo> chimei;
+    std::optional<CtrlDataInfo> ctrl;
+    std::optional<FormInfo> form;
+    int throwAtCtrl = 0;   // a control refusing at step 8
+
+    Windows()
+    {
+        state.options = Options::defaults(QDate(2026, 12, 20));
+        dialog = state.options;
+    }
+
+    LoadSteps steps()
+    {
+        LoadSteps s;
+        s.current = [this] { calls << "current"; return state; };
+        s.cells = [this](const DegitFormats &c, const DigitOptionInfo &) { calls << "cells"; cells = c; };
+        s.chimei = [this](const ChimeiOptionInfo &c) { calls << "chimei"; chimei = c; };
+        s.options = [this] { return dialog; };
+        s.setOptions = [this](const Options &o) { calls << "setOptions"; dialog = o; dialogSets << o; };
+        s.backlight = [this] { calls << "backlight"; };
+        s.loadPlugin = [this](const QString &p) { calls << "plugin " + p; };
+        s.setCtrlDataInfo = [this](const CtrlDataInfo &c) {
+            calls << "ctrl";
+            ctrl = c;
+            if (throwAtCtrl)
+                throw RuntimeError::of(throwAtCtrl);
+        };
+        s.setFormInfo = [this](const FormInfo &f) { calls << "form"; form = f; };
+        s.setProp = [this] { calls << "setProp"; };
+        return s;
+    }
+};
+
+const QString kModule = QStringLiteral("\r\nモジュール:mdlIniIo.LoadIni()");
+
+} // namespace
+
+class TestMdlIniIo : public QObject {
+    Q_OBJECT
+private slots:
+    void where_data();
+    void where();
+    void loadsInStepOrder();
+    void silentWithoutAFile_data();
+    void silentWithoutAFile();
+    void notAFile();
+    void refusedValueStopsTheDialog_data();
+    void refusedValueStopsTheDialog();
+    void errorAtStep8KeepsWhatWasApplied();
+    void silentErrorAtALaterStep();
+    void shortFileNoMessage();
+    void customColoursLoaded();
+    void optionGroups_data();
+    void optionGroups();
+    void narrowing();
+    void saveAndLoadBack();
+    void saveTwiceSameBytes();
+    void interruptedSaveKeepsTheOldFile();
+    void notWritableWhereItIs_data();
+    void notWritableWhereItIs();
+};
+
+void TestMdlIniIo::where_data()
+{
+    QTest::addColumn<bool>("besideExists");
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("own folder") << false << true << "/opt/fb/fareboard.in4";
+    QTest::newRow("installed copy") << false << false << "/home/u/.config/fareboard/fareboard.in4";
+    QTest::newRow("file beside wins") << true << false << "/opt/fb/fareboard.in4";
+    QTest::newRow("both") << true << true << "/opt/fb/fareboard.in4";
+}
+
+void TestMdlIniIo::where()
+{
+    QFETCH(bool, besideExists);
+    QFETCH(bool, writable);
+    QFETCH(QString, expected);
+    PathFacts f{QStringLiteral("/opt/fb"), QStringLiteral("fareboard"), QStringLiteral("/home/u/.config/fareboard"),
+                besideExists, writable};
+    QCOMPARE(settingsPath(f), expected);
+    // A folder that ends in its separator gets no second one.
+    f.exeDir += QLatin1Char('/');
+    f.configDir += QLatin1Char('/');
+    QCOMPARE(settingsPath(f), expected);
+}
+
+void TestMdlIniIo::loadsInStepOrder()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("fareboard.in4");
+    const SettingsFile file = fixtures::everyFieldSet();
+    writeFile(path, image(file));
+    MessageBoxRecorder boxes;
+    Windows w;
+    const LoadResult r = LoadIni(path, w.steps());
+    QCOMPARE(r.error, 0);
+    QVERIFY(r.complete);
+    QVERIFY(boxes.shown.isEmpty());
+    QCOMPARE(w.calls, (QStringList{"current", "cells", "chimei", "setOptions", "backlight", "setOptions",
+                                   "plugin /plugins/標準.4SP", "ctrl", "form", "setProp"}));
+    QCOMPARE(w.dialog, file.options);
+    // The backlight runs with the panel page set and the rest still as it was.
+    QCOMPARE(w.dialogSets[0].panel, file.options.panel);
+    QCOMPARE(w.dialogSets[0].digit, DigitOptionInfo{});
+    QCOMPARE(*w.cells, file.cells);
+    QCOMPARE(*w.chimei, file.options.chimei);
+    QCOMPARE(*w.ctrl, file.ctrl);
+    QCOMPARE(*w.form, file.form);
+    // Loading never writes.
+    QCOMPARE(readFile(path), image(file));
+}
+
+void TestMdlIniIo::silentWithoutAFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("missing") << "fareboard.in4";
+    QTest::newRow("in a missing folder") << "gone/fareboard.in4";
+    QTest::newRow("dangling link") << "link.in4";
+}
+
+void TestMdlIniIo::silentWithoutAFile()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    QFile::link(dir.filePath("nowhere"), dir.filePath("link.in4"));
+    MessageBoxRecorder boxes;
+    Windows w;
+    const LoadResult r = LoadIni(dir.filePath(name), w.steps());
+    QCOMPARE(r.error, 53);
+    QVERIFY(boxes.shown.isEmpty());
+    QVERIFY(w.calls.isEmpty());
+    QVERIFY(!QFile::exists(dir.filePath(name)));
+}
+
+void TestMdlIniIo::notAFile()
+{
+    // A folder or a pipe where the file should be: a message, no wait, nothing applied.
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir("folder.in4");
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe.in4")).constData(), 0600), 0);
+    for (const char *name : {"folder.in4", "pipe.in4"}) {
+        MessageBoxRecorder boxes;
+        Windows w;
+        const LoadResult r = LoadIni(dir.filePath(name), w.steps());
+        QCOMPARE(r.error, 75);
+        QCOMPARE(boxes.shown, QStringList{"エラー Code:75\r\n内容:パス名が無効です。" + kModule});
+        QVERIFY(w.calls.isEmpty());
+    }
+}
+
+// A value the dialog's control refuses: the fields before it are set, the
+// backlight has run when the refusal is past the panel page, nothing after runs.
+void TestMdlIniIo::refusedValueStopsTheDialog_data()
+{
+    QTest::addColumn<int>("offset");      // in the file with empty strings
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QStringList>("calls");
+    const QStringList panelPage{"current", "cells", "chimei", "setOptions"};
+    const QStringList pastBacklight = panelPage + QStringList{"backlight", "setOptions"};
+    QTest::newRow("numbering style 12") << 4 + 14 << 12 << panelPage;
+    QTest::newRow("labels on 2") << 4 + 0 << 2 << panelPage;
+    QTest::newRow("ticket number cell 70") << 44 + 20 << 70 << pastBacklight;
+    QTest::newRow("stop order cell -2") << 44 + 14 << -2 << pastBacklight;
+    QTest::newRow("data column 150") << 44 + 28 << 150 << pastBacklight;
+    QTest::newRow("font mode 5") << 76 + 8 << 5 << pastBacklight;
+    QTest::newRow("step sound column 150") << 88 + 14 << 150 << pastBacklight;
+}
+
+void TestMdlIniIo::refusedValueStopsTheDialog()
+{
+    QFETCH(int, offset);
+    QFETCH(int, value);
+    QFETCH(QStringList, calls);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("fareboard.in4");
+    SettingsFile file = fixtures::distinctNumbers();
+    QByteArray bytes = image(file);
+    qToLittleEndian(int16_t(value), bytes.data() + offset);
+    writeFile(path, bytes);
+    MessageBoxRecorder boxes;
+    Windows w;
+    const LoadResult r = LoadIni(path, w.steps());
+    QCOMPARE(r.error, 380);
+    QCOMPARE(boxes.shown, QStringList{"エラー Code:380\r\n内容:プロパティの値が不正です。" + kModule});
+    QCOMPARE(w.calls, calls);
+    QVERIFY(!w.ctrl && !w.form);
+    // The folders come first and are always in; the last panel-page field and
+    // the sound options come after every refusal above.
+    QCOMPARE(w.dialog.panel.imageFile, file.options.panel.imageFile);
+    QCOMPARE(w.dialog.sound.preAsync, int16_t(0));
+}
+
+void TestMdlIniIo::errorAtStep8KeepsWhatWasApplied()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("fareboard.in4");
+    const SettingsFile file = fixtures::everyFieldSet();
+    writeFile(path, image(file));
+    MessageBoxRecorder boxes;
+    Windows w;
+    w.throwAtCtrl = 6;
+    const LoadResult r = LoadIni(path, w.steps());
+    QCOMPARE(r.error, 6);
+    QCOMPARE(boxes.shown, QStringList{"エラー Code:6\r\n内容:オーバーフローしました。" + kModule});
+    QCOMPARE(w.dialog, file.options);
+    QCOMPARE(w.calls.last(), QStringLiteral("ctrl"));
+    QVERIFY(!w.form);
+    QVERIFY(!w.calls.contains("setProp"));
+}
+
+void TestMdlIniIo::silentErrorAtALaterStep()
+{
+    // 52 and 53 are silent at whatever step they arise.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("fareboard.in4");
+    writeFile(path, image(fixtures::distinctNumbers()));
+    MessageBoxRecorder boxes;
+    Windows w;
+    w.throwAtCtrl = 53;
+    QCOMPARE(LoadIni(path, w.steps()).error, 53);
+    QVERIFY(boxes.shown.isEmpty());
+    QVERIFY(!w.calls.contains("form"));
+}
+
+void TestMdlIniIo::shortFileNoMessage()
+{
+    // An older, shorter file: what it holds is applied, the rest keeps the
+    // windows' values, all steps run, no message.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("fareboard.in4");
+    const SettingsFile file = fixtures::distinctNumbers();
+    writeFile(path, image(file).left(236));
+    MessageBoxRecorder boxes;
+    Windows w;
+    for (DegitFormatInfo &c : w.state.cells)
+        c = {0, 3, 2};
+    const LoadResult r = LoadIni(path, w.steps());
+    QCOMPARE(r.error, 0);
+    QVERIFY(!r.complete);
+    QVERIFY(boxes.shown.isEmpty());
+    QCOMPARE(w.calls.last(), QStringLiteral("setProp"));
+    QCOMPARE(*w.form, file.form);
+    QCOMPARE(*w.cells, w.state.cells);
+}
+
+void TestMdlIniIo::customColoursLoaded()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("fareboard.in4");
+    const SettingsFile file = fixtures::distinctNumbers();
+    writeFile(path, image(file));
+    CustomColors().fill(0);
+    Windows w;
+    LoadIni(path, w.steps());
+    QCOMPARE(CustomColors(), file.customColors);
+    CustomColors().fill(0);
+}
+
+void TestMdlIniIo::optionGroups_data()
+{
+    QTest::addColumn<int>("automatic");
+    QTest::addColumn<int>("individual");
+    QTest::addColumn<int>("expectAutomatic");
+    QTest::addColumn<int>("expectIndividual");
+    QTest::newRow("automatic") << -1 << 0 << -1 << 0;
+    QTest::newRow("individual") << 0 << -1 << 0 << -1;
+    QTest::newRow("both: the later wins") << -1 << -1 << 0 << -1;
+    QTest::newRow("any non-zero selects") << 1 << 0 << -1 << 0;
+    QTest::newRow("neither") << 0 << 0 << 0 << 0;
+}
+
+void TestMdlIniIo::optionGroups()
+{
+    QFETCH(int, automatic);
+    QFETCH(int, individual);
+    QFETCH(int, expectAutomatic);
+    QFETCH(int, expectIndividual);
+    Options from;
+    from.panel.panelsAutomatic = int16_t(automatic);
+    from.panel.panelsIndividual = int16_t(individual);
+    Options into;
+    setOptionFields(into, from, 1);
+    QCOMPARE(into.panel.panelsAutomatic, int16_t(expectAutomatic));
+    QCOMPARE(into.panel.panelsIndividual, int16_t(expectIndividual));
+    // Three buttons of one group: the last selected one stands alone.
+    from.seiriken.datePerPrint = kSelected;
+    from.seiriken.datePerRoute = kSelected;
+    from.seiriken.dateFixed = 0;
+    setOptionFields(into, from, 2);
+    QCOMPARE(into.seiriken.datePerPrint, int16_t(0));
+    QCOMPARE(into.seiriken.datePerRoute, kSelected);
+    QCOMPARE(into.seiriken.dateFixed, int16_t(0));
+}
+
+void TestMdlIniIo::narrowing()
+{
+    QCOMPARE(toInteger(32767), int16_t(32767));
+    QCOMPARE(toInteger(-32768), int16_t(-32768));
+    for (int32_t bad : {32768, -32769, 70000}) {
+        try {
+            toInteger(bad);
+            QFAIL("no error");
+        } catch (const RuntimeError &e) {
+            QCOMPARE(e.code, 6);
+        }
+    }
+}
+
+void TestMdlIniIo::saveAndLoadBack()
+{
+    QTemporaryDir dir;
+    // The configuration folder may not exist yet.
+    const QString path = dir.filePath("config/fareboard/fareboard.in4");
+    const SettingsFile file = fixtures::everyFieldSet();
+    MessageBoxRecorder boxes;
+    QCOMPARE(SaveIni(path, file), 0);
+    QVERIFY(boxes.shown.isEmpty());
+    Windows w;
+    QCOMPARE(LoadIni(path, w.steps()).error, 0);
+    QCOMPARE(w.dialog, file.options);
+    QCOMPARE(*w.ctrl, file.ctrl);
+    QCOMPARE(*w.cells, file.cells);
+    // No temporary file is left beside it.
+    QCOMPARE(QDir(dir.filePath("config/fareboard")).entryList(QDir::Files), QStringList{"fareboard.in4"});
+}
+
+void TestMdlIniIo::saveTwiceSameBytes()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("fareboard.in4");
+    const SettingsFile file = fixtures::everyFieldSet();
+    QCOMPARE(SaveIni(path, file), 0);
+    const QByteArray first = readFile(path);
+    QCOMPARE(SaveIni(path, file), 0);
+    QCOMPARE(readFile(path), first);
+    QCOMPARE(first, image(file));
+}
+
+void TestMdlIniIo::interruptedSaveKeepsTheOldFile()
+{
+    // The disk refuses the write half-way: a file size limit, which also
+    // binds an administrator.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("fareboard.in4");
+    const QByteArray old = image(fixtures::distinctNumbers());
+    writeFile(path, old);
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 300;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    MessageBoxRecorder boxes;
+    const int code = SaveIni(path, fixtures::everyFieldSet());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    QCOMPARE(code, 57);
+    QCOMPARE(boxes.shown, QStringList{"エラー Code:57\r\n内容:デバイス I/O エラーです。"});
+    QCOMPARE(readFile(path), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"fareboard.in4"});
+}
+
+void TestMdlIniIo::notWritableWhereItIs_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("code");
+    QTest::newRow("read-only file") << "ro/fareboard.in4" << 75;
+    QTest::newRow("a folder in its place") << "folder/fareboard.in4" << 75;
+    QTest::newRow("a file where its folder should be") << "plain/fareboard.in4" << 76;
+    QTest::newRow("a file system without files") << "/proc/fareboard.in4" << 75;
+}
+
+void TestMdlIniIo::notWritableWhereItIs()
+{
+    QFETCH(QString, path);
+    QFETCH(int, code);
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("ro");
+    QDir(dir.path()).mkpath("folder/fareboard.in4");
+    writeFile(dir.filePath("plain"), "keep");
+    const QByteArray old = image(fixtures::distinctNumbers());
+    writeFile(dir.filePath("ro/fareboard.in4"), old);
+    QFile::setPermissions(dir.filePath("ro/fareboard.in4"), QFile::ReadOwner | QFile::ReadGroup);
+    const QString full = QDir::isAbsolutePath(path) ? path : dir.filePath(path);
+    MessageBoxRecorder boxes;
+    QCOMPARE(SaveIni(full, fixtures::everyFieldSet()), code);
+    QCOMPARE(boxes.shown.size(), 1);
+    QVERIFY(boxes.shown[0].startsWith(QStringLiteral("エラー Code:%1\r\n内容:").arg(code)));
+    QVERIFY(!boxes.shown[0].contains(QStringLiteral("モジュール")));
+    QCOMPARE(readFile(dir.filePath("ro/fareboard.in4")), old);
+    QCOMPARE(readFile(dir.filePath("plain")), QByteArray("keep"));
+    QCOMPARE(QDir(dir.filePath("ro")).entryList(QDir::Files), QStringList{"fareboard.in4"});
+}
+
+QTEST_GUILESS_MAIN(TestMdlIniIo)
+#include "tst_mdlIniIo.moc"
