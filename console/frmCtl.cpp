@@ -246,6 +246,8 @@ frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &data, QWidget *pare
     applyPlaces();
     showFrontPage();
     buildKeyboard();
+    // "OK" in the options dialog: the edited options go to the panel.
+    connect(&m_options, &frmOption::optionsAccepted, this, [this] { m_options.SetProp(&m_panel); });
 
     // Load: the panel's caption, the keys' shape, the speech component.
     if (QWidget *w = m_panel.panelWindow())
