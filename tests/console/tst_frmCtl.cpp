@@ -900,6 +900,8 @@ void TestFrmCtl::shutDownClosesTheFourChannels()
     const QString exe = sounds.exe;
     QCOMPARE(sounds.commands, (QStringList{"close " + exe + "S1", "close " + exe + "S2", "close " + exe + "S3",
                                            "close " + exe + "S4"}));
+}
+
 void TestFrmCtl::queuedClickWaitsForTheStopShown_data()
 {
     QTest::addColumn<bool>("duringRouteSetting");
