@@ -2,6 +2,7 @@
 
 #include "console/ConsoleKeys.h"
 #include "console/ConsoleWidgets.h"
+#include "console/TapeGroup.h"
 #include "panel/FarePanel.h"
 #include "platform/Clock.h"
 #include "platform/Color.h"
@@ -34,8 +35,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -160,6 +159,13 @@ QRegion roundRectRegion(int x1, int y1, int x2, int y2, int w, int h)
     return region & QRegion(r);
 }
 
+// A control whose function is not built yet is seen but not used.
+void markNotYetWorking(QWidget *w)
+{
+    w->setEnabled(false);
+    w->setToolTip(QStringLiteral("準備中です（まだ使えません）"));
+}
+
 QString exeBaseName()
 {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
@@ -215,49 +221,12 @@ ShutdownSteps ShutdownSteps::defaults()
     s.releaseSpeech = [] { ReleaseSpeech(); };
     // The settings file is written here once the settings module is attached.
     s.saveIni = [] {};
-    // "At once": no event may run after this, also when the close came in
-    // inside a nested loop (a scroll pass, a pause), so the process ends here.
-    s.quit = [] {
-        std::fflush(nullptr);
-        std::_Exit(0);
-    };
+    // Every event loop ends, nested ones too (a synchronous sound's wait), and
+    // main() returns: the windows, the sound device and the caches are torn
+    // down as usual, so leak checkers see a normal end.
+    s.quit = [] { QCoreApplication::exit(0); };
     return s;
 }
-
-// The route setting's view of the screen.
-class frmCtl::Host : public RouteSettingHost {
-public:
-    explicit Host(frmCtl &f) : m_f(f) {}
-    void playSound(const QString &file, const QString &channel, bool wait, int pauseAfterMs) override
-    {
-        PlaySoundFile(file, channel, wait, pauseAfterMs);
-    }
-    void loadAnnouncements(const QString &folder, const QString &routeText) override
-    {
-        LoadTapeData(folder, routeText);
-    }
-    void setChimei(const QString &text) override { m_f.m_panel.setChimei(text); }
-    void resetCell(int cell, bool lampTest) override { m_f.m_panel.resetCell(cell, lampTest); }
-    void setCellValue(int cell, const QVariant &value) override { m_f.m_panel.setCellValue(cell, value); }
-    // Paint and timers only: a click let through here would run a whole
-    // route setting or stop display inside this one.
-    void processPendingEvents() override { processEventsHoldingInput(); }
-    void pause(int ms) override
-    {
-        m_f.pauseHoldingInput(m_f.m_pauseOverrideMs >= 0 ? m_f.m_pauseOverrideMs : ms);
-    }
-    void enableStepping() override
-    {
-        m_f.m_step[0]->setEnabled(true);
-        m_f.m_step[1]->setEnabled(true);
-        m_f.m_clear->setEnabled(true);
-    }
-    void dispData(int row) override { m_f.DispData(row); }
-    QWidget *messageParent() override { return &m_f; }
-
-private:
-    frmCtl &m_f;
-};
 
 frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &data, QWidget *parent)
     : QWidget(parent), m_panel(panel), m_options(options), m_data(data),
@@ -280,15 +249,17 @@ frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &data, QWidget *pare
     applyPlaces();
     showFrontPage();
     buildKeyboard();
+    // "OK" in the options dialog: the edited options go to the panel.
+    connect(&m_options, &frmOption::optionsAccepted, this, [this] { m_options.SetProp(&m_panel); });
 
     // Load: the panel's caption, the keys' shape, the speech component.
     if (QWidget *w = m_panel.panelWindow())
         w->setWindowTitle(QStringLiteral("ケルナブアプリケーション - 型番:") + exeBaseName());
     for (QPushButton *key : m_key)
         key->setMask(roundRectRegion(2, 2, 28, 25, 2, 2));
-    m_speechAvailable = InitSpeech();
-    m_tape->setTitle(m_speechAvailable ? QStringLiteral("音合使用可") : QStringLiteral("音合使用不可"));
-    m_tape->setEnabled(m_speechAvailable);
+    m_speechAvailable = InitSpeech(m_tape);
+    connectTapeButtons(m_tape, this, [this] { return m_options.options().sound; },
+                       [this](int index) { Command2_Click(index); });
 }
 
 frmCtl::~frmCtl() = default;
@@ -438,6 +409,8 @@ void frmCtl::buildControls()
         m_backlight[size_t(i)] = b;
     }
     m_backlight[0]->setChecked(true);
+    for (QPushButton *b : m_backlight)
+        markNotYetWorking(b);
 
     // Sliders and "深夜料金".
     m_sliderFrame = new QFrame(this);
@@ -484,7 +457,7 @@ void frmCtl::buildControls()
     // Ticket preview, beyond the design width until the window is widened.
     QPushButton *previewToggle = makeButton(this, QStringLiteral("Check4"), QStringLiteral(">>"));
     previewToggle->setCheckable(true);
-    previewToggle->setToolTip(QStringLiteral("整理券プレビューを開きます"));
+    markNotYetWorking(previewToggle);
     makeLabel(this, QStringLiteral("Label4"), QStringLiteral("整理券プレビュー"), white);
     m_preview = new QLabel(this);
     m_preview->setObjectName(QStringLiteral("picSeirikenPrev"));
@@ -689,8 +662,39 @@ void frmCtl::Command1_Click(int index)
         entry.routeText = joinListSelections(m_routeDigit.data(), int(m_routeDigit.size()));
         entry.sectionText = joinListSelections(m_sectionDigit.data(), int(m_sectionDigit.size()));
     }
-    Host host(*this);
-    runRouteSetting(host, m_data, m_options.options(), entry, appClock().today());
+    runRouteSetting(entry);
+}
+
+bool frmCtl::runRouteSetting(const RouteEntry &entry)
+{
+    const Options &options = m_options.options();
+    PlaySoundFile(options.sound.routeSetSound, QStringLiteral("S1"), false, 0);
+    // The number entered is kept also when the file is refused.
+    m_data.route.routeText = entry.routeText;
+    LoadTapeData(withTrailingSeparator(options.folder.announcementFolder), entry.routeText);
+
+    const RouteLoad load = loadRoute(options.folder.fareFolder, entry);
+    if (!load.accepted()) {
+        messageBoxes().plain(this, load.message);
+        return false;
+    }
+    acceptRoute(m_data, load);
+
+    // The lamp test, seen for the length of the pause.
+    m_panel.setChimei(QStringLiteral("系統選別中"));
+    for (int i = 1; i <= kFareCells; ++i)
+        m_panel.resetCell(i, true);
+    processEventsHoldingInput();
+    pauseHoldingInput(m_pauseOverrideMs >= 0 ? m_pauseOverrideMs : kRouteSettingPauseMs);
+    for (int i = 1; i <= kFareCells; ++i)
+        m_panel.setCellValue(i, QVariant(int(0)));
+    m_step[0]->setEnabled(true);
+    m_step[1]->setEnabled(true);
+    m_clear->setEnabled(true);
+
+    m_data.route.ticketDate = routeSettingTicketDate(options, appClock().today());
+    DispData(m_data.route.currentStop + 1);
+    return true;
 }
 
 void frmCtl::pauseHoldingInput(int ms)
@@ -844,6 +848,10 @@ void frmCtl::shutDown()
         m_shutdown.releaseSpeech();
     if (m_shutdown.saveIni)
         m_shutdown.saveIni();
+    // Nothing shows any more while the loops wind down.
+    hide();
+    if (QWidget *panel = m_panel.panelWindow())
+        panel->hide();
     if (m_shutdown.quit)
         m_shutdown.quit();
 }

@@ -56,7 +56,7 @@ struct ShutdownSteps {
     std::function<void()> closeSoundChannels;
     std::function<void()> releaseSpeech;
     std::function<void()> saveIni;
-    std::function<void()> quit; // ends the program at once
+    std::function<void()> quit; // ends the program's event loops
     static ShutdownSteps defaults();
 };
 
@@ -108,9 +108,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    class Host;
-    friend class Host;
-
+    // The route setting on screen: sound, announcements, the file loaded and
+    // checked, the lamp test and pause, then the start section's stop.
+    bool runRouteSetting(const RouteEntry &entry);
     void buildControls();
     void buildKeyboard();
     void applyPlaces();

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+
 void DataIo::SetStopData(int row, int item, const QVariant &value)
 {
     Q_ASSERT(row >= 1 && row <= kStopRows);
@@ -21,6 +23,14 @@ void DataIo::ClearStopData()
 {
     m_rows.fill(StopRecord{});
     m_loaded = 0;
+}
+
+void DataIo::setStops(const std::vector<StopRecord> &stops)
+{
+    const size_t n = std::min(stops.size(), m_rows.size());
+    std::copy_n(stops.begin(), n, m_rows.begin());
+    std::fill(m_rows.begin() + ptrdiff_t(n), m_rows.end(), StopRecord{});
+    m_loaded = int(n);
 }
 
 const StopRecord &DataIo::row(int r) const

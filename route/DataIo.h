@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 struct RouteState {
     QString routeText;        // route number as entered, leading zeros kept
@@ -23,6 +24,9 @@ public:
     // Rows 1..301 and items 1..152; anything else is a program error (asserts).
     void SetStopData(int row, int item, const QVariant &value);
     void ClearStopData();
+    // Rows 1..stops.size() (at most 301) become these records, the rest empty;
+    // the loaded count follows.
+    void setStops(const std::vector<StopRecord> &stops);
 
     const StopRecord &row(int r) const; // 1..301
     // Rows filled by the last successful route setting (0 before any).

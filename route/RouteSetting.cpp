@@ -1,6 +1,5 @@
 #include "route/RouteSetting.h"
 
-#include "platform/MessageBox.h"
 #include "platform/RegularFile.h"
 
 #include <QDir>
@@ -87,27 +86,20 @@ QString ticketDateText(const QDate &date)
     return date.toString(QStringLiteral("MM-dd-yyyy"));
 }
 
-bool runRouteSetting(RouteSettingHost &host, DataIo &data, const Options &options,
-                     const RouteEntry &entry, const QDate &today)
+RouteLoad loadRoute(const QString &fareFolder, const RouteEntry &entry)
 {
+    RouteLoad load;
     auto fail = [&](const QString &text) {
-        messageBoxes().plain(host.messageParent(), text);
-        return false;
+        load.message = text;
+        load.fare = FareFile{};
+        return load;
     };
-
-    const QString announcementFolder = withTrailingSeparator(options.folder.announcementFolder);
-    host.playSound(options.sound.routeSetSound, QStringLiteral("S1"), false, 0);
-
-    RouteState &route = data.route;
-    route.routeText = entry.routeText;
     // The start section decides which cells get fares, so it changes only
     // together with the table it belongs to: a refused file leaves the
     // previous route showing and stepping its right fares.
-    const int16_t startSection = clampStartSection(entry.sectionText);
+    load.startSection = clampStartSection(entry.sectionText);
 
-    host.loadAnnouncements(announcementFolder, route.routeText);
-
-    const QString path = fareFilePath(options.folder.fareFolder, route.routeText);
+    const QString path = fareFilePath(fareFolder, entry.routeText);
     const QFileInfo info(path);
     if (!info.exists()) {
         // A folder that is not there is not a missing route but a wrong setting.
@@ -138,7 +130,8 @@ bool runRouteSetting(RouteSettingHost &host, DataIo &data, const Options &option
 
     // The whole file is checked before anything of the loaded route changes,
     // so the previous route stays complete and steppable after any refusal.
-    FareFile fare = parseFareFile(bytes);
+    load.fare = parseFareFile(bytes);
+    const FareFile &fare = load.fare;
     switch (fare.status) {
     case FareFile::Status::Empty:
         return fail(routemsg::kEmpty);
@@ -151,36 +144,25 @@ bool runRouteSetting(RouteSettingHost &host, DataIo &data, const Options &option
         break;
     }
     // A cut file whose count is known still gets the section check first.
-    if (fare.count >= 1 && fare.count - 1 < startSection)
+    if (fare.count >= 1 && fare.count - 1 < load.startSection)
         return fail(routemsg::kSectionBeyond);
     if (fare.status == FareFile::Status::Truncated)
         return fail(routemsg::kTruncated);
 
-    route.startSection = startSection;
-    route.stopCount = fare.count;
+    return load;
+}
+
+void acceptRoute(DataIo &data, const RouteLoad &load)
+{
+    Q_ASSERT(load.accepted());
+    RouteState &route = data.route;
+    route.startSection = load.startSection;
+    route.stopCount = load.fare.count;
     route.currentStop = int16_t(route.startSection - 1);
+    data.setStops(load.fare.records);
+}
 
-    data.ClearStopData();
-    for (int r = 0; r < fare.count; ++r) {
-        const StopRecord &rec = fare.records[size_t(r)];
-        data.SetStopData(r + 1, 1, rec.name);
-        data.SetStopData(r + 1, 2, int(rec.ticketNumber));
-        for (int c = 1; c <= kDataColumns; ++c)
-            data.SetStopData(r + 1, c + 2, int(rec.col(c)));
-    }
-    data.setLoadedCount(fare.count);
-
-    host.setChimei(QStringLiteral("系統選別中"));
-    for (int i = 1; i <= kFareCells; ++i)
-        host.resetCell(i, true);
-    host.processPendingEvents();
-    host.pause(kRouteSettingPauseMs);
-    for (int i = 1; i <= kFareCells; ++i)
-        host.setCellValue(i, QVariant(int(0)));
-    host.enableStepping();
-
-    route.ticketDate = options.seiriken.dateFixed == kSelected ? options.seiriken.fixedDate
-                                                               : ticketDateText(today);
-    host.dispData(route.currentStop + 1);
-    return true;
+QString routeSettingTicketDate(const Options &options, const QDate &today)
+{
+    return options.seiriken.dateFixed == kSelected ? options.seiriken.fixedDate : ticketDateText(today);
 }

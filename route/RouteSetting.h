@@ -1,15 +1,12 @@
 #pragma once
-// Route entry on the console (keypad and digit lists) and the route setting
-// run by "リセット".
+// Route entry on the console (keypad and digit lists) and the loading part
+// of the route setting run by "リセット"; the console runs the sequence on screen.
 #include "route/DataIo.h"
 #include "settings/Options.h"
 
 #include <QString>
-#include <QVariant>
 
 #include <array>
-
-class QWidget;
 
 // Keypad: keys 0..9 are their digits, 10 is "系統", 11 is "区間".
 enum class KeyTarget { Route, Section };
@@ -37,22 +34,6 @@ QString fareFilePath(const QString &fareFolder, const QString &routeText);
 // "MM-dd-yyyy", the ticket date form of today's date.
 QString ticketDateText(const QDate &date);
 
-// What the route setting drives; the console implements it, tests record it.
-class RouteSettingHost {
-public:
-    virtual ~RouteSettingHost() = default;
-    virtual void playSound(const QString &file, const QString &channel, bool wait, int pauseAfterMs) = 0;
-    virtual void loadAnnouncements(const QString &folder, const QString &routeText) = 0;
-    virtual void setChimei(const QString &text) = 0;
-    virtual void resetCell(int cell, bool lampTest) = 0;             // ResetDegit, cell 1..70
-    virtual void setCellValue(int cell, const QVariant &value) = 0;  // Value, cell 1..70
-    virtual void processPendingEvents() = 0;                         // once
-    virtual void pause(int ms) = 0;         // keeps painting, holds back user input
-    virtual void enableStepping() = 0;      // "データ戻し", "データ送り", "表示消去"
-    virtual void dispData(int row) = 0;     // show StopTable row
-    virtual QWidget *messageParent() { return nullptr; }
-};
-
 struct RouteEntry {
     QString routeText;
     QString sectionText;
@@ -69,7 +50,23 @@ extern const QString kTruncated;
 
 constexpr int kRouteSettingPauseMs = 3000;
 
-// Runs the whole setting; failures are shown through messageBoxes().
-// Returns true when the route was set.
-bool runRouteSetting(RouteSettingHost &host, DataIo &data, const Options &options,
-                     const RouteEntry &entry, const QDate &today);
+// What reading and checking a route's fare file came to: the route to put
+// in the stop table, or the message to show (the loaded route then stays as
+// it is, complete and steppable).
+struct RouteLoad {
+    QString message;          // empty when accepted
+    int16_t startSection = 1; // clamped
+    FareFile fare;            // status Ok when accepted
+    bool accepted() const { return message.isEmpty(); }
+};
+
+// Reads and checks the fare file of entry.routeText in fareFolder; the file
+// is read only when regular and no larger than a fare file can be.
+RouteLoad loadRoute(const QString &fareFolder, const RouteEntry &entry);
+
+// Puts an accepted route into the stop table and the route state: the
+// records whole, start section, stop count, the first stop shown.
+void acceptRoute(DataIo &data, const RouteLoad &load);
+
+// The ticket date kept at a route setting: the fixed date when chosen, else today's.
+QString routeSettingTicketDate(const Options &options, const QDate &today);

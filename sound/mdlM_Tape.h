@@ -1,12 +1,67 @@
 #pragma once
-// Spoken stop announcements: the routines the console calls. No speech engine
-// is attached yet, so speech is unavailable and loading reads nothing.
+// Spoken stop announcements: the announcement list of the route, the moves
+// "送り"/"戻し" with their pre-announcement sounds, and the speech engine.
+// The console owns the group grpM_Tape and hands it in; the module enables
+// it and its four buttons (found by their names) as the announcements allow.
+#include "sound/TapeFile.h"
+
 #include <QString>
 
-// Start-up: true when announcements can be spoken.
-bool InitSpeech();
-// Route setting: the announcement list of a route (folder with separator,
-// route number text as entered). Handles its own failures; never throws.
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class QGroupBox;
+class QWidget;
+
+// The pre-announcement sound options, as the console reads them from the
+// options (the module cannot see them itself).
+struct PreSoundOptions {
+    bool always = true;                // Option2(2); false: by the line's flag, Option2(3)
+    bool sync = true;                  // Option7(0): the sound ends before the speech starts
+    QString alwaysSound;               // txtSelectSound(3)
+    std::array<QString, 3> flagSounds; // txtSelectSound(4..6): flags 1..3
+};
+
+// What the module calls outside itself; an empty member uses the program's own.
+struct TapeSeams {
+    std::function<void(const QString &path, const QString &channel, bool sync, int waitMs)> playSound;
+    std::function<QString()> osInfo;
+};
+void setTapeSeams(TapeSeams seams);
+
+// Start-up: creates the engine; the group reads "音合使用可" (enabled, its
+// buttons disabled until a file is loaded) or "音合使用不可" (disabled).
+// Returns SpeechAvailable.
+bool InitSpeech(QGroupBox *group = nullptr);
+bool SpeechAvailable();
+
+// Route setting: reads "<folder><route number>tp.csv" (routeText as entered,
+// "0012" reads 12tp.csv) and the readings file "readings.csv" of the folder.
+// Any failure disables the group and leaves no lines; nothing is shown.
 void LoadTapeData(const QString &folder, const QString &routeText);
-// Shut-down, after the sound channels are closed.
+QString TapeFilePath(const QString &folder, const QString &routeText);
+
+void TapeForward(const PreSoundOptions &options);
+void TapeBackward(const PreSoundOptions &options);
+// The Click handlers of "送り" and "戻し" up to the flag test: true when the
+// route then steps (the line's step flag is 1, also when the move stopped
+// at the end of the list).
+bool TapeNextClick(const PreSoundOptions &options);
+bool TapeBackClick(const PreSoundOptions &options);
+
+void SpeakTapeLine(int n);
+int16_t GetTapeStepFlag(int n); // 0 outside 1..lineCount
+int16_t GetTapeSoundFlag(int n);
+void StopSpeech();
+// "音声の調節", the engine's own dialog.
+void ShowSpeechSettings(QWidget *owner);
+// Shut-down, after the sound channels are closed: drops the engine.
 void ReleaseSpeech();
+
+bool FileExists(const QString &path);
+
+// The list's state.
+int TapeIndex();
+int TapeLineCount();
+QString TapeLineText(int n); // empty outside 1..lineCount

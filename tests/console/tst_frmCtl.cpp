@@ -1,9 +1,11 @@
 #include "MessageBoxRecorder.h"
+#include "SpeechRecorder.h"
 #include "console/QueuedInput.h"
 #include "route/RouteFixtures.h"
 
 #include "panel/FarePanel.h"
 #include "platform/Clock.h"
+#include "platform/Cp932.h"
 #include "console/ConsoleWidgets.h"
 #include "console/frmCtl.h"
 #include "settings/frmOption.h"
@@ -26,6 +28,8 @@
 #include <memory>
 
 namespace {
+
+const QString kMissingRoute = QStringLiteral("指定した系統のデータがありません...");
 
 // The fare panel as the console sees it: cell values, blank cells, the
 // stop-name calls and the scroller settings, with one log for the order.
@@ -106,8 +110,8 @@ public:
 
 // One console on a fake panel, with the boxes, sounds and clock recorded.
 struct Rig {
-    explicit Rig(int stops = 5)
-        : clock(QDateTime(QDate(2031, 4, 1), QTime(9, 5, 7))), panel(log)
+    explicit Rig(int stops = 5, bool speechAvailable = false)
+        : speech(speechAvailable), clock(QDateTime(QDate(2031, 4, 1), QTime(9, 5, 7))), panel(log)
     {
         setClock(&clock);
         writeFile(dir.filePath(QStringLiteral("12.qm3")), serializeFareFile(makeRoute(stops)));
@@ -189,6 +193,7 @@ struct Rig {
     QTemporaryDir dir;
     MessageBoxRecorder boxes;
     RecordingSounds sounds;
+    SpeechRecorderFactory speech;
     FixedClock clock;
     QStringList log;
     FakePanel panel;
@@ -231,6 +236,10 @@ private slots:
     void steppingStopsAtBothEnds();
     void lateNightShowsFromNextStop();
     void displayClearAndRestore();
+    void announcementGroupAtStartUp();
+    void announcementsSpeakAndStep();
+    void announcementBackAtTheFirstLineSteps();
+    void announcementGroupFollowsDisplayClear();
     void settingsRestartsStopName();
     void versionBox();
     void closeConfirmation_data();
@@ -306,6 +315,11 @@ void TestFrmCtl::windowAndLoad()
     QCOMPARE(rig.w<QGroupBox>(QStringLiteral("grpM_Tape"))->title(), QStringLiteral("音合使用不可"));
     QVERIFY(!rig.w(QStringLiteral("grpM_Tape"))->isEnabled());
     QVERIFY(rig.w<QPushButton>(QStringLiteral("Option4(0)"))->isChecked());
+    // What does nothing yet is disabled and says so.
+    for (const char *name : {"Option4(0)", "Option4(1)", "Option4(2)", "Check4"}) {
+        QVERIFY2(!rig.w(QLatin1String(name))->isEnabled(), name);
+        QCOMPARE(rig.w(QLatin1String(name))->toolTip(), QStringLiteral("準備中です（まだ使えません）"));
+    }
     QCOMPARE(rig.w<QLabel>(QStringLiteral("Label1(0)"))->text(), QStringLiteral("1"));
     QCOMPARE(rig.w<QLabel>(QStringLiteral("Label1(1)"))->text(), QStringLiteral("0"));
 }
@@ -519,8 +533,12 @@ void TestFrmCtl::failedSettingKeepsPanel()
     rig.setRoute();
     const auto before = rig.panel.cells;
     rig.keys({kKeyRoute, 7, kKeySection, 1});
+    rig.sounds.played.clear();
     rig.click(QStringLiteral("Command1(1)"));
-    QCOMPARE(rig.boxes.shown, QStringList{routemsg::kMissing});
+    QCOMPARE(rig.boxes.shown, QStringList{kMissingRoute});
+    // The setting's sound plays also when the file is refused; the number is kept.
+    QCOMPARE(rig.sounds.played, QStringList{QStringLiteral("S1 set.wav 0")});
+    QCOMPARE(rig.data.route.routeText, QStringLiteral("7"));
     QCOMPARE(rig.panel.cells, before);
     QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所1"));
     // Stepping still works on the previous route.
@@ -590,7 +608,7 @@ void TestFrmCtl::displayClearAndRestore()
         QVERIFY2(!rig.w(QLatin1String(name))->isEnabled(), name);
     QVERIFY(!rig.w(QStringLiteral("Command1(1)"))->isEnabled());
     QVERIFY(!rig.w(QStringLiteral("HScroll1(0)"))->isEnabled());
-    for (const char *name : {"Check1", "Command4", "Command8", "Frame2", "Option4(1)"})
+    for (const char *name : {"Check1", "Command4", "Command8", "Frame2"})
         QVERIFY2(rig.w(QLatin1String(name))->isEnabled(), name);
 
     // Nothing steps while cleared.
@@ -604,6 +622,103 @@ void TestFrmCtl::displayClearAndRestore()
     for (const char *name : {"Frame1(0)", "Frame1(1)", "Command2(0)", "Command2(1)", "Frame3"})
         QVERIFY2(rig.w(QLatin1String(name))->isEnabled(), name);
     QVERIFY(!rig.w(QStringLiteral("grpM_Tape"))->isEnabled()); // speech unavailable
+}
+
+namespace {
+
+const QStringList kTapeButtons{QStringLiteral("cmdTapeNext"), QStringLiteral("cmdTapeBack"),
+                               QStringLiteral("cmdTapeStop"), QStringLiteral("cmdTapeSet")};
+
+// Route 12's announcements in the rig's folder, pre-announcement sounds by flag.
+void useAnnouncements(Rig &rig, const QString &lines)
+{
+    writeFile(rig.dir.filePath(QStringLiteral("12tp.csv")), cp932::encode(lines));
+    for (const char *f : {"pre1.wav", "pre2.wav"})
+        writeFile(rig.dir.filePath(QLatin1String(f)), "RIFF");
+    Options o = rig.options.options();
+    o.folder.announcementFolder = rig.dir.path();
+    o.sound.preAlways = 0;
+    o.sound.preByFlag = kSelected;
+    o.sound.preSoundFor = {rig.dir.filePath(QStringLiteral("pre1.wav")), rig.dir.filePath(QStringLiteral("pre2.wav")),
+                           QString()};
+    rig.options.setOptions(o);
+}
+
+} // namespace
+
+void TestFrmCtl::announcementGroupAtStartUp()
+{
+    Rig rig(5, true);
+    auto *group = rig.w<QGroupBox>(QStringLiteral("grpM_Tape"));
+    QCOMPARE(group->title(), QStringLiteral("音合使用可"));
+    QVERIFY(group->isEnabled());
+    for (const QString &b : kTapeButtons)
+        QVERIFY2(!rig.w(b)->isEnabled(), qPrintable(b));
+    // A route with its announcements enables the buttons.
+    useAnnouncements(rig, QStringLiteral("次は、停留所2です。,1,1\r\n"));
+    rig.setRoute();
+    for (const QString &b : kTapeButtons)
+        QVERIFY2(rig.w(b)->isEnabled(), qPrintable(b));
+}
+
+void TestFrmCtl::announcementsSpeakAndStep()
+{
+    Rig rig(5, true);
+    useAnnouncements(rig, QStringLiteral("次は、停留所2です。,1,1\r\n停留所2です。,0,0\r\n"));
+    rig.setRoute();
+    rig.sounds.played.clear();
+    auto &spoken = rig.speech.log->calls;
+
+    // The line's sound on S3, its words, then the step with its own sound.
+    rig.click(QStringLiteral("cmdTapeNext"));
+    QCOMPARE(rig.sounds.played, (QStringList{QStringLiteral("S3 pre1.wav 1"), QStringLiteral("S2 step.wav 0")}));
+    QCOMPARE(spoken, (QStringList{QStringLiteral("stop"), QStringLiteral("speak 次は、停留所2です。")}));
+    QCOMPARE(int(rig.data.route.currentStop), 1);
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所2"));
+
+    // A line without flags: spoken only.
+    rig.sounds.played.clear();
+    spoken.clear();
+    rig.click(QStringLiteral("cmdTapeNext"));
+    QCOMPARE(rig.sounds.played, QStringList());
+    QCOMPARE(spoken, (QStringList{QStringLiteral("stop"), QStringLiteral("speak 停留所2です。")}));
+    QCOMPARE(int(rig.data.route.currentStop), 1);
+
+    spoken.clear();
+    rig.click(QStringLiteral("cmdTapeStop"));
+    rig.click(QStringLiteral("cmdTapeSet"));
+    QCOMPARE(spoken, (QStringList{QStringLiteral("stop"), QStringLiteral("settings 音声の調節")}));
+    QCOMPARE(rig.speech.log->settingsOwner, static_cast<QWidget *>(rig.ctl.get()));
+}
+
+void TestFrmCtl::announcementBackAtTheFirstLineSteps()
+{
+    Rig rig(5, true);
+    useAnnouncements(rig, QStringLiteral("始発です。,1,2\r\n"));
+    rig.setRoute(QStringLiteral("3"));
+    rig.sounds.played.clear();
+    // Nothing to say before line 1, but the line's step flag still steps back.
+    rig.click(QStringLiteral("cmdTapeBack"));
+    QCOMPARE(rig.speech.log->calls, QStringList());
+    QCOMPARE(rig.sounds.played, QStringList{QStringLiteral("S2 step.wav 0")});
+    QCOMPARE(int(rig.data.route.currentStop), 1);
+}
+
+void TestFrmCtl::announcementGroupFollowsDisplayClear()
+{
+    Rig rig(5, true);
+    useAnnouncements(rig, QStringLiteral("次は、停留所2です。,1,1\r\n"));
+    rig.setRoute();
+    rig.click(QStringLiteral("Check1"));
+    QVERIFY(!rig.w(QStringLiteral("grpM_Tape"))->isEnabled());
+    rig.click(QStringLiteral("Check1"));
+    QVERIFY(rig.w(QStringLiteral("grpM_Tape"))->isEnabled());
+    QVERIFY(rig.w(QStringLiteral("cmdTapeNext"))->isEnabled());
+    // A broken announcement file for the next route turns the group off.
+    writeFile(rig.dir.filePath(QStringLiteral("12tp.csv")), "a,x,0\r\n");
+    rig.setRoute();
+    QVERIFY(!rig.w(QStringLiteral("grpM_Tape"))->isEnabled());
+    QVERIFY(rig.boxes.shown.isEmpty());
 }
 
 void TestFrmCtl::settingsRestartsStopName()
@@ -727,7 +842,7 @@ void TestFrmCtl::keyboardRunsTheClickHandlers()
     QTest::keyClick(target, Qt::Key_5);
     QCOMPARE(rig.w<QLabel>(QStringLiteral("Label2(2)"))->text(), QString());
     QTest::keyClick(target, Qt::Key_Enter);
-    QCOMPARE(rig.boxes.shown, QStringList{routemsg::kMissing});
+    QCOMPARE(rig.boxes.shown, QStringList{kMissingRoute});
 
     QVERIFY(rig.w(QStringLiteral("CommandButton1(7)"))->toolTip().contains(QLatin1Char('7')));
     QVERIFY(rig.w(QStringLiteral("Command1(0)"))->toolTip().contains(QStringLiteral("Enter")));
@@ -865,7 +980,7 @@ void TestFrmCtl::focusedListTakesDigits()
     // The keypad behind stays empty; the digits count at リセット: route 7 is missing.
     QCOMPARE(rig.w<QLabel>(QStringLiteral("Label2(2)"))->text(), QString());
     rig.click(QStringLiteral("Command1(0)"));
-    QCOMPARE(rig.boxes.shown, QStringList{routemsg::kMissing});
+    QCOMPARE(rig.boxes.shown, QStringList{kMissingRoute});
     QCOMPARE(rig.data.route.routeText, QStringLiteral("7"));
 }
 

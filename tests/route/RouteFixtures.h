@@ -1,5 +1,5 @@
 #pragma once
-// Small fare files and a recording host for the route tests.
+// Small fare files for the route tests.
 #include "route/FareFile.h"
 #include "route/RouteSetting.h"
 
@@ -31,35 +31,3 @@ inline void writeFile(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
-class RecordingHost : public RouteSettingHost {
-public:
-    void playSound(const QString &file, const QString &channel, bool wait, int pauseAfterMs) override
-    {
-        calls << QStringLiteral("sound %1 %2 %3 %4").arg(file, channel).arg(wait).arg(pauseAfterMs);
-    }
-    void loadAnnouncements(const QString &folder, const QString &routeText) override
-    {
-        calls << QStringLiteral("announcements %1 %2").arg(folder, routeText);
-    }
-    void setChimei(const QString &text) override { calls << QStringLiteral("chimei ") + text; }
-    void resetCell(int cell, bool lampTest) override
-    {
-        if (cell == 1 || cell == kFareCells)
-            calls << QStringLiteral("reset %1 %2").arg(cell).arg(lampTest);
-        ++resets;
-    }
-    void setCellValue(int cell, const QVariant &value) override
-    {
-        if (cell == 1 || cell == kFareCells)
-            calls << QStringLiteral("value %1 %2").arg(cell).arg(value.toString());
-        ++values;
-    }
-    void processPendingEvents() override { calls << QStringLiteral("events"); }
-    void pause(int ms) override { calls << QStringLiteral("pause %1").arg(ms); }
-    void enableStepping() override { calls << QStringLiteral("enable"); }
-    void dispData(int row) override { calls << QStringLiteral("disp %1").arg(row); }
-
-    QStringList calls;
-    int resets = 0;
-    int values = 0;
-};

@@ -1,4 +1,3 @@
-#include "MessageBoxRecorder.h"
 #include "route/RouteFixtures.h"
 
 #include <QDir>
@@ -19,7 +18,7 @@ private slots:
     void clampAndFileNumber_data();
     void clampAndFileNumber();
     void fareFilePathSeparators();
-    void successRunsStepsInOrder();
+    void acceptedRouteFillsTable();
     void failures_data();
     void failures();
     void failureKeepsPreviousRouteSteppable();
@@ -32,6 +31,17 @@ private slots:
     void ticketDateByChoice();
 
 private:
+    // The loading half of a route setting as the console runs it: the
+    // number is kept, the route accepted or its message returned.
+    QString set(const QString &route, const QString &section)
+    {
+        m_data.route.routeText = route;
+        const RouteLoad load = loadRoute(m_options.folder.fareFolder, {route, section});
+        if (load.accepted())
+            acceptRoute(m_data, load);
+        return load.message;
+    }
+
     QTemporaryDir m_dir;
     Options m_options;
     DataIo m_data;
@@ -113,35 +123,25 @@ void TestRouteSetting::fareFilePathSeparators()
     QCOMPARE(fareFilePath(QStringLiteral("data\\fares\\"), QStringLiteral("12")), QStringLiteral("data/fares/12.qm3"));
 }
 
-void TestRouteSetting::successRunsStepsInOrder()
+void TestRouteSetting::acceptedRouteFillsTable()
 {
     writeFile(m_dir.filePath(QStringLiteral("12.qm3")), serializeFareFile(makeRoute(10)));
-    MessageBoxRecorder boxes;
-    RecordingHost host;
-    QVERIFY(runRouteSetting(host, m_data, m_options, {QStringLiteral("00012"), QStringLiteral("3")}, m_today));
-    QVERIFY(boxes.shown.isEmpty());
-    const QStringList expected{
-        QStringLiteral("sound set.wav S1 0 0"),
-        QStringLiteral("announcements ann/ 00012"),
-        QStringLiteral("chimei 系統選別中"),
-        QStringLiteral("reset 1 1"), QStringLiteral("reset 70 1"),
-        QStringLiteral("events"),
-        QStringLiteral("pause 3000"),
-        QStringLiteral("value 1 0"), QStringLiteral("value 70 0"),
-        QStringLiteral("enable"),
-        QStringLiteral("disp 3"),
-    };
-    QCOMPARE(host.calls, expected);
-    QCOMPARE(host.resets, 70);
-    QCOMPARE(host.values, 70);
-    QCOMPARE(m_data.route.routeText, QStringLiteral("00012"));
+    const RouteLoad load = loadRoute(m_options.folder.fareFolder, {QStringLiteral("00012"), QStringLiteral("3")});
+    QVERIFY(load.accepted());
+    QCOMPARE(int(load.startSection), 3);
+    QCOMPARE(int(load.fare.count), 10);
+    // Nothing changes before the route is accepted.
+    QCOMPARE(m_data.loadedCount(), 0);
+    acceptRoute(m_data, load);
     QCOMPARE(int(m_data.route.startSection), 3);
     QCOMPARE(int(m_data.route.currentStop), 2);
     QCOMPARE(int(m_data.route.stopCount), 10);
     QCOMPARE(m_data.loadedCount(), 10);
     QCOMPARE(m_data.row(10).name, QStringLiteral("停留所10"));
+    QCOMPARE(int(m_data.row(10).ticketNumber), 10);
     QCOMPARE(int(m_data.row(10).col(3)), 1003);
-    QCOMPARE(m_data.route.ticketDate, QStringLiteral("01-30-2026"));
+    QCOMPARE(int(m_data.row(10).col(150)), 2); // the last column too
+    QCOMPARE(m_data.row(11), StopRecord{});
 }
 
 // Every refusal: its message, and that the loaded route is untouched.
@@ -156,16 +156,21 @@ void TestRouteSetting::failures_data()
     tooMany[0] = char(302 & 0xFF);
     tooMany[1] = char(302 >> 8);
     QByteArray negative("\xff\xff", 2);
-    QTest::newRow("missing file") << QByteArray() << QStringLiteral("1") << routemsg::kMissing;
-    QTest::newRow("count 0") << QByteArray("\0\0", 2) << QStringLiteral("1") << routemsg::kEmpty;
-    QTest::newRow("empty file counts as 0") << QByteArray() << QStringLiteral("1") << routemsg::kEmpty;
-    QTest::newRow("2 stops, section 2") << two << QStringLiteral("2") << routemsg::kSectionBeyond;
-    QTest::newRow("negative count") << negative << QStringLiteral("1") << routemsg::kSectionBeyond;
-    QTest::newRow("count above 301") << tooMany << QStringLiteral("1") << routemsg::kTooMany;
-    QTest::newRow("cut in a record") << cut.left(cut.size() - 7) << QStringLiteral("1") << routemsg::kTruncated;
-    QTest::newRow("cut in a name") << cut.left(2 + 2 + 3) << QStringLiteral("1") << routemsg::kTruncated;
-    QTest::newRow("one byte") << QByteArray("\x05", 1) << QStringLiteral("1") << routemsg::kTruncated;
-    QTest::newRow("cut, section beyond count") << cut.left(100) << QStringLiteral("5") << routemsg::kSectionBeyond;
+    const QString missing = QStringLiteral("指定した系統のデータがありません...");
+    const QString empty = QStringLiteral("指定した系統はデータの数が0(未登録)の可能性があります...");
+    const QString beyond = QStringLiteral("指定した区間はデータの数よりも多いです...\r\n  解決法：正しい区間を入力して下さい.");
+    const QString tooManyText = QStringLiteral("指定した系統はデータの数が301を超えています...\r\n  解決法：停留所を301以下にしたデータを使用して下さい.");
+    const QString cutText = QStringLiteral("指定した系統のデータが途中で切れています(ファイルが壊れている可能性があります)...");
+    QTest::newRow("missing file") << QByteArray() << QStringLiteral("1") << missing;
+    QTest::newRow("count 0") << QByteArray("\0\0", 2) << QStringLiteral("1") << empty;
+    QTest::newRow("empty file counts as 0") << QByteArray() << QStringLiteral("1") << empty;
+    QTest::newRow("2 stops, section 2") << two << QStringLiteral("2") << beyond;
+    QTest::newRow("negative count") << negative << QStringLiteral("1") << beyond;
+    QTest::newRow("count above 301") << tooMany << QStringLiteral("1") << tooManyText;
+    QTest::newRow("cut in a record") << cut.left(cut.size() - 7) << QStringLiteral("1") << cutText;
+    QTest::newRow("cut in a name") << cut.left(2 + 2 + 3) << QStringLiteral("1") << cutText;
+    QTest::newRow("one byte") << QByteArray("\x05", 1) << QStringLiteral("1") << cutText;
+    QTest::newRow("cut, section beyond count") << cut.left(100) << QStringLiteral("5") << beyond;
 }
 
 void TestRouteSetting::failures()
@@ -175,24 +180,15 @@ void TestRouteSetting::failures()
     QFETCH(QString, message);
     const QString path = m_dir.filePath(QStringLiteral("7.qm3"));
     QFile::remove(path);
-    if (message != routemsg::kMissing)
+    if (!QTest::currentDataTag() || QByteArray(QTest::currentDataTag()) != "missing file")
         writeFile(path, file);
 
     // A 4-stop route is loaded and stepped to its third stop before.
     writeFile(m_dir.filePath(QStringLiteral("40.qm3")), serializeFareFile(makeRoute(4)));
-    MessageBoxRecorder boxes;
-    RecordingHost host;
-    QVERIFY(runRouteSetting(host, m_data, m_options, {QStringLiteral("40"), QStringLiteral("1")}, m_today));
+    QCOMPARE(set(QStringLiteral("40"), QStringLiteral("1")), QString());
     m_data.route.currentStop = 2;
-    host.calls.clear();
 
-    QVERIFY(!runRouteSetting(host, m_data, m_options, {QStringLiteral("007"), section}, m_today));
-    QCOMPARE(boxes.shown, QStringList{message});
-    // The sound of the setting plays also when it fails, and the
-    // announcements of the new number are loaded before the file is read.
-    QCOMPARE(host.calls.value(0), QStringLiteral("sound set.wav S1 0 0"));
-    QCOMPARE(host.calls.value(1), QStringLiteral("announcements ann/ 007"));
-    QCOMPARE(host.calls.size(), 2);
+    QCOMPARE(set(QStringLiteral("007"), section), message);
     QCOMPARE(m_data.route.routeText, QStringLiteral("007"));
     QCOMPARE(int(m_data.route.startSection), 1); // still the loaded route's
     QCOMPARE(int(m_data.route.currentStop), 2);
@@ -207,10 +203,8 @@ void TestRouteSetting::failureKeepsPreviousRouteSteppable()
     // still shows and steps the 40 stops.
     writeFile(m_dir.filePath(QStringLiteral("1.qm3")), serializeFareFile(makeRoute(40)));
     writeFile(m_dir.filePath(QStringLiteral("2.qm3")), serializeFareFile(makeRoute(3)));
-    MessageBoxRecorder boxes;
-    RecordingHost host;
-    QVERIFY(runRouteSetting(host, m_data, m_options, {QStringLiteral("1"), QStringLiteral("10")}, m_today));
-    QVERIFY(!runRouteSetting(host, m_data, m_options, {QStringLiteral("2"), QStringLiteral("5")}, m_today));
+    QCOMPARE(set(QStringLiteral("1"), QStringLiteral("10")), QString());
+    QVERIFY(!set(QStringLiteral("2"), QStringLiteral("5")).isEmpty());
     QCOMPARE(int(m_data.route.stopCount), 40);
     QCOMPARE(int(m_data.route.currentStop), 9);
     QCOMPARE(int(m_data.route.startSection), 10);
@@ -220,10 +214,8 @@ void TestRouteSetting::shorterRouteClearsOldRows()
 {
     writeFile(m_dir.filePath(QStringLiteral("1.qm3")), serializeFareFile(makeRoute(40)));
     writeFile(m_dir.filePath(QStringLiteral("2.qm3")), serializeFareFile(makeRoute(10, QStringLiteral("駅"))));
-    MessageBoxRecorder boxes;
-    RecordingHost host;
-    QVERIFY(runRouteSetting(host, m_data, m_options, {QStringLiteral("1"), QString()}, m_today));
-    QVERIFY(runRouteSetting(host, m_data, m_options, {QStringLiteral("2"), QString()}, m_today));
+    QCOMPARE(set(QStringLiteral("1"), QString()), QString());
+    QCOMPARE(set(QStringLiteral("2"), QString()), QString());
     QCOMPARE(m_data.row(10).name, QStringLiteral("駅10"));
     for (int r = 11; r <= 40; ++r) {
         QCOMPARE(m_data.row(r), StopRecord{});
@@ -234,31 +226,22 @@ void TestRouteSetting::listPageWithoutSelectionReadsRouteZero()
 {
     writeFile(m_dir.filePath(QStringLiteral("0.qm3")), serializeFareFile(makeRoute(3)));
     const int none[5] = {-1, -1, -1, -1, -1};
-    MessageBoxRecorder boxes;
-    RecordingHost host;
-    QVERIFY(runRouteSetting(host, m_data, m_options,
-                            {joinListSelections(none, 5), joinListSelections(none, 3)}, m_today));
+    QCOMPARE(set(joinListSelections(none, 5), joinListSelections(none, 3)), QString());
     QCOMPARE(m_data.route.routeText, QString());
     QCOMPARE(int(m_data.route.startSection), 1);
-    QCOMPARE(host.calls.last(), QStringLiteral("disp 1"));
+    QCOMPARE(int(m_data.route.currentStop), 0);
 }
 
 void TestRouteSetting::otherFailuresShowTheirReason()
 {
-    MessageBoxRecorder boxes;
-    RecordingHost host;
     // A fare folder that does not exist is not a missing route.
     m_options.folder.fareFolder = m_dir.filePath(QStringLiteral("no-such-folder"));
-    QVERIFY(!runRouteSetting(host, m_data, m_options, {QStringLiteral("1"), QString()}, m_today));
-    QCOMPARE(boxes.shown.size(), 1);
-    QVERIFY(boxes.shown[0].startsWith(QStringLiteral("パスが見つかりません。")));
-    QVERIFY(boxes.shown[0].contains(QStringLiteral("no-such-folder")));
+    QCOMPARE(set(QStringLiteral("1"), QString()), QStringLiteral("パスが見つかりません。\r\n") + m_options.folder.fareFolder);
     // A folder where the file should be.
     m_options.folder.fareFolder = m_dir.path();
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("3.qm3")));
-    QVERIFY(!runRouteSetting(host, m_data, m_options, {QStringLiteral("3"), QString()}, m_today));
-    QCOMPARE(boxes.shown.size(), 2);
-    QVERIFY(boxes.shown[1].startsWith(QStringLiteral("運賃データを開けませんでした。")));
+    QCOMPARE(set(QStringLiteral("3"), QString()),
+             QStringLiteral("運賃データを開けませんでした。\r\n%1\r\nフォルダーです。").arg(m_dir.filePath(QStringLiteral("3.qm3"))));
     QCOMPARE(m_data.loadedCount(), 0);
 }
 
@@ -293,13 +276,11 @@ void TestRouteSetting::onlyBoundedRegularFilesAreRead()
         QVERIFY(f.write(start) == start.size());
         QVERIFY(f.resize(2 + 301 * (304 + 65535) + 1));
     }
-    MessageBoxRecorder boxes;
-    RecordingHost host;
     QElapsedTimer t;
     t.start();
-    QVERIFY(!runRouteSetting(host, m_data, m_options, {QStringLiteral("8"), QStringLiteral("1")}, m_today));
+    const QString shown = set(QStringLiteral("8"), QStringLiteral("1"));
     QVERIFY(t.elapsed() < 5000); // a hang, not a speed
-    QCOMPARE(boxes.shown, QStringList{message.contains(QLatin1String("%1")) ? message.arg(path) : message});
+    QCOMPARE(shown, message.contains(QLatin1String("%1")) ? message.arg(path) : message);
     QCOMPARE(m_data.loadedCount(), 0);
 }
 
@@ -320,11 +301,7 @@ void TestRouteSetting::ticketDateByChoice()
     m_options.seiriken.datePerRoute = choice == 1 ? kSelected : 0;
     m_options.seiriken.dateFixed = choice == 2 ? kSelected : 0;
     m_options.seiriken.fixedDate = QStringLiteral("2009/12/24");
-    writeFile(m_dir.filePath(QStringLiteral("5.qm3")), serializeFareFile(makeRoute(3)));
-    MessageBoxRecorder boxes;
-    RecordingHost host;
-    QVERIFY(runRouteSetting(host, m_data, m_options, {QStringLiteral("5"), QString()}, m_today));
-    QCOMPARE(m_data.route.ticketDate, date);
+    QCOMPARE(routeSettingTicketDate(m_options, m_today), date);
 }
 
 QTEST_GUILESS_MAIN(TestRouteSetting)

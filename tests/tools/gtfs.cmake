@@ -29,3 +29,9 @@ if(TARGET tst_tools_GtfsImport)
     add_dependencies(tst_tools_GtfsImport gtfs_sample_zips)
     target_compile_definitions(tst_tools_GtfsImport PRIVATE GTFS_ZIPS="${gtfs_zips}")
 endif()
+
+# What the build imported from the sample feed can be loaded.
+foreach(route 50 51 60)
+    add_test(NAME tools_gtfs_sample_${route} COMMAND qm3 check ${CMAKE_BINARY_DIR}/samples/${route}.qm3)
+    set_tests_properties(tools_gtfs_sample_${route} PROPERTIES PASS_REGULAR_EXPRESSION "can be loaded: ")
+endforeach()

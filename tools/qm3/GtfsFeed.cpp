@@ -1,5 +1,7 @@
 #include "tools/qm3/GtfsFeed.h"
 
+#include "platform/RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -38,14 +40,6 @@ int openNoBlock(const QString &path)
 }
 
 } // namespace
-
-bool existsAsNonRegular(const QString &path)
-{
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return false;
-    return !S_ISREG(st.st_mode);
-}
 
 FeedSource::~FeedSource()
 {
@@ -100,43 +94,28 @@ FeedSource::Read FeedSource::read(const QString &name, QByteArray &out, QString 
 FeedSource::Read FeedSource::readFolderFile(const QString &name, QByteArray &out, QString &error)
 {
     const QString path = QDir(m_path).filePath(name);
-    const int fd = openNoBlock(path);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return Read::Missing;
-        error = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    FileRead r = readRegularFile(path, m_limit);
+    switch (r.status) {
+    case FileRead::Status::Ok:
+        break;
+    case FileRead::Status::Missing:
+        return Read::Missing;
+    case FileRead::Status::Folder:
+    case FileRead::Status::NotRegular:
+        error = QStringLiteral("%1: not a regular file").arg(path);
+        return Read::Failed;
+    case FileRead::Status::TooLarge:
+        error = QStringLiteral("%1: holds more than %2, the most a feed file may have").arg(path, sizeText(m_limit));
+        return Read::Failed;
+    case FileRead::Status::OpenFailed:
+    case FileRead::Status::ReadFailed:
+        error = QStringLiteral("%1: %2").arg(path, r.error);
         return Read::Failed;
     }
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        error = QStringLiteral("%1: not a regular file").arg(path);
-        return Read::Failed;
-    }
-    m_inputs.emplace_back(quint64(st.st_dev), quint64(st.st_ino));
-    // The size is read up to the bound, not taken from the file system.
-    char buf[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buf, sizeof buf);
-        if (got < 0) {
-            if (errno == EINTR || errno == EAGAIN)
-                continue;
-            error = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
-            ::close(fd);
-            return Read::Failed;
-        }
-        if (got == 0)
-            break;
-        if (out.size() + got > m_limit) {
-            ::close(fd);
-            out.clear();
-            error = QStringLiteral("%1: holds more than %2, the most a feed file may have")
-                        .arg(path, sizeText(m_limit));
-            return Read::Failed;
-        }
-        out.append(buf, got);
-    }
-    ::close(fd);
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+        m_inputs.emplace_back(quint64(st.st_dev), quint64(st.st_ino));
+    out = std::move(r.bytes);
     return Read::Ok;
 }
 

@@ -48,7 +48,4 @@ private:
     std::vector<std::pair<quint64, quint64>> m_inputs; // device, inode
 };
 
-// Whether path names something that exists but is not a regular file.
-bool existsAsNonRegular(const QString &path);
-
 } // namespace gtfs

@@ -2,6 +2,7 @@
 
 #include "platform/Cp932.h"
 #include "tools/qm3/GtfsCsv.h"
+#include "tools/qm3/Qm3.h"
 #include "tools/qm3/RouteCsv.h"
 
 #include <QDir>
@@ -737,8 +738,9 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
         outPath = QDir(o.out).filePath(o.routeNumber + QStringLiteral(".qm3"));
     }
     const bool asCsv = outPath.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
-    if (!o.list && gtfs::existsAsNonRegular(outPath)) {
-        line(err, QStringLiteral("qm3: %1 exists and is not a regular file; not written").arg(outPath));
+    // The rule of qm3 build: only a regular file is replaced, never the input.
+    if (const QString why = o.list ? QString() : buildTargetProblem(o.feed, outPath); !why.isEmpty()) {
+        line(err, QStringLiteral("qm3: ") + why);
         return 1;
     }
 
@@ -802,8 +804,10 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
                       .arg(imp.missingCells == 1 ? QStringLiteral("1 pair")
                                                  : QStringLiteral("%1 pairs").arg(imp.missingCells)));
     if (feed.rulesWithContains)
-        line(err, QStringLiteral("qm3: note: %1 fare rules with contains_id are not used (the fare "
-                                 "would depend on the zones passed through)").arg(feed.rulesWithContains));
+        line(err, QStringLiteral("qm3: note: %1 with contains_id not used (the fare would depend on "
+                                 "the zones passed through)")
+                      .arg(feed.rulesWithContains == 1 ? QStringLiteral("1 fare rule")
+                                                       : QStringLiteral("%1 fare rules").arg(feed.rulesWithContains)));
     if (imp.tickets > kFareCells)
         line(err, QStringLiteral("qm3: note: ticket numbers 71 to %1 are stored, but the panel shows "
                                  "only 1 to 70").arg(imp.tickets));
@@ -822,7 +826,7 @@ QString importGtfsUsage()
         "            writes one pattern (default: the one with the most trips) as\n"
         "            OUT.qm3, or as OUT.csv in the form build reads; with\n"
         "            --route-number N, OUT is a folder and the file is N.qm3\n"
-        "          One stop per stop of the pattern; a stop where nobody may board\n"
+        "          One record per stop of the pattern; a stop where nobody may board\n"
         "          (pickup_type 1) issues no ticket number and shows the one before.\n"
         "          Column n holds the fare from the stop that issued ticket n, by\n"
         "          fare_rules (origin_id and destination_id are zone_ids; a rule\n"

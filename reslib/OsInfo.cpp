@@ -1,0 +1,8 @@
+#include "reslib/OsInfo.h"
+
+#include <QSysInfo>
+
+QString GetOsInfo()
+{
+    return QSysInfo::prettyProductName();
+}

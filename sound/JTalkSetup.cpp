@@ -1,0 +1,266 @@
+#include "sound/JTalkSetup.h"
+
+#include "platform/RegularFile.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace jtalk {
+namespace {
+
+const char *const kProgramPackage = "open-jtalk";
+const char *const kDictionaryPackage = "open-jtalk-mecab-naist-jdic";
+const char *const kVoicePackage = "hts-voice-nitech-jp-atr503-m001";
+const char *const kPreferredVoice = "nitech_jp_atr503_m001.htsvoice";
+
+QStringList dictionaryFolders()
+{
+    return {QStringLiteral("/var/lib/mecab/dic/open-jtalk/naist-jdic"),
+            QStringLiteral("/usr/share/mecab/dic/open-jtalk/naist-jdic"),
+            QStringLiteral("/usr/local/share/open_jtalk/dic")};
+}
+
+bool isVoiceFile(const QString &path)
+{
+    const QFileInfo fi(path);
+    return fi.isAbsolute() && fi.isFile() && fi.suffix() == QLatin1String("htsvoice");
+}
+
+QString number(double v)
+{
+    return QString::number(v, 'f', 2);
+}
+
+bool isSentenceMark(QChar c)
+{
+    switch (c.unicode()) {
+    case u'。': case u'、': case u'！': case u'？': case u'，': case u'．':
+    case u'!': case u'?': case u'｡': case u'､': case u'…': case u'‥':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isClosing(QChar c)
+{
+    switch (c.unicode()) {
+    case u'」': case u'』': case u'）': case u')': case u'】': case u'〕': case u'〉': case u'》':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool hasSomethingToRead(const QString &phrase)
+{
+    return std::any_of(phrase.begin(), phrase.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+} // namespace
+
+QStringList voiceFolders()
+{
+    QStringList folders;
+    for (const QString &d : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        folders << QDir(d).filePath(QStringLiteral("hts-voice"));
+    if (!folders.contains(QStringLiteral("/usr/share/hts-voice")))
+        folders << QStringLiteral("/usr/share/hts-voice");
+    return folders;
+}
+
+Installation findInstallation()
+{
+    Installation inst;
+    inst.program = QStandardPaths::findExecutable(QStringLiteral("open_jtalk"));
+    if (inst.program.isEmpty())
+        inst.missing << QString::fromLatin1(kProgramPackage);
+    for (const QString &d : dictionaryFolders()) {
+        if (QFileInfo(QDir(d).filePath(QStringLiteral("sys.dic"))).isFile()) {
+            inst.dictionary = d;
+            break;
+        }
+    }
+    if (inst.dictionary.isEmpty())
+        inst.missing << QString::fromLatin1(kDictionaryPackage);
+    for (const QString &folder : voiceFolders()) {
+        QDirIterator it(folder, {QStringLiteral("*.htsvoice")}, QDir::Files,
+                        QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+        while (it.hasNext()) {
+            const QString path = QFileInfo(it.next()).absoluteFilePath();
+            if (!inst.voices.contains(path))
+                inst.voices << path;
+        }
+    }
+    std::stable_sort(inst.voices.begin(), inst.voices.end(), [](const QString &a, const QString &b) {
+        const bool pa = a.endsWith(QLatin1String(kPreferredVoice));
+        const bool pb = b.endsWith(QLatin1String(kPreferredVoice));
+        return pa != pb ? pa : a < b;
+    });
+    if (inst.voices.isEmpty())
+        inst.missing << QString::fromLatin1(kVoicePackage);
+    return inst;
+}
+
+QByteArray writeVoiceSettings(const VoiceSettings &s)
+{
+    QByteArray out;
+    out += "voice=" + s.voice.toUtf8() + '\n';
+    out += "speed=" + number(s.speed).toLatin1() + '\n';
+    out += "volume=" + number(s.volume).toLatin1() + '\n';
+    out += "pitch=" + number(s.pitch).toLatin1() + '\n';
+    return out;
+}
+
+std::optional<VoiceSettings> parseVoiceSettings(const QByteArray &bytes)
+{
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decode(bytes);
+    if (decode.hasError())
+        return std::nullopt;
+    VoiceSettings s;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            return std::nullopt;
+        const QString key = line.left(eq).trimmed();
+        const QString value = line.mid(eq + 1).trimmed();
+        if (key == QLatin1String("voice")) {
+            if (value.size() > 4096 || std::any_of(value.begin(), value.end(),
+                                                   [](QChar c) { return c.category() == QChar::Other_Control; }))
+                return std::nullopt;
+            s.voice = value;
+            continue;
+        }
+        double *field = key == QLatin1String("speed")    ? &s.speed
+                      : key == QLatin1String("volume") ? &s.volume
+                      : key == QLatin1String("pitch")  ? &s.pitch
+                                                       : nullptr;
+        if (!field)
+            continue;
+        bool ok = false;
+        const double v = value.toDouble(&ok);
+        if (!ok || !std::isfinite(v))
+            return std::nullopt;
+        *field = v;
+    }
+    s.speed = std::clamp(s.speed, kSpeedMin, kSpeedMax);
+    s.volume = std::clamp(s.volume, kVolumeMin, kVolumeMax);
+    s.pitch = std::clamp(s.pitch, kPitchMin, kPitchMax);
+    return s;
+}
+
+QString voiceSettingsPath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QStringLiteral("fareboard/speech.conf"));
+}
+
+VoiceSettings loadVoiceSettings()
+{
+    const FileRead r = readRegularFile(voiceSettingsPath(), kVoiceSettingsMaxBytes);
+    if (r.status != FileRead::Status::Ok)
+        return {};
+    return parseVoiceSettings(r.bytes).value_or(VoiceSettings{});
+}
+
+bool saveVoiceSettings(const VoiceSettings &s)
+{
+    const QString path = voiceSettingsPath();
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(writeVoiceSettings(s));
+    return f.commit();
+}
+
+QString chooseVoice(const VoiceSettings &s, const Installation &inst)
+{
+    if (!s.voice.isEmpty() && isVoiceFile(s.voice))
+        return QFileInfo(s.voice).absoluteFilePath();
+    return inst.voices.value(0);
+}
+
+QStringList arguments(const Installation &inst, const VoiceSettings &s, const QString &voice,
+                      const QString &waveFile, const QString &textFile)
+{
+    return {QStringLiteral("-x"), inst.dictionary,
+            QStringLiteral("-m"), voice,
+            QStringLiteral("-r"), number(std::clamp(s.speed, kSpeedMin, kSpeedMax)),
+            QStringLiteral("-g"), number(std::clamp(s.volume, kVolumeMin, kVolumeMax)),
+            QStringLiteral("-fm"), number(std::clamp(s.pitch, kPitchMin, kPitchMax)),
+            QStringLiteral("-ow"), waveFile,
+            textFile};
+}
+
+QStringList splitPhrases(const QString &text)
+{
+    QStringList phrases;
+    QString current;
+    auto finish = [&] {
+        const QString p = current.trimmed();
+        if (hasSomethingToRead(p))
+            phrases << p;
+        current.clear();
+    };
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        QChar c = text[i];
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+        // Cut an over-long phrase, not inside a surrogate pair.
+        if (current.size() >= kPhraseMaxChars && !c.isLowSurrogate())
+            finish();
+        current += c;
+        if (isSentenceMark(c)) {
+            // The run of marks and closing brackets stays with its phrase.
+            while (i + 1 < n && (isSentenceMark(text[i + 1]) || isClosing(text[i + 1])))
+                current += text[++i];
+            finish();
+        }
+    }
+    finish();
+    return phrases;
+}
+
+Span trimSilence(const int16_t *samples, qsizetype count, int channels, qsizetype keepLeadFrames,
+                 qsizetype keepTailFrames)
+{
+    // The engine's silence is noise below about 60; speech starts well above.
+    constexpr int kThreshold = 200;
+    channels = std::max(channels, 1);
+    const qsizetype frames = count / channels;
+    auto loud = [&](qsizetype frame) {
+        for (int c = 0; c < channels; ++c)
+            if (std::abs(int(samples[frame * channels + c])) > kThreshold)
+                return true;
+        return false;
+    };
+    qsizetype first = 0;
+    while (first < frames && !loud(first))
+        ++first;
+    if (first == frames)
+        return {};
+    qsizetype last = frames;
+    while (last > first && !loud(last - 1))
+        --last;
+    first = std::max<qsizetype>(0, first - keepLeadFrames);
+    last = std::min(frames, last + keepTailFrames);
+    return {first * channels, last * channels};
+}
+
+} // namespace jtalk

@@ -1,0 +1,360 @@
+#include "sound/JTalkSpeech.h"
+
+#include "platform/AudioDevice.h"
+#include "platform/RegularFile.h"
+#include "sound/SpeechSettingsDialog.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QProcess>
+#include <QTemporaryFile>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <mutex>
+
+namespace {
+
+const QByteArray kChannelName = QByteArrayLiteral("speech");
+// A wave of one phrase: 48 kHz 16-bit mono, about 10 MB a minute.
+constexpr qint64 kWaveMaxBytes = 64 * 1024 * 1024;
+// Silence kept at the joints: together about the pause the engine makes at a
+// comma or a full stop inside one sentence; little before the first sound
+// and after the last.
+constexpr int kFirstLeadMs = 20;
+constexpr int kLeadMs = 150;
+constexpr int kTailMs = 300;
+constexpr int kLastTailMs = 100;
+constexpr int kLoud = 200;
+
+// The mixer plays this silence on the channel for as long as the speech
+// lasts; the effect replaces it with the phrases.
+Mix_Chunk *carrier()
+{
+    static Uint8 zeros[8192] = {};
+    static Mix_Chunk *chunk = nullptr;
+    if (!chunk)
+        chunk = Mix_QuickLoad_RAW(zeros, sizeof zeros);
+    return chunk;
+}
+
+qint64 nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+// Shared with SDL's audio thread; everything in it is under the mutex except
+// the constant fields. Never call into the mixer while holding the mutex: the
+// effect runs with the mixer's lock held and then takes this one.
+struct JTalkSpeech::Feed {
+    quint64 id = 0;
+    JTalkSpeech *owner = nullptr;
+    bool s16 = true;
+    std::atomic<qint64> *firstAudioNs = nullptr;
+
+    std::mutex m;
+    std::deque<QByteArray> blocks;
+    qsizetype offset = 0;
+    bool complete = false; // no more blocks will come
+    bool endPosted = false;
+};
+
+struct JTalkSpeech::Utterance {
+    quint64 id = 0;
+    QStringList phrases;
+    jtalk::VoiceSettings settings;
+    QString voice;
+    int next = 0;     // the next phrase to synthesize
+    int produced = 0; // phrases that gave sound
+    QProcess *process = nullptr;
+    std::unique_ptr<QTemporaryFile> text;
+    std::unique_ptr<QTemporaryFile> wave;
+};
+
+std::unique_ptr<JTalkSpeech> JTalkSpeech::create()
+{
+    jtalk::Installation inst = jtalk::findInstallation();
+    if (!inst.ok()) {
+        std::fprintf(stderr, "fareboard: speech unavailable; missing packages: %s\n",
+                     qPrintable(inst.missing.join(QLatin1Char(' '))));
+        return nullptr;
+    }
+    return std::make_unique<JTalkSpeech>(std::move(inst), jtalk::loadVoiceSettings());
+}
+
+JTalkSpeech::JTalkSpeech(jtalk::Installation inst, jtalk::VoiceSettings settings)
+    : m_inst(std::move(inst)), m_settings(std::move(settings))
+{
+}
+
+JTalkSpeech::~JTalkSpeech()
+{
+    release();
+}
+
+void JTalkSpeech::speak(const QString &text)
+{
+    speakWith(text, m_settings);
+}
+
+void JTalkSpeech::speakWith(const QString &text, const jtalk::VoiceSettings &settings)
+{
+    release();
+    m_status = Idle;
+    m_speakNs = nowNs();
+    m_firstAudioNs = -1;
+
+    const QStringList phrases = jtalk::splitPhrases(text);
+    if (phrases.isEmpty())
+        return;
+    const QString voice = jtalk::chooseVoice(settings, m_inst);
+    if (!m_inst.ok() || voice.isEmpty()) {
+        m_status = Failed;
+        return;
+    }
+    const int ch = audio::channel(kChannelName);
+    Mix_Chunk *silence = ch >= 0 ? carrier() : nullptr;
+    if (!silence) {
+        m_status = Failed;
+        return;
+    }
+
+    const quint64 id = m_nextId++;
+    m_feed = std::make_unique<Feed>();
+    m_feed->id = id;
+    m_feed->owner = this;
+    m_feed->s16 = audio::format().format == AUDIO_S16SYS;
+    m_feed->firstAudioNs = &m_firstAudioNs;
+    m_channel = ch;
+    Mix_HaltChannel(ch);
+    Mix_Volume(ch, MIX_MAX_VOLUME);
+    if (!Mix_RegisterEffect(ch, &JTalkSpeech::effect, &JTalkSpeech::effectDone, m_feed.get())
+        || Mix_PlayChannel(ch, silence, -1) != ch) {
+        Mix_HaltChannel(ch);
+        Mix_UnregisterAllEffects(ch);
+        m_feed.reset();
+        m_status = Failed;
+        return;
+    }
+
+    m_utt = std::make_unique<Utterance>();
+    m_utt->id = id;
+    m_utt->phrases = phrases;
+    m_utt->settings = settings;
+    m_utt->voice = voice;
+    m_status = Speaking;
+    startNextPhrase();
+}
+
+void JTalkSpeech::startNextPhrase()
+{
+    Utterance &u = *m_utt;
+    while (u.next < u.phrases.size()) {
+        const QString phrase = u.phrases[u.next++];
+        const QString base = QDir(QDir::tempPath()).filePath(QStringLiteral("fareboard-speech-XXXXXX"));
+        u.text = std::make_unique<QTemporaryFile>(base + QStringLiteral(".txt"));
+        u.wave = std::make_unique<QTemporaryFile>(base + QStringLiteral(".wav"));
+        if (!u.text->open() || !u.wave->open())
+            continue;
+        const QByteArray utf8 = phrase.toUtf8() + '\n';
+        const bool written = u.text->write(utf8) == utf8.size() && u.text->flush();
+        u.text->close();
+        u.wave->close();
+        if (!written)
+            continue;
+
+        auto *p = new QProcess(this);
+        p->setProgram(m_inst.program);
+        p->setArguments(jtalk::arguments(m_inst, u.settings, u.voice, u.wave->fileName(), u.text->fileName()));
+        p->setStandardInputFile(QProcess::nullDevice());
+        p->setStandardOutputFile(QProcess::nullDevice());
+        p->setStandardErrorFile(QProcess::nullDevice());
+        const quint64 id = u.id;
+        connect(p, &QProcess::finished, this, [this, id, p] {
+            if (m_utt && m_utt->id == id && m_utt->process == p)
+                phraseDone(id);
+        });
+        connect(p, &QProcess::errorOccurred, this, [this, id, p](QProcess::ProcessError e) {
+            if (e == QProcess::FailedToStart && m_utt && m_utt->id == id && m_utt->process == p)
+                phraseDone(id);
+        });
+        u.process = p;
+        p->start();
+        return;
+    }
+
+    // Everything is synthesized: the feed ends when what it holds has played.
+    {
+        std::lock_guard lock(m_feed->m);
+        m_feed->complete = true;
+    }
+    if (u.produced == 0)
+        fail();
+}
+
+void JTalkSpeech::phraseDone(quint64 id)
+{
+    Utterance &u = *m_utt;
+    QProcess *p = u.process;
+    u.process = nullptr;
+    const bool ok = p->error() != QProcess::FailedToStart && p->exitStatus() == QProcess::NormalExit
+                 && p->exitCode() == 0;
+    p->disconnect(this);
+    p->deleteLater(); // we are inside its signal
+
+    if (ok) {
+        const FileRead wav = readRegularFile(u.wave->fileName(), kWaveMaxBytes);
+        SDL_RWops *rw = wav.status == FileRead::Status::Ok ? SDL_RWFromConstMem(wav.bytes.constData(), int(wav.bytes.size())) : nullptr;
+        Mix_Chunk *chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        if (chunk) {
+            const audio::DeviceFormat fmt = audio::format();
+            QByteArray pcm;
+            if (m_feed->s16) {
+                const auto *s = reinterpret_cast<const int16_t *>(chunk->abuf);
+                const int rate = fmt.frequency;
+                const bool first = u.produced == 0;
+                const bool last = u.next >= u.phrases.size();
+                const jtalk::Span span = jtalk::trimSilence(
+                    s, qsizetype(chunk->alen / 2), fmt.channels,
+                    qsizetype(rate) * (first ? kFirstLeadMs : kLeadMs) / 1000,
+                    qsizetype(rate) * (last ? kLastTailMs : kTailMs) / 1000);
+                pcm = QByteArray(reinterpret_cast<const char *>(s + span.first),
+                                 (span.last - span.first) * 2);
+            } else {
+                pcm = QByteArray(reinterpret_cast<const char *>(chunk->abuf), qsizetype(chunk->alen));
+            }
+            Mix_FreeChunk(chunk);
+            if (!pcm.isEmpty()) {
+                std::lock_guard lock(m_feed->m);
+                m_feed->blocks.push_back(std::move(pcm));
+            }
+            ++u.produced;
+        }
+    }
+    u.text.reset();
+    u.wave.reset();
+    if (m_utt && m_utt->id == id)
+        startNextPhrase();
+}
+
+void JTalkSpeech::endOfSpeech(quint64 id)
+{
+    if (!m_feed || m_feed->id != id)
+        return;
+    release();
+    if (m_status == Speaking)
+        m_status = Idle;
+}
+
+void JTalkSpeech::fail()
+{
+    release();
+    m_status = Failed;
+}
+
+void JTalkSpeech::stop()
+{
+    release();
+    if (m_status == Speaking)
+        m_status = Idle;
+}
+
+void JTalkSpeech::release()
+{
+    if (m_utt) {
+        if (QProcess *p = m_utt->process) {
+            m_utt->process = nullptr;
+            p->disconnect(this);
+            p->kill();
+            p->waitForFinished(1000);
+            delete p;
+        }
+        m_utt.reset(); // removes the temporary files
+    }
+    if (m_feed) {
+        // The device may have been closed (and the channels renumbered) since:
+        // then the effect is gone already.
+        if (audio::isOpen() && audio::channel(kChannelName) == m_channel)
+            Mix_HaltChannel(m_channel);
+        m_feed.reset();
+    }
+}
+
+void JTalkSpeech::effect(int, void *stream, int len, void *udata)
+{
+    auto *f = static_cast<Feed *>(udata);
+    auto *out = static_cast<char *>(stream);
+    int written = 0;
+    bool post = false;
+    {
+        std::lock_guard lock(f->m);
+        while (written < len && !f->blocks.empty()) {
+            const QByteArray &b = f->blocks.front();
+            const qsizetype n = std::min<qsizetype>(len - written, b.size() - f->offset);
+            std::memcpy(out + written, b.constData() + f->offset, size_t(n));
+            written += int(n);
+            f->offset += n;
+            if (f->offset == b.size()) {
+                f->blocks.pop_front();
+                f->offset = 0;
+            }
+        }
+        if (f->blocks.empty() && f->complete && !f->endPosted) {
+            f->endPosted = true;
+            post = true;
+        }
+    }
+    if (written < len)
+        std::memset(out + written, 0, size_t(len - written));
+    if (written > 0 && f->firstAudioNs->load() < 0) {
+        bool heard = !f->s16;
+        const auto *s = reinterpret_cast<const int16_t *>(out);
+        for (int i = 0; !heard && i < written / 2; ++i)
+            heard = std::abs(int(s[i])) > kLoud;
+        if (heard)
+            f->firstAudioNs->store(nowNs());
+    }
+    if (post) {
+        JTalkSpeech *owner = f->owner;
+        const quint64 id = f->id;
+        QMetaObject::invokeMethod(owner, [owner, id] { owner->endOfSpeech(id); }, Qt::QueuedConnection);
+    }
+}
+
+void JTalkSpeech::effectDone(int, void *udata)
+{
+    // The channel was halted: by us (then the feed is replaced already when
+    // this arrives), or by the device closing under the speech.
+    auto *f = static_cast<Feed *>(udata);
+    JTalkSpeech *owner = f->owner;
+    const quint64 id = f->id;
+    QMetaObject::invokeMethod(owner, [owner, id] { owner->endOfSpeech(id); }, Qt::QueuedConnection);
+}
+
+std::chrono::nanoseconds JTalkSpeech::firstAudioLatency() const
+{
+    const qint64 heard = m_firstAudioNs.load();
+    return std::chrono::nanoseconds(heard < 0 ? -1 : heard - m_speakNs);
+}
+
+void JTalkSpeech::settingsDialog(QWidget *owner, const QString &title)
+{
+    SpeechSettingsDialog dlg(owner, title, m_inst.voices, m_settings);
+    dlg.setAudition([this](const jtalk::VoiceSettings &s) {
+        speakWith(QString::fromUtf8(SpeechSettingsDialog::kAuditionText), s);
+    });
+    const bool accepted = dlg.exec() == QDialog::Accepted;
+    stop();
+    if (accepted) {
+        m_settings = dlg.settings();
+        jtalk::saveVoiceSettings(m_settings);
+    }
+}

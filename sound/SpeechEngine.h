@@ -1,0 +1,32 @@
+#pragma once
+// The speech engine of the announcements: speak, stop, status and its own
+// settings dialog. The program's engine is Open JTalk (JTalkSpeech); tests
+// put a double in through setSpeechEngineFactory().
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+class SpeechEngine {
+public:
+    enum Status { Failed = -1, Idle = 0, Speaking = 1 };
+
+    virtual ~SpeechEngine() = default;
+    // Starts speaking and returns at once; ends what was being spoken.
+    virtual void speak(const QString &text) = 0;
+    // Silences the engine at once; harmless when silent.
+    virtual void stop() = 0;
+    // Speaking, Idle, or Failed when the last speak could not be spoken.
+    virtual int status() const = 0;
+    // The engine's voice settings as a modal dialog.
+    virtual void settingsDialog(QWidget *owner, const QString &title) = 0;
+};
+
+// Makes the engine, or nullptr when none can be made here.
+using SpeechEngineFactory = std::function<std::unique_ptr<SpeechEngine>()>;
+
+// nullptr restores the program's own (Open JTalk).
+void setSpeechEngineFactory(SpeechEngineFactory factory);
+std::unique_ptr<SpeechEngine> createSpeechEngine();

@@ -1,0 +1,47 @@
+#pragma once
+// Test double of the speech engine: records what it was told, in one log,
+// and answers status with a value the test sets.
+#include "sound/SpeechEngine.h"
+
+#include <QStringList>
+
+#include <memory>
+
+struct SpeechLog {
+    QStringList calls;        // "speak <text>", "stop", "settings <title>"
+    int status = SpeechEngine::Idle; // what status() answers after a speak
+    QWidget *settingsOwner = nullptr;
+};
+
+class SpeechRecorder : public SpeechEngine {
+public:
+    explicit SpeechRecorder(std::shared_ptr<SpeechLog> log) : m_log(std::move(log)) {}
+    void speak(const QString &text) override { m_log->calls << QStringLiteral("speak ") + text; }
+    void stop() override { m_log->calls << QStringLiteral("stop"); }
+    int status() const override { return m_log->status; }
+    void settingsDialog(QWidget *owner, const QString &title) override
+    {
+        m_log->settingsOwner = owner;
+        m_log->calls << QStringLiteral("settings ") + title;
+    }
+
+private:
+    std::shared_ptr<SpeechLog> m_log;
+};
+
+// Installs a factory making recorders that write into one log while it
+// lives; `available` false makes the factory fail like a missing engine.
+class SpeechRecorderFactory {
+public:
+    explicit SpeechRecorderFactory(bool available = true) : log(std::make_shared<SpeechLog>())
+    {
+        auto l = log;
+        setSpeechEngineFactory([l, available]() -> std::unique_ptr<SpeechEngine> {
+            if (!available)
+                return nullptr;
+            return std::make_unique<SpeechRecorder>(l);
+        });
+    }
+    ~SpeechRecorderFactory() { setSpeechEngineFactory(nullptr); }
+    std::shared_ptr<SpeechLog> log;
+};

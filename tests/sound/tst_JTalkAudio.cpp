@@ -1,0 +1,136 @@
+// What the Open JTalk engine really plays, read back from SDL's disk driver:
+// a line is heard, lasts as long as such a line does, its phrases join
+// without long holes, and a stop silences it. Skipped where Open JTalk is
+// not installed.
+#include "platform/AudioDevice.h"
+#include "sound/JTalkSpeech.h"
+
+#include <QtTest>
+
+#include <SDL_audio.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+struct Loudness {
+    double firstS = -1;    // first loud 10 ms window
+    double lastS = -1;     // end of the last loud window
+    double longestHoleS = 0; // longest quiet run between loud windows
+    int loudWindows = 0;
+};
+
+// s16le stereo at the device rate, from byte offset `from`.
+Loudness measure(const QByteArray &raw, int rate, qsizetype from = 0)
+{
+    Loudness l;
+    const auto *s = reinterpret_cast<const int16_t *>(raw.constData());
+    const qsizetype frames = raw.size() / 4;
+    const qsizetype win = rate / 100;
+    double lastLoudEnd = -1;
+    for (qsizetype f = from / 4; f + win <= frames; f += win) {
+        double sum = 0;
+        for (qsizetype i = f; i < f + win; ++i)
+            sum += double(s[2 * i]) * s[2 * i] + double(s[2 * i + 1]) * s[2 * i + 1];
+        const double rms = std::sqrt(sum / double(2 * win));
+        if (rms < 300)
+            continue;
+        const double t = double(f) / rate;
+        if (l.firstS < 0)
+            l.firstS = t;
+        else
+            l.longestHoleS = std::max(l.longestHoleS, t - lastLoudEnd);
+        lastLoudEnd = t + double(win) / rate;
+        l.lastS = lastLoudEnd;
+        ++l.loudWindows;
+    }
+    return l;
+}
+
+QString g_output;
+
+} // namespace
+
+class tst_JTalkAudio : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { audio::close(); }
+    void lineIsHeardWhole();
+    void stopSilences();
+
+private:
+    QByteArray output() const;
+    jtalk::Installation m_inst;
+};
+
+void tst_JTalkAudio::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    m_inst = jtalk::findInstallation();
+    if (!m_inst.ok())
+        QSKIP(qPrintable(u"Open JTalk is not installed (missing: "_qs + m_inst.missing.join(u' ') + u')'));
+    QVERIFY(audio::open());
+    QCOMPARE(audio::format().format, uint16_t(AUDIO_S16LSB));
+    QCOMPARE(audio::format().channels, 2);
+}
+
+QByteArray tst_JTalkAudio::output() const
+{
+    QFile f(g_output);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void tst_JTalkAudio::lineIsHeardWhole()
+{
+    const int rate = audio::format().frequency;
+    const qsizetype start = output().size();
+    JTalkSpeech e(m_inst, {});
+    // Three phrases; said at once the engine makes about 2.5 s of sound.
+    e.speak(u"次は、市役所前です。お降りの方はお知らせください。"_qs);
+    QTRY_COMPARE_WITH_TIMEOUT(e.status(), int(SpeechEngine::Idle), 30000);
+    QTest::qWait(300); // the last buffers reach the file
+    const Loudness l = measure(output(), rate, start);
+    QVERIFY2(l.loudWindows > 100, qPrintable(QString::number(l.loudWindows))); // over a second of sound
+    const double spoken = l.lastS - l.firstS;
+    QVERIFY2(spoken > 2.5 && spoken < 7.0, qPrintable(QString::number(spoken)));
+    // The joints keep a pause like the engine's own at a comma (about 0.45 s),
+    // not the two seconds of silence two separate waves would bring.
+    QVERIFY2(l.longestHoleS > 0.2 && l.longestHoleS < 0.8, qPrintable(QString::number(l.longestHoleS)));
+}
+
+void tst_JTalkAudio::stopSilences()
+{
+    const int rate = audio::format().frequency;
+    JTalkSpeech e(m_inst, {});
+    e.speak(u"ご乗車ありがとうございます。このバスは、駅前、市役所前を経由して、中央病院まで参ります。"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(e.firstAudioLatency().count() >= 0, 10000);
+    QTest::qWait(600);
+    e.stop();
+    QCOMPARE(e.status(), int(SpeechEngine::Idle));
+    const qsizetype atStop = output().size();
+    QTest::qWait(1500);
+    const QByteArray raw = output();
+    QVERIFY(raw.size() > atStop + rate); // the device went on writing
+    // What was written before the stop was speech; after the buffers in
+    // flight (100 ms), only silence.
+    const Loudness before = measure(raw.left(atStop), rate, qMax<qsizetype>(0, atStop - 4 * rate / 2));
+    QVERIFY(before.loudWindows > 10);
+    const Loudness after = measure(raw, rate, atStop + 4 * rate / 10);
+    QCOMPARE(after.loudWindows, 0);
+}
+
+int main(int argc, char **argv)
+{
+    // This executable's own device: the mix is written to a file, in real time.
+    QTemporaryDir dir;
+    g_output = dir.filePath(QStringLiteral("speech.raw"));
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(g_output));
+    QCoreApplication app(argc, argv);
+    tst_JTalkAudio t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_JTalkAudio.moc"

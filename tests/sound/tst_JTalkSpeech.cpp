@@ -1,0 +1,350 @@
+// The Open JTalk engine: phrases, silence at the joints, the voice settings
+// file, the arguments, the settings dialog, and the engine itself on SDL's
+// dummy driver (skipped where Open JTalk is not installed).
+#include "platform/AudioDevice.h"
+#include "sound/JTalkSetup.h"
+#include "sound/JTalkSpeech.h"
+#include "sound/SpeechSettingsDialog.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <vector>
+
+using jtalk::VoiceSettings;
+
+class tst_JTalkSpeech : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { audio::close(); }
+
+    void phrases_data();
+    void phrases();
+    void longPhraseIsCut();
+    void trimKeepsTheSoundAndSomeSilence();
+    void trimAllSilence();
+
+    void voiceSettingsFile_data();
+    void voiceSettingsFile();
+    void voiceSettingsRoundTrip();
+    void voiceSettingsLiveInTheTestFolder();
+    void arguments();
+    void chooseVoice();
+
+    void dialogShowsAndReturnsSettings();
+    void dialogListensWithWhatItShows();
+
+    void speaksToTheEndAndCleansUp();
+    void stopEndsAtOnce();
+    void newSpeakEndsTheOneBefore();
+    void failingProcessReportsFailure_data();
+    void failingProcessReportsFailure();
+    void nothingToSay();
+
+private:
+    QStringList tempFiles() const;
+    jtalk::Installation m_inst;
+    QTemporaryDir m_tmp;
+};
+
+void tst_JTalkSpeech::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_tmp.isValid());
+    // Our temporary files go into a folder of this test only.
+    qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
+    QCOMPARE(QDir::tempPath(), m_tmp.path());
+    m_inst = jtalk::findInstallation();
+}
+
+QStringList tst_JTalkSpeech::tempFiles() const
+{
+    return QDir(m_tmp.path()).entryList({QStringLiteral("fareboard-speech-*")}, QDir::Files);
+}
+
+void tst_JTalkSpeech::phrases_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("phrases");
+    QTest::newRow("comma and full stop") << u"次は、市役所前です。"_qs << QStringList{u"次は、"_qs, u"市役所前です。"_qs};
+    QTest::newRow("no mark") << u"ご乗車ありがとうございます"_qs << QStringList{u"ご乗車ありがとうございます"_qs};
+    QTest::newRow("brackets stay with their mark")
+        << u"「次は、駅前。」です"_qs << QStringList{u"「次は、"_qs, u"駅前。」"_qs, u"です"_qs};
+    QTest::newRow("a run of marks is one cut")
+        << u"止まります！？次"_qs << QStringList{u"止まります！？"_qs, u"次"_qs};
+    QTest::newRow("half-width marks") << u"Stop! Next?"_qs << QStringList{u"Stop!"_qs, u"Next?"_qs};
+    QTest::newRow("only marks") << u"、。　"_qs << QStringList{};
+    QTest::newRow("a symbol alone is left out") << u"♪、次は"_qs << QStringList{u"次は"_qs};
+    // The engine reads one line only: a line end must not cut the rest off.
+    QTest::newRow("line end inside") << u"一つ目\r\n二つ目"_qs << QStringList{u"一つ目  二つ目"_qs};
+    QTest::newRow("empty") << QString() << QStringList{};
+}
+
+void tst_JTalkSpeech::phrases()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, phrases);
+    QCOMPARE(jtalk::splitPhrases(text), phrases);
+}
+
+void tst_JTalkSpeech::longPhraseIsCut()
+{
+    const QString text = QString(250, QChar(u'あ'));
+    const QStringList p = jtalk::splitPhrases(text);
+    QCOMPARE(p.size(), 3);
+    QCOMPARE(p.join(QString()), text);
+    for (const QString &s : p)
+        QVERIFY(s.size() <= jtalk::kPhraseMaxChars);
+    // Not inside a surrogate pair.
+    QString pairs;
+    for (int i = 0; i < 80; ++i)
+        pairs += QString::fromUcs4(U"𠮷", 1);
+    for (const QString &s : jtalk::splitPhrases(pairs))
+        QVERIFY(!s.front().isLowSurrogate() && !s.back().isHighSurrogate());
+}
+
+void tst_JTalkSpeech::trimKeepsTheSoundAndSomeSilence()
+{
+    // Stereo: 1000 frames of noise-level silence, 500 loud frames, 2000 silent.
+    std::vector<int16_t> s(2 * 3500, 0);
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = int16_t(i % 7) - 3 - 40; // the engine's quiet noise
+    for (size_t f = 1000; f < 1500; ++f)
+        s[2 * f + 1] = int16_t(f % 2 ? 9000 : -9000); // right channel only
+    const jtalk::Span span = jtalk::trimSilence(s.data(), qsizetype(s.size()), 2, 100, 300);
+    QCOMPARE(span.first, qsizetype(2 * 900));
+    QCOMPARE(span.last, qsizetype(2 * 1800));
+    // Less silence around than asked for: the ends of the buffer.
+    const jtalk::Span wide = jtalk::trimSilence(s.data(), qsizetype(s.size()), 2, 5000, 5000);
+    QCOMPARE(wide.first, qsizetype(0));
+    QCOMPARE(wide.last, qsizetype(s.size()));
+}
+
+void tst_JTalkSpeech::trimAllSilence()
+{
+    std::vector<int16_t> s(1000, 50);
+    const jtalk::Span span = jtalk::trimSilence(s.data(), qsizetype(s.size()), 1, 10, 10);
+    QCOMPARE(span.last - span.first, qsizetype(0));
+}
+
+void tst_JTalkSpeech::voiceSettingsFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("voice");
+    QTest::addColumn<double>("speed");
+    QTest::addColumn<double>("volume");
+    QTest::addColumn<double>("pitch");
+    QTest::newRow("all") << QByteArray("voice=/v/a.htsvoice\nspeed=1.25\nvolume=-3\npitch=2.5\n") << true
+                         << u"/v/a.htsvoice"_qs << 1.25 << -3.0 << 2.5;
+    QTest::newRow("empty: defaults") << QByteArray() << true << QString() << 1.0 << 0.0 << 0.0;
+    QTest::newRow("spaces, comments, CR LF, unknown key")
+        << QByteArray("# mine\r\n speed = 0.8 \r\ncolour=blue\r\n") << true << QString() << 0.8 << 0.0 << 0.0;
+    QTest::newRow("clamped") << QByteArray("speed=9\nvolume=-99\npitch=40\n") << true << QString() << 2.0 << -20.0
+                             << 12.0;
+    QTest::newRow("not a number") << QByteArray("speed=fast\n") << false << QString() << 0.0 << 0.0 << 0.0;
+    QTest::newRow("infinity") << QByteArray("pitch=inf\n") << false << QString() << 0.0 << 0.0 << 0.0;
+    QTest::newRow("no equals sign") << QByteArray("speed 1\n") << false << QString() << 0.0 << 0.0 << 0.0;
+    QTest::newRow("control character in the voice")
+        << QByteArray("voice=/v/a\x01.htsvoice\n") << false << QString() << 0.0 << 0.0 << 0.0;
+    QTest::newRow("not UTF-8") << QByteArray("voice=/v/\xff.htsvoice\n") << false << QString() << 0.0 << 0.0 << 0.0;
+}
+
+void tst_JTalkSpeech::voiceSettingsFile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, ok);
+    const auto s = jtalk::parseVoiceSettings(bytes);
+    QCOMPARE(s.has_value(), ok);
+    if (!ok)
+        return;
+    QTEST(s->voice, "voice");
+    QTEST(s->speed, "speed");
+    QTEST(s->volume, "volume");
+    QTEST(s->pitch, "pitch");
+}
+
+void tst_JTalkSpeech::voiceSettingsRoundTrip()
+{
+    const VoiceSettings s{u"/usr/share/hts-voice/声/v.htsvoice"_qs, 1.35, -6.0, -1.5};
+    QCOMPARE(jtalk::parseVoiceSettings(jtalk::writeVoiceSettings(s)), std::optional<VoiceSettings>(s));
+}
+
+void tst_JTalkSpeech::voiceSettingsLiveInTheTestFolder()
+{
+    const QString path = jtalk::voiceSettingsPath();
+    QVERIFY2(path.contains(QLatin1String("qttest")), qPrintable(path)); // never the user's real folder
+    QVERIFY(path.endsWith(QLatin1String("fareboard/speech.conf")));
+    QFile::remove(path);
+    QCOMPARE(jtalk::loadVoiceSettings(), VoiceSettings{});
+    const VoiceSettings s{QString(), 1.5, 3.0, -2.0};
+    QVERIFY(jtalk::saveVoiceSettings(s));
+    QCOMPARE(jtalk::loadVoiceSettings(), s);
+    // A broken file gives the defaults, a directory in its place too.
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("speed=\n");
+    f.close();
+    QCOMPARE(jtalk::loadVoiceSettings(), VoiceSettings{});
+    QFile::remove(path);
+    QVERIFY(QDir().mkpath(path));
+    QCOMPARE(jtalk::loadVoiceSettings(), VoiceSettings{});
+    QVERIFY(QDir(path).removeRecursively());
+}
+
+void tst_JTalkSpeech::arguments()
+{
+    jtalk::Installation inst;
+    inst.program = u"/usr/bin/open_jtalk"_qs;
+    inst.dictionary = u"/dic"_qs;
+    const VoiceSettings s{QString(), 1.2, -4.5, 3.0};
+    QCOMPARE(jtalk::arguments(inst, s, u"/v/a.htsvoice"_qs, u"/tmp/o.wav"_qs, u"/tmp/i.txt"_qs),
+             (QStringList{u"-x"_qs, u"/dic"_qs, u"-m"_qs, u"/v/a.htsvoice"_qs, u"-r"_qs, u"1.20"_qs, u"-g"_qs,
+                          u"-4.50"_qs, u"-fm"_qs, u"3.00"_qs, u"-ow"_qs, u"/tmp/o.wav"_qs, u"/tmp/i.txt"_qs}));
+    // Out-of-range values set by hand never reach the engine.
+    const VoiceSettings wild{QString(), 50.0, 100.0, -100.0};
+    const QStringList a = jtalk::arguments(inst, wild, u"/v"_qs, u"/o"_qs, u"/i"_qs);
+    QCOMPARE(a.mid(4, 6), (QStringList{u"-r"_qs, u"2.00"_qs, u"-g"_qs, u"10.00"_qs, u"-fm"_qs, u"-12.00"_qs}));
+}
+
+void tst_JTalkSpeech::chooseVoice()
+{
+    QTemporaryDir dir;
+    const QString mine = dir.filePath(u"mine.htsvoice"_qs);
+    const QString other = dir.filePath(u"other.txt"_qs);
+    for (const QString &p : {mine, other}) {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    jtalk::Installation inst;
+    inst.voices = {u"/usr/share/hts-voice/x/x.htsvoice"_qs};
+    QCOMPARE(jtalk::chooseVoice({mine}, inst), mine);
+    QCOMPARE(jtalk::chooseVoice({other}, inst), inst.voices[0]);              // not a voice file
+    QCOMPARE(jtalk::chooseVoice({dir.path()}, inst), inst.voices[0]);         // a folder
+    QCOMPARE(jtalk::chooseVoice({u"gone.htsvoice"_qs}, inst), inst.voices[0]); // relative, missing
+    QCOMPARE(jtalk::chooseVoice({}, inst), inst.voices[0]);
+}
+
+void tst_JTalkSpeech::dialogShowsAndReturnsSettings()
+{
+    const QStringList voices{u"/v/one.htsvoice"_qs, u"/v/two.htsvoice"_qs};
+    SpeechSettingsDialog dlg(nullptr, u"音声の調節"_qs, voices, {u"/v/two.htsvoice"_qs, 1.5, -2.0, 1.0});
+    QCOMPARE(dlg.windowTitle(), u"音声の調節"_qs);
+    auto *voice = dlg.findChild<QComboBox *>(u"cboVoice"_qs);
+    QVERIFY(voice);
+    QCOMPARE(voice->count(), 2);
+    QCOMPARE(voice->currentText(), u"two"_qs);
+    QCOMPARE(dlg.settings(), (VoiceSettings{u"/v/two.htsvoice"_qs, 1.5, -2.0, 1.0}));
+    dlg.findChild<QDoubleSpinBox *>(u"spnSpeed"_qs)->setValue(5.0); // beyond the range
+    dlg.findChild<QDoubleSpinBox *>(u"spnPitch"_qs)->setValue(-3.5);
+    voice->setCurrentIndex(0);
+    QCOMPARE(dlg.settings(), (VoiceSettings{u"/v/one.htsvoice"_qs, 2.0, -2.0, -3.5}));
+    // A voice that is no longer installed: the first one.
+    SpeechSettingsDialog gone(nullptr, u"t"_qs, voices, {u"/v/gone.htsvoice"_qs, 1.0, 0.0, 0.0});
+    QCOMPARE(gone.settings().voice, voices[0]);
+}
+
+void tst_JTalkSpeech::dialogListensWithWhatItShows()
+{
+    SpeechSettingsDialog dlg(nullptr, u"音声の調節"_qs, {u"/v/one.htsvoice"_qs}, {});
+    std::vector<VoiceSettings> heard;
+    dlg.setAudition([&](const VoiceSettings &s) { heard.push_back(s); });
+    dlg.findChild<QDoubleSpinBox *>(u"spnVolume"_qs)->setValue(-6.0);
+    auto *listen = dlg.findChild<QPushButton *>(u"cmdListen"_qs);
+    QVERIFY(listen);
+    QCOMPARE(listen->text(), u"試聴"_qs);
+    listen->click();
+    QCOMPARE(heard.size(), size_t(1));
+    QCOMPARE(heard[0], (VoiceSettings{u"/v/one.htsvoice"_qs, 1.0, -6.0, 0.0}));
+    QVERIFY(!dlg.isVisible()); // listening does not close it
+}
+
+void tst_JTalkSpeech::speaksToTheEndAndCleansUp()
+{
+    if (!m_inst.ok())
+        QSKIP(qPrintable(u"Open JTalk is not installed (missing: "_qs + m_inst.missing.join(u' ') + u')'));
+    JTalkSpeech e(m_inst, {});
+    e.speak(u"次は、駅前です。"_qs);
+    QCOMPARE(e.status(), int(SpeechEngine::Speaking));
+    QVERIFY(!tempFiles().isEmpty()); // the phrase's text and wave
+    QTRY_VERIFY_WITH_TIMEOUT(e.firstAudioLatency().count() >= 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(e.status(), int(SpeechEngine::Idle), 20000);
+    QCOMPARE(tempFiles(), QStringList());
+}
+
+void tst_JTalkSpeech::stopEndsAtOnce()
+{
+    if (!m_inst.ok())
+        QSKIP("Open JTalk is not installed");
+    JTalkSpeech e(m_inst, {});
+    e.speak(u"次は、市役所前です。お降りの方は、ボタンを押してお知らせください。"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(e.firstAudioLatency().count() >= 0, 10000);
+    QVERIFY(!tempFiles().isEmpty()); // later phrases are still being made
+    e.stop();
+    QCOMPARE(e.status(), int(SpeechEngine::Idle));
+    QCOMPARE(tempFiles(), QStringList());
+    e.stop(); // harmless when silent
+    QCOMPARE(e.status(), int(SpeechEngine::Idle));
+}
+
+void tst_JTalkSpeech::newSpeakEndsTheOneBefore()
+{
+    if (!m_inst.ok())
+        QSKIP("Open JTalk is not installed");
+    JTalkSpeech e(m_inst, {});
+    e.speak(u"次は、市役所前です。お降りの方は、ボタンを押してお知らせください。"_qs);
+    e.speak(u"はい。"_qs);
+    QCOMPARE(e.status(), int(SpeechEngine::Speaking));
+    QTRY_VERIFY_WITH_TIMEOUT(e.firstAudioLatency().count() >= 0, 10000);
+    // The short line ends soon; the long one would take seconds more.
+    QElapsedTimer t;
+    t.start();
+    QTRY_COMPARE_WITH_TIMEOUT(e.status(), int(SpeechEngine::Idle), 20000);
+    QVERIFY2(t.elapsed() < 2500, qPrintable(QString::number(t.elapsed())));
+    QCOMPARE(tempFiles(), QStringList());
+}
+
+void tst_JTalkSpeech::failingProcessReportsFailure_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::newRow("exits with an error") << u"/bin/false"_qs;
+    QTest::newRow("cannot be started") << m_tmp.filePath(u"no-such-program"_qs);
+}
+
+void tst_JTalkSpeech::failingProcessReportsFailure()
+{
+    QFETCH(QString, program);
+    jtalk::Installation inst;
+    inst.program = program;
+    inst.dictionary = u"/nonexistent"_qs;
+    inst.voices = {u"/nonexistent/v.htsvoice"_qs};
+    JTalkSpeech e(inst, {});
+    e.speak(u"次は、駅前です。"_qs);
+    QVERIFY(e.status() != SpeechEngine::Idle);
+    QTRY_COMPARE_WITH_TIMEOUT(e.status(), int(SpeechEngine::Failed), 5000);
+    QCOMPARE(tempFiles(), QStringList());
+    // Stop keeps the failure for whoever reads it; the next speak starts afresh.
+    e.stop();
+    QCOMPARE(e.status(), int(SpeechEngine::Failed));
+    e.speak(QString());
+    QCOMPARE(e.status(), int(SpeechEngine::Idle));
+}
+
+void tst_JTalkSpeech::nothingToSay()
+{
+    jtalk::Installation inst;
+    inst.program = u"/bin/false"_qs;
+    inst.dictionary = u"/d"_qs;
+    inst.voices = {u"/v.htsvoice"_qs};
+    JTalkSpeech e(inst, {});
+    e.speak(u"、、。"_qs);
+    QCOMPARE(e.status(), int(SpeechEngine::Idle));
+    QCOMPARE(tempFiles(), QStringList());
+}
+
+QTEST_MAIN(tst_JTalkSpeech)
+#include "tst_JTalkSpeech.moc"

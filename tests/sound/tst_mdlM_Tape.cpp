@@ -1,0 +1,391 @@
+// The announcements' state and routines with a test double of the speech
+// engine and of the sound player: loading, the moves with their sounds and
+// steps, failures, readings.
+#include "MessageBoxRecorder.h"
+#include "SpeechRecorder.h"
+#include "platform/Cp932.h"
+#include "sound/mdlM_Tape.h"
+
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QStringList kButtons{u"cmdTapeNext"_qs, u"cmdTapeBack"_qs, u"cmdTapeStop"_qs, u"cmdTapeSet"_qs};
+
+// A folder of announcement files, the group with its buttons, and one log of
+// what was played and spoken, in order.
+struct Rig {
+    explicit Rig(bool available = true, const QString &os = u"Debian GNU/Linux 12 (bookworm)"_qs)
+        : speech(available)
+    {
+        for (const QString &name : kButtons) {
+            auto *b = new QPushButton(&group);
+            b->setObjectName(name);
+        }
+        auto log = speech.log;
+        setTapeSeams({[log](const QString &path, const QString &channel, bool sync, int waitMs) {
+                          log->calls << u"sound %1 %2 %3 %4"_qs.arg(path, channel).arg(sync).arg(waitMs);
+                      },
+                      [os] { return os; }});
+        InitSpeech(&group);
+    }
+    ~Rig()
+    {
+        ReleaseSpeech();
+        setTapeSeams({});
+    }
+    QString folder() const { return dir.path() + u'/'; }
+    void write(const QString &name, const QByteArray &bytes) const
+    {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(name));
+        f.write(bytes);
+    }
+    // Writes "<route>tp.csv" from UTF-8 lines and loads it.
+    void load(const QString &route, const QString &text)
+    {
+        write(route + u"tp.csv"_qs, cp932::encode(text));
+        LoadTapeData(folder(), route);
+    }
+    QStringList take()
+    {
+        const QStringList c = speech.log->calls;
+        speech.log->calls.clear();
+        return c;
+    }
+    bool buttonsEnabled() const
+    {
+        for (const QString &name : kButtons)
+            if (!group.findChild<QPushButton *>(name)->isEnabled())
+                return false;
+        return true;
+    }
+
+    QTemporaryDir dir;
+    SpeechRecorderFactory speech;
+    MessageBoxRecorder boxes;
+    QGroupBox group;
+};
+
+const QString kThree = u"次は、一丁目です。,0,1\r\n次は、二丁目です。,1,2\r\n終点、三丁目です。,1,3\r\n"_qs;
+
+PreSoundOptions byFlag(bool sync = true)
+{
+    PreSoundOptions o;
+    o.always = false;
+    o.sync = sync;
+    o.alwaysSound = u"/s/always.wav"_qs;
+    o.flagSounds = {u"/s/one.wav"_qs, u"/s/two.wav"_qs, u"/s/three.wav"_qs};
+    return o;
+}
+
+PreSoundOptions always(bool sync = true)
+{
+    PreSoundOptions o = byFlag(sync);
+    o.always = true;
+    return o;
+}
+
+} // namespace
+
+class tst_mdlM_Tape : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void startUp_data();
+    void startUp();
+    void vistaReadsNoFile();
+    void loadEnablesAndNamesTheFileByNumber();
+
+    void forwardFromTheStart();
+    void backAtTheFirstLine();
+    void forwardAtTheLastLine();
+    void alwaysSoundForwardFlagSoundBack();
+    void ideographicCommasFlagsOneTwo();
+    void everyLineThenStay();
+    void noSoundForOtherFlags();
+    void asynchronousSound();
+    void failedSpeakIsStopped();
+
+    void failuresSilenceTheGroup_data();
+    void failuresSilenceTheGroup();
+    void readings();
+    void stopSettingsRelease();
+    void fileExists();
+};
+
+void tst_mdlM_Tape::startUp_data()
+{
+    QTest::addColumn<bool>("available");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("engine made") << true << u"音合使用可"_qs;
+    QTest::newRow("no engine") << false << u"音合使用不可"_qs;
+}
+
+void tst_mdlM_Tape::startUp()
+{
+    QFETCH(bool, available);
+    Rig rig(available);
+    QCOMPARE(SpeechAvailable(), available);
+    QTEST(rig.group.title(), "title");
+    QCOMPARE(rig.group.isEnabled(), available);
+    for (const QString &name : kButtons)
+        QVERIFY(!rig.group.findChild<QPushButton *>(name)->isEnabled());
+    // A file loaded without an engine leaves the group off.
+    rig.load(u"1"_qs, kThree);
+    QCOMPARE(rig.group.isEnabled(), available);
+    QCOMPARE(rig.buttonsEnabled(), available);
+}
+
+void tst_mdlM_Tape::vistaReadsNoFile()
+{
+    {
+        Rig before;
+        before.load(u"1"_qs, kThree);
+        QCOMPARE(TapeLineCount(), 3);
+    }
+    Rig rig(true, u"Windows Vista"_qs);
+    QCOMPARE(rig.group.title(), u"音合使用不可"_qs);
+    QVERIFY(!rig.group.isEnabled());
+    QVERIFY(!SpeechAvailable());
+    rig.load(u"2"_qs, u"a,0,0\r\n"_qs);
+    QCOMPARE(TapeLineCount(), 3); // nothing read, nothing changed
+    QVERIFY(!rig.group.isEnabled());
+}
+
+void tst_mdlM_Tape::loadEnablesAndNamesTheFileByNumber()
+{
+    Rig rig;
+    QCOMPARE(TapeFilePath(u"/d/"_qs, u"0012"_qs), u"/d/12tp.csv"_qs);
+    QCOMPARE(TapeFilePath(u"/d"_qs, u"00000"_qs), u"/d/0tp.csv"_qs);
+    QCOMPARE(TapeFilePath(QString(), QString()), u"0tp.csv"_qs);
+    rig.write(u"12tp.csv"_qs, cp932::encode(kThree));
+    LoadTapeData(rig.folder(), u"0012"_qs);
+    QCOMPARE(TapeLineCount(), 3);
+    QCOMPARE(TapeIndex(), 0);
+    QCOMPARE(TapeLineText(2), u"次は、二丁目です。"_qs);
+    QVERIFY(rig.group.isEnabled());
+    QVERIFY(rig.buttonsEnabled());
+    // Without the separator, as the folder setting may come.
+    LoadTapeData(rig.dir.path(), u"12"_qs);
+    QCOMPARE(TapeLineCount(), 3);
+    QVERIFY(rig.boxes.shown.isEmpty() && rig.boxes.errors.isEmpty());
+}
+
+void tst_mdlM_Tape::forwardFromTheStart()
+{
+    Rig rig;
+    rig.load(u"1"_qs, kThree);
+    QVERIFY(!TapeNextClick(byFlag()));
+    QCOMPARE(TapeIndex(), 1);
+    QCOMPARE(rig.take(), (QStringList{u"sound /s/one.wav S3 1 0"_qs, u"stop"_qs, u"speak 次は、一丁目です。"_qs}));
+    QVERIFY(TapeNextClick(byFlag())); // line 2 steps
+    QCOMPARE(rig.take(), (QStringList{u"sound /s/two.wav S3 1 0"_qs, u"stop"_qs, u"speak 次は、二丁目です。"_qs}));
+}
+
+void tst_mdlM_Tape::backAtTheFirstLine()
+{
+    Rig rig;
+    rig.load(u"1"_qs, u"始発です。,1,1\r\n次は、二丁目です。,0,2\r\n"_qs);
+    // Right after a load "戻し" says nothing, stays at line 1 and still steps.
+    QVERIFY(TapeBackClick(byFlag()));
+    QCOMPARE(TapeIndex(), 1);
+    QCOMPARE(rig.take(), QStringList{});
+    QVERIFY(TapeBackClick(byFlag()));
+    QCOMPARE(TapeIndex(), 1);
+    QCOMPARE(rig.take(), QStringList{});
+    // From line 2 back to line 1: its flag-chosen sound on S2, then its text.
+    TapeNextClick(byFlag());
+    rig.take();
+    QVERIFY(TapeBackClick(byFlag()));
+    QCOMPARE(TapeIndex(), 1);
+    QCOMPARE(rig.take(), (QStringList{u"sound /s/one.wav S2 1 0"_qs, u"stop"_qs, u"speak 始発です。"_qs}));
+}
+
+void tst_mdlM_Tape::forwardAtTheLastLine()
+{
+    Rig rig;
+    rig.load(u"1"_qs, kThree);
+    for (int i = 0; i < 3; ++i)
+        TapeNextClick(byFlag());
+    rig.take();
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(TapeNextClick(byFlag())); // the last line steps on every press
+        QCOMPARE(TapeIndex(), 3);
+    }
+    QCOMPARE(rig.take(), QStringList{}); // neither sound nor speech
+}
+
+void tst_mdlM_Tape::alwaysSoundForwardFlagSoundBack()
+{
+    Rig rig;
+    rig.load(u"1"_qs, kThree);
+    TapeNextClick(always());
+    TapeNextClick(always());
+    QCOMPARE(rig.take(), (QStringList{u"sound /s/always.wav S3 1 0"_qs, u"stop"_qs, u"speak 次は、一丁目です。"_qs,
+                                      u"sound /s/always.wav S3 1 0"_qs, u"stop"_qs, u"speak 次は、二丁目です。"_qs}));
+    TapeBackClick(always());
+    QCOMPARE(rig.take(), (QStringList{u"sound /s/one.wav S2 1 0"_qs, u"stop"_qs, u"speak 次は、一丁目です。"_qs}));
+    // "Always" with no file set still asks the player, which plays nothing.
+    PreSoundOptions none = always();
+    none.alwaysSound.clear();
+    TapeNextClick(none);
+    QCOMPARE(rig.take().first(), u"sound  S3 1 0"_qs);
+}
+
+void tst_mdlM_Tape::ideographicCommasFlagsOneTwo()
+{
+    Rig rig;
+    rig.load(u"1"_qs, u"次は、市役所前、市役所前です。,1,2\r\n"_qs);
+    QVERIFY(TapeNextClick(byFlag()));
+    QCOMPARE(rig.take(), (QStringList{u"sound /s/two.wav S3 1 0"_qs, u"stop"_qs,
+                                      u"speak 次は、市役所前、市役所前です。"_qs}));
+}
+
+void tst_mdlM_Tape::everyLineThenStay()
+{
+    Rig rig;
+    rig.load(u"5"_qs, u"a,0,0\r\nb,0,0\r\nc,0,0\r\nd,0,0\r\ne,0,0\r\n"_qs);
+    for (int i = 0; i < 4; ++i)
+        TapeNextClick(byFlag());
+    rig.load(u"2"_qs, u"一,0,0\r\n二,0,0\r\n"_qs);
+    rig.take();
+    for (int i = 0; i < 4; ++i)
+        TapeNextClick(byFlag());
+    QCOMPARE(TapeIndex(), 2);
+    QCOMPARE(rig.take(), (QStringList{u"stop"_qs, u"speak 一"_qs, u"stop"_qs, u"speak 二"_qs}));
+}
+
+void tst_mdlM_Tape::noSoundForOtherFlags()
+{
+    Rig rig;
+    rig.load(u"1"_qs, u"a,0,0\r\nb,0,4\r\nc,0,-1\r\nd,0,3\r\n"_qs);
+    for (int i = 0; i < 4; ++i)
+        TapeNextClick(byFlag());
+    QCOMPARE(rig.take(), (QStringList{u"stop"_qs, u"speak a"_qs, u"stop"_qs, u"speak b"_qs, u"stop"_qs, u"speak c"_qs,
+                                      u"sound /s/three.wav S3 1 0"_qs, u"stop"_qs, u"speak d"_qs}));
+    QCOMPARE(GetTapeSoundFlag(4), int16_t(3));
+    QCOMPARE(GetTapeSoundFlag(0), int16_t(0));
+    QCOMPARE(GetTapeSoundFlag(5), int16_t(0));
+    QCOMPARE(GetTapeStepFlag(-1), int16_t(0));
+}
+
+void tst_mdlM_Tape::asynchronousSound()
+{
+    Rig rig;
+    rig.load(u"1"_qs, kThree);
+    TapeNextClick(always(false));
+    TapeNextClick(byFlag(false));
+    TapeBackClick(byFlag(false));
+    const QStringList c = rig.take();
+    QCOMPARE(c.filter(u"sound"_qs), (QStringList{u"sound /s/always.wav S3 0 0"_qs, u"sound /s/two.wav S3 0 0"_qs,
+                                                 u"sound /s/one.wav S2 0 0"_qs}));
+}
+
+void tst_mdlM_Tape::failedSpeakIsStopped()
+{
+    Rig rig;
+    rig.load(u"1"_qs, kThree);
+    rig.speech.log->status = SpeechEngine::Failed;
+    QVERIFY(!TapeNextClick(byFlag()));
+    QCOMPARE(rig.take(), (QStringList{u"sound /s/one.wav S3 1 0"_qs, u"stop"_qs, u"speak 次は、一丁目です。"_qs,
+                                      u"stop"_qs}));
+    QCOMPARE(TapeIndex(), 1);
+}
+
+void tst_mdlM_Tape::failuresSilenceTheGroup_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing") << u"missing"_qs;
+    QTest::newRow("a folder of that name") << u"folder"_qs;
+    QTest::newRow("a FIFO") << u"fifo"_qs;
+    QTest::newRow("too large") << u"large"_qs;
+    QTest::newRow("a bad flag") << u"a,x,0\r\n"_qs;
+    QTest::newRow("no lines") << QString();
+    QTest::newRow("more records than lines") << u"a,0,0,b,0,0\r\n"_qs;
+    QTest::newRow("cut short") << u"a,1\r\n"_qs;
+}
+
+void tst_mdlM_Tape::failuresSilenceTheGroup()
+{
+    QFETCH(QString, kind);
+    Rig rig;
+    rig.load(u"1"_qs, kThree);
+    TapeNextClick(byFlag());
+    QVERIFY(rig.group.isEnabled());
+    const QString path = rig.dir.filePath(u"7tp.csv"_qs);
+    if (kind == u"folder")
+        QVERIFY(QDir().mkdir(path));
+    else if (kind == u"fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); // opening it must not block
+    else if (kind == u"large")
+        rig.write(u"7tp.csv"_qs, QByteArray(kTapeFileMaxBytes + 1, 'a'));
+    else if (kind != u"missing")
+        rig.write(u"7tp.csv"_qs, cp932::encode(kind));
+    rig.take();
+    LoadTapeData(rig.folder(), u"7"_qs);
+    QVERIFY(!rig.group.isEnabled());
+    QCOMPARE(TapeLineCount(), 0);
+    QCOMPARE(TapeIndex(), 0);
+    QVERIFY(rig.boxes.shown.isEmpty() && rig.boxes.errors.isEmpty() && rig.boxes.questions.isEmpty());
+    // Nothing of the earlier route or of the broken file is spoken.
+    QVERIFY(!TapeNextClick(byFlag()));
+    QVERIFY(!TapeBackClick(byFlag()));
+    QCOMPARE(rig.take(), QStringList{});
+}
+
+void tst_mdlM_Tape::readings()
+{
+    Rig rig;
+    rig.write(u"readings.csv"_qs, QByteArray("お降り,オオリ\n駅前,エキマエ\n"));
+    rig.load(u"1"_qs, u"駅前です。お降りの方は、お知らせください。,0,0\r\n"_qs);
+    TapeNextClick(byFlag());
+    QCOMPARE(rig.take(), (QStringList{u"stop"_qs, u"speak エキマエです。オオリの方は、お知らせください。"_qs}));
+    QCOMPARE(TapeLineText(1), u"駅前です。お降りの方は、お知らせください。"_qs); // the text itself stays
+    // A broken readings file: none apply, the announcements still work.
+    rig.write(u"readings.csv"_qs, QByteArray("お降り\n"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"readings.csv: line 1 "_qs));
+    rig.load(u"1"_qs, u"お降りの方は,0,0\r\n"_qs);
+    QVERIFY(rig.group.isEnabled());
+    TapeNextClick(byFlag());
+    QCOMPARE(rig.take(), (QStringList{u"stop"_qs, u"speak お降りの方は"_qs}));
+}
+
+void tst_mdlM_Tape::stopSettingsRelease()
+{
+    Rig rig;
+    rig.load(u"1"_qs, kThree);
+    StopSpeech();
+    QWidget owner;
+    ShowSpeechSettings(&owner);
+    QCOMPARE(rig.take(), (QStringList{u"stop"_qs, u"settings 音声の調節"_qs}));
+    QCOMPARE(rig.speech.log->settingsOwner, &owner);
+    ReleaseSpeech();
+    TapeNextClick(byFlag());
+    StopSpeech();
+    ShowSpeechSettings(&owner);
+    QCOMPARE(rig.take(), QStringList{u"sound /s/one.wav S3 1 0"_qs}); // no engine left to speak
+}
+
+void tst_mdlM_Tape::fileExists()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"a.wav"_qs);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    QVERIFY(FileExists(file));
+    QVERIFY(!FileExists(dir.path()));
+    QVERIFY(!FileExists(dir.filePath(u"b.wav"_qs)));
+    QVERIFY(!FileExists(QString()));
+}
+
+QTEST_MAIN(tst_mdlM_Tape)
+#include "tst_mdlM_Tape.moc"
