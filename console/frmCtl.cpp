@@ -35,8 +35,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -161,6 +159,13 @@ QRegion roundRectRegion(int x1, int y1, int x2, int y2, int w, int h)
     return region & QRegion(r);
 }
 
+// A control whose function is not built yet is seen but not used.
+void markNotYetWorking(QWidget *w)
+{
+    w->setEnabled(false);
+    w->setToolTip(QStringLiteral("準備中です（まだ使えません）"));
+}
+
 QString exeBaseName()
 {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
@@ -216,12 +221,10 @@ ShutdownSteps ShutdownSteps::defaults()
     s.releaseSpeech = [] { ReleaseSpeech(); };
     // The settings file is written here once the settings module is attached.
     s.saveIni = [] {};
-    // "At once": no event may run after this, also when the close came in
-    // inside a nested loop (a scroll pass, a pause), so the process ends here.
-    s.quit = [] {
-        std::fflush(nullptr);
-        std::_Exit(0);
-    };
+    // Every event loop ends, nested ones too (a synchronous sound's wait), and
+    // main() returns: the windows, the sound device and the caches are torn
+    // down as usual, so leak checkers see a normal end.
+    s.quit = [] { QCoreApplication::exit(0); };
     return s;
 }
 
@@ -406,6 +409,8 @@ void frmCtl::buildControls()
         m_backlight[size_t(i)] = b;
     }
     m_backlight[0]->setChecked(true);
+    for (QPushButton *b : m_backlight)
+        markNotYetWorking(b);
 
     // Sliders and "深夜料金".
     m_sliderFrame = new QFrame(this);
@@ -452,7 +457,7 @@ void frmCtl::buildControls()
     // Ticket preview, beyond the design width until the window is widened.
     QPushButton *previewToggle = makeButton(this, QStringLiteral("Check4"), QStringLiteral(">>"));
     previewToggle->setCheckable(true);
-    previewToggle->setToolTip(QStringLiteral("整理券プレビューを開きます"));
+    markNotYetWorking(previewToggle);
     makeLabel(this, QStringLiteral("Label4"), QStringLiteral("整理券プレビュー"), white);
     m_preview = new QLabel(this);
     m_preview->setObjectName(QStringLiteral("picSeirikenPrev"));
@@ -843,6 +848,10 @@ void frmCtl::shutDown()
         m_shutdown.releaseSpeech();
     if (m_shutdown.saveIni)
         m_shutdown.saveIni();
+    // Nothing shows any more while the loops wind down.
+    hide();
+    if (QWidget *panel = m_panel.panelWindow())
+        panel->hide();
     if (m_shutdown.quit)
         m_shutdown.quit();
 }

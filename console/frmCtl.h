@@ -56,7 +56,7 @@ struct ShutdownSteps {
     std::function<void()> closeSoundChannels;
     std::function<void()> releaseSpeech;
     std::function<void()> saveIni;
-    std::function<void()> quit; // ends the program at once
+    std::function<void()> quit; // ends the program's event loops
     static ShutdownSteps defaults();
 };
 

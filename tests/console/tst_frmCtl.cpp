@@ -318,6 +318,11 @@ void TestFrmCtl::windowAndLoad()
     QCOMPARE(rig.w<QGroupBox>(QStringLiteral("grpM_Tape"))->title(), QStringLiteral("音合使用不可"));
     QVERIFY(!rig.w(QStringLiteral("grpM_Tape"))->isEnabled());
     QVERIFY(rig.w<QPushButton>(QStringLiteral("Option4(0)"))->isChecked());
+    // What does nothing yet is disabled and says so.
+    for (const char *name : {"Option4(0)", "Option4(1)", "Option4(2)", "Check4"}) {
+        QVERIFY2(!rig.w(QLatin1String(name))->isEnabled(), name);
+        QCOMPARE(rig.w(QLatin1String(name))->toolTip(), QStringLiteral("準備中です（まだ使えません）"));
+    }
     QCOMPARE(rig.w<QLabel>(QStringLiteral("Label1(0)"))->text(), QStringLiteral("1"));
     QCOMPARE(rig.w<QLabel>(QStringLiteral("Label1(1)"))->text(), QStringLiteral("0"));
 }
@@ -606,7 +611,7 @@ void TestFrmCtl::displayClearAndRestore()
         QVERIFY2(!rig.w(QLatin1String(name))->isEnabled(), name);
     QVERIFY(!rig.w(QStringLiteral("Command1(1)"))->isEnabled());
     QVERIFY(!rig.w(QStringLiteral("HScroll1(0)"))->isEnabled());
-    for (const char *name : {"Check1", "Command4", "Command8", "Frame2", "Option4(1)"})
+    for (const char *name : {"Check1", "Command4", "Command8", "Frame2"})
         QVERIFY2(rig.w(QLatin1String(name))->isEnabled(), name);
 
     // Nothing steps while cleared.
