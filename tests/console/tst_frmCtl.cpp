@@ -108,8 +108,9 @@ public:
             played << QStringLiteral("%1 %2 %3")
                           .arg(alias.mid(exe.size()), QFileInfo(opened.value(alias)).fileName())
                           .arg(command.endsWith(QLatin1String(" wait")) ? 1 : 0);
-        return 0;
+        return real ? mixerSoundCommands().send(command) : 0;
     }
+    bool real = false; // also play them
     const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     QStringList commands;
     QHash<QString, QString> opened;
@@ -257,6 +258,8 @@ private slots:
     void closeConfirmation_data();
     void closeConfirmation();
     void keyboardRunsTheClickHandlers();
+    void syncStepSoundHoldsTheFares();
+    void shutDownClosesTheFourChannels();
     void queuedClickWaitsForTheStopShown_data();
     void queuedClickWaitsForTheStopShown();
     void enterBelongsToAFocusedButton_data();
@@ -934,6 +937,60 @@ void TestFrmCtl::keyboardRunsTheClickHandlers()
     QVERIFY(rig.w(QStringLiteral("Command1(0)"))->toolTip().contains(QStringLiteral("Enter")));
     QVERIFY(rig.w(QStringLiteral("Command2(1)"))->toolTip().contains(QStringLiteral("PageDown")));
     QVERIFY(rig.w(QStringLiteral("Command2(0)"))->toolTip().contains(QStringLiteral("PageUp")));
+}
+
+void TestFrmCtl::syncStepSoundHoldsTheFares()
+{
+    Rig rig(3);
+    rig.setRoute();
+    // 0.6 s of a quiet tone, played for real (the tests' dummy driver keeps time).
+    QByteArray pcm;
+    for (int i = 0; i < 22050 * 6 / 10; ++i) {
+        const int16_t v = (i / 25) % 2 ? 1000 : -1000;
+        pcm.append(char(v & 0xff)).append(char(v >> 8 & 0xff));
+    }
+    QByteArray wav("RIFF");
+    auto le = [&wav](uint32_t v, int bytes) {
+        for (int b = 0; b < bytes; ++b)
+            wav.append(char(v >> (8 * b) & 0xff));
+    };
+    le(uint32_t(36 + pcm.size()), 4);
+    wav.append("WAVEfmt ");
+    le(16, 4), le(1, 2), le(1, 2), le(22050, 4), le(44100, 4), le(2, 2), le(16, 2);
+    wav.append("data");
+    le(uint32_t(pcm.size()), 4);
+    writeFile(rig.dir.filePath(QStringLiteral("step.wav")), wav + pcm);
+    Options o = rig.options.options();
+    o.sound.stepSync = kSelected;
+    o.sound.stepAsync = 0;
+    rig.options.setOptions(o);
+    rig.sounds.real = true;
+
+    // Timers run while the sound plays, and see the fares of the stop left.
+    QList<int> faresSeen;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, [&] { faresSeen << rig.fare(1); });
+    tick.start(20);
+    QElapsedTimer t;
+    t.start();
+    rig.click(QStringLiteral("Command2(1)"));
+    const qint64 took = t.elapsed();
+    tick.stop();
+    rig.sounds.real = false;
+    QVERIFY2(took >= 550, qPrintable(QString::number(took)));
+    QVERIFY2(faresSeen.size() >= 10, qPrintable(QString::number(faresSeen.size())));
+    QCOMPARE(faresSeen.count(101), faresSeen.size());
+    QCOMPARE(rig.fare(1), 201);
+    mixerSoundCommands().send(QStringLiteral("close ") + rig.sounds.exe + QStringLiteral("S2"));
+}
+
+void TestFrmCtl::shutDownClosesTheFourChannels()
+{
+    RecordingSounds sounds;
+    ShutdownSteps::defaults().closeSoundChannels();
+    const QString exe = sounds.exe;
+    QCOMPARE(sounds.commands, (QStringList{"close " + exe + "S1", "close " + exe + "S2", "close " + exe + "S3",
+                                           "close " + exe + "S4"}));
 }
 
 void TestFrmCtl::queuedClickWaitsForTheStopShown_data()
