@@ -968,11 +968,6 @@ void frmOption::Command4_Click()
     accept();
 }
 
-void frmOption::SetProp(FarePanel *)
-{
-    // The options reach the panel through the applying routine of the panel.
-}
-
 void frmOption::reject()
 {
     // Escape does nothing: the only way out is "OK".

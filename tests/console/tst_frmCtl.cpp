@@ -6,6 +6,7 @@
 #include "panel/FarePanel.h"
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
+#include "platform/RuntimeError.h"
 #include "console/ConsoleWidgets.h"
 #include "console/frmCtl.h"
 #include "settings/frmOption.h"
@@ -63,6 +64,11 @@ public:
     void setChimeiScrollStartWait(int32_t ms) override { wait = ms; }
     void stopClock() override { ++clockStops; }
     void restartClockIfVisible() override { ++clockRestarts; }
+    void showBacklight(int index, const PanelOptionInfo &options) override
+    {
+        backlights << index;
+        backlightOptions = options;
+    }
 
     bool allBlank() const
     {
@@ -80,6 +86,8 @@ public:
     int wait = -1;
     int clockStops = 0;
     int clockRestarts = 0;
+    QList<int> backlights;
+    PanelOptionInfo backlightOptions;
 
 private:
     QStringList &m_log;
@@ -230,6 +238,10 @@ private slots:
     void listInputAndSounds();
     void pageSwitchByDoubleClick();
     void slidersDriveScroller();
+    void backlightButtonsRunTheHandler();
+    void ctrlDataBothWays();
+    void ctrlDataRefusals_data();
+    void ctrlDataRefusals();
     void routeSettingFromKeypad();
     void routeSettingFromLists();
     void pauseKeepsTimersAndHoldsClose();
@@ -319,7 +331,7 @@ void TestFrmCtl::windowAndLoad()
     QVERIFY(!rig.w(QStringLiteral("grpM_Tape"))->isEnabled());
     QVERIFY(rig.w<QPushButton>(QStringLiteral("Option4(0)"))->isChecked());
     // What does nothing yet is disabled and says so.
-    for (const char *name : {"Option4(0)", "Option4(1)", "Option4(2)", "Check4"}) {
+    for (const char *name : {"Check4"}) {
         QVERIFY2(!rig.w(QLatin1String(name))->isEnabled(), name);
         QCOMPARE(rig.w(QLatin1String(name))->toolTip(), QStringLiteral("準備中です（まだ使えません）"));
     }
@@ -405,6 +417,80 @@ void TestFrmCtl::pageSwitchByDoubleClick()
     rig.ctl->setEntryPage(1);
     QVERIFY(lists->isVisible());
     QCOMPARE(rig.ctl->entryPage(), int16_t(1));
+}
+
+void TestFrmCtl::backlightButtonsRunTheHandler()
+{
+    Rig r;
+    Options o = r.options.options();
+    o.panel.labelColour[1] = rgb(1, 2, 3);
+    r.options.setOptions(o);
+    QCOMPARE(r.ctl->backlightIndex(), 0);
+    r.click(QStringLiteral("Option4(1)"));
+    r.click(QStringLiteral("Option4(2)"));
+    r.click(QStringLiteral("Option4(0)"));
+    QCOMPARE(r.panel.backlights, (QList<int>{1, 2, 0}));
+    QCOMPARE(r.panel.backlightOptions, o.panel);
+    r.click(QStringLiteral("Option4(1)"));
+    QCOMPARE(r.ctl->backlightIndex(), 1);
+}
+
+void TestFrmCtl::ctrlDataBothWays()
+{
+    Rig r;
+    const CtrlDataInfo info{0, 2000, 0, 1, 0, 150 * 15, 90 * 15};
+    r.ctl->SetCtrlDataInfo(info);
+    QCOMPARE(r.ctl->GetCtrlDataInfo(), info);
+    QCOMPARE(r.panel.speed, 2000);
+    QCOMPARE(r.ctl->frontEntryPage(), 1);
+    const CtrlDataInfo other{1, 1, 3000, 0, 1, 0, 15};
+    r.ctl->SetCtrlDataInfo(other);
+    QCOMPARE(r.ctl->GetCtrlDataInfo(), other);
+    QCOMPARE(r.panel.wait, 3000);
+    QCOMPARE(r.ctl->frontEntryPage(), 0);
+}
+
+// A refused value stops the step there: what came before it is set.
+void TestFrmCtl::ctrlDataRefusals_data()
+{
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<int>("preview");
+    QTest::addColumn<int>("lateNight");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("speedShown");
+    QTest::addColumn<bool>("lateNightSet");
+    QTest::newRow("speed past 16 bits") << 70000 << 5 << 0 << 1 << 0 << 6 << 1 << false;
+    QTest::newRow("speed 0, left of the bar") << 0 << 5 << 0 << 1 << 0 << 380 << 1 << false;
+    QTest::newRow("interval past the end") << 700 << 3001 << 0 << 1 << 0 << 380 << 700 << false;
+    QTest::newRow("preview state 2") << 700 << 5 << 2 << 1 << 0 << 380 << 700 << false;
+    QTest::newRow("late-night -1") << 700 << 5 << 0 << -1 << 0 << 380 << 700 << false;
+    QTest::newRow("page 2") << 700 << 5 << 0 << 1 << 2 << 340 << 700 << true;
+}
+
+void TestFrmCtl::ctrlDataRefusals()
+{
+    QFETCH(int, speed);
+    QFETCH(int, interval);
+    QFETCH(int, preview);
+    QFETCH(int, lateNight);
+    QFETCH(int, page);
+    QFETCH(int, code);
+    QFETCH(int, speedShown);
+    QFETCH(bool, lateNightSet);
+    Rig r;
+    const CtrlDataInfo info{int16_t(page), speed, interval, int16_t(lateNight), int16_t(preview), 45 * 15, 60 * 15};
+    try {
+        r.ctl->SetCtrlDataInfo(info);
+        QFAIL("no error");
+    } catch (const RuntimeError &e) {
+        QCOMPARE(e.code, code);
+    }
+    QCOMPARE(r.ctl->pos(), QPoint(45, 60));
+    QCOMPARE(r.ctl->sliderValue(0), speedShown);
+    QCOMPARE(r.w<QCheckBox>(QStringLiteral("Check2"))->isChecked(), lateNightSet);
+    QCOMPARE(r.ctl->frontEntryPage(), 1);
 }
 
 void TestFrmCtl::slidersDriveScroller()
@@ -611,7 +697,7 @@ void TestFrmCtl::displayClearAndRestore()
         QVERIFY2(!rig.w(QLatin1String(name))->isEnabled(), name);
     QVERIFY(!rig.w(QStringLiteral("Command1(1)"))->isEnabled());
     QVERIFY(!rig.w(QStringLiteral("HScroll1(0)"))->isEnabled());
-    for (const char *name : {"Check1", "Command4", "Command8", "Frame2"})
+    for (const char *name : {"Check1", "Command4", "Command8", "Frame2", "Option4(1)"})
         QVERIFY2(rig.w(QLatin1String(name))->isEnabled(), name);
 
     // Nothing steps while cleared.
