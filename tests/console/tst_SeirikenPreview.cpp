@@ -39,6 +39,7 @@ public:
     void setChimeiScrollStartWait(int32_t) override {}
     void stopClock() override {}
     void restartClockIfVisible() override {}
+    void showBacklight(int, const PanelOptionInfo &) override {}
     QWidget window;
 };
 
