@@ -56,8 +56,7 @@ int child(int argc, char **argv, const QByteArray &which)
         FirstPaint watch(&fareboard.panel());
         fareboard.start();
         watch.waitForIt();
-        std::fflush(stdout);
-        std::_Exit(0); // as the program itself ends
+        return 0; // through the destructors, as the program itself ends
     }
     QWidget bare;
     bare.resize(788, 366);
@@ -72,8 +71,7 @@ int child(int argc, char **argv, const QByteArray &which)
     FirstPaint watch(&bare);
     bare.show();
     watch.waitForIt();
-    std::fflush(stdout);
-    std::_Exit(0);
+    return 0;
 }
 
 double medianStartMs(const QString &self, const QString &which, int runs)
@@ -98,7 +96,7 @@ double routeSettingMs(int argc, char **argv, int runs)
     QDir::setCurrent(QStringLiteral(FAREBOARD_BINARY_DIR "/samples"));
     Application fareboard;
     fareboard.start();
-    frmCtl *ctl = fareboard.console();
+    frmCtl *ctl = &fareboard.console();
     ctl->setRouteSettingPauseMs(0);
     for (int key : {10, 1, 2, 11, 1}) // 系統 1 2, 区間 1: the 46-stop sample route
         ctl->CommandButton1_Click(key);
@@ -133,6 +131,5 @@ int main(int argc, char **argv)
     std::printf("  ratio            %8.2f x (goal: at most 1.5 x)\n", panel / bare);
     const double route = routeSettingMs(argc, argv, 20);
     std::printf("route setting without its 3000 ms pause (46 stops, median of 20): %.2f ms\n", route);
-    std::fflush(stdout);
-    std::_Exit(0); // the console's windows would otherwise ask before closing
+    return 0;
 }

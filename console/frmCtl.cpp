@@ -13,6 +13,7 @@
 #include "route/Stepping.h"
 #include "settings/OptionWidgets.h"
 #include "settings/frmOption.h"
+#include "settings/mdlIniIo.h"
 #include "sound/mdlSndAPI.h"
 #include "sound/mdlM_Tape.h"
 
@@ -35,8 +36,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -161,6 +160,13 @@ QRegion roundRectRegion(int x1, int y1, int x2, int y2, int w, int h)
     return region & QRegion(r);
 }
 
+// A control whose function is not built yet is seen but not used.
+void markNotYetWorking(QWidget *w)
+{
+    w->setEnabled(false);
+    w->setToolTip(QStringLiteral("準備中です（まだ使えません）"));
+}
+
 QString exeBaseName()
 {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
@@ -214,14 +220,12 @@ ShutdownSteps ShutdownSteps::defaults()
     ShutdownSteps s;
     s.closeSoundChannels = [] { CloseSoundChannels(); };
     s.releaseSpeech = [] { ReleaseSpeech(); };
-    // The settings file is written here once the settings module is attached.
+    // The program attaches the settings file (Application).
     s.saveIni = [] {};
-    // "At once": no event may run after this, also when the close came in
-    // inside a nested loop (a scroll pass, a pause), so the process ends here.
-    s.quit = [] {
-        std::fflush(nullptr);
-        std::_Exit(0);
-    };
+    // Every event loop ends, nested ones too (a synchronous sound's wait), and
+    // main() returns: the windows, the sound device and the caches are torn
+    // down as usual, so leak checkers see a normal end.
+    s.quit = [] { QCoreApplication::exit(0); };
     return s;
 }
 
@@ -449,8 +453,9 @@ void frmCtl::buildControls()
 
     // Ticket preview, beyond the design width until the window is widened.
     QPushButton *previewToggle = makeButton(this, QStringLiteral("Check4"), QStringLiteral(">>"));
+    m_previewToggle = previewToggle;
     previewToggle->setCheckable(true);
-    previewToggle->setToolTip(QStringLiteral("整理券プレビューを開きます"));
+    markNotYetWorking(previewToggle);
     makeLabel(this, QStringLiteral("Label4"), QStringLiteral("整理券プレビュー"), white);
     m_preview = new QLabel(this);
     m_preview->setObjectName(QStringLiteral("picSeirikenPrev"));
@@ -781,10 +786,49 @@ void frmCtl::HScroll1_Change(int index)
     m_panel.setChimeiScrollStartWait(int32_t(sliderValue(1)));
 }
 
-void frmCtl::Option4_Click(int)
+void frmCtl::Option4_Click(int index)
 {
-    // The pictures and label colours of the three states are switched by the
-    // panel's backlight handler; with none attached the panel stays as it is.
+    m_panel.showBacklight(index, m_options.options().panel);
+}
+
+int frmCtl::backlightIndex() const
+{
+    if (m_backlight[0]->isChecked())
+        return 0;
+    return m_backlight[1]->isChecked() ? 1 : 2;
+}
+
+CtrlDataInfo frmCtl::GetCtrlDataInfo() const
+{
+    CtrlDataInfo c;
+    c.left = int32_t(x()) * 15;
+    c.top = int32_t(y()) * 15;
+    c.scrollSpeed = sliderValue(0);
+    c.scrollInterval = sliderValue(1);
+    c.entryPage = m_entryPage;
+    c.previewShown = m_previewToggle->isChecked() ? 1 : 0;
+    c.lateNight = m_lateNight->isChecked() ? 1 : 0;
+    return c;
+}
+
+void frmCtl::SetCtrlDataInfo(const CtrlDataInfo &info)
+{
+    move(twipsToPixels(info.left), twipsToPixels(info.top));
+    for (int i = 0; i < 2; ++i) {
+        const int16_t v = mdlIniIo::toInteger(i == 0 ? info.scrollSpeed : info.scrollInterval);
+        const QScrollBar *s = m_slider[size_t(i)];
+        // The bar runs over the negated values.
+        if (-v < s->minimum() || -v > s->maximum())
+            throw RuntimeError::of(380);
+        setSliderValue(i, v);
+    }
+    m_entryPage = info.entryPage;
+    m_previewToggle->setChecked(mdlIniIo::checkState(info.previewShown) == 1);
+    m_lateNight->setChecked(mdlIniIo::checkState(info.lateNight) == 1);
+    // The double-click on the stored page, which sends it behind the other.
+    if (info.entryPage != 0 && info.entryPage != 1)
+        throw RuntimeError::of(340);
+    setEntryPage(info.entryPage);
 }
 
 void frmCtl::Command4_Click()
@@ -841,6 +885,10 @@ void frmCtl::shutDown()
         m_shutdown.releaseSpeech();
     if (m_shutdown.saveIni)
         m_shutdown.saveIni();
+    // Nothing shows any more while the loops wind down.
+    hide();
+    if (QWidget *panel = m_panel.panelWindow())
+        panel->hide();
     if (m_shutdown.quit)
         m_shutdown.quit();
 }

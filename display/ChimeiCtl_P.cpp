@@ -118,11 +118,6 @@ void ChimeiCtl_P::setForeColor(Rgb color)
     m_canvas->fore = color;
 }
 
-void ChimeiCtl_P::Refresh()
-{
-    m_canvas->update();
-}
-
 int16_t ChimeiCtl_P::Speed() const
 {
     return m_speed;

@@ -50,8 +50,6 @@ public:
     // Dot colour for what is drawn from now on; dots already drawn keep theirs.
     Rgb ForeColor() const;
     void setForeColor(Rgb color);
-    // Repaints the canvas.
-    void Refresh();
     // Scroll step in 1/200 pixel per pass; read by a running scroll at once.
     int16_t Speed() const;
     void setSpeed(int16_t speed);

@@ -38,6 +38,8 @@ QString QtResDialogs::file(QWidget *owner, const QStringList &nameFilters, const
     QFileDialog dlg(owner, title);
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setNameFilters(nameFilters);
+    // The descriptions already name their patterns.
+    dlg.setOption(QFileDialog::HideNameFilterDetails);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return QString();
     return dlg.selectedFiles().constFirst();

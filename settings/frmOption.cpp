@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -145,13 +146,17 @@ frmOption::frmOption(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmOption"));
     setWindowTitle(QStringLiteral("オプション"));
-    // A fixed frame with a title only: no system menu, so no close box.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    // A fixed frame with a title only: no system menu, so no close box; a
+    // tool window, kept out of the task bar.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(twips(9570), twips(5610));
     setFont(dialogFont());
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(192, 192, 192));
+    // Greyed captions must still read on the grey face.
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        pal.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
     setPalette(pal);
 
     struct Page {
@@ -440,8 +445,11 @@ void frmOption::buildPage3(QGroupBox *page)
 void frmOption::buildPage4(QGroupBox *page)
 {
     QVBoxLayout *v = column(page);
+    // Sound boxes 0..10; number 2 is not used.
     for (int i = 0; i < 11; ++i) {
-        m_txtSelectSound[size_t(i)] = pathBox(nullptr, indexed("txtSelectSound", i));
+        if (i == 2)
+            continue;
+        m_txtSelectSound[size_t(i)] = pathBox(page, indexed("txtSelectSound", i));
         connect(m_txtSelectSound[size_t(i)], &QLineEdit::textChanged, this, &frmOption::edited);
     }
     auto *top = new QGridLayout;
@@ -450,7 +458,6 @@ void frmOption::buildPage4(QGroupBox *page)
     static const char16_t *topCaptions[] = {u"系統設定時のサウンド：", u"リセット時のサウンド："};
     for (int i = 0; i < 2; ++i) {
         top->addWidget(label(page, indexed("Label1", i), QString::fromUtf16(topCaptions[i])), i, 0);
-        m_txtSelectSound[size_t(i)]->setParent(page);
         top->addWidget(m_txtSelectSound[size_t(i)], i, 1);
         QPushButton *choose = browseButton(page, indexed("cmdSelectSound", i));
         connect(choose, &QPushButton::clicked, this, [this, i] { cmdSelectSound_Click(i); });
@@ -916,7 +923,7 @@ void frmOption::Command10_Click(int index)
         return;
     }
     // Only a folder that exists, and only as a file URL: never a command line.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder.absoluteFilePath()));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::cleanPath(folder.absoluteFilePath())));
 }
 
 bool frmOption::GetBtnColor(QPushButton *objBtn)
@@ -959,11 +966,6 @@ void frmOption::Command4_Click()
     readControls();
     emit optionsAccepted();
     accept();
-}
-
-void frmOption::SetProp(FarePanel *)
-{
-    // The options reach the panel through the applying routine of the panel.
 }
 
 void frmOption::reject()

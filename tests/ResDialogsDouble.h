@@ -1,0 +1,69 @@
+#pragma once
+// Test double of the resource library's choosers: records what they were
+// asked and answers as the test says.
+#include "reslib/Choosers.h"
+
+#include <QDate>
+#include <QList>
+#include <QStringList>
+
+#include <map>
+#include <optional>
+
+class ResDialogsDouble : public ResDialogs {
+public:
+    ResDialogsDouble() { setResDialogs(this); }
+    ~ResDialogsDouble() override { setResDialogs(nullptr); }
+
+    QString folder(QWidget *owner, const QString &prompt) override
+    {
+        owners << owner;
+        prompts << prompt;
+        return folderAnswer;
+    }
+    QString file(QWidget *owner, const QStringList &nameFilters, const QString &title) override
+    {
+        owners << owner;
+        titles << title;
+        filters << nameFilters;
+        return fileAnswer;
+    }
+    bool colour(QWidget *owner, Rgb &c, Rgb *customColors) override
+    {
+        owners << owner;
+        startColours << c;
+        // Like a user who adds custom colours and then maybe cancels.
+        for (const auto &[i, v] : customChanges)
+            customColors[i] = v;
+        if (!colourAnswer)
+            return false;
+        c = *colourAnswer;
+        return true;
+    }
+    QDate date(QWidget *owner, const QDate &start) override
+    {
+        owners << owner;
+        dateStarts << start;
+        return dateAnswer;
+    }
+
+    void textBox(QWidget *owner, const QString &text) override
+    {
+        owners << owner;
+        texts << text;
+    }
+
+    QString folderAnswer;              // "" cancels
+    QString fileAnswer;                // "" cancels
+    std::optional<Rgb> colourAnswer;   // none cancels
+    std::map<int, Rgb> customChanges;  // custom colours the user edits
+    QDate dateAnswer;                  // invalid cancels
+
+    QList<QWidget *> owners;
+    QStringList prompts;
+    QStringList titles;
+    QList<QStringList> filters;
+    QList<Rgb> startColours;
+    QList<QDate> dateStarts;
+    QStringList texts;
+};

@@ -1,0 +1,229 @@
+// The choosers: filters, the colour and date records in and out, cancel
+// leaving everything as it was, and the real dialogs answered by clicks.
+#include "ResDialogsDouble.h"
+
+#include "platform/Clock.h"
+#include "platform/Cp932.h"
+#include "reslib/Choosers.h"
+#include "reslib/VersionBox.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString nul(const QString &s)
+{
+    QString t = s;
+    t.replace(u'|', QChar(0));
+    return t;
+}
+
+// Runs inspect on the next modal dialog once it is up.
+void whenModal(std::function<void(QWidget *)> inspect)
+{
+    QTimer::singleShot(0, [inspect] {
+        QWidget *m = QApplication::activeModalWidget();
+        if (!m) {
+            whenModal(inspect);
+            return;
+        }
+        inspect(m);
+    });
+}
+
+} // namespace
+
+class TestChoosers : public QObject {
+    Q_OBJECT
+private slots:
+    void nameFilters_data();
+    void nameFilters();
+    void fileDlgHandsOnTitleAndFilters();
+    void folderAndFileCancelled();
+    void colourChosenAndCancelled();
+    void dateRecord();
+    void realDateChooser();
+    void realColourChooserCustomColours();
+    void textBox();
+};
+
+void TestChoosers::nameFilters_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("sounds") << nul(u"Waveサウンド(*.wav)|*.wav|MP3サウンド(*.mp3)|*.mp3|MIDIシーケンス(*.mid)|*.mid||"_s)
+                            << QStringList{u"Waveサウンド(*.wav) (*.wav *.WAV)"_s, u"MP3サウンド(*.mp3) (*.mp3 *.MP3)"_s,
+                                           u"MIDIシーケンス(*.mid) (*.mid *.MID)"_s};
+    QTest::newRow("plugin, upper case") << nul(u"整理券プラグイン(*.4SP)|*.4SP||"_s)
+                                        << QStringList{u"整理券プラグイン(*.4SP) (*.4SP *.4sp)"_s};
+    QTest::newRow("two patterns") << nul(u"画像|*.bmp;*.JPG||"_s)
+                                  << QStringList{u"画像 (*.bmp *.BMP *.JPG *.jpg)"_s};
+    QTest::newRow("description without pattern") << nul(u"A|*.a|B||"_s) << QStringList{u"A (*.a *.A)"_s};
+    QTest::newRow("empty") << QString() << QStringList{};
+    QTest::newRow("stops at the empty part") << nul(u"A|*.a||B|*.b||"_s) << QStringList{u"A (*.a *.A)"_s};
+}
+
+void TestChoosers::nameFilters()
+{
+    QFETCH(QString, filter);
+    QFETCH(QStringList, expected);
+    QCOMPARE(fileDlgNameFilters(filter), expected);
+}
+
+void TestChoosers::fileDlgHandsOnTitleAndFilters()
+{
+    ResDialogsDouble d;
+    d.fileAnswer = u"/tmp/a.wav"_s;
+    QWidget owner;
+    QCOMPARE(Kavra3FileDlg(&owner, 0, nul(u"W|*.wav||"_s), QString(), u"サウンドの選択"_s), u"/tmp/a.wav"_s);
+    QCOMPARE(d.titles, QStringList{u"サウンドの選択"_s});
+    QCOMPARE(d.filters.value(0), QStringList{u"W (*.wav *.WAV)"_s});
+    QCOMPARE(d.owners.value(0), &owner);
+    QCOMPARE(fileDlgFilter({u"W"_s, u"*.wav"_s}), nul(u"W|*.wav||"_s));
+}
+
+void TestChoosers::folderAndFileCancelled()
+{
+    ResDialogsDouble d;
+    QCOMPARE(Kavra3FolderDlg(nullptr, u"フォルダーを選択してください"_s), QString());
+    QCOMPARE(d.prompts, QStringList{u"フォルダーを選択してください"_s});
+    QCOMPARE(Kavra3FileDlg(nullptr, 0, QString(), QString(), u"t"_s), QString());
+}
+
+void TestChoosers::colourChosenAndCancelled()
+{
+    ResDialogsDouble d;
+    std::array<Rgb, kCustomColorCount> custom{};
+    custom[16] = 0x123456;
+    d.customChanges = {{0, 0x0000FF}, {16, 0x00FF00}};
+
+    // Cancelled after editing the custom colours: nothing changes.
+    Rgb colour = 0x808080;
+    QCOMPARE(Kavra3ChooseColor(nullptr, colour, custom.data()), 0);
+    QCOMPARE(colour, Rgb(0x808080));
+    QCOMPARE(custom[0], Rgb(0));
+    QCOMPARE(custom[16], Rgb(0x123456));
+
+    // Chosen: the colour and every custom colour come back.
+    d.colourAnswer = 0x00C0FF;
+    QCOMPARE(Kavra3ChooseColor(nullptr, colour, custom.data()), 1);
+    QCOMPARE(colour, Rgb(0x00C0FF));
+    QCOMPARE(custom[0], Rgb(0x0000FF));
+    QCOMPARE(custom[16], Rgb(0x00FF00));
+    QCOMPARE(d.startColours, (QList<Rgb>{0x808080, 0x808080}));
+}
+
+void TestChoosers::dateRecord()
+{
+    ResDialogsDouble d;
+    FixedClock clock(QDateTime(QDate(2009, 1, 30), QTime(12, 0)));
+    setClock(&clock);
+
+    // Zeroed: starts at today; cancelled: the record stays zeroed.
+    SystemTime st{};
+    QCOMPARE(Call_dlg111(nullptr, st), 0);
+    QCOMPARE(d.dateStarts.value(0), QDate(2009, 1, 30));
+    QCOMPARE(st.wYear, int16_t(0));
+    QCOMPARE(st.wDay, int16_t(0));
+
+    // A date given starts there; the chosen one comes out with its weekday (Sunday 0).
+    st.wYear = 2020;
+    st.wMonth = 2;
+    st.wDay = 29;
+    d.dateAnswer = QDate(2024, 3, 3); // a Sunday
+    QCOMPARE(Call_dlg111(nullptr, st), 1);
+    QCOMPARE(d.dateStarts.value(1), QDate(2020, 2, 29));
+    QCOMPARE(st.wYear, int16_t(2024));
+    QCOMPARE(st.wMonth, int16_t(3));
+    QCOMPARE(st.wDay, int16_t(3));
+    QCOMPARE(st.wDayOfWeek, int16_t(0));
+    setClock(nullptr);
+}
+
+void TestChoosers::realDateChooser()
+{
+    for (const bool ok : {true, false}) {
+        whenModal([ok](QWidget *m) {
+            auto *calendar = m->findChild<QCalendarWidget *>();
+            QVERIFY(calendar);
+            QCOMPARE(calendar->selectedDate(), QDate(2011, 7, 15));
+            calendar->setSelectedDate(QDate(2012, 12, 24));
+            auto *buttons = m->findChild<QDialogButtonBox *>();
+            buttons->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+        });
+        SystemTime st{};
+        st.wYear = 2011;
+        st.wMonth = 7;
+        st.wDay = 15;
+        QCOMPARE(Call_dlg111(nullptr, st), ok ? 1 : 0);
+        QCOMPARE(st.wYear, int16_t(ok ? 2012 : 2011));
+        QCOMPARE(st.wMonth, int16_t(ok ? 12 : 7));
+        QCOMPARE(st.wDay, int16_t(ok ? 24 : 15));
+    }
+}
+
+void TestChoosers::realColourChooserCustomColours()
+{
+    // Qt's chooser sees the table as its custom colours and hands back the
+    // ones the user changed; its own list is left as it was.
+    QColorDialog::setCustomColor(1, QColor(1, 2, 3));
+    std::array<Rgb, kCustomColorCount> custom{};
+    custom[0] = rgb(10, 20, 30);
+    custom[16] = rgb(7, 7, 7);
+    whenModal([](QWidget *m) {
+        auto *dlg = qobject_cast<QColorDialog *>(m);
+        QVERIFY(dlg);
+        QCOMPARE(QColorDialog::customColor(0), QColor(10, 20, 30));
+        QColorDialog::setCustomColor(2, QColor(200, 100, 50));
+        dlg->setCurrentColor(QColor(255, 0, 0));
+        dlg->accept();
+    });
+    Rgb colour = rgb(0, 0, 255);
+    QCOMPARE(Kavra3ChooseColor(nullptr, colour, custom.data()), 1);
+    QCOMPARE(colour, rgb(255, 0, 0));
+    QCOMPARE(custom[0], rgb(10, 20, 30));
+    QCOMPARE(custom[2], rgb(200, 100, 50));
+    QCOMPARE(custom[16], rgb(7, 7, 7)); // beyond what the chooser shows
+    QCOMPARE(QColorDialog::customColor(1), QColor(1, 2, 3));
+
+    whenModal([](QWidget *m) {
+        QColorDialog::setCustomColor(3, QColor(9, 9, 9));
+        static_cast<QDialog *>(m)->reject();
+    });
+    QCOMPARE(Kavra3ChooseColor(nullptr, colour, custom.data()), 0);
+    QCOMPARE(colour, rgb(255, 0, 0));
+    QCOMPARE(custom[3], Rgb(0));
+}
+
+void TestChoosers::textBox()
+{
+    // Code page 932 lines ended by CR LF, shown as lines.
+    const QByteArray text = cp932::encode(u"型番：fareboard\r\nバージョン：1.0.0\r\n\r\n"_s);
+    {
+        ResDialogsDouble d;
+        QWidget owner;
+        QCOMPARE(Call_dlg110(&owner, 1, text), 1);
+        QCOMPARE(d.texts, QStringList{u"型番：fareboard\nバージョン：1.0.0"_s});
+        QCOMPARE(d.owners.value(0), &owner);
+    }
+    // The real box, closed with its OK.
+    QString shown;
+    whenModal([&shown](QWidget *m) {
+        shown = m->findChild<QLabel *>(u"lblText"_s)->text();
+        m->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    Call_dlg110(nullptr, 1, text);
+    QCOMPARE(shown, u"型番：fareboard\nバージョン：1.0.0"_s);
+}
+
+QTEST_MAIN(TestChoosers)
+#include "tst_Choosers.moc"
