@@ -14,6 +14,7 @@
 #include "route/Stepping.h"
 #include "settings/OptionWidgets.h"
 #include "settings/frmOption.h"
+#include "settings/mdlIniIo.h"
 #include "sound/mdlSndAPI.h"
 #include "sound/mdlM_Tape.h"
 
@@ -150,7 +151,7 @@ ShutdownSteps ShutdownSteps::defaults()
     ShutdownSteps s;
     s.closeSoundChannels = [] { CloseSoundChannels(); };
     s.releaseSpeech = [] { ReleaseSpeech(); };
-    // The settings file is written here once the settings module is attached.
+    // The program attaches the settings file (Application).
     s.saveIni = [] {};
     // Every event loop ends, nested ones too (a synchronous sound's wait), and
     // main() returns: the windows, the sound device and the caches are torn
@@ -180,8 +181,6 @@ frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &data, QWidget *pare
     applyPlaces();
     showFrontPage();
     buildKeyboard();
-    // "OK" in the options dialog: the edited options go to the panel.
-    connect(&m_options, &frmOption::optionsAccepted, this, [this] { m_options.SetProp(&m_panel); });
 
     // Load: the panel's caption, the keys' shape, the speech component.
     if (QWidget *w = m_panel.panelWindow())
@@ -340,8 +339,6 @@ void frmCtl::buildControls()
         m_backlight[size_t(i)] = b;
     }
     m_backlight[0]->setChecked(true);
-    for (QPushButton *b : m_backlight)
-        markNotYetWorking(b);
 
     // Sliders and "深夜料金".
     m_sliderFrame = new QFrame(this);
@@ -387,6 +384,7 @@ void frmCtl::buildControls()
 
     // Ticket preview, beyond the design width until the window is widened.
     QPushButton *previewToggle = makeButton(this, QStringLiteral("Check4"), QStringLiteral(">>"));
+    m_previewToggle = previewToggle;
     previewToggle->setCheckable(true);
     markNotYetWorking(previewToggle);
     makeLabel(this, QStringLiteral("Label4"), QStringLiteral("整理券プレビュー"), white);
@@ -717,10 +715,49 @@ void frmCtl::HScroll1_Change(int index)
     m_panel.setChimeiScrollStartWait(int32_t(sliderValue(1)));
 }
 
-void frmCtl::Option4_Click(int)
+void frmCtl::Option4_Click(int index)
 {
-    // The pictures and label colours of the three states are switched by the
-    // panel's backlight handler; with none attached the panel stays as it is.
+    m_panel.showBacklight(index, m_options.options().panel);
+}
+
+int frmCtl::backlightIndex() const
+{
+    if (m_backlight[0]->isChecked())
+        return 0;
+    return m_backlight[1]->isChecked() ? 1 : 2;
+}
+
+CtrlDataInfo frmCtl::GetCtrlDataInfo() const
+{
+    CtrlDataInfo c;
+    c.left = int32_t(x()) * 15;
+    c.top = int32_t(y()) * 15;
+    c.scrollSpeed = sliderValue(0);
+    c.scrollInterval = sliderValue(1);
+    c.entryPage = m_entryPage;
+    c.previewShown = m_previewToggle->isChecked() ? 1 : 0;
+    c.lateNight = m_lateNight->isChecked() ? 1 : 0;
+    return c;
+}
+
+void frmCtl::SetCtrlDataInfo(const CtrlDataInfo &info)
+{
+    move(twipsToPixels(info.left), twipsToPixels(info.top));
+    for (int i = 0; i < 2; ++i) {
+        const int16_t v = mdlIniIo::toInteger(i == 0 ? info.scrollSpeed : info.scrollInterval);
+        const QScrollBar *s = m_slider[size_t(i)];
+        // The bar runs over the negated values.
+        if (-v < s->minimum() || -v > s->maximum())
+            throw RuntimeError::of(380);
+        setSliderValue(i, v);
+    }
+    m_entryPage = info.entryPage;
+    m_previewToggle->setChecked(mdlIniIo::checkState(info.previewShown) == 1);
+    m_lateNight->setChecked(mdlIniIo::checkState(info.lateNight) == 1);
+    // The double-click on the stored page, which sends it behind the other.
+    if (info.entryPage != 0 && info.entryPage != 1)
+        throw RuntimeError::of(340);
+    setEntryPage(info.entryPage);
 }
 
 void frmCtl::Command4_Click()

@@ -1,11 +1,22 @@
 #include "display/ChimeiScroll.h"
 
-#include <cmath>
+#include <algorithm>
 
-void ChimeiScroll::setPos(double pos)
+namespace {
+
+// Division rounded towards minus infinity (the canvas top of a negative pos).
+qint64 floorDiv(qint64 a, qint64 b)
 {
-    m_pos = pos;
-    m_top = int(std::floor(pos));
+    const qint64 q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+} // namespace
+
+void ChimeiScroll::setPos(qint64 sub)
+{
+    m_pos = sub;
+    m_top = int(floorDiv(sub, kScrollSubPixels));
 }
 
 void ChimeiScroll::beginStretch(qint64 at, int speed)
@@ -15,11 +26,17 @@ void ChimeiScroll::beginStretch(qint64 at, int speed)
     m_stretchSpeed = speed;
 }
 
-double ChimeiScroll::posAt(qint64 now) const
+qint64 ChimeiScroll::posAt(qint64 now) const
 {
-    // Passes x Speed / 200 pixels; the product stays an exact integer.
-    const double moved = kScrollPassesPerSecond * m_stretchSpeed * double(now - m_stretchStart);
-    return m_stretchPos - moved / (200.0 * 1000.0);
+    return m_stretchPos - qint64(m_stretchSpeed) * kScrollSubPerMsPerSpeed * (now - m_stretchStart);
+}
+
+qint64 ChimeiScroll::firstBelow(qint64 sub) const
+{
+    // Moving up at rate r: the first t with stretchPos - r (t - start) < sub.
+    const qint64 r = qint64(m_stretchSpeed) * kScrollSubPerMsPerSpeed;
+    const qint64 travel = m_stretchPos - sub;
+    return m_stretchStart + (travel < 0 ? 0 : travel / r + 1);
 }
 
 void ChimeiScroll::start(qint64 now, int viewportHeight, int32_t waitMs)
@@ -29,7 +46,7 @@ void ChimeiScroll::start(qint64 now, int viewportHeight, int32_t waitMs)
     // A negative pause would be an endless sleep; it counts as none.
     m_waitEnd = now + std::max<int32_t>(waitMs, 0);
     m_wraps = 0;
-    setPos(viewportHeight);
+    setPos(qint64(viewportHeight) * kScrollSubPixels);
 }
 
 void ChimeiScroll::stop()
@@ -50,32 +67,28 @@ void ChimeiScroll::advance(qint64 now, int16_t &speed, int32_t waitMs, int viewp
                 speed = 1;
             m_phase = Phase::Moving;
             m_since = m_waitEnd;
-            setPos(viewportHeight);
+            setPos(qint64(viewportHeight) * kScrollSubPixels);
             beginStretch(m_since, speed);
             continue;
         }
         // Moving. A new Speed counts from the last time the position was worked out.
         if (speed != m_stretchSpeed)
             beginStretch(m_since, speed);
-        const double v = scrollPixelsPerSecond(speed); // pixels per second
-        if (now <= m_since || v == 0) {
+        if (now <= m_since || speed == 0) {
             m_since = std::max(m_since, now);
             return;
         }
         // The wrap comes when the whole-pixel top reaches -(viewport + canvas):
         // the name has left the view and gone on by one more viewport height.
-        const double wrapTop = -double(viewportHeight) - canvasHeight;
-        const double next = posAt(now);
-        if (v > 0 && std::floor(next) <= wrapTop) {
-            // The first millisecond at which pos is below wrapTop + 1.
-            const double travel = m_stretchPos - (wrapTop + 1.0);
-            const qint64 at = m_stretchStart
-                + std::max<qint64>(0, qint64(std::floor(travel * 1000.0 / v)) + 1);
+        const qint64 wrapTop = -qint64(viewportHeight) - canvasHeight;
+        const qint64 next = posAt(now);
+        if (speed > 0 && floorDiv(next, kScrollSubPixels) <= wrapTop) {
+            const qint64 at = firstBelow((wrapTop + 1) * kScrollSubPixels);
             ++m_wraps;
             m_phase = Phase::Wrapped;
             m_since = std::min(at, now);
             m_waitEnd = m_since + std::max<int32_t>(waitMs, 0);
-            setPos(viewportHeight);
+            setPos(qint64(viewportHeight) * kScrollSubPixels);
             continue;
         }
         setPos(next);
@@ -95,13 +108,21 @@ qint64 ChimeiScroll::nextChange(qint64 earliest, int speed) const
     case Phase::Moving:
         break;
     }
-    const double v = scrollPixelsPerSecond(speed);
-    if (v == 0)
+    if (speed == 0)
         return -1;
-    // Distance to the next whole pixel in the direction of travel.
-    double dist = v > 0 ? m_pos - std::floor(m_pos) : std::floor(m_pos) + 1.0 - m_pos;
-    if (dist <= 0)
-        dist = 1e-9;
-    const qint64 due = m_since + qint64(std::floor(dist * 1000.0 / std::abs(v))) + 1;
-    return std::max(earliest, due);
+    // A Speed set since the last pass counts from then, as advance() takes it.
+    ChimeiScroll s = *this;
+    if (speed != s.m_stretchSpeed)
+        s.beginStretch(s.m_since, speed);
+    qint64 due;
+    if (speed > 0) {
+        // The first millisecond at which the top is a pixel higher.
+        due = s.firstBelow(qint64(m_top) * kScrollSubPixels);
+    } else {
+        // Moving down: the first at which pos reaches the next pixel below.
+        const qint64 r = -qint64(speed) * kScrollSubPerMsPerSpeed;
+        const qint64 travel = qint64(m_top + 1) * kScrollSubPixels - s.m_stretchPos;
+        due = s.m_stretchStart + (travel <= 0 ? 0 : (travel + r - 1) / r);
+    }
+    return std::max({earliest, due, m_since + 1});
 }

@@ -145,20 +145,26 @@ qsizetype nextMpegFrame(const QByteArray &b, qsizetype from)
     return -1;
 }
 
-std::optional<uint32_t> varLen(const QByteArray &b, qsizetype &at, qsizetype end)
+enum class Num { Ok, CutOff, TooLong };
+
+// A variable-length number of at most four bytes.
+Num varLen(const QByteArray &b, qsizetype &at, qsizetype end, uint32_t &v)
 {
-    uint32_t v = 0;
+    v = 0;
     for (int i = 0; i < 4; ++i) {
         if (at >= end)
-            return std::nullopt;
+            return Num::CutOff;
         const uint8_t c = uint8_t(b[at++]);
         v = v << 7 | (c & 0x7f);
         if (!(c & 0x80))
-            return v;
+            return Num::Ok;
     }
-    return std::nullopt;
+    return Num::TooLong;
 }
 
+// A file the renderer could read differently from this reader (numbers of
+// more than four bytes, data without a status, stray system messages) or
+// with more events than a jingle needs is refused: no length is told.
 std::optional<double> midiSeconds(const QByteArray &b)
 {
     if (b.size() < 14 || !b.startsWith("MThd"))
@@ -172,59 +178,66 @@ std::optional<double> midiSeconds(const QByteArray &b)
     // Tempo changes from every track, then the longest track through them.
     std::map<uint64_t, uint32_t> tempo{{0, 500000}};
     uint64_t lastTick = 0;
+    qsizetype events = 0;
     qsizetype at = 8 + headerLen;
     while (at + 8 <= b.size()) {
         const qsizetype len = qsizetype(be32(b, at + 4));
         const bool track = b.mid(at, 4) == "MTrk";
         at += 8;
-        // A length past the end reads to the end, as a lenient reader would.
+        // A length past the end reads to the end, as the renderer does.
         const qsizetype end = len > b.size() - at ? b.size() : at + len;
         if (track) {
             uint64_t tick = 0;
             uint8_t status = 0;
             qsizetype p = at;
+            // An event cut off by the end of the track ends the track.
             while (p < end) {
-                const auto delta = varLen(b, p, end);
-                if (!delta || p >= end)
+                uint32_t delta = 0;
+                const Num d = varLen(b, p, end, delta);
+                if (d == Num::TooLong)
+                    return std::nullopt;
+                if (d == Num::CutOff || p >= end)
                     break;
-                tick += *delta;
-                uint8_t c = uint8_t(b[p]);
-                if (c == 0xff) {
-                    if (p + 2 > end)
+                if (++events > kMaxMidiEvents)
+                    return std::nullopt;
+                tick += delta;
+                lastTick = std::max(lastTick, tick);
+                const uint8_t c = uint8_t(b[p++]);
+                if (c == 0xff || c == 0xf0 || c == 0xf7) {
+                    uint8_t type = 0;
+                    if (c == 0xff) {
+                        if (p >= end)
+                            break;
+                        type = uint8_t(b[p++]);
+                    }
+                    uint32_t n = 0;
+                    const Num l = varLen(b, p, end, n);
+                    if (l == Num::TooLong)
+                        return std::nullopt;
+                    if (l == Num::CutOff || n > uint32_t(end - p))
                         break;
-                    const uint8_t type = uint8_t(b[p + 1]);
-                    p += 2;
-                    const auto n = varLen(b, p, end);
-                    if (!n || *n > uint32_t(end - p))
-                        break;
-                    if (type == 0x51 && *n >= 3) {
+                    if (type == 0x51 && n >= 3) {
                         const uint32_t us = uint32_t(uint8_t(b[p])) << 16 | uint32_t(uint8_t(b[p + 1])) << 8
                             | uint8_t(b[p + 2]);
                         if (us > 0)
                             tempo[tick] = us;
                     }
-                    p += *n;
+                    p += n;
                     if (type == 0x2f)
                         break;
-                } else if (c == 0xf0 || c == 0xf7) {
-                    ++p;
-                    const auto n = varLen(b, p, end);
-                    if (!n || *n > uint32_t(end - p))
-                        break;
-                    p += *n;
-                } else {
-                    if (c & 0x80) {
-                        status = c;
-                        ++p;
-                    } else if (!status) {
-                        break;
-                    }
-                    const int hi = status >> 4;
-                    if (hi == 0xf)
-                        break; // system messages other than sysex do not belong in a file
-                    p += (hi == 0xc || hi == 0xd) ? 1 : 2;
+                    continue;
                 }
-                lastTick = std::max(lastTick, tick);
+                if (c & 0x80) {
+                    if (c >= 0xf0)
+                        return std::nullopt; // no other system message belongs in a file
+                    status = c;
+                } else if (status) {
+                    --p; // running status: c was the first data byte
+                } else {
+                    return std::nullopt;
+                }
+                const int hi = status >> 4;
+                p += (hi == 0xc || hi == 0xd) ? 1 : 2;
             }
         }
         at = end;

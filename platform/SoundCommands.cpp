@@ -19,6 +19,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -141,8 +142,12 @@ private:
         m_everUsed.insert(key);
 
         // MIDI renders whole and MP3 decodes whole: not on the GUI thread.
+        // One decode at a time: an open made by a timer while another decodes
+        // must not run the MIDI renderer twice at once.
+        static std::mutex decoding;
         Mix_Chunk *chunk = nullptr;
         runAside([&] {
+            const std::lock_guard lock(decoding);
             SDL_RWops *rw = SDL_RWFromConstMem(content.constData(), int(content.size()));
             if (rw)
                 chunk = Mix_LoadWAV_RW(rw, 1);

@@ -6,6 +6,7 @@
 #include "panel/FarePanel.h"
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
+#include "platform/RuntimeError.h"
 #include "console/ConsoleLayout.h"
 #include "console/ConsoleWidgets.h"
 #include "console/frmCtl.h"
@@ -64,6 +65,11 @@ public:
     void setChimeiScrollStartWait(int32_t ms) override { wait = ms; }
     void stopClock() override { ++clockStops; }
     void restartClockIfVisible() override { ++clockRestarts; }
+    void showBacklight(int index, const PanelOptionInfo &options) override
+    {
+        backlights << index;
+        backlightOptions = options;
+    }
 
     bool allBlank() const
     {
@@ -81,6 +87,8 @@ public:
     int wait = -1;
     int clockStops = 0;
     int clockRestarts = 0;
+    QList<int> backlights;
+    PanelOptionInfo backlightOptions;
 
 private:
     QStringList &m_log;
@@ -101,8 +109,9 @@ public:
             played << QStringLiteral("%1 %2 %3")
                           .arg(alias.mid(exe.size()), QFileInfo(opened.value(alias)).fileName())
                           .arg(command.endsWith(QLatin1String(" wait")) ? 1 : 0);
-        return 0;
+        return real ? mixerSoundCommands().send(command) : 0;
     }
+    bool real = false; // also play them
     const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     QStringList commands;
     QHash<QString, QString> opened;
@@ -230,6 +239,10 @@ private slots:
     void listInputAndSounds();
     void pageSwitchByDoubleClick();
     void slidersDriveScroller();
+    void backlightButtonsRunTheHandler();
+    void ctrlDataBothWays();
+    void ctrlDataRefusals_data();
+    void ctrlDataRefusals();
     void routeSettingFromKeypad();
     void routeSettingFromLists();
     void pauseKeepsTimersAndHoldsClose();
@@ -246,6 +259,8 @@ private slots:
     void closeConfirmation_data();
     void closeConfirmation();
     void keyboardRunsTheClickHandlers();
+    void syncStepSoundHoldsTheFares();
+    void shutDownClosesTheFourChannels();
     void queuedClickWaitsForTheStopShown_data();
     void queuedClickWaitsForTheStopShown();
     void enterBelongsToAFocusedButton_data();
@@ -374,7 +389,7 @@ void TestFrmCtl::windowAndLoad()
     QVERIFY(!rig.w(QStringLiteral("grpM_Tape"))->isEnabled());
     QVERIFY(rig.w<QPushButton>(QStringLiteral("Option4(0)"))->isChecked());
     // What does nothing yet is disabled and says so.
-    for (const char *name : {"Option4(0)", "Option4(1)", "Option4(2)", "Check4"}) {
+    for (const char *name : {"Check4"}) {
         QVERIFY2(!rig.w(QLatin1String(name))->isEnabled(), name);
         QCOMPARE(rig.w(QLatin1String(name))->toolTip(), QStringLiteral("準備中です（まだ使えません）"));
     }
@@ -460,6 +475,80 @@ void TestFrmCtl::pageSwitchByDoubleClick()
     rig.ctl->setEntryPage(1);
     QVERIFY(lists->isVisible());
     QCOMPARE(rig.ctl->entryPage(), int16_t(1));
+}
+
+void TestFrmCtl::backlightButtonsRunTheHandler()
+{
+    Rig r;
+    Options o = r.options.options();
+    o.panel.labelColour[1] = rgb(1, 2, 3);
+    r.options.setOptions(o);
+    QCOMPARE(r.ctl->backlightIndex(), 0);
+    r.click(QStringLiteral("Option4(1)"));
+    r.click(QStringLiteral("Option4(2)"));
+    r.click(QStringLiteral("Option4(0)"));
+    QCOMPARE(r.panel.backlights, (QList<int>{1, 2, 0}));
+    QCOMPARE(r.panel.backlightOptions, o.panel);
+    r.click(QStringLiteral("Option4(1)"));
+    QCOMPARE(r.ctl->backlightIndex(), 1);
+}
+
+void TestFrmCtl::ctrlDataBothWays()
+{
+    Rig r;
+    const CtrlDataInfo info{0, 2000, 0, 1, 0, 150 * 15, 90 * 15};
+    r.ctl->SetCtrlDataInfo(info);
+    QCOMPARE(r.ctl->GetCtrlDataInfo(), info);
+    QCOMPARE(r.panel.speed, 2000);
+    QCOMPARE(r.ctl->frontEntryPage(), 1);
+    const CtrlDataInfo other{1, 1, 3000, 0, 1, 0, 15};
+    r.ctl->SetCtrlDataInfo(other);
+    QCOMPARE(r.ctl->GetCtrlDataInfo(), other);
+    QCOMPARE(r.panel.wait, 3000);
+    QCOMPARE(r.ctl->frontEntryPage(), 0);
+}
+
+// A refused value stops the step there: what came before it is set.
+void TestFrmCtl::ctrlDataRefusals_data()
+{
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<int>("preview");
+    QTest::addColumn<int>("lateNight");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("speedShown");
+    QTest::addColumn<bool>("lateNightSet");
+    QTest::newRow("speed past 16 bits") << 70000 << 5 << 0 << 1 << 0 << 6 << 1 << false;
+    QTest::newRow("speed 0, left of the bar") << 0 << 5 << 0 << 1 << 0 << 380 << 1 << false;
+    QTest::newRow("interval past the end") << 700 << 3001 << 0 << 1 << 0 << 380 << 700 << false;
+    QTest::newRow("preview state 2") << 700 << 5 << 2 << 1 << 0 << 380 << 700 << false;
+    QTest::newRow("late-night -1") << 700 << 5 << 0 << -1 << 0 << 380 << 700 << false;
+    QTest::newRow("page 2") << 700 << 5 << 0 << 1 << 2 << 340 << 700 << true;
+}
+
+void TestFrmCtl::ctrlDataRefusals()
+{
+    QFETCH(int, speed);
+    QFETCH(int, interval);
+    QFETCH(int, preview);
+    QFETCH(int, lateNight);
+    QFETCH(int, page);
+    QFETCH(int, code);
+    QFETCH(int, speedShown);
+    QFETCH(bool, lateNightSet);
+    Rig r;
+    const CtrlDataInfo info{int16_t(page), speed, interval, int16_t(lateNight), int16_t(preview), 45 * 15, 60 * 15};
+    try {
+        r.ctl->SetCtrlDataInfo(info);
+        QFAIL("no error");
+    } catch (const RuntimeError &e) {
+        QCOMPARE(e.code, code);
+    }
+    QCOMPARE(r.ctl->pos(), QPoint(45, 60));
+    QCOMPARE(r.ctl->sliderValue(0), speedShown);
+    QCOMPARE(r.w<QCheckBox>(QStringLiteral("Check2"))->isChecked(), lateNightSet);
+    QCOMPARE(r.ctl->frontEntryPage(), 1);
 }
 
 void TestFrmCtl::slidersDriveScroller()
@@ -666,7 +755,7 @@ void TestFrmCtl::displayClearAndRestore()
         QVERIFY2(!rig.w(QLatin1String(name))->isEnabled(), name);
     QVERIFY(!rig.w(QStringLiteral("Command1(1)"))->isEnabled());
     QVERIFY(!rig.w(QStringLiteral("HScroll1(0)"))->isEnabled());
-    for (const char *name : {"Check1", "Command4", "Command8", "Frame2"})
+    for (const char *name : {"Check1", "Command4", "Command8", "Frame2", "Option4(1)"})
         QVERIFY2(rig.w(QLatin1String(name))->isEnabled(), name);
 
     // Nothing steps while cleared.
@@ -906,6 +995,60 @@ void TestFrmCtl::keyboardRunsTheClickHandlers()
     QVERIFY(rig.w(QStringLiteral("Command1(0)"))->toolTip().contains(QStringLiteral("Enter")));
     QVERIFY(rig.w(QStringLiteral("Command2(1)"))->toolTip().contains(QStringLiteral("PageDown")));
     QVERIFY(rig.w(QStringLiteral("Command2(0)"))->toolTip().contains(QStringLiteral("PageUp")));
+}
+
+void TestFrmCtl::syncStepSoundHoldsTheFares()
+{
+    Rig rig(3);
+    rig.setRoute();
+    // 0.6 s of a quiet tone, played for real (the tests' dummy driver keeps time).
+    QByteArray pcm;
+    for (int i = 0; i < 22050 * 6 / 10; ++i) {
+        const int16_t v = (i / 25) % 2 ? 1000 : -1000;
+        pcm.append(char(v & 0xff)).append(char(v >> 8 & 0xff));
+    }
+    QByteArray wav("RIFF");
+    auto le = [&wav](uint32_t v, int bytes) {
+        for (int b = 0; b < bytes; ++b)
+            wav.append(char(v >> (8 * b) & 0xff));
+    };
+    le(uint32_t(36 + pcm.size()), 4);
+    wav.append("WAVEfmt ");
+    le(16, 4), le(1, 2), le(1, 2), le(22050, 4), le(44100, 4), le(2, 2), le(16, 2);
+    wav.append("data");
+    le(uint32_t(pcm.size()), 4);
+    writeFile(rig.dir.filePath(QStringLiteral("step.wav")), wav + pcm);
+    Options o = rig.options.options();
+    o.sound.stepSync = kSelected;
+    o.sound.stepAsync = 0;
+    rig.options.setOptions(o);
+    rig.sounds.real = true;
+
+    // Timers run while the sound plays, and see the fares of the stop left.
+    QList<int> faresSeen;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, [&] { faresSeen << rig.fare(1); });
+    tick.start(20);
+    QElapsedTimer t;
+    t.start();
+    rig.click(QStringLiteral("Command2(1)"));
+    const qint64 took = t.elapsed();
+    tick.stop();
+    rig.sounds.real = false;
+    QVERIFY2(took >= 550, qPrintable(QString::number(took)));
+    QVERIFY2(faresSeen.size() >= 10, qPrintable(QString::number(faresSeen.size())));
+    QCOMPARE(faresSeen.count(101), faresSeen.size());
+    QCOMPARE(rig.fare(1), 201);
+    mixerSoundCommands().send(QStringLiteral("close ") + rig.sounds.exe + QStringLiteral("S2"));
+}
+
+void TestFrmCtl::shutDownClosesTheFourChannels()
+{
+    RecordingSounds sounds;
+    ShutdownSteps::defaults().closeSoundChannels();
+    const QString exe = sounds.exe;
+    QCOMPARE(sounds.commands, (QStringList{"close " + exe + "S1", "close " + exe + "S2", "close " + exe + "S3",
+                                           "close " + exe + "S4"}));
 }
 
 void TestFrmCtl::queuedClickWaitsForTheStopShown_data()

@@ -163,6 +163,16 @@ void tst_SoundCommands::refusedFiles_data()
     QTest::newRow("midi at the slowest tempo") << "slow.mid"
                                                << soundgen::midiFile({{60, 100, 0, 480 * 60}}, 0, 0xffffff)
                                                << "sequencer" << int(TooLong);
+    // Read differently by the renderer, which then ran out of memory.
+    const QByteArray track("\x00\xc0\x09\xff\xff\xff\xff\xff\x03\x90\x3c\x64\x00\xff\x2f\x00", 16);
+    QTest::newRow("midi delta of five bytes")
+        << "delta.mid"
+        << QByteArray("MThd\0\0\0\x06\0\0\0\x01\x01\xe0MTrk\0\0\0\x10", 22) + track << "sequencer"
+        << int(CannotDecode);
+    QTest::newRow("midi stray system message")
+        << "stray.mid"
+        << QByteArray("MThd\0\0\0\x06\0\0\0\x01\x01\xe0MTrk\0\0\0\x06\x00\xf4\x48\x00\xff\x2f", 28)
+        << "sequencer" << int(CannotDecode);
     QTest::newRow("a folder") << "dir.wav" << QByteArray("dir") << "waveaudio" << int(NoFile);
     QTest::newRow("a pipe") << "pipe.wav" << QByteArray("pipe") << "waveaudio" << int(NoFile);
     QTest::newRow("over 64 MB") << "big.wav" << QByteArray("big") << "waveaudio" << int(FileTooLarge);

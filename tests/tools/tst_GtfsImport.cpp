@@ -32,6 +32,8 @@ private slots:
     void refusesBadFeeds_data();
     void refusesBadFeeds();
     void missingFareWrittenAsMinusOne();
+    void fareRuleMatching_data();
+    void fareRuleMatching();
     void largestRouteThatFits();
     void refusesWhatIsNotARegularFile();
 };
@@ -280,9 +282,10 @@ void TestGtfsImport::zipArchives()
 
 void TestGtfsImport::readsAtMostTheBound()
 {
-    const qint64 bound = 2000; // stop_times.txt is larger, stops.txt smaller
+    const qint64 bound = 2000; // stop_times.txt is larger, stops.txt less than half
     QVERIFY(QFileInfo(kSample + "/stop_times.txt").size() > bound);
-    QVERIFY(QFileInfo(kSample + "/stops.txt").size() < bound);
+    QVERIFY(QFileInfo(kSample + "/stops.txt").size() * 5 > 2 * bound);
+    QVERIFY(QFileInfo(kSample + "/stops.txt").size() * 4 < 2 * bound - 1);
     for (const QString &feed : {kSample, kZips + "/minato.zip"}) {
         QString error;
         const auto src = gtfs::FeedSource::open(feed, error, bound);
@@ -294,6 +297,11 @@ void TestGtfsImport::readsAtMostTheBound()
         QVERIFY2(error.contains("more than 2000 bytes"), qPrintable(error));
         QVERIFY(bytes.isEmpty());
         QCOMPARE(src->read("shapes.txt", bytes, error), gtfs::FeedSource::Read::Missing);
+        // All files together: twice the bound, here four reads of stops.txt.
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(src->read("stops.txt", bytes, error), gtfs::FeedSource::Read::Ok);
+        QCOMPARE(src->read("stops.txt", bytes, error), gtfs::FeedSource::Read::Failed);
+        QVERIFY2(error.contains("the feed holds more than 4000 bytes"), qPrintable(error));
     }
 }
 
@@ -380,6 +388,60 @@ void TestGtfsImport::missingFareWrittenAsMinusOne()
     // Only 県庁前 (ticket 4) -> 港ターミナル changes.
     QVERIFY(asCsv(outPath).endsWith("港町,6,310,280,250,220,170\n"
                                     "港ターミナル,6,340,310,280,-1,190,170\n"));
+}
+
+void TestGtfsImport::fareRuleMatching_data()
+{
+    QTest::addColumn<QByteArray>("rules");
+    QTest::addColumn<QByteArray>("fares"); // columns of 乙 and 丙駅
+    QTest::addColumn<QByteArrayList>("summary");
+
+    QTest::newRow("both zones before a flat fare of the route")
+        << QByteArray("F200,R,,\nF150,R,a,b\n") << QByteArray("150|200,200")
+        << QByteArrayList{"1 pair from rules of route R by origin and destination zone",
+                          "2 pairs from rules of route R without zones"};
+    QTest::newRow("the route's flat fare before every route's zones")
+        << QByteArray("F150,,a,b\nF200,R,,\n") << QByteArray("200|200,200")
+        << QByteArrayList{"3 pairs from rules of route R without zones"};
+    QTest::newRow("every route's zones where the route has no rule")
+        << QByteArray("F150,,a,b\nF300,,a,p\nF200,,b,p\n") << QByteArray("150|300,200")
+        << QByteArrayList{"3 pairs from rules for every route by origin and destination zone"};
+    QTest::newRow("origin only before destination only")
+        << QByteArray("F300,R,a,\nF150,R,,p\n") << QByteArray("300|300,150")
+        << QByteArrayList{"2 pairs from rules of route R by origin zone only",
+                          "1 pair from rules of route R by destination zone only"};
+    QTest::newRow("the lowest of fares that match alike")
+        << QByteArray("F300,R,a,b\nF150,R,a,b\nF200,R,,\n") << QByteArray("150|200,200")
+        << QByteArrayList{"fares: 150 to 200 yen"};
+    QTest::newRow("rules through zones are left out")
+        << QByteArray("F300,R,a,b,x\nF200,R,,,\n") << QByteArray("200|200,200")
+        << QByteArrayList{"3 pairs from rules of route R without zones"};
+}
+
+void TestGtfsImport::fareRuleMatching()
+{
+    QFETCH(QByteArray, rules);
+    QFETCH(QByteArray, fares);
+    QFETCH(QByteArrayList, summary);
+    // 甲 (zone a) -> 乙 (zone b) -> platform 3 of 丙駅, whose zone is the
+    // station's (p).
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("stops.txt"), "stop_id,stop_name,zone_id,parent_station,location_type\n"
+                                                 "A,甲,a,,0\nB,乙,b,,0\nP,丙駅,p,,1\nC,丙駅 3番のりば,,P,0\n"));
+    QVERIFY(writeFile(dir.filePath("routes.txt"), "route_id,route_short_name\nR,1\n"));
+    QVERIFY(writeFile(dir.filePath("trips.txt"), "route_id,trip_id\nR,T\n"));
+    QVERIFY(writeFile(dir.filePath("stop_times.txt"), "trip_id,stop_id,stop_sequence\nT,A,1\nT,B,2\nT,C,3\n"));
+    QVERIFY(writeFile(dir.filePath("fare_attributes.txt"),
+                      "fare_id,price,currency_type\nF150,150,JPY\nF200,200.00,JPY\nF300,300,JPY\n"));
+    QVERIFY(writeFile(dir.filePath("fare_rules.txt"), "fare_id,route_id,origin_id,destination_id,contains_id\n" + rules));
+    const QString outPath = dir.filePath("out.csv");
+    QByteArray out, err;
+    QCOMPARE(run({"import-gtfs", dir.path(), outPath, "--route", "R"}, out, err), 0);
+    const QByteArrayList f = fares.split('|');
+    QCOMPARE(readFile(outPath), "甲,1\n乙,2," + f[0] + "\n丙駅,3," + f[1] + "\n");
+    for (const QByteArray &line : summary)
+        QVERIFY2(out.contains(line), out.constData());
+    QCOMPARE(err.contains("1 fare rule with contains_id not used"), rules.contains(",x"));
 }
 
 void TestGtfsImport::largestRouteThatFits()

@@ -28,10 +28,13 @@ bool CsvTable::parse(const QByteArray &in)
     if (in.size() >= qsizetype(std::numeric_limits<uint32_t>::max()))
         return fail(1, QStringLiteral("the file is too large"));
 
+    // Fields never outgrow the text they come from.
+    m_data.reserve(in.size());
     qsizetype pos = in.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     int line = 1;
     const qsizetype n = in.size();
-    auto lineEndAt = [&](qsizetype p) { return in[p] == '\n' || in[p] == '\r'; };
+    const char *const d = in.constData();
+    auto lineEndAt = [&](qsizetype p) { return d[p] == '\n' || d[p] == '\r'; };
     bool haveHeader = false;
 
     while (pos < n) {
@@ -41,16 +44,16 @@ bool CsvTable::parse(const QByteArray &in)
         // The special characters are ASCII, so the bytes split before any
         // UTF-8 is decoded.
         for (;;) {
-            if (pos < n && in[pos] == '"') {
+            if (pos < n && d[pos] == '"') {
                 onlyEmpty = false;
                 const int opened = line;
                 ++pos;
                 for (;;) {
                     if (pos >= n)
                         return fail(opened, QStringLiteral("a quoted field is not closed"));
-                    const char c = in[pos];
+                    const char c = d[pos];
                     if (c == '"') {
-                        if (pos + 1 < n && in[pos + 1] == '"') {
+                        if (pos + 1 < n && d[pos + 1] == '"') {
                             m_data.append('"');
                             pos += 2;
                             continue;
@@ -58,33 +61,33 @@ bool CsvTable::parse(const QByteArray &in)
                         ++pos;
                         break;
                     }
-                    if (c == '\n' || (c == '\r' && !(pos + 1 < n && in[pos + 1] == '\n')))
+                    if (c == '\n' || (c == '\r' && !(pos + 1 < n && d[pos + 1] == '\n')))
                         ++line;
                     m_data.append(c);
                     ++pos;
                 }
-                if (pos < n && in[pos] != ',' && !lineEndAt(pos))
+                if (pos < n && d[pos] != ',' && !lineEndAt(pos))
                     return fail(line, QStringLiteral("text after the closing double quote of a field"));
             } else {
                 const qsizetype from = pos;
-                while (pos < n && in[pos] != ',' && !lineEndAt(pos)) {
-                    if (in[pos] == '"')
+                while (pos < n && d[pos] != ',' && !lineEndAt(pos)) {
+                    if (d[pos] == '"')
                         return fail(line, QStringLiteral("a double quote inside a field that does not "
                                                          "start with one"));
                     ++pos;
                 }
                 if (pos > from)
                     onlyEmpty = false;
-                m_data.append(in.constData() + from, pos - from);
+                m_data.append(d + from, pos - from);
             }
             m_fieldEnd.push_back(uint32_t(m_data.size()));
-            if (pos < n && in[pos] == ',') {
+            if (pos < n && d[pos] == ',') {
                 onlyEmpty = false;
                 ++pos;
                 continue;
             }
             if (pos < n) {
-                if (in[pos] == '\r' && pos + 1 < n && in[pos + 1] == '\n')
+                if (d[pos] == '\r' && pos + 1 < n && d[pos + 1] == '\n')
                     ++pos;
                 ++pos;
                 ++line;

@@ -804,8 +804,10 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
                       .arg(imp.missingCells == 1 ? QStringLiteral("1 pair")
                                                  : QStringLiteral("%1 pairs").arg(imp.missingCells)));
     if (feed.rulesWithContains)
-        line(err, QStringLiteral("qm3: note: %1 fare rules with contains_id are not used (the fare "
-                                 "would depend on the zones passed through)").arg(feed.rulesWithContains));
+        line(err, QStringLiteral("qm3: note: %1 with contains_id not used (the fare would depend on "
+                                 "the zones passed through)")
+                      .arg(feed.rulesWithContains == 1 ? QStringLiteral("1 fare rule")
+                                                       : QStringLiteral("%1 fare rules").arg(feed.rulesWithContains)));
     if (imp.tickets > kFareCells)
         line(err, QStringLiteral("qm3: note: ticket numbers 71 to %1 are stored, but the panel shows "
                                  "only 1 to 70").arg(imp.tickets));
