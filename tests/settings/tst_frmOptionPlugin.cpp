@@ -37,6 +37,7 @@ public:
     }
     bool colour(QWidget *, Rgb &, Rgb *) override { return false; }
     QDate date(QWidget *, const QDate &) override { return {}; }
+    void textBox(QWidget *, const QString &) override {}
     QString answer;
     QStringList asked;
 };
