@@ -27,25 +27,6 @@ class QPushButton;
 class QScrollBar;
 class QComboBox;
 
-// Where a control sits, in twips inside its container (the window or a frame).
-struct ControlPlace {
-    QString name;   // objectName
-    QString parent; // objectName of the container
-    int left, top, width, height;
-};
-
-// 15 twips to a pixel, rounded to the nearest pixel.
-constexpr int twipsToPixels(int twips)
-{
-    return twips >= 0 ? (twips + 7) / 15 : -((-twips + 7) / 15);
-}
-
-constexpr int kCtlClientWidthTwips = 5295;
-constexpr int kCtlClientHeightTwips = 2595;
-
-// Every control of the console and its place.
-const std::vector<ControlPlace> &frmCtlLayout();
-
 // The five lines of the version box, each ending in CR LF.
 QString versionBoxText(const QString &exeBaseName, int currentYear);
 
