@@ -1,12 +1,18 @@
 #include "Application.h"
 
-#include "panel/Form1.h"
 #include "console/frmCtl.h"
+#include "display/ChimeiCtl_P.h"
+#include "panel/Form1.h"
+#include "panel/PanelSettings.h"
 #include "settings/frmOption.h"
+#include "settings/mdlIniIo.h"
 
 Application::Application()
-    : m_panel(std::make_unique<Form1>()), m_options(std::make_unique<frmOption>())
+    : m_panel(std::make_unique<Form1>()), m_options(std::make_unique<frmOption>()),
+      m_iniPath(mdlIniIo::settingsPath())
 {
+    // "OK" in the options dialog applies them to the panel.
+    QObject::connect(m_options.get(), &frmOption::optionsAccepted, m_panel.get(), [this] { SetProp(); });
 }
 
 Application::~Application() = default;
@@ -15,12 +21,60 @@ void Application::start()
 {
     PanelStartup startup;
     startup.options = m_options.get();
-    startup.console = [this]() -> QWidget * {
-        if (!m_console)
-            m_console = std::make_unique<frmCtl>(*m_panel, *m_options, m_data);
-        return m_console.get();
-    };
-    // The settings file comes with its own module; until then every start is a first start.
-    startup.loadIni = [] {};
+    startup.console = [this]() -> QWidget * { return &console(); };
+    startup.loadIni = [this] { LoadIni(); };
     m_panel->Form_Load(startup);
+}
+
+frmCtl &Application::console()
+{
+    if (!m_console) {
+        m_console = std::make_unique<frmCtl>(*m_panel, *m_options, m_data);
+        ShutdownSteps steps = ShutdownSteps::defaults();
+        steps.saveIni = [this] { SaveIni(); };
+        m_console->setShutdownSteps(std::move(steps));
+    }
+    return *m_console;
+}
+
+void Application::SetProp()
+{
+    ::SetProp(*m_panel, m_options->options(), m_console ? m_console->backlightIndex() : 0);
+}
+
+SettingsFile Application::collect()
+{
+    SettingsFile s;
+    s.cells = GetDegitFormatInfo(*m_panel);
+    s.options = m_options->options();       // GetOptionInfo
+    s.ctrl = console().GetCtrlDataInfo();
+    s.form = m_panel->GetFormInfo();
+    s.customColors = CustomColors();
+    return s;
+}
+
+void Application::LoadIni()
+{
+    mdlIniIo::LoadSteps steps;
+    steps.current = [this] { return collect(); };
+    steps.cells = [this](const DegitFormats &cells, const DigitOptionInfo &digit) {
+        SetDegitFormatInfo(*m_panel, cells, digit);
+    };
+    steps.chimei = [this](const ChimeiOptionInfo &c) { SetChimeiColours(*m_panel, c); };
+    steps.options = [this] { return m_options->options(); };
+    steps.setOptions = [this](const Options &o) { m_options->setOptions(o); };
+    steps.backlight = [this] {
+        frmCtl &c = console();
+        c.Option4_Click(c.backlightIndex());
+    };
+    steps.loadPlugin = [this](const QString &path) { m_options->SetPlgin(path); };
+    steps.setCtrlDataInfo = [this](const CtrlDataInfo &info) { console().SetCtrlDataInfo(info); };
+    steps.setFormInfo = [this](const FormInfo &info) { m_panel->SetFormInfo(info); };
+    steps.setProp = [this] { SetProp(); };
+    mdlIniIo::LoadIni(m_iniPath, steps, m_panel.get());
+}
+
+void Application::SaveIni()
+{
+    mdlIniIo::SaveIni(m_iniPath, collect(), m_console.get());
 }

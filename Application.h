@@ -1,6 +1,10 @@
 #pragma once
-// The running system: the three windows made and started in their order.
+// The running system: the three windows made and started in their order, and
+// the settings file read at start-up and written at quit.
 #include "route/DataIo.h"
+#include "settings/SettingsFile.h"
+
+#include <QString>
 
 #include <memory>
 
@@ -17,11 +21,25 @@ public:
 
     Form1 &panel() { return *m_panel; }
     frmOption &options() { return *m_options; }
-    frmCtl *console() { return m_console.get(); }
+    // Made, hidden, on first use.
+    frmCtl &console();
+
+    // Where the settings file is read and written; tests point it elsewhere.
+    const QString &iniPath() const { return m_iniPath; }
+    void setIniPath(const QString &path) { m_iniPath = path; }
+
+    // The options onto the panel, for the backlight state that is down.
+    void SetProp();
+    void LoadIni();
+    void SaveIni();
 
 private:
+    // Every window's state as the settings items (Get...Info).
+    SettingsFile collect();
+
     DataIo m_data; // the stop table and route state
     std::unique_ptr<Form1> m_panel;
     std::unique_ptr<frmOption> m_options;
     std::unique_ptr<frmCtl> m_console;
+    QString m_iniPath;
 };

@@ -96,7 +96,7 @@ double routeSettingMs(int argc, char **argv, int runs)
     QDir::setCurrent(QStringLiteral(FAREBOARD_BINARY_DIR "/samples"));
     Application fareboard;
     fareboard.start();
-    frmCtl *ctl = fareboard.console();
+    frmCtl *ctl = &fareboard.console();
     ctl->setRouteSettingPauseMs(0);
     for (int key : {10, 1, 2, 11, 1}) // 系統 1 2, 区間 1: the 46-stop sample route
         ctl->CommandButton1_Click(key);

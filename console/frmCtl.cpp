@@ -1,6 +1,7 @@
 #include "console/frmCtl.h"
 
 #include "console/ConsoleKeys.h"
+#include "console/ConsoleLayout.h"
 #include "console/ConsoleWidgets.h"
 #include "console/TapeGroup.h"
 #include "panel/FarePanel.h"
@@ -13,6 +14,7 @@
 #include "route/Stepping.h"
 #include "settings/OptionWidgets.h"
 #include "settings/frmOption.h"
+#include "settings/mdlIniIo.h"
 #include "sound/mdlSndAPI.h"
 #include "sound/mdlM_Tape.h"
 
@@ -38,85 +40,21 @@
 
 namespace {
 
-const QString kWindow = QStringLiteral("frmCtl");
-const QString kListPage = QStringLiteral("Frame1(0)");
-const QString kKeypadPage = QStringLiteral("Frame1(1)");
-const QString kBacklightFrame = QStringLiteral("Frame2");
-const QString kSliderFrame = QStringLiteral("Frame3");
-const QString kTapeGroup = QStringLiteral("grpM_Tape");
+QString name(std::u16string_view n)
+{
+    return QString::fromUtf16(n.data(), qsizetype(n.size()));
+}
+
+const QString kWindow = name(ConsoleLayout::kWindow);
+const QString kListPage = name(ConsoleLayout::kListPage);
+const QString kKeypadPage = name(ConsoleLayout::kKeypadPage);
+const QString kBacklightFrame = name(ConsoleLayout::kBacklightFrame);
+const QString kSliderFrame = name(ConsoleLayout::kSliderFrame);
+const QString kTapeGroup = name(ConsoleLayout::kTapeGroup);
 
 QString indexed(const char *name, int i)
 {
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
-}
-
-// Places of the keypad keys by index (digits 0..9, "系統", "区間").
-constexpr int kKeyPlace[12][2] = {
-    {330, 1815}, {330, 1395}, {810, 1395}, {1290, 1395}, {330, 975}, {810, 975},
-    {1290, 975}, {330, 570},  {810, 570},  {1290, 570},  {810, 1815}, {1290, 1815},
-};
-
-std::vector<ControlPlace> makeLayout()
-{
-    std::vector<ControlPlace> l;
-    auto add = [&](const QString &name, const QString &parent, int x, int y, int w, int h) {
-        l.push_back({name, parent, x, y, w, h});
-    };
-
-    add(kListPage, kWindow, 30, -60, 1995, 2625);
-    add(QStringLiteral("Label5"), kListPage, 225, 255, 1530, 375);
-    add(QStringLiteral("Label6"), kListPage, 240, 705, 600, 210);
-    add(QStringLiteral("Label7"), kListPage, 1425, 705, 510, 210);
-    const int routeLefts[5] = {90, 285, 480, 675, 870};
-    for (int i = 0; i < 5; ++i)
-        add(indexed("List2", i), kListPage, routeLefts[i], 915, 465, 315);
-    const int sectionLefts[3] = {1230, 1470, 1710};
-    for (int i = 0; i < 3; ++i)
-        add(indexed("List3", i), kListPage, sectionLefts[i], 915, 225, 315);
-    add(QStringLiteral("Picture1"), kListPage, 1065, 825, 165, 465);
-    add(indexed("Command1", 0), kListPage, 105, 1455, 1845, 315);
-
-    add(kKeypadPage, kWindow, 30, -60, 1995, 2625);
-    add(QStringLiteral("Label9"), kKeypadPage, 255, 165, 1545, 330);
-    add(indexed("Label2", 0), kKeypadPage, 225, 180, 810, 315);
-    add(indexed("Label2", 1), kKeypadPage, 1125, 180, 150, 150);
-    add(indexed("Label2", 2), kKeypadPage, 1290, 180, 465, 270);
-    for (int i = 0; i < 12; ++i)
-        add(indexed("CommandButton1", i), kKeypadPage, kKeyPlace[i][0], kKeyPlace[i][1], 450,
-            i == 0 ? 405 : 390);
-    add(indexed("Command1", 1), kKeypadPage, 330, 2250, 1380, 315);
-
-    add(QStringLiteral("Check1"), kWindow, 2130, 75, 1275, 375);
-    add(indexed("Command2", 0), kWindow, 2070, 495, 645, 750);
-    add(indexed("Command2", 1), kWindow, 2730, 495, 690, 750);
-
-    add(kTapeGroup, kWindow, 2085, 1260, 1290, 1275);
-    add(QStringLiteral("cmdTapeBack"), kTapeGroup, 90, 255, 540, 450);
-    add(QStringLiteral("cmdTapeNext"), kTapeGroup, 660, 255, 540, 450);
-    add(QStringLiteral("cmdTapeStop"), kTapeGroup, 90, 765, 540, 420);
-    add(QStringLiteral("cmdTapeSet"), kTapeGroup, 660, 765, 540, 420);
-
-    add(kBacklightFrame, kWindow, 3465, 60, 1695, 720);
-    for (int i = 0; i < 3; ++i)
-        add(indexed("Option4", i), kBacklightFrame, 120 + 495 * i, 270, 465, 330);
-
-    add(kSliderFrame, kWindow, 3450, 780, 1725, 1410);
-    add(indexed("Label3", 0), kSliderFrame, 60, 150, 900, 240);
-    add(indexed("Label1", 0), kSliderFrame, 1050, 135, 510, 255);
-    add(indexed("HScroll1", 0), kSliderFrame, 120, 405, 1440, 180);
-    add(indexed("Label3", 1), kSliderFrame, 60, 645, 900, 240);
-    add(indexed("Label1", 1), kSliderFrame, 1050, 615, 510, 255);
-    add(indexed("HScroll1", 1), kSliderFrame, 135, 900, 1410, 180);
-    add(QStringLiteral("Check2"), kSliderFrame, 105, 1125, 1515, 270);
-
-    add(QStringLiteral("Command4"), kWindow, 3450, 2250, 840, 300);
-    add(QStringLiteral("Command8"), kWindow, 4290, 2250, 870, 300);
-
-    add(QStringLiteral("Check4"), kWindow, 4935, 45, 330, 300);
-    add(QStringLiteral("Label4"), kWindow, 5370, 135, 1350, 225);
-    add(QStringLiteral("picSeirikenPrev"), kWindow, 5415, 390, 3300, 1395);
-    add(QStringLiteral("Combo1"), kWindow, 5430, 2160, 3000, 300);
-    return l;
 }
 
 // The Japanese system faces are not installed here; the IPA faces stand in
@@ -191,12 +129,6 @@ QPushButton *makeButton(QWidget *parent, const QString &name, const QString &tex
 
 } // namespace
 
-const std::vector<ControlPlace> &frmCtlLayout()
-{
-    static const std::vector<ControlPlace> layout = makeLayout();
-    return layout;
-}
-
 QString versionBoxText(const QString &exeBaseName, int currentYear)
 {
     const QString crlf = QStringLiteral("\r\n");
@@ -219,7 +151,7 @@ ShutdownSteps ShutdownSteps::defaults()
     ShutdownSteps s;
     s.closeSoundChannels = [] { CloseSoundChannels(); };
     s.releaseSpeech = [] { ReleaseSpeech(); };
-    // The settings file is written here once the settings module is attached.
+    // The program attaches the settings file (Application).
     s.saveIni = [] {};
     // Every event loop ends, nested ones too (a synchronous sound's wait), and
     // main() returns: the windows, the sound device and the caches are torn
@@ -237,7 +169,7 @@ frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &data, QWidget *pare
     // A tool window: fixed frame with only the close box, kept out of the task bar.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(twipsToPixels(kCtlClientWidthTwips), twipsToPixels(kCtlClientHeightTwips));
+    setFixedSize(ConsoleLayout::clientSize());
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
     pal.setColor(QPalette::WindowText, Qt::white);
@@ -249,8 +181,6 @@ frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &data, QWidget *pare
     applyPlaces();
     showFrontPage();
     buildKeyboard();
-    // "OK" in the options dialog: the edited options go to the panel.
-    connect(&m_options, &frmOption::optionsAccepted, this, [this] { m_options.SetProp(&m_panel); });
 
     // Load: the panel's caption, the keys' shape, the speech component.
     if (QWidget *w = m_panel.panelWindow())
@@ -409,8 +339,6 @@ void frmCtl::buildControls()
         m_backlight[size_t(i)] = b;
     }
     m_backlight[0]->setChecked(true);
-    for (QPushButton *b : m_backlight)
-        markNotYetWorking(b);
 
     // Sliders and "深夜料金".
     m_sliderFrame = new QFrame(this);
@@ -456,6 +384,7 @@ void frmCtl::buildControls()
 
     // Ticket preview, beyond the design width until the window is widened.
     QPushButton *previewToggle = makeButton(this, QStringLiteral("Check4"), QStringLiteral(">>"));
+    m_previewToggle = previewToggle;
     previewToggle->setCheckable(true);
     markNotYetWorking(previewToggle);
     makeLabel(this, QStringLiteral("Label4"), QStringLiteral("整理券プレビュー"), white);
@@ -469,13 +398,11 @@ void frmCtl::buildControls()
 
 void frmCtl::applyPlaces()
 {
-    for (const ControlPlace &p : frmCtlLayout()) {
-        auto *w = findChild<QWidget *>(p.name);
-        Q_ASSERT_X(w, "frmCtl", qPrintable(p.name));
-        if (!w)
-            continue;
-        w->setGeometry(twipsToPixels(p.left), twipsToPixels(p.top), twipsToPixels(p.width),
-                       twipsToPixels(p.height));
+    for (const ConsoleLayout::Place &p : ConsoleLayout::kPlaces) {
+        auto *w = findChild<QWidget *>(name(p.name));
+        Q_ASSERT_X(w, "frmCtl", qPrintable(name(p.name)));
+        if (w)
+            w->setGeometry(p.twips.toPixels());
     }
 }
 
@@ -788,10 +715,49 @@ void frmCtl::HScroll1_Change(int index)
     m_panel.setChimeiScrollStartWait(int32_t(sliderValue(1)));
 }
 
-void frmCtl::Option4_Click(int)
+void frmCtl::Option4_Click(int index)
 {
-    // The pictures and label colours of the three states are switched by the
-    // panel's backlight handler; with none attached the panel stays as it is.
+    m_panel.showBacklight(index, m_options.options().panel);
+}
+
+int frmCtl::backlightIndex() const
+{
+    if (m_backlight[0]->isChecked())
+        return 0;
+    return m_backlight[1]->isChecked() ? 1 : 2;
+}
+
+CtrlDataInfo frmCtl::GetCtrlDataInfo() const
+{
+    CtrlDataInfo c;
+    c.left = int32_t(x()) * 15;
+    c.top = int32_t(y()) * 15;
+    c.scrollSpeed = sliderValue(0);
+    c.scrollInterval = sliderValue(1);
+    c.entryPage = m_entryPage;
+    c.previewShown = m_previewToggle->isChecked() ? 1 : 0;
+    c.lateNight = m_lateNight->isChecked() ? 1 : 0;
+    return c;
+}
+
+void frmCtl::SetCtrlDataInfo(const CtrlDataInfo &info)
+{
+    move(twipsToPixels(info.left), twipsToPixels(info.top));
+    for (int i = 0; i < 2; ++i) {
+        const int16_t v = mdlIniIo::toInteger(i == 0 ? info.scrollSpeed : info.scrollInterval);
+        const QScrollBar *s = m_slider[size_t(i)];
+        // The bar runs over the negated values.
+        if (-v < s->minimum() || -v > s->maximum())
+            throw RuntimeError::of(380);
+        setSliderValue(i, v);
+    }
+    m_entryPage = info.entryPage;
+    m_previewToggle->setChecked(mdlIniIo::checkState(info.previewShown) == 1);
+    m_lateNight->setChecked(mdlIniIo::checkState(info.lateNight) == 1);
+    // The double-click on the stored page, which sends it behind the other.
+    if (info.entryPage != 0 && info.entryPage != 1)
+        throw RuntimeError::of(340);
+    setEntryPage(info.entryPage);
 }
 
 void frmCtl::Command4_Click()

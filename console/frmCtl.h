@@ -6,6 +6,7 @@
 #include "route/DataIo.h"
 #include "route/RouteSetting.h"
 #include "route/StopDisplay.h"
+#include "settings/SettingsFile.h"
 
 #include <QString>
 #include <QWidget>
@@ -25,25 +26,6 @@ class QListWidget;
 class QPushButton;
 class QScrollBar;
 class QComboBox;
-
-// Where a control sits, in twips inside its container (the window or a frame).
-struct ControlPlace {
-    QString name;   // objectName
-    QString parent; // objectName of the container
-    int left, top, width, height;
-};
-
-// 15 twips to a pixel, rounded to the nearest pixel.
-constexpr int twipsToPixels(int twips)
-{
-    return twips >= 0 ? (twips + 7) / 15 : -((-twips + 7) / 15);
-}
-
-constexpr int kCtlClientWidthTwips = 5295;
-constexpr int kCtlClientHeightTwips = 2595;
-
-// Every control of the console and its place.
-const std::vector<ControlPlace> &frmCtlLayout();
 
 // The five lines of the version box, each ending in CR LF.
 QString versionBoxText(const QString &exeBaseName, int currentYear);
@@ -68,8 +50,18 @@ public:
 
     // Shows StopTable row nIndex (1..301) on the panel.
     void DispData(int nIndex);
-    // Backlight state 0 "OFF", 1 "ON1", 2 "ON2".
+    // Backlight state 0 "OFF", 1 "ON1", 2 "ON2": the panel picture and the
+    // label colour the options give that state.
     void Option4_Click(int index);
+    // The state whose button is down: 0 when "OFF" is, else 1 when "ON1" is, else 2.
+    int backlightIndex() const;
+
+    // The window's part of the settings file. Setting runs each control's
+    // reaction in order and throws RuntimeError for a value a control refuses
+    // (a slider value past its end, a check state other than 0 or 1, a page
+    // that does not exist); what was set before it stays.
+    CtrlDataInfo GetCtrlDataInfo() const;
+    void SetCtrlDataInfo(const CtrlDataInfo &info);
 
     // Index of the entry page last sent behind by a double-click (0 lists,
     // 1 keypad); the settings restore it with setEntryPage().
@@ -102,6 +94,7 @@ public:
     // Length of the route setting's pause; negative keeps the route setting's own.
     void setRouteSettingPauseMs(int ms) { m_pauseOverrideMs = ms; }
     void setShutdownSteps(ShutdownSteps steps) { m_shutdown = std::move(steps); }
+    const ShutdownSteps &shutdownSteps() const { return m_shutdown; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -154,6 +147,7 @@ private:
     std::array<QScrollBar *, 2> m_slider{};
     std::array<QLabel *, 2> m_sliderValue{};
     QCheckBox *m_lateNight = nullptr;
+    QPushButton *m_previewToggle = nullptr;
     std::array<QPushButton *, 3> m_backlight{};
     QLabel *m_preview = nullptr;
     QComboBox *m_company = nullptr;

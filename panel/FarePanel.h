@@ -1,6 +1,8 @@
 #pragma once
 // What the console drives on the fare panel window. Form1 implements it; the
 // console's tests use a fake.
+#include "settings/Options.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -22,4 +24,6 @@ public:
     // where the clock digits are visible.
     virtual void stopClock() = 0;
     virtual void restartClockIfVisible() = 0;
+    // Backlight state 0..2: the panel picture and the label colour it takes.
+    virtual void showBacklight(int index, const PanelOptionInfo &options) = 0;
 };

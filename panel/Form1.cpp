@@ -4,6 +4,7 @@
 #include "display/M_Degit.h"
 #include "display/M_DegitEmNB.h"
 #include "panel/PanelLayout.h"
+#include "panel/PanelSettings.h"
 #include "panel/SeirikenLabels.h"
 #include "panel/WindowShape.h"
 #include "panel/mdlZ9_000.h"
@@ -223,6 +224,11 @@ void Form1::restartClockIfVisible()
 {
     if (m_timeDegit[0]->isVisibleTo(this))
         m_timer1.start();
+}
+
+void Form1::showBacklight(int index, const PanelOptionInfo &options)
+{
+    ::showBacklight(*this, options, index);
 }
 
 void Form1::Degit_DblClick(int index)

@@ -86,6 +86,7 @@ public:
     void setChimeiScrollStartWait(int32_t ms) override;
     void stopClock() override;
     void restartClockIfVisible() override;
+    void showBacklight(int index, const PanelOptionInfo &options) override;
 
     // Event handlers, public so that the console and tests can run them.
     void Degit_DblClick(int index);

@@ -1,33 +1,21 @@
 #pragma once
 // Where the fare panel's controls sit. Places are kept in twips as the board
 // was designed and turned into pixels (15 twips to a pixel) when laid out.
-#include <QRect>
+#include "platform/Twips.h"
+
 #include <QSize>
 
 #include <array>
 
 namespace PanelLayout {
 
-constexpr int kTwipsPerPixel = 15;
+using ::kTwipsPerPixel;
+using ::twipsToPixels;
+using ::TwipRect;
+
 constexpr int kCells = 70;
 constexpr int kColumns = 10;
 constexpr int kRows = 7;
-
-// Nearest whole pixel; a half goes up.
-constexpr int twipsToPixels(int twips)
-{
-    return twips >= 0 ? (twips + kTwipsPerPixel / 2) / kTwipsPerPixel
-                      : -((-twips + kTwipsPerPixel / 2) / kTwipsPerPixel);
-}
-
-struct TwipRect {
-    int left, top, width, height;
-    QRect toPixels() const
-    {
-        return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-    }
-    bool operator==(const TwipRect &) const = default;
-};
 
 constexpr int kFormWidthTwips = 11835;
 constexpr int kFormHeightTwips = 5505;

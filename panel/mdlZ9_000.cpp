@@ -3,6 +3,7 @@
 #include "display/M_DegitEmNB.h"
 #include "panel/Form1.h"
 #include "panel/PanelPicture.h"
+#include "panel/PanelSettings.h"
 #include "panel/SeirikenLabels.h"
 #include "platform/MessageBox.h"
 #include "settings/frmOption.h"
@@ -40,13 +41,8 @@ void PanelDefaultSet(Form1 &panel, frmOption &options)
     for (int i = 0; i < 3; ++i)
         panel.setImgRes(i, builtIn);
 
-    options.SetProp(&panel);
-    // Until SetProp reaches the labels itself, put them as it would, with
-    // the backlight at "OFF".
-    const PanelOptionInfo &p = options.options().panel;
-    panel.setSeiriNumVisible(p.labelsOn != 0);
-    SeirikenNumSet(panel, p.numberingStyle, p.zeroPad);
-    panel.setSeiriNumColor(p.labelColour[0]);
+    // The backlight starts at "OFF" on every run.
+    SetProp(panel, options.options(), 0);
 }
 
 QString seirikenErrorText(int code, const QString &description)

@@ -3,9 +3,13 @@
 #include "platform/Cp932.h"
 #include "platform/DotFont16.h"
 
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
+
+#include <algorithm>
+#include <array>
 
 QString dotFaceName(DotFace face)
 {
@@ -70,13 +74,34 @@ void QtFontRaster::print(QImage &raster, int cx, int cy, const QString &text,
 // --- shinonome bitmap faces -------------------------------------------------
 
 struct ShinonomeRaster::Faces {
-    DotFont16 gothic, gothicBold, mincho, minchoBold, single, singleBold;
+    enum Face { Gothic, GothicBold, Mincho, MinchoBold, Single, SingleBold, kCount };
+    static constexpr const char *kFiles[kCount] = {
+        "shnmk16", "shnmk16b", "shnmk16min", "shnmk16minb", "shnm8x16r", "shnm8x16rb",
+    };
+    QString folder;
+    // Null until first asked for; only the user-interface thread prints.
+    mutable std::array<std::unique_ptr<DotFont16>, kCount> fonts;
+
+    QString path(int face) const
+    {
+        return folder + QLatin1Char('/') + QLatin1String(kFiles[face]) + QLatin1String(".pcf.gz");
+    }
+    const DotFont16 &get(Face face) const
+    {
+        std::unique_ptr<DotFont16> &f = fonts[size_t(face)];
+        if (!f) {
+            f = std::make_unique<DotFont16>();
+            f->open(path(face));
+        }
+        return *f;
+    }
     const DotFont16 &kanji(DotFace face, bool bold) const
     {
         if (face == DotFace::Mincho)
-            return bold ? minchoBold : mincho;
-        return bold ? gothicBold : gothic;
+            return get(bold ? MinchoBold : Mincho);
+        return get(bold ? GothicBold : Gothic);
     }
+    const DotFont16 &single(bool bold) const { return get(bold ? SingleBold : Single); }
 };
 
 QString ShinonomeRaster::defaultFolder()
@@ -87,15 +112,7 @@ QString ShinonomeRaster::defaultFolder()
 ShinonomeRaster::ShinonomeRaster(const QString &folder, std::shared_ptr<const DotRaster16> fallback)
     : m_faces(std::make_unique<Faces>()), m_fallback(std::move(fallback))
 {
-    auto open = [&](DotFont16 &f, const char *name) {
-        f.open(folder + QLatin1Char('/') + QLatin1String(name) + QLatin1String(".pcf.gz"));
-    };
-    open(m_faces->gothic, "shnmk16");
-    open(m_faces->gothicBold, "shnmk16b");
-    open(m_faces->mincho, "shnmk16min");
-    open(m_faces->minchoBold, "shnmk16minb");
-    open(m_faces->single, "shnm8x16r");
-    open(m_faces->singleBold, "shnm8x16rb");
+    m_faces->folder = folder;
 }
 
 ShinonomeRaster::~ShinonomeRaster() = default;
@@ -107,9 +124,16 @@ QString ShinonomeRaster::sourceName() const
 
 bool ShinonomeRaster::available() const
 {
-    const Faces &f = *m_faces;
-    return f.gothic.isOpen() && f.gothicBold.isOpen() && f.mincho.isOpen() && f.minchoBold.isOpen()
-        && f.single.isOpen() && f.singleBold.isOpen();
+    for (int face = 0; face < Faces::kCount; ++face)
+        if (!QFileInfo(m_faces->path(face)).isFile())
+            return false;
+    return true;
+}
+
+int ShinonomeRaster::openFaces() const
+{
+    return int(std::count_if(m_faces->fonts.begin(), m_faces->fonts.end(),
+                             [](const auto &f) { return f && f->isOpen(); }));
 }
 
 void ShinonomeRaster::print(QImage &raster, int cx, int cy, const QString &text,
@@ -128,7 +152,7 @@ void ShinonomeRaster::print(QImage &raster, int cx, int cy, const QString &text,
             advance = m_faces->kanji(face, bold).draw(raster, x, cy, jis);
         } else if (b.size() == 1) {
             width = 8;
-            advance = (bold ? m_faces->singleBold : m_faces->single).draw(raster, x, cy, uint8_t(b[0]));
+            advance = m_faces->single(bold).draw(raster, x, cy, uint8_t(b[0]));
         }
         if (advance < 0) {
             if (m_fallback)

@@ -50,7 +50,10 @@ private:
 };
 
 // The xfonts-shinonome 16-dot faces. Characters the bitmap faces lack (NEC and
-// IBM extensions such as "①" or "髙") are printed with `fallback`.
+// IBM extensions such as "①" or "髙") are printed with `fallback`. Each face
+// is unpacked when it is first printed with: a name in the default face rule
+// needs two of the six (Gothic and the single-byte face), and each takes a
+// few hundred kilobytes unpacked.
 class ShinonomeRaster : public DotRaster16 {
 public:
     // Default folder of the Debian package.
@@ -61,8 +64,11 @@ public:
     QString sourceName() const override;
     void print(QImage &raster, int cx, int cy, const QString &text,
                DotFace face, bool bold) const override;
-    // True when all six face files opened.
+    // True when all six face files are there (regular files); a face that
+    // cannot be read after all prints with the fallback.
     bool available() const;
+    // How many faces have been unpacked so far.
+    int openFaces() const;
 
 private:
     struct Faces;

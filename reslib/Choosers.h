@@ -39,6 +39,8 @@ public:
     virtual bool colour(QWidget *owner, Rgb &colour, Rgb *customColors) = 0;
     // A valid date when one was chosen, an invalid one when cancelled.
     virtual QDate date(QWidget *owner, const QDate &start) = 0;
+    // A modal box with the text (lines ended by "\n"); returns when it is closed.
+    virtual void textBox(QWidget *owner, const QString &text) = 0;
 };
 
 // The choosers in use; tests replace them with setResDialogs().
@@ -52,6 +54,7 @@ public:
     QString file(QWidget *owner, const QStringList &nameFilters, const QString &title) override;
     bool colour(QWidget *owner, Rgb &colour, Rgb *customColors) override;
     QDate date(QWidget *owner, const QDate &start) override;
+    void textBox(QWidget *owner, const QString &text) override; // VersionBox.cpp
 };
 
 // The folder chooser: the chosen folder, "" when cancelled.

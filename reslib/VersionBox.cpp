@@ -1,6 +1,7 @@
 #include "reslib/VersionBox.h"
 
 #include "platform/Cp932.h"
+#include "reslib/Choosers.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -11,18 +12,23 @@
 int32_t Call_dlg110(QWidget *owner, int32_t kind, const QByteArray &text)
 {
     Q_UNUSED(kind);
+    QString shown = cp932::decode(text);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    while (shown.endsWith(QLatin1Char('\n')))
+        shown.chop(1);
+    resDialogs().textBox(owner, shown);
+    return 1;
+}
+
+void QtResDialogs::textBox(QWidget *owner, const QString &text)
+{
     QDialog box(owner);
     box.setObjectName(QStringLiteral("dlg110"));
     box.setWindowTitle(QStringLiteral("バージョン情報"));
     box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                        | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
-    QString shown = cp932::decode(text);
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    while (shown.endsWith(QLatin1Char('\n')))
-        shown.chop(1);
-
-    auto *label = new QLabel(shown, &box);
+    auto *label = new QLabel(text, &box);
     label->setObjectName(QStringLiteral("lblText"));
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -34,6 +40,5 @@ int32_t Call_dlg110(QWidget *owner, int32_t kind, const QByteArray &text)
     layout->addWidget(label);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    return box.exec() == QDialog::Accepted ? 1 : 0;
+    box.exec();
 }

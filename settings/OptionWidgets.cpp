@@ -26,6 +26,13 @@ void WrapButton::paintEvent(QPaintEvent *)
     initStyleOption(&o);
     o.text.clear();
     p.drawControl(QStyle::CE_PushButton, o);
+    if (isChecked()) {
+        // The selector that is down reads as such at a glance.
+        p.fillRect(rect().adjusted(2, 2, -2, -2), QColor(0, 0, 64, 28));
+        QFont f = font();
+        f.setBold(true);
+        p.setFont(f);
+    }
     p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     p.drawText(rect().adjusted(4, 2, -4, -2), Qt::AlignCenter | Qt::TextWordWrap, text());
 }
@@ -192,6 +199,8 @@ void GapCheckBox::placeLists()
         const int w = fm.horizontalAdvance(text().mid(start, length));
         QComboBox *c = m_lists[k];
         const int h = c->sizeHint().height();
-        c->setGeometry(x + 2, (height() - h) / 2, std::min(w - 4, 64), h);
+        // Next to the words that follow: "[ 1 ]コマ目", "[ 1 ]列目".
+        const int cw = std::min(w - 6, 64);
+        c->setGeometry(x + w - cw - 4, (height() - h) / 2, cw, h);
     }
 }

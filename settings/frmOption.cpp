@@ -154,6 +154,9 @@ frmOption::frmOption(QWidget *parent)
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(192, 192, 192));
+    // Greyed captions must still read on the grey face.
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        pal.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
     setPalette(pal);
 
     struct Page {
@@ -963,11 +966,6 @@ void frmOption::Command4_Click()
     readControls();
     emit optionsAccepted();
     accept();
-}
-
-void frmOption::SetProp(FarePanel *)
-{
-    // The options reach the panel through the applying routine of the panel.
 }
 
 void frmOption::reject()

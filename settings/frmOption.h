@@ -32,9 +32,6 @@ public:
     // Puts the value on the pages and runs the enabling and showing rules.
     void setOptions(const Options &o);
 
-    // Applies the options to the panel (labels, colours, scroller faces, backlight).
-    void SetProp(FarePanel *panel);
-
     // The page in front (0..5) and the sound page's sub-page (1 step sounds,
     // 0 pre-announcement sounds), as the selectors Option1 and Option5 number them.
     int currentPage() const;

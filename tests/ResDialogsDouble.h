@@ -47,6 +47,12 @@ public:
         return dateAnswer;
     }
 
+    void textBox(QWidget *owner, const QString &text) override
+    {
+        owners << owner;
+        texts << text;
+    }
+
     QString folderAnswer;              // "" cancels
     QString fileAnswer;                // "" cancels
     std::optional<Rgb> colourAnswer;   // none cancels
@@ -59,4 +65,5 @@ public:
     QList<QStringList> filters;
     QList<Rgb> startColours;
     QList<QDate> dateStarts;
+    QStringList texts;
 };

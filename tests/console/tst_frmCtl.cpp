@@ -6,6 +6,8 @@
 #include "panel/FarePanel.h"
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
+#include "platform/RuntimeError.h"
+#include "console/ConsoleLayout.h"
 #include "console/ConsoleWidgets.h"
 #include "console/frmCtl.h"
 #include "settings/frmOption.h"
@@ -63,6 +65,11 @@ public:
     void setChimeiScrollStartWait(int32_t ms) override { wait = ms; }
     void stopClock() override { ++clockStops; }
     void restartClockIfVisible() override { ++clockRestarts; }
+    void showBacklight(int index, const PanelOptionInfo &options) override
+    {
+        backlights << index;
+        backlightOptions = options;
+    }
 
     bool allBlank() const
     {
@@ -80,6 +87,8 @@ public:
     int wait = -1;
     int clockStops = 0;
     int clockRestarts = 0;
+    QList<int> backlights;
+    PanelOptionInfo backlightOptions;
 
 private:
     QStringList &m_log;
@@ -230,6 +239,10 @@ private slots:
     void listInputAndSounds();
     void pageSwitchByDoubleClick();
     void slidersDriveScroller();
+    void backlightButtonsRunTheHandler();
+    void ctrlDataBothWays();
+    void ctrlDataRefusals_data();
+    void ctrlDataRefusals();
     void routeSettingFromKeypad();
     void routeSettingFromLists();
     void pauseKeepsTimersAndHoldsClose();
@@ -261,28 +274,85 @@ private slots:
 
 void TestFrmCtl::layoutMatchesPlaces()
 {
+    // The places of the design, in twips inside their container.
+    struct Expected {
+        const char *name, *parent;
+        int left, top, width, height;
+    };
+    static const Expected places[] = {
+        {"Frame1(0)", "frmCtl", 30, -60, 1995, 2625},
+        {"Label5", "Frame1(0)", 225, 255, 1530, 375},
+        {"Label6", "Frame1(0)", 240, 705, 600, 210},
+        {"Label7", "Frame1(0)", 1425, 705, 510, 210},
+        {"List2(0)", "Frame1(0)", 90, 915, 465, 315},
+        {"List2(1)", "Frame1(0)", 285, 915, 465, 315},
+        {"List2(2)", "Frame1(0)", 480, 915, 465, 315},
+        {"List2(3)", "Frame1(0)", 675, 915, 465, 315},
+        {"List2(4)", "Frame1(0)", 870, 915, 465, 315},
+        {"List3(0)", "Frame1(0)", 1230, 915, 225, 315},
+        {"List3(1)", "Frame1(0)", 1470, 915, 225, 315},
+        {"List3(2)", "Frame1(0)", 1710, 915, 225, 315},
+        {"Picture1", "Frame1(0)", 1065, 825, 165, 465},
+        {"Command1(0)", "Frame1(0)", 105, 1455, 1845, 315},
+        {"Frame1(1)", "frmCtl", 30, -60, 1995, 2625},
+        {"Label9", "Frame1(1)", 255, 165, 1545, 330},
+        {"Label2(0)", "Frame1(1)", 225, 180, 810, 315},
+        {"Label2(1)", "Frame1(1)", 1125, 180, 150, 150},
+        {"Label2(2)", "Frame1(1)", 1290, 180, 465, 270},
+        {"CommandButton1(7)", "Frame1(1)", 330, 570, 450, 390},
+        {"CommandButton1(8)", "Frame1(1)", 810, 570, 450, 390},
+        {"CommandButton1(9)", "Frame1(1)", 1290, 570, 450, 390},
+        {"CommandButton1(4)", "Frame1(1)", 330, 975, 450, 390},
+        {"CommandButton1(5)", "Frame1(1)", 810, 975, 450, 390},
+        {"CommandButton1(6)", "Frame1(1)", 1290, 975, 450, 390},
+        {"CommandButton1(1)", "Frame1(1)", 330, 1395, 450, 390},
+        {"CommandButton1(2)", "Frame1(1)", 810, 1395, 450, 390},
+        {"CommandButton1(3)", "Frame1(1)", 1290, 1395, 450, 390},
+        {"CommandButton1(0)", "Frame1(1)", 330, 1815, 450, 405},
+        {"CommandButton1(10)", "Frame1(1)", 810, 1815, 450, 390},
+        {"CommandButton1(11)", "Frame1(1)", 1290, 1815, 450, 390},
+        {"Command1(1)", "Frame1(1)", 330, 2250, 1380, 315},
+        {"Check1", "frmCtl", 2130, 75, 1275, 375},
+        {"Command2(0)", "frmCtl", 2070, 495, 645, 750},
+        {"Command2(1)", "frmCtl", 2730, 495, 690, 750},
+        {"grpM_Tape", "frmCtl", 2085, 1260, 1290, 1275},
+        {"cmdTapeBack", "grpM_Tape", 90, 255, 540, 450},
+        {"cmdTapeNext", "grpM_Tape", 660, 255, 540, 450},
+        {"cmdTapeStop", "grpM_Tape", 90, 765, 540, 420},
+        {"cmdTapeSet", "grpM_Tape", 660, 765, 540, 420},
+        {"Frame2", "frmCtl", 3465, 60, 1695, 720},
+        {"Option4(0)", "Frame2", 120, 270, 465, 330},
+        {"Option4(1)", "Frame2", 615, 270, 465, 330},
+        {"Option4(2)", "Frame2", 1110, 270, 465, 330},
+        {"Frame3", "frmCtl", 3450, 780, 1725, 1410},
+        {"Label3(0)", "Frame3", 60, 150, 900, 240},
+        {"Label1(0)", "Frame3", 1050, 135, 510, 255},
+        {"HScroll1(0)", "Frame3", 120, 405, 1440, 180},
+        {"Label3(1)", "Frame3", 60, 645, 900, 240},
+        {"Label1(1)", "Frame3", 1050, 615, 510, 255},
+        {"HScroll1(1)", "Frame3", 135, 900, 1410, 180},
+        {"Check2", "Frame3", 105, 1125, 1515, 270},
+        {"Command4", "frmCtl", 3450, 2250, 840, 300},
+        {"Command8", "frmCtl", 4290, 2250, 870, 300},
+        {"Check4", "frmCtl", 4935, 45, 330, 300},
+        {"Label4", "frmCtl", 5370, 135, 1350, 225},
+        {"picSeirikenPrev", "frmCtl", 5415, 390, 3300, 1395},
+        {"Combo1", "frmCtl", 5430, 2160, 3000, 300},
+    };
     Rig rig;
-    QSet<QString> names;
-    for (const ControlPlace &p : frmCtlLayout()) {
-        QVERIFY2(!names.contains(p.name), qPrintable(p.name));
-        names.insert(p.name);
-        const QList<QWidget *> found = rig.ctl->findChildren<QWidget *>(p.name);
-        QCOMPARE(found.size(), 1);
-        QWidget *w = found.first();
-        QCOMPARE(w->parentWidget()->objectName(), p.parent);
-        QCOMPARE(w->geometry(), QRect(twipsToPixels(p.left), twipsToPixels(p.top), twipsToPixels(p.width),
-                                      twipsToPixels(p.height)));
+    for (const Expected &e : places) {
+        const QString name = QLatin1String(e.name);
+        const QList<QWidget *> found = rig.ctl->findChildren<QWidget *>(name);
+        QVERIFY2(found.size() == 1, e.name);
+        QCOMPARE(found.first()->parentWidget()->objectName(), QLatin1String(e.parent));
+        // Every place of the design is a whole number of pixels.
+        for (int t : {e.left, e.top, e.width, e.height})
+            QVERIFY2(t % 15 == 0, e.name);
+        QCOMPARE(found.first()->geometry(), QRect(e.left / 15, e.top / 15, e.width / 15, e.height / 15));
     }
-    // A few places worked out by hand (twips / 15).
-    QCOMPARE(rig.w(QStringLiteral("Frame1(1)"))->geometry(), QRect(2, -4, 133, 175));
-    QCOMPARE(rig.w(QStringLiteral("CommandButton1(7)"))->geometry(), QRect(22, 38, 30, 26));
-    QCOMPARE(rig.w(QStringLiteral("CommandButton1(0)"))->geometry(), QRect(22, 121, 30, 27));
-    QCOMPARE(rig.w(QStringLiteral("CommandButton1(11)"))->geometry(), QRect(86, 121, 30, 26));
-    QCOMPARE(rig.w(QStringLiteral("List2(4)"))->geometry(), QRect(58, 61, 31, 21));
-    QCOMPARE(rig.w(QStringLiteral("Command2(1)"))->geometry(), QRect(182, 33, 46, 50));
-    QCOMPARE(rig.w(QStringLiteral("HScroll1(1)"))->geometry(), QRect(9, 60, 94, 12));
-    QCOMPARE(rig.w(QStringLiteral("Command8"))->geometry(), QRect(286, 150, 58, 20));
-    QCOMPARE(rig.ctl->size(), QSize(353, 173));
+    // No place beyond these.
+    QCOMPARE(ConsoleLayout::kPlaces.size(), std::size(places));
+    QCOMPARE(rig.ctl->size(), QSize(353, 173)); // 5295 x 2595 twips
 
     // Captions of the keypad: key i is digit i, then "系統" and "区間".
     for (int i = 0; i < 10; ++i)
@@ -319,7 +389,7 @@ void TestFrmCtl::windowAndLoad()
     QVERIFY(!rig.w(QStringLiteral("grpM_Tape"))->isEnabled());
     QVERIFY(rig.w<QPushButton>(QStringLiteral("Option4(0)"))->isChecked());
     // What does nothing yet is disabled and says so.
-    for (const char *name : {"Option4(0)", "Option4(1)", "Option4(2)", "Check4"}) {
+    for (const char *name : {"Check4"}) {
         QVERIFY2(!rig.w(QLatin1String(name))->isEnabled(), name);
         QCOMPARE(rig.w(QLatin1String(name))->toolTip(), QStringLiteral("準備中です（まだ使えません）"));
     }
@@ -405,6 +475,80 @@ void TestFrmCtl::pageSwitchByDoubleClick()
     rig.ctl->setEntryPage(1);
     QVERIFY(lists->isVisible());
     QCOMPARE(rig.ctl->entryPage(), int16_t(1));
+}
+
+void TestFrmCtl::backlightButtonsRunTheHandler()
+{
+    Rig r;
+    Options o = r.options.options();
+    o.panel.labelColour[1] = rgb(1, 2, 3);
+    r.options.setOptions(o);
+    QCOMPARE(r.ctl->backlightIndex(), 0);
+    r.click(QStringLiteral("Option4(1)"));
+    r.click(QStringLiteral("Option4(2)"));
+    r.click(QStringLiteral("Option4(0)"));
+    QCOMPARE(r.panel.backlights, (QList<int>{1, 2, 0}));
+    QCOMPARE(r.panel.backlightOptions, o.panel);
+    r.click(QStringLiteral("Option4(1)"));
+    QCOMPARE(r.ctl->backlightIndex(), 1);
+}
+
+void TestFrmCtl::ctrlDataBothWays()
+{
+    Rig r;
+    const CtrlDataInfo info{0, 2000, 0, 1, 0, 150 * 15, 90 * 15};
+    r.ctl->SetCtrlDataInfo(info);
+    QCOMPARE(r.ctl->GetCtrlDataInfo(), info);
+    QCOMPARE(r.panel.speed, 2000);
+    QCOMPARE(r.ctl->frontEntryPage(), 1);
+    const CtrlDataInfo other{1, 1, 3000, 0, 1, 0, 15};
+    r.ctl->SetCtrlDataInfo(other);
+    QCOMPARE(r.ctl->GetCtrlDataInfo(), other);
+    QCOMPARE(r.panel.wait, 3000);
+    QCOMPARE(r.ctl->frontEntryPage(), 0);
+}
+
+// A refused value stops the step there: what came before it is set.
+void TestFrmCtl::ctrlDataRefusals_data()
+{
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<int>("preview");
+    QTest::addColumn<int>("lateNight");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("speedShown");
+    QTest::addColumn<bool>("lateNightSet");
+    QTest::newRow("speed past 16 bits") << 70000 << 5 << 0 << 1 << 0 << 6 << 1 << false;
+    QTest::newRow("speed 0, left of the bar") << 0 << 5 << 0 << 1 << 0 << 380 << 1 << false;
+    QTest::newRow("interval past the end") << 700 << 3001 << 0 << 1 << 0 << 380 << 700 << false;
+    QTest::newRow("preview state 2") << 700 << 5 << 2 << 1 << 0 << 380 << 700 << false;
+    QTest::newRow("late-night -1") << 700 << 5 << 0 << -1 << 0 << 380 << 700 << false;
+    QTest::newRow("page 2") << 700 << 5 << 0 << 1 << 2 << 340 << 700 << true;
+}
+
+void TestFrmCtl::ctrlDataRefusals()
+{
+    QFETCH(int, speed);
+    QFETCH(int, interval);
+    QFETCH(int, preview);
+    QFETCH(int, lateNight);
+    QFETCH(int, page);
+    QFETCH(int, code);
+    QFETCH(int, speedShown);
+    QFETCH(bool, lateNightSet);
+    Rig r;
+    const CtrlDataInfo info{int16_t(page), speed, interval, int16_t(lateNight), int16_t(preview), 45 * 15, 60 * 15};
+    try {
+        r.ctl->SetCtrlDataInfo(info);
+        QFAIL("no error");
+    } catch (const RuntimeError &e) {
+        QCOMPARE(e.code, code);
+    }
+    QCOMPARE(r.ctl->pos(), QPoint(45, 60));
+    QCOMPARE(r.ctl->sliderValue(0), speedShown);
+    QCOMPARE(r.w<QCheckBox>(QStringLiteral("Check2"))->isChecked(), lateNightSet);
+    QCOMPARE(r.ctl->frontEntryPage(), 1);
 }
 
 void TestFrmCtl::slidersDriveScroller()
@@ -611,7 +755,7 @@ void TestFrmCtl::displayClearAndRestore()
         QVERIFY2(!rig.w(QLatin1String(name))->isEnabled(), name);
     QVERIFY(!rig.w(QStringLiteral("Command1(1)"))->isEnabled());
     QVERIFY(!rig.w(QStringLiteral("HScroll1(0)"))->isEnabled());
-    for (const char *name : {"Check1", "Command4", "Command8", "Frame2"})
+    for (const char *name : {"Check1", "Command4", "Command8", "Frame2", "Option4(1)"})
         QVERIFY2(rig.w(QLatin1String(name))->isEnabled(), name);
 
     // Nothing steps while cleared.

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
+#include <QTemporaryDir>
+#include <QFile>
 #include <QTest>
 
 #include <iconv.h>
@@ -105,6 +107,8 @@ private slots:
     void shinonomeSingleBytesSideBySide();
     void shinonomeFacesAndBold();
     void shinonomeFallsBackForMissingGlyphs();
+    void shinonomeOpensOnlyTheFacesUsed();
+    void shinonomeUnreadableFaceFallsBack();
     void ipaWithoutSmoothing();
     void systemFacesWhenInstalled();
     void defaultSourceOnThisMachine();
@@ -269,6 +273,45 @@ void TestDotRaster::shinonomeFallsBackForMissingGlyphs()
     // Without a fallback the character is simply left out.
     ShinonomeRaster bare;
     QCOMPARE(inkCount(print(bare, QStringLiteral("①"))), 0);
+}
+
+// Unpacking all six faces at the first name cost start-up time and 1.9 MB
+// for the four that the default face rule never uses.
+void TestDotRaster::shinonomeOpensOnlyTheFacesUsed()
+{
+    ShinonomeRaster src;
+    if (!src.available())
+        QSKIP("xfonts-shinonome is not installed");
+    QCOMPARE(src.openFaces(), 0);
+    print(src, QStringLiteral("駅"), DotFace::Gothic);
+    QCOMPARE(src.openFaces(), 1);
+    print(src, QStringLiteral("AB"), DotFace::Gothic);
+    print(src, QStringLiteral("本町"), DotFace::Gothic);
+    QCOMPARE(src.openFaces(), 2);
+    print(src, QStringLiteral("駅"), DotFace::Mincho, true);
+    QCOMPARE(src.openFaces(), 3);
+}
+
+void TestDotRaster::shinonomeUnreadableFaceFallsBack()
+{
+    // Six files of the right names that are no fonts: chosen, then each
+    // character prints with the fallback.
+    QTemporaryDir dir;
+    for (const char *name : {"shnmk16", "shnmk16b", "shnmk16min", "shnmk16minb", "shnm8x16r", "shnm8x16rb"}) {
+        QFile f(dir.filePath(QLatin1String(name) + QStringLiteral(".pcf.gz")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a font");
+    }
+    auto recorder = std::make_shared<RecordingRaster>();
+    ShinonomeRaster src(dir.path(), recorder);
+    QVERIFY(src.available());
+    QImage r = DotRaster16::blankRaster();
+    src.print(r, 0, 0, QStringLiteral("駅A"), DotFace::Gothic, false);
+    QCOMPARE(recorder->printed, (QStringList{QStringLiteral("駅@0,0"), QStringLiteral("A@16,0")}));
+    QCOMPARE(src.openFaces(), 0);
+    // A missing file is no source at all.
+    QVERIFY(QFile::remove(dir.filePath(QStringLiteral("shnmk16b.pcf.gz"))));
+    QVERIFY(!ShinonomeRaster(dir.path()).available());
 }
 
 void TestDotRaster::ipaWithoutSmoothing()

@@ -1,5 +1,7 @@
 // Starts the real program under Xvfb and drives it as a person would: real
 // mouse clicks at the controls' places, the screen read back as pixels.
+#include "console/ConsoleLayout.h"
+#include "panel/PanelLayout.h"
 #include "route/FareFile.h"
 
 #include <QDir>
@@ -105,13 +107,7 @@ bool isLit(QRgb c)
 // Cell n (1..70) of the panel, which stands at the top-left corner of the screen.
 QRect cellRect(int n)
 {
-    static const int tops[7] = {735, 1395, 2070, 2745, 3405, 4080, 4770};
-    static const int lefts[10] = {2595, 3480, 4350, 5220, 6105, 6990, 7875, 8760, 9645, 10530};
-    int left = lefts[(n - 1) % 10];
-    if (n == 2) left = 3475;
-    if (n == 3) left = 4355;
-    if (n == 6) left = 6995;
-    return QRect(left / 15, tops[(n - 1) / 10] / 15, 52, 20);
+    return PanelLayout::degitPlace(n).toPixels();
 }
 
 int litPixels(const QImage &img, int cell)
@@ -165,18 +161,13 @@ private slots:
 private:
     static bool showsStop(const QImage &img, const StopRecord &stop);
     void checkStop(const QImage &img, const StopRecord &stop);
-    QPoint console(int twipX, int twipY) const
+    // The screen point of a console control's centre.
+    QPoint console(std::u16string_view control) const
     {
-        return m_console.topLeft() + QPoint(twipX / 15, twipY / 15);
+        return m_console.topLeft() + ConsoleLayout::inWindow(control).toPixels().center();
     }
-    // Keypad page children are placed inside the page frame at (30, -60).
-    QPoint key(int index) const
-    {
-        static const QPoint places[12] = {{330, 1815}, {330, 1395}, {810, 1395}, {1290, 1395},
-                                          {330, 975},  {810, 975},  {1290, 975}, {330, 570},
-                                          {810, 570},  {1290, 570}, {810, 1815}, {1290, 1815}};
-        return console(30 + places[index].x() + 225, -60 + places[index].y() + 195);
-    }
+    QPoint console(const QString &control) const { return console(control.toStdU16String()); }
+    QPoint key(int index) const { return console(QStringLiteral("CommandButton1(%1)").arg(index)); }
 
     QTemporaryDir m_dir;
     QProcess m_app;
@@ -231,7 +222,7 @@ void EndToEnd::setRouteFromKeypad()
         click(key(d.digitValue()));
     click(key(11)); // 区間
     click(key(2));
-    click(console(330 + 690, 2250 + 157)); // リセット
+    click(console(u"Command1(1)")); // リセット
 
     auto allLit = [](const QImage &img) {
         for (int cell = 1; cell <= 70; ++cell)
@@ -244,7 +235,7 @@ void EndToEnd::setRouteFromKeypad()
 
     // A click during the pause waits and is handled when the setting is over:
     // the panel then moves on from the start section to the next stop.
-    click(console(2730 + 345, 495 + 375)); // データ送り
+    click(console(u"Command2(1)")); // データ送り
     m_shown = waitForScreen(QStringLiteral("route_set"),
                             [this](const QImage &img) { return showsStop(img, m_stops[2]); }, 10000);
     checkStop(m_shown, m_stops[2]);
@@ -252,7 +243,7 @@ void EndToEnd::setRouteFromKeypad()
 
 void EndToEnd::stepForward()
 {
-    click(console(2730 + 345, 495 + 375)); // データ送り
+    click(console(u"Command2(1)")); // データ送り
     const QImage next = waitForScreen(QStringLiteral("stepped"),
                                       [this](const QImage &img) { return showsStop(img, m_stops[3]); }, 5000);
     QVERIFY(next != m_shown);
@@ -284,7 +275,7 @@ void EndToEnd::checkStop(const QImage &img, const StopRecord &stop)
 
 void EndToEnd::clearDisplay()
 {
-    click(console(2130 + 637, 75 + 187)); // 表示消去
+    click(console(u"Check1")); // 表示消去
     auto blank = [](const QImage &img) {
         for (int cell = 1; cell <= 70; ++cell)
             if (litPixels(img, cell) != 0)
@@ -298,11 +289,11 @@ void EndToEnd::clearDisplay()
 
 void EndToEnd::restoreDisplayAndStepBack()
 {
-    click(console(2130 + 637, 75 + 187)); // 表示消去 again: the same stop comes back
+    click(console(u"Check1")); // 表示消去 again: the same stop comes back
     QImage img = waitForScreen(QStringLiteral("restored"),
                                [this](const QImage &i) { return showsStop(i, m_stops[3]); }, 5000);
     checkStop(img, m_stops[3]);
-    click(console(2070 + 322, 495 + 375)); // データ戻し
+    click(console(u"Command2(0)")); // データ戻し
     img = waitForScreen(QStringLiteral("stepped_back"),
                         [this](const QImage &i) { return showsStop(i, m_stops[2]); }, 5000);
     checkStop(img, m_stops[2]);
@@ -311,26 +302,35 @@ void EndToEnd::restoreDisplayAndStepBack()
 void EndToEnd::setRouteFromLists()
 {
     // A double-click on the keypad page's background brings the list page forward.
-    const QPoint background = console(30 + 100, -60 + 2500);
+    // Bottom-left of the keypad page, below its keys and beside its リセット.
+    const QRect keypadPage = ConsoleLayout::inWindow(ConsoleLayout::kKeypadPage).toPixels();
+    const QPoint background = m_console.topLeft() + keypadPage.bottomLeft() + QPoint(6, -6);
     xdotool({QStringLiteral("mousemove"), QString::number(background.x()), QString::number(background.y()),
              QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
              QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
     QTest::qWait(300);
     // Each list shows one digit: a click picks it, ↓ moves to the next one.
-    auto pick = [this](int leftTwips, int widthTwips, int digit) {
-        click(console(30 + leftTwips + widthTwips / 2, -60 + 915 + 157));
+    // A list's part in sight ends where the control laid over it begins.
+    auto pick = [this](const QString &list, const QString &coveredBy, int digit) {
+        QRect r = ConsoleLayout::inWindow(list.toStdU16String()).toPixels();
+        if (!coveredBy.isEmpty())
+            r.setRight(ConsoleLayout::inWindow(coveredBy.toStdU16String()).toPixels().left() - 1);
+        click(m_console.topLeft() + r.center());
         for (int i = 0; i < digit; ++i)
             xdotool({QStringLiteral("key"), QStringLiteral("Down")});
         QTest::qWait(60);
     };
-    // The route's digits in the rightmost route lists; their visible part
-    // ends where the next list (or the bar) covers them.
-    static const int routeLefts[5] = {90, 285, 480, 675, 870};
-    for (int i = 0; i < m_route.size(); ++i)
-        pick(routeLefts[5 - m_route.size() + i], 195, m_route[i].digitValue());
-    pick(1710, 225, 2); // start section 2 in the last section list
+    // The route's digits in the rightmost route lists; each lies under the
+    // next one, the last under the bar.
+    for (int i = 0; i < m_route.size(); ++i) {
+        const int list = 5 - int(m_route.size()) + i;
+        pick(QStringLiteral("List2(%1)").arg(list),
+             list < 4 ? QStringLiteral("List2(%1)").arg(list + 1) : QStringLiteral("Picture1"),
+             m_route[i].digitValue());
+    }
+    pick(QStringLiteral("List3(2)"), QString(), 2); // start section 2 in the last section list
     screenshot(QStringLiteral("lists_keyed"));
-    click(console(30 + 105 + 922, -60 + 1455 + 157)); // リセット of the list page
+    click(console(u"Command1(0)")); // リセット of the list page
     const QImage img = waitForScreen(QStringLiteral("route_set_from_lists"),
                                      [this](const QImage &i) { return showsStop(i, m_stops[1]); }, 10000);
     checkStop(img, m_stops[1]);

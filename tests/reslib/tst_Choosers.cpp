@@ -3,12 +3,15 @@
 #include "ResDialogsDouble.h"
 
 #include "platform/Clock.h"
+#include "platform/Cp932.h"
 #include "reslib/Choosers.h"
+#include "reslib/VersionBox.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QColorDialog>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -50,6 +53,7 @@ private slots:
     void dateRecord();
     void realDateChooser();
     void realColourChooserCustomColours();
+    void textBox();
 };
 
 void TestChoosers::nameFilters_data()
@@ -198,6 +202,27 @@ void TestChoosers::realColourChooserCustomColours()
     QCOMPARE(Kavra3ChooseColor(nullptr, colour, custom.data()), 0);
     QCOMPARE(colour, rgb(255, 0, 0));
     QCOMPARE(custom[3], Rgb(0));
+}
+
+void TestChoosers::textBox()
+{
+    // Code page 932 lines ended by CR LF, shown as lines.
+    const QByteArray text = cp932::encode(u"型番：fareboard\r\nバージョン：1.0.0\r\n\r\n"_s);
+    {
+        ResDialogsDouble d;
+        QWidget owner;
+        QCOMPARE(Call_dlg110(&owner, 1, text), 1);
+        QCOMPARE(d.texts, QStringList{u"型番：fareboard\nバージョン：1.0.0"_s});
+        QCOMPARE(d.owners.value(0), &owner);
+    }
+    // The real box, closed with its OK.
+    QString shown;
+    whenModal([&shown](QWidget *m) {
+        shown = m->findChild<QLabel *>(u"lblText"_s)->text();
+        m->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    Call_dlg110(nullptr, 1, text);
+    QCOMPARE(shown, u"型番：fareboard\nバージョン：1.0.0"_s);
 }
 
 QTEST_MAIN(TestChoosers)

@@ -282,9 +282,10 @@ void TestGtfsImport::zipArchives()
 
 void TestGtfsImport::readsAtMostTheBound()
 {
-    const qint64 bound = 2000; // stop_times.txt is larger, stops.txt smaller
+    const qint64 bound = 2000; // stop_times.txt is larger, stops.txt less than half
     QVERIFY(QFileInfo(kSample + "/stop_times.txt").size() > bound);
-    QVERIFY(QFileInfo(kSample + "/stops.txt").size() < bound);
+    QVERIFY(QFileInfo(kSample + "/stops.txt").size() * 5 > 2 * bound);
+    QVERIFY(QFileInfo(kSample + "/stops.txt").size() * 4 < 2 * bound - 1);
     for (const QString &feed : {kSample, kZips + "/minato.zip"}) {
         QString error;
         const auto src = gtfs::FeedSource::open(feed, error, bound);
@@ -296,6 +297,11 @@ void TestGtfsImport::readsAtMostTheBound()
         QVERIFY2(error.contains("more than 2000 bytes"), qPrintable(error));
         QVERIFY(bytes.isEmpty());
         QCOMPARE(src->read("shapes.txt", bytes, error), gtfs::FeedSource::Read::Missing);
+        // All files together: twice the bound, here four reads of stops.txt.
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(src->read("stops.txt", bytes, error), gtfs::FeedSource::Read::Ok);
+        QCOMPARE(src->read("stops.txt", bytes, error), gtfs::FeedSource::Read::Failed);
+        QVERIFY2(error.contains("the feed holds more than 4000 bytes"), qPrintable(error));
     }
 }
 

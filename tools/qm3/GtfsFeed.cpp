@@ -88,13 +88,24 @@ std::unique_ptr<FeedSource> FeedSource::open(const QString &path, QString &error
 FeedSource::Read FeedSource::read(const QString &name, QByteArray &out, QString &error)
 {
     out.clear();
-    return m_zip ? readZipEntry(name, out, error) : readFolderFile(name, out, error);
+    const Read r = m_zip ? readZipEntry(name, out, error) : readFolderFile(name, out, error);
+    m_read += out.size();
+    return r;
+}
+
+QString FeedSource::tooLarge(const QString &where, bool inflated) const
+{
+    if (bound() < m_limit)
+        return QStringLiteral("%1: with the files before it, the feed holds more than %2, the most "
+                              "it may have").arg(where, sizeText(2 * m_limit));
+    return QStringLiteral("%1: %2 more than %3, the most a feed file may have")
+        .arg(where, inflated ? QStringLiteral("inflates to") : QStringLiteral("holds"), sizeText(m_limit));
 }
 
 FeedSource::Read FeedSource::readFolderFile(const QString &name, QByteArray &out, QString &error)
 {
     const QString path = QDir(m_path).filePath(name);
-    FileRead r = readRegularFile(path, m_limit);
+    FileRead r = readRegularFile(path, bound());
     switch (r.status) {
     case FileRead::Status::Ok:
         break;
@@ -105,7 +116,7 @@ FeedSource::Read FeedSource::readFolderFile(const QString &name, QByteArray &out
         error = QStringLiteral("%1: not a regular file").arg(path);
         return Read::Failed;
     case FileRead::Status::TooLarge:
-        error = QStringLiteral("%1: holds more than %2, the most a feed file may have").arg(path, sizeText(m_limit));
+        error = tooLarge(path, false);
         return Read::Failed;
     case FileRead::Status::OpenFailed:
     case FileRead::Status::ReadFailed:
@@ -159,11 +170,10 @@ FeedSource::Read FeedSource::readZipEntry(const QString &name, QByteArray &out, 
         }
         if (got == 0)
             break;
-        if (out.size() + got > m_limit) {
+        if (out.size() + got > bound()) {
             zip_fclose(f);
             out.clear();
-            error = QStringLiteral("%1: inflates to more than %2, the most a feed file may have")
-                        .arg(where, sizeText(m_limit));
+            error = tooLarge(where, true);
             return Read::Failed;
         }
         out.append(buf, qsizetype(got));

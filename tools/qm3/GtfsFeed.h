@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -16,7 +17,8 @@ class FeedSource {
 public:
     enum class Read { Ok, Missing, Failed };
 
-    // Bytes at most in one file of the feed (as inflated, for a zip entry).
+    // Bytes at most in one file of the feed (as inflated, for a zip entry);
+    // all files read together may hold twice that.
     static constexpr qint64 kDefaultFileLimit = qint64(256) << 20;
 
     ~FeedSource();
@@ -40,10 +42,13 @@ public:
 private:
     FeedSource() = default;
     Read readFolderFile(const QString &name, QByteArray &out, QString &error);
+    qint64 bound() const { return std::min(m_limit, 2 * m_limit - m_read); }
+    QString tooLarge(const QString &where, bool inflated) const;
     Read readZipEntry(const QString &name, QByteArray &out, QString &error);
 
     QString m_path;
     qint64 m_limit = kDefaultFileLimit;
+    qint64 m_read = 0; // bytes of all files read so far
     ::zip *m_zip = nullptr;
     std::vector<std::pair<quint64, quint64>> m_inputs; // device, inode
 };

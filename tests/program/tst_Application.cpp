@@ -1,0 +1,201 @@
+// The settings file through the whole program: the start without one, the
+// quit that writes it, a start that shows what it holds, and a load that
+// stops half-way.
+#include "Application.h"
+#include "MessageBoxRecorder.h"
+#include "console/frmCtl.h"
+#include "display/ChimeiCtl_P.h"
+#include "display/M_DegitEmNB.h"
+#include "panel/Form1.h"
+#include "settings/frmOption.h"
+#include "settings/mdlIniIo.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Values away from every start value, on the options the dialog really holds.
+SettingsFile changed(SettingsFile s)
+{
+    s.options.panel.labelColour = {rgb(10, 20, 30), rgb(40, 50, 60), rgb(70, 80, 90)};
+    s.options.panel.numberingStyle = 1;
+    s.options.digit.lit = rgb(0, 255, 0);
+    s.options.chimei.background = rgb(0, 0, 64);
+    s.options.chimei.text = rgb(255, 0, 255);
+    s.options.chimei.fontMode = 2;
+    s.options.chimei.bold = 1;
+    s.options.folder.fareFolder = QStringLiteral("/data/運賃");
+    s.ctrl.left = 300 * 15;
+    s.ctrl.top = 200 * 15;
+    s.ctrl.scrollSpeed = 500;
+    s.ctrl.scrollInterval = 1200;
+    s.ctrl.lateNight = 1;
+    s.ctrl.entryPage = 1;
+    s.form = {40 * 15, 30 * 15};
+    s.customColors[16] = rgb(1, 2, 3);
+    for (size_t k = 0; k < s.cells.size(); ++k)
+        s.cells[k] = {1, 2, 3};
+    return s;
+}
+
+struct Program {
+    QTemporaryDir dir;
+    MessageBoxRecorder boxes;
+    Application app;
+    bool quit = false;
+
+    explicit Program(const std::optional<QByteArray> &file = std::nullopt)
+    {
+        app.setIniPath(dir.filePath(QStringLiteral("fareboard.in4")));
+        if (file) {
+            QFile f(app.iniPath());
+            f.open(QIODevice::WriteOnly);
+            f.write(*file);
+        }
+        CustomColors().fill(0);
+        app.start();
+        ShutdownSteps s = app.console().shutdownSteps();
+        s.quit = [this] { quit = true; };
+        app.console().setShutdownSteps(s);
+    }
+    ~Program() { CustomColors().fill(0); }
+
+    QByteArray written() const
+    {
+        QFile f(app.iniPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QByteArray quitAndRead()
+    {
+        boxes.answer = MessageBoxes::Answer::Yes;
+        app.console().close();
+        return written();
+    }
+};
+
+} // namespace
+
+class TestApplication : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStartQuitWritesAFile();
+    void nextStartShowsTheFile();
+    void savedAgainUnchanged();
+    void scrollSpeedPast16BitsStopsAtStep8();
+    void okAppliesAndBacklightButtons();
+};
+
+void TestApplication::firstStartQuitWritesAFile()
+{
+    Program p;
+    QVERIFY(p.boxes.shown.isEmpty());
+    QVERIFY(!QFile::exists(p.app.iniPath()));
+    QCOMPARE(p.app.panel().seiriNumColor(1), rgb(255, 255, 255));
+    const QByteArray bytes = p.quitAndRead();
+    QVERIFY(p.quit);
+    QCOMPARE(p.boxes.questions.size(), 1);
+    // Every string empty but the fixed ticket date of today.
+    QCOMPARE(bytes.size(), 658 + 10);
+    const SettingsRead r = readSettingsFile(bytes, SettingsFile{});
+    QVERIFY(r.complete);
+    QCOMPARE(r.cellCount, int16_t(70));
+    QCOMPARE(r.items.options.panel, PanelOptionInfo{});
+    QCOMPARE(r.items.options.chimei, ChimeiOptionInfo{});
+    QCOMPARE(r.items.ctrl.scrollSpeed, 1);
+    QCOMPARE(r.items.form, (FormInfo{p.app.panel().x() * 15, p.app.panel().y() * 15}));
+    QCOMPARE(r.items.ctrl.left, p.app.console().x() * 15);
+}
+
+void TestApplication::nextStartShowsTheFile()
+{
+    SettingsFile file;
+    {
+        Program first;
+        file = changed(readSettingsFile(first.quitAndRead(), SettingsFile{}).items);
+    }
+    Program p(writeSettingsFile(file));
+    QVERIFY2(p.boxes.shown.isEmpty(), qPrintable(p.boxes.shown.join('\n')));
+    Form1 &panel = p.app.panel();
+    frmCtl &ctl = p.app.console();
+    QCOMPARE(panel.pos(), QPoint(40, 30));
+    QCOMPARE(ctl.pos(), QPoint(300, 200));
+    QCOMPARE(panel.seiriNumColor(1), rgb(10, 20, 30)); // backlight OFF
+    QCOMPARE(panel.lblSeiriNum(2)->text(), QStringLiteral("１"));
+    QCOMPARE(panel.ChimeiCtl()->BackColor(), rgb(0, 0, 64));
+    QCOMPARE(panel.ChimeiCtl()->ForeColor(), rgb(255, 0, 255));
+    QCOMPARE(panel.ChimeiCtl()->FontMode(), int16_t(2));
+    QVERIFY(panel.ChimeiCtl()->FontBold());
+    QCOMPARE(panel.Degit(33)->DegitForeColor(), rgb(0, 255, 0));
+    QCOMPARE(panel.Degit(33)->FillZero(), int16_t(3));
+    QCOMPARE(ctl.sliderValue(0), 500);
+    QCOMPARE(ctl.sliderValue(1), 1200);
+    QVERIFY(ctl.findChild<QCheckBox *>(QStringLiteral("Check2"))->isChecked());
+    QCOMPARE(ctl.entryPage(), int16_t(1));
+    QCOMPARE(ctl.frontEntryPage(), 0);
+    QCOMPARE(p.app.options().options().folder.fareFolder, QStringLiteral("/data/運賃"));
+    QCOMPARE(CustomColors()[16], rgb(1, 2, 3));
+}
+
+void TestApplication::savedAgainUnchanged()
+{
+    // Loaded and quit without a change: the same bytes.
+    QByteArray bytes;
+    {
+        Program first;
+        bytes = *writeSettingsFile(changed(readSettingsFile(first.quitAndRead(), SettingsFile{}).items));
+    }
+    Program p(bytes);
+    QCOMPARE(p.quitAndRead(), bytes);
+}
+
+void TestApplication::scrollSpeedPast16BitsStopsAtStep8()
+{
+    SettingsFile file;
+    {
+        Program first;
+        file = changed(readSettingsFile(first.quitAndRead(), SettingsFile{}).items);
+    }
+    file.ctrl.scrollSpeed = 70000;
+    const QByteArray bytes = *writeSettingsFile(file);
+    Program p(bytes);
+    QCOMPARE(p.boxes.shown,
+             QStringList{"エラー Code:6\r\n内容:オーバーフローしました。\r\nモジュール:mdlIniIo.LoadIni()"});
+    // Moved, options loaded; the panel's place and the final application are not.
+    QCOMPARE(p.app.console().pos(), QPoint(300, 200));
+    QCOMPARE(p.app.options().options().chimei, file.options.chimei);
+    QCOMPARE(p.app.panel().pos(), QPoint(0, 0));
+    QCOMPARE(p.app.panel().ChimeiCtl()->FontMode(), int16_t(-1));
+    QCOMPARE(p.app.panel().lblSeiriNum(2)->text(), QStringLiteral("２"));
+    // The backlight handler of step 7 has run: the labels have the loaded OFF colour.
+    QCOMPARE(p.app.panel().seiriNumColor(1), rgb(10, 20, 30));
+    // A load never writes: the file is as it was until the quit.
+    QCOMPARE(p.written(), bytes);
+}
+
+void TestApplication::okAppliesAndBacklightButtons()
+{
+    Program p;
+    Options o = p.app.options().options();
+    o.panel.labelColour[2] = rgb(1, 99, 1);
+    o.chimei.text = rgb(3, 4, 5);
+    p.app.options().setOptions(o);
+    // Not on the panel until "OK".
+    QCOMPARE(p.app.panel().ChimeiCtl()->ForeColor(), rgb(255, 255, 0));
+    emit p.app.options().optionsAccepted();
+    QCOMPARE(p.app.panel().ChimeiCtl()->ForeColor(), rgb(3, 4, 5));
+    QCOMPARE(p.app.panel().seiriNumColor(1), rgb(255, 255, 255));
+    p.app.console().findChild<QPushButton *>(QStringLiteral("Option4(2)"))->click();
+    QCOMPARE(p.app.console().backlightIndex(), 2);
+    QCOMPARE(p.app.panel().seiriNumColor(70), rgb(1, 99, 1));
+    p.app.console().findChild<QPushButton *>(QStringLiteral("Option4(1)"))->click();
+    QCOMPARE(p.app.panel().seiriNumColor(70), rgb(192, 255, 192));
+    QVERIFY(p.boxes.errors.isEmpty());
+}
+
+QTEST_MAIN(TestApplication)
+#include "tst_Application.moc"
