@@ -1,5 +1,6 @@
 // Reading a full fare data file (301 stops) from disk, against a plain read
 // of the same bytes: the ratio is what the one-pass reader costs on top of I/O.
+#include "platform/RegularFile.h"
 #include "route/FareFile.h"
 
 #include <benchmark/benchmark.h>
@@ -52,15 +53,27 @@ void BM_PlainRead(benchmark::State &state)
 }
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMicrosecond);
 
+// As the route setting reads it: a regular file only, within the bound.
 void BM_ReadFareFile(benchmark::State &state)
 {
     for (auto _ : state) {
-        FareFile f = parseFareFile(readAll(g_path));
+        FareFile f = parseFareFile(readRegularFile(g_path, kLargestFareFile).bytes);
         benchmark::DoNotOptimize(f.records.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * readAll(g_path).size());
 }
 BENCHMARK(BM_ReadFareFile)->Unit(benchmark::kMicrosecond);
+
+// The bounded read alone: the type checks and the bound, against the plain read.
+void BM_BoundedRead(benchmark::State &state)
+{
+    for (auto _ : state) {
+        FileRead r = readRegularFile(g_path, kLargestFareFile);
+        benchmark::DoNotOptimize(r.bytes.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * readAll(g_path).size());
+}
+BENCHMARK(BM_BoundedRead)->Unit(benchmark::kMicrosecond);
 
 // The parse alone, from bytes already in memory.
 void BM_ParseInMemory(benchmark::State &state)

@@ -4,6 +4,12 @@
 // not installed.
 #include "platform/AudioDevice.h"
 #include "sound/JTalkSpeech.h"
+#include "sound/mdlM_Tape.h"
+#include "sound/mdlSndAPI.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QPushButton>
 
 #include <QtTest>
 
@@ -21,7 +27,7 @@ struct Loudness {
     int loudWindows = 0;
 };
 
-// s16le stereo at the device rate, from byte offset `from`.
+// s16le stereo at the device rate, from byte offset `from`; times from there.
 Loudness measure(const QByteArray &raw, int rate, qsizetype from = 0)
 {
     Loudness l;
@@ -36,7 +42,7 @@ Loudness measure(const QByteArray &raw, int rate, qsizetype from = 0)
         const double rms = std::sqrt(sum / double(2 * win));
         if (rms < 300)
             continue;
-        const double t = double(f) / rate;
+        const double t = double(f - from / 4) / rate;
         if (l.firstS < 0)
             l.firstS = t;
         else
@@ -59,6 +65,7 @@ private slots:
     void cleanupTestCase() { audio::close(); }
     void lineIsHeardWhole();
     void stopSilences();
+    void sampleLineAfterItsSound();
 
 private:
     QByteArray output() const;
@@ -121,6 +128,39 @@ void tst_JTalkAudio::stopSilences()
     QCOMPARE(after.loudWindows, 0);
 }
 
+// Route 1 of the samples as a user meets it: "送り" plays the line's chime
+// to its end, then the first line is spoken.
+void tst_JTalkAudio::sampleLineAfterItsSound()
+{
+    const int rate = audio::format().frequency;
+    const QString samples = QStringLiteral(FAREBOARD_BINARY_DIR "/samples/");
+    QGroupBox group;
+    for (const char *name : {"cmdTapeNext", "cmdTapeBack", "cmdTapeStop", "cmdTapeSet"})
+        (new QPushButton(&group))->setObjectName(QLatin1String(name));
+    QVERIFY(InitSpeech(&group));
+    LoadTapeData(samples, QStringLiteral("1"));
+    QCOMPARE(TapeLineCount(), 10);
+    PreSoundOptions o;
+    o.always = true;
+    o.sync = true;
+    o.alwaysSound = samples + QStringLiteral("chime.wav"); // 1.75 s
+    const qsizetype start = output().size();
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(!TapeNextClick(o)); // the greeting does not step
+    QVERIFY2(t.elapsed() >= 1700, qPrintable(QString::number(t.elapsed()))); // the chime played to its end first
+    QTest::qWait(2500);
+    StopSpeech();
+    QTest::qWait(300);
+    const Loudness l = measure(output(), rate, start);
+    // The chime from the start, then speech up to the stop: loud most of the time.
+    QVERIFY2(l.firstS < 0.3, qPrintable(QString::number(l.firstS)));
+    QVERIFY2(l.lastS > 3.5, qPrintable(QString::number(l.lastS)));
+    QVERIFY2(l.loudWindows > 250, qPrintable(QString::number(l.loudWindows)));
+    CloseSoundChannels();
+    ReleaseSpeech();
+}
+
 int main(int argc, char **argv)
 {
     // This executable's own device: the mix is written to a file, in real time.
@@ -128,7 +168,7 @@ int main(int argc, char **argv)
     g_output = dir.filePath(QStringLiteral("speech.raw"));
     qputenv("SDL_AUDIODRIVER", "disk");
     qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(g_output));
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     tst_JTalkAudio t;
     return QTest::qExec(&t, argc, argv);
 }

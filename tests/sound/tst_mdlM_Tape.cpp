@@ -119,6 +119,8 @@ private slots:
     void readings();
     void stopSettingsRelease();
     void fileExists();
+    void sampleAnnouncements_data();
+    void sampleAnnouncements();
 };
 
 void tst_mdlM_Tape::startUp_data()
@@ -385,6 +387,48 @@ void tst_mdlM_Tape::fileExists()
     QVERIFY(!FileExists(dir.path()));
     QVERIFY(!FileExists(dir.filePath(u"b.wav"_qs)));
     QVERIFY(!FileExists(QString()));
+}
+
+void tst_mdlM_Tape::sampleAnnouncements_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<int>("stops");
+    QTest::newRow("1") << u"1"_qs << 8;
+    QTest::newRow("12") << u"12"_qs << 46;
+    QTest::newRow("305") << u"305"_qs << 12;
+}
+
+// The built samples load, and their step lines walk the route from its first
+// stop to its last.
+void tst_mdlM_Tape::sampleAnnouncements()
+{
+    QFETCH(QString, route);
+    QFETCH(int, stops);
+    Rig rig;
+    const QString folder = QStringLiteral(FAREBOARD_BINARY_DIR "/samples/");
+    const QByteArray bytes = [&] {
+        QFile f(TapeFilePath(folder, route));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QVERIFY(bytes.endsWith("\r\n") && !bytes.contains("\r\n\r\n"));
+    LoadTapeData(folder, route);
+    QVERIFY(rig.buttonsEnabled());
+    int steps = 0;
+    QSet<int> sounds;
+    for (int n = 1; n <= TapeLineCount(); ++n) {
+        steps += GetTapeStepFlag(n) == 1;
+        sounds.insert(GetTapeSoundFlag(n));
+        QVERIFY(TapeLineText(n).startsWith(u"次は、"_qs) == (GetTapeStepFlag(n) == 1));
+    }
+    QCOMPARE(steps, stops - 1);
+    QVERIFY(sounds.contains(1) && sounds.contains(2) && sounds.contains(3));
+    // The readings file beside them is taken: 下野 (route 12) is read シモノ.
+    if (route == u"12") {
+        for (int n = 1; n <= TapeLineCount(); ++n)
+            if (TapeLineText(n) == u"次は、下野です。")
+                SpeakTapeLine(n);
+        QCOMPARE(rig.take(), (QStringList{u"stop"_qs, u"speak 次は、シモノです。"_qs}));
+    }
 }
 
 QTEST_MAIN(tst_mdlM_Tape)
