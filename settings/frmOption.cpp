@@ -381,12 +381,15 @@ void frmOption::buildPage2(QGroupBox *page)
         QStringLiteral("データの") + ideo.repeated(3) + QStringLiteral("  ") + ideo.repeated(5) + QStringLiteral("列目の値を、")
             + gap26 + QStringLiteral("コマ目に表示する。"),
     };
-    for (int i = 0; i < 5; ++i)
-        m_combo4[size_t(i)] = list(infoGroup, indexed("Combo4", i), numberItems(i == 4 ? 150 : 70));
-    const QList<QComboBox *> lists[] = {{m_combo4[0]}, {m_combo4[1]}, {m_combo4[2]}, {m_combo4[4], m_combo4[3]}};
+    // Created in reading order, which is also the order of the Tab key.
+    const int listsOf[4][2] = {{0, -1}, {1, -1}, {2, -1}, {4, 3}};
     for (int i = 0; i < 4; ++i) {
         auto *box = named(new GapCheckBox(captions[i], infoGroup), indexed("Check3", i));
-        box->setGapLists(lists[i]);
+        QList<QComboBox *> lists;
+        for (int k : listsOf[i])
+            if (k >= 0)
+                lists << (m_combo4[size_t(k)] = list(infoGroup, indexed("Combo4", k), numberItems(k == 4 ? 150 : 70)));
+        box->setGapLists(lists);
         m_check3[size_t(i)] = box;
         if (i == 0) {
             m_check3[4] = named(new QCheckBox(QStringLiteral("0から数える"), infoGroup), QStringLiteral("Check3(4)"));
@@ -445,20 +448,19 @@ void frmOption::buildPage3(QGroupBox *page)
 void frmOption::buildPage4(QGroupBox *page)
 {
     QVBoxLayout *v = column(page);
-    // Sound boxes 0..10; number 2 is not used.
-    for (int i = 0; i < 11; ++i) {
-        if (i == 2)
-            continue;
-        m_txtSelectSound[size_t(i)] = pathBox(page, indexed("txtSelectSound", i));
-        connect(m_txtSelectSound[size_t(i)], &QLineEdit::textChanged, this, &frmOption::edited);
-    }
+    // Sound boxes 0..10, each made where it is placed; number 2 is not used.
+    auto soundBox = [this](QWidget *parent, int i) {
+        QLineEdit *box = m_txtSelectSound[size_t(i)] = pathBox(parent, indexed("txtSelectSound", i));
+        connect(box, &QLineEdit::textChanged, this, &frmOption::edited);
+        return box;
+    };
     auto *top = new QGridLayout;
     top->setHorizontalSpacing(4);
     top->setVerticalSpacing(3);
     static const char16_t *topCaptions[] = {u"系統設定時のサウンド：", u"リセット時のサウンド："};
     for (int i = 0; i < 2; ++i) {
         top->addWidget(label(page, indexed("Label1", i), QString::fromUtf16(topCaptions[i])), i, 0);
-        top->addWidget(m_txtSelectSound[size_t(i)], i, 1);
+        top->addWidget(soundBox(page, i), i, 1);
         QPushButton *choose = browseButton(page, indexed("cmdSelectSound", i));
         connect(choose, &QPushButton::clicked, this, [this, i] { cmdSelectSound_Click(i); });
         top->addWidget(choose, i, 2);
@@ -511,16 +513,16 @@ void frmOption::buildPage4(QGroupBox *page)
         QVBoxLayout *left = column();
         auto *choice = new QButtonGroup(sub);
         auto *always = named(new QRadioButton(QStringLiteral("常に右記のサウンドを鳴らす"), sub), indexed("Option2", sp.always));
+        QLineEdit *alwaysBox = soundBox(sub, sp.alwaysSound);
+        QPushButton *alwaysChoose = browseButton(sub, indexed("cmdSelectSound", sp.alwaysSound));
+        const int alwaysSound = sp.alwaysSound;
+        connect(alwaysChoose, &QPushButton::clicked, this, [this, alwaysSound] { cmdSelectSound_Click(alwaysSound); });
         auto *bySource = named(new WrapRadio(QString::fromUtf16(sp.bySourceText), sub), indexed("Option2", sp.bySource));
         choice->addButton(always);
         choice->addButton(bySource);
         m_option2[size_t(sp.always)] = always;
         m_option2[size_t(sp.bySource)] = bySource;
-        m_txtSelectSound[size_t(sp.alwaysSound)]->setParent(sub);
-        QPushButton *alwaysChoose = browseButton(sub, indexed("cmdSelectSound", sp.alwaysSound));
-        const int alwaysSound = sp.alwaysSound;
-        connect(alwaysChoose, &QPushButton::clicked, this, [this, alwaysSound] { cmdSelectSound_Click(alwaysSound); });
-        left->addLayout(row({always, m_txtSelectSound[size_t(sp.alwaysSound)], alwaysChoose}, 1));
+        left->addLayout(row({always, alwaysBox, alwaysChoose}, 1));
         left->addWidget(bySource);
 
         auto *values = new QHBoxLayout;
@@ -543,8 +545,7 @@ void frmOption::buildPage4(QGroupBox *page)
             const int sound = sp.firstSound + k;
             valueRows->addWidget(label(sub, indexed("Label1", sp.firstLabel + k),
                                        QStringLiteral("「%1」の場合").arg(k + 1)), k, 0);
-            m_txtSelectSound[size_t(sound)]->setParent(sub);
-            valueRows->addWidget(m_txtSelectSound[size_t(sound)], k, 1);
+            valueRows->addWidget(soundBox(sub, sound), k, 1);
             QPushButton *choose = browseButton(sub, indexed("cmdSelectSound", sound));
             connect(choose, &QPushButton::clicked, this, [this, sound] { cmdSelectSound_Click(sound); });
             valueRows->addWidget(choose, k, 2);

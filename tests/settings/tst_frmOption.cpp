@@ -138,6 +138,7 @@ private slots:
     void fixedDate();
     void explorer();
     void okIsTheOnlyWayOut();
+    void tabFollowsReadingOrder();
     void pagesFitAndScreenshots();
 };
 
@@ -828,6 +829,28 @@ void TestFrmOption::okIsTheOnlyWayOut()
     QVERIFY(bold);
     QVERIFY(pageShown);
     QCOMPARE(accepted.count(), 2);
+}
+
+void TestFrmOption::tabFollowsReadingOrder()
+{
+    Rig r;
+    QHash<QString, int> at;
+    int n = 0;
+    for (QWidget *w = r.dlg->nextInFocusChain(); w != r.dlg.get(); w = w->nextInFocusChain())
+        at.insert(w->objectName(), n++);
+    const QStringList sequences[] = {
+        {u"Text2(0)"_s, u"Command3(0)"_s, u"Command10(0)"_s, u"Text2(1)"_s, u"Command3(1)"_s, u"Command10(1)"_s},
+        {u"Check3(0)"_s, u"Combo4(0)"_s, u"Check3(4)"_s, u"Check3(1)"_s, u"Combo4(1)"_s, u"Check3(2)"_s, u"Combo4(2)"_s,
+         u"Check3(3)"_s, u"Combo4(4)"_s, u"Combo4(3)"_s},
+        {u"txtSelectSound(0)"_s, u"cmdSelectSound(0)"_s, u"txtSelectSound(1)"_s, u"cmdSelectSound(1)"_s,
+         u"Option2(0)"_s, u"txtSelectSound(7)"_s, u"cmdSelectSound(7)"_s, u"Option2(1)"_s, u"Combo1"_s,
+         u"txtSelectSound(8)"_s, u"cmdSelectSound(8)"_s, u"txtSelectSound(9)"_s, u"txtSelectSound(10)"_s,
+         u"Option2(2)"_s, u"txtSelectSound(3)"_s, u"Option2(3)"_s, u"txtSelectSound(4)"_s, u"txtSelectSound(6)"_s},
+    };
+    for (const QStringList &seq : sequences)
+        for (qsizetype i = 1; i < seq.size(); ++i)
+            QVERIFY2(at.value(seq[i - 1], -1) >= 0 && at.value(seq[i - 1]) < at.value(seq[i], -1),
+                     qPrintable(seq[i - 1] + u" before "_s + seq[i]));
 }
 
 void TestFrmOption::pagesFitAndScreenshots()
