@@ -163,8 +163,9 @@ Num varLen(const QByteArray &b, qsizetype &at, qsizetype end, uint32_t &v)
 }
 
 // A file the renderer could read differently from this reader (numbers of
-// more than four bytes, data without a status, stray system messages) or
-// with more events than a jingle needs is refused: no length is told.
+// more than four bytes, data without a status, stray system messages, a
+// track without its end) or with more events than a jingle needs is
+// refused: no length is told.
 std::optional<double> midiSeconds(const QByteArray &b)
 {
     if (b.size() < 14 || !b.startsWith("MThd"))
@@ -190,8 +191,10 @@ std::optional<double> midiSeconds(const QByteArray &b)
             uint64_t tick = 0;
             uint8_t status = 0;
             qsizetype p = at;
-            // An event cut off by the end of the track ends the track.
-            while (p < end) {
+            // The renderer reads on past the chunk until the end-of-track
+            // event, into whatever follows: a track must hold its own end.
+            bool ended = false;
+            while (p < end && !ended) {
                 uint32_t delta = 0;
                 const Num d = varLen(b, p, end, delta);
                 if (d == Num::TooLong)
@@ -223,8 +226,7 @@ std::optional<double> midiSeconds(const QByteArray &b)
                             tempo[tick] = us;
                     }
                     p += n;
-                    if (type == 0x2f)
-                        break;
+                    ended = type == 0x2f;
                     continue;
                 }
                 if (c & 0x80) {
@@ -239,6 +241,8 @@ std::optional<double> midiSeconds(const QByteArray &b)
                 const int hi = status >> 4;
                 p += (hi == 0xc || hi == 0xd) ? 1 : 2;
             }
+            if (!ended || p > end)
+                return std::nullopt;
         }
         at = end;
     }

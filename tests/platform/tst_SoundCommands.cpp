@@ -173,6 +173,10 @@ void tst_SoundCommands::refusedFiles_data()
         << "stray.mid"
         << QByteArray("MThd\0\0\0\x06\0\0\0\x01\x01\xe0MTrk\0\0\0\x06\x00\xf4\x48\x00\xff\x2f", 28)
         << "sequencer" << int(CannotDecode);
+    // The renderer reads past the chunk for the end of the track.
+    QTest::newRow("midi track without its end")
+        << "noend.mid" << QByteArray(soundgen::jingle()).replace("\xff\x2f\x00", "\xff\x01\x00") << "sequencer"
+        << int(CannotDecode);
     QTest::newRow("a folder") << "dir.wav" << QByteArray("dir") << "waveaudio" << int(NoFile);
     QTest::newRow("a pipe") << "pipe.wav" << QByteArray("pipe") << "waveaudio" << int(NoFile);
     QTest::newRow("over 64 MB") << "big.wav" << QByteArray("big") << "waveaudio" << int(FileTooLarge);

@@ -1,5 +1,6 @@
 #include "route/FareFile.h"
 #include "tools/qm3/Qm3.h"
+#include "tools/qm3/RouteCsv.h"
 
 #include <QDir>
 #include <QFile>
@@ -401,6 +402,15 @@ void TestQm3::checkNotesNamesTooLongToShow()
     QVERIFY(r.loadable);
     QCOMPARE(r.notes, QStringList{QStringLiteral("stop 2: the name takes 513 bytes; the stop-name display "
                                                  "shows only its first 512 bytes (256 full-width characters)")});
+
+    // The build says so too, and writes the file.
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("long.csv"), routecsv::write(stops)));
+    QByteArray out, err;
+    QCOMPARE(run({"build", dir.filePath("long.csv"), dir.filePath("long.qm3")}, out, err), 0);
+    QVERIFY2(err.contains("note: " + QFile::encodeName(dir.filePath("long.qm3")) + ": stop 2: the name takes 513 bytes"),
+             err.constData());
+    QCOMPARE(readFile(dir.filePath("long.qm3")), serializeFareFile(stops));
 }
 
 void TestQm3::dumpKeepsControlCharactersOffTheTerminal()

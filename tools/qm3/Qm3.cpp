@@ -99,6 +99,8 @@ int build(const QString &csvPath, const QString &outPath, QByteArray &out, QByte
     const CheckReport report = checkFareFile(image);
     if (!report.loadable)
         line(err, QStringLiteral("qm3: note: %1: %2").arg(outPath, report.verdict));
+    for (const QString &n : report.notes)
+        line(err, QStringLiteral("qm3: note: %1: %2").arg(outPath, n));
     return 0;
 }
 
