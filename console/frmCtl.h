@@ -105,6 +105,13 @@ private:
     // checked, the lamp test and pause, then the start section's stop.
     bool runRouteSetting(const RouteEntry &entry);
     void buildControls();
+    void buildListPage();
+    void buildKeypadPage();
+    void buildSteppingControls();
+    void buildTapeGroup();
+    void buildBacklight();
+    void buildSliderFrame();
+    void buildPreview();
     void buildKeyboard();
     void applyPlaces();
     void showFrontPage();
