@@ -305,18 +305,27 @@ std::optional<double> waveSeconds(const QByteArray &b)
 
 std::optional<double> mpegSeconds(const QByteArray &b)
 {
-    qsizetype at = nextMpegFrame(b, id3v2Size(b));
+    const qsizetype tag = id3v2Size(b);
+    qsizetype at = nextMpegFrame(b, tag);
     if (at < 0)
         return std::nullopt;
+    // Decoders resync past junk and may find frames there that this reader
+    // does not count (free format): junk counts as the shortest frames.
+    constexpr double kSecondsPerJunkByte = 576.0 / 8000 / 13;
+    qsizetype junk = at - std::min(tag, at);
     double seconds = 0;
     while (at >= 0) {
         const auto f = mpegFrame(b, at);
         seconds += double(f->samples) / f->rate;
         const qsizetype next = at + f->bytes;
-        // Decoders resync past junk, so frames after it count too.
-        at = (next + 4 <= b.size() && mpegFrame(b, next)) ? next : nextMpegFrame(b, next);
+        if (next + 4 <= b.size() && mpegFrame(b, next)) {
+            at = next;
+            continue;
+        }
+        at = nextMpegFrame(b, next);
+        junk += (at < 0 ? b.size() : at) - std::min(next, b.size());
     }
-    return seconds;
+    return seconds + double(junk) * kSecondsPerJunkByte;
 }
 
 } // namespace

@@ -177,6 +177,9 @@ void tst_SoundCommands::refusedFiles_data()
     QTest::newRow("midi track without its end")
         << "noend.mid" << QByteArray(soundgen::jingle()).replace("\xff\x2f\x00", "\xff\x01\x00") << "sequencer"
         << int(CannotDecode);
+    // A decoder resyncing through junk may find frames of its own there.
+    QTest::newRow("mp3 frame, then much junk")
+        << "junk-after.mp3" << soundgen::mpegFile(0.01) + QByteArray(200000, '\0') << "mpegvideo" << int(TooLong);
     QTest::newRow("a folder") << "dir.wav" << QByteArray("dir") << "waveaudio" << int(NoFile);
     QTest::newRow("a pipe") << "pipe.wav" << QByteArray("pipe") << "waveaudio" << int(NoFile);
     QTest::newRow("over 64 MB") << "big.wav" << QByteArray("big") << "waveaudio" << int(FileTooLarge);
