@@ -10,6 +10,7 @@
 #include "platform/Cp932.h"
 #include "platform/HeldInput.h"
 #include "platform/MessageBox.h"
+#include "platform/WindowShape.h"
 #include "reslib/VersionBox.h"
 #include "route/Stepping.h"
 #include "settings/OptionWidgets.h"
@@ -55,24 +56,6 @@ const QString kTapeGroup = name(ConsoleLayout::kTapeGroup);
 QString indexed(const char *name, int i)
 {
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
-}
-
-// CreateRoundRectRgn(x1, y1, x2, y2, w, h): [x1, x2) x [y1, y2) with corner
-// ellipses w x h.
-QRegion roundRectRegion(int x1, int y1, int x2, int y2, int w, int h)
-{
-    const QRect r(x1, y1, x2 - x1, y2 - y1);
-    const int rx = w / 2;
-    const int ry = h / 2;
-    QRegion region(r.adjusted(rx, 0, -rx, 0));
-    region |= QRegion(r.adjusted(0, ry, 0, -ry));
-    if (w > 0 && h > 0) {
-        region |= QRegion(QRect(r.left(), r.top(), w, h), QRegion::Ellipse);
-        region |= QRegion(QRect(r.right() + 1 - w, r.top(), w, h), QRegion::Ellipse);
-        region |= QRegion(QRect(r.left(), r.bottom() + 1 - h, w, h), QRegion::Ellipse);
-        region |= QRegion(QRect(r.right() + 1 - w, r.bottom() + 1 - h, w, h), QRegion::Ellipse);
-    }
-    return region & QRegion(r);
 }
 
 // A control whose function is not built yet is seen but not used.
@@ -163,7 +146,7 @@ frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &data, QWidget *pare
     if (QWidget *w = m_panel.panelWindow())
         w->setWindowTitle(QStringLiteral("ケルナブアプリケーション - 型番:") + exeBaseName());
     for (QPushButton *key : m_key)
-        key->setMask(roundRectRegion(2, 2, 28, 25, 2, 2));
+        key->setMask(roundedRectRegion(QSize(26, 23), 2, 2).translated(2, 2)); // (2, 2)-(28, 25)
     m_speechAvailable = InitSpeech(m_tape);
     connectTapeButtons(m_tape, this, [this] { return m_options.options().sound; },
                        [this](int index) { Command2_Click(index); });
