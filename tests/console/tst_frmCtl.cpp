@@ -253,6 +253,7 @@ private slots:
     void announcementGroupAtStartUp();
     void announcementsSpeakAndStep();
     void announcementBackAtTheFirstLineSteps();
+    void announcementBackSoundCutByTheStepSound();
     void announcementGroupFollowsDisplayClear();
     void settingsRestartsStopName();
     void versionBox();
@@ -849,6 +850,30 @@ void TestFrmCtl::announcementBackAtTheFirstLineSteps()
     QCOMPARE(rig.speech.log->calls, QStringList());
     QCOMPARE(rig.sounds.played, QStringList{QStringLiteral("S2 step.wav 0")});
     QCOMPARE(int(rig.data.route.currentStop), 1);
+}
+
+void TestFrmCtl::announcementBackSoundCutByTheStepSound()
+{
+    Rig rig(5, true);
+    useAnnouncements(rig, QStringLiteral("次は、停留所2です。,1,1\r\n停留所2です。,0,0\r\n"));
+    Options o = rig.options.options();
+    o.sound.preSync = 0;
+    o.sound.preAsync = kSelected;
+    rig.options.setOptions(o);
+    rig.setRoute();
+    rig.click(QStringLiteral("cmdTapeNext"));
+    rig.click(QStringLiteral("cmdTapeNext"));
+    rig.sounds.played.clear();
+    rig.sounds.commands.clear();
+    // Back onto line 1, which steps: its sound starts on S2 and the step's
+    // own sound on S2 closes it.
+    rig.click(QStringLiteral("cmdTapeBack"));
+    QCOMPARE(rig.sounds.played, (QStringList{QStringLiteral("S2 pre1.wav 0"), QStringLiteral("S2 step.wav 0")}));
+    const QString s2 = rig.sounds.exe + QStringLiteral("S2");
+    const qsizetype prePlay = rig.sounds.commands.indexOf(QStringLiteral("play ") + s2 + QStringLiteral(" from 0"));
+    QVERIFY(prePlay >= 0);
+    QCOMPARE(rig.sounds.commands.indexOf(QStringLiteral("close ") + s2, prePlay), prePlay + 1);
+    QCOMPARE(int(rig.data.route.currentStop), 0);
 }
 
 void TestFrmCtl::announcementGroupFollowsDisplayClear()
