@@ -8,7 +8,6 @@
 
 #include <array>
 
-class FarePanel;
 class M_Degit;
 class QAbstractButton;
 class QButtonGroup;
