@@ -279,7 +279,11 @@ std::optional<double> waveSeconds(const QByteArray &b)
         const QByteArray id = b.mid(at, 4);
         const qsizetype len = qsizetype(le32(b, at + 4));
         at += 8;
-        const qsizetype avail = std::min<qsizetype>(len, b.size() - at);
+        // The loader takes a chunk's length on trust and allocates it whole
+        // (up to 4 GB) before it reads: a chunk must fit in the file.
+        if (len > b.size() - at)
+            return std::nullopt;
+        const qsizetype avail = len;
         if (id == "fmt " && avail >= 16) {
             format = le16(b, at);
             channels = le16(b, at + 2);

@@ -147,6 +147,10 @@ void tst_SoundCommands::refusedFiles_data()
     QTest::newRow("garbage wave") << "junk.wav" << QByteArray(5000, '\x5a') << "waveaudio" << int(WrongType);
     QTest::newRow("garbage mp3") << "junk.mp3" << QByteArray(5000, '\x5a') << "mpegvideo" << int(WrongType);
     QTest::newRow("wave header, no data") << "head.wav" << wav.left(36) << "waveaudio" << int(CannotDecode);
+    // The loader would allocate the claimed length before reading.
+    QTest::newRow("wave data longer than the file")
+        << "long-data.wav" << QByteArray(wav).replace(40, 4, "\x00\x00\x00\xf0") << "waveaudio"
+        << int(CannotDecode);
     QTest::newRow("wave, bad format") << "fmt.wav" << QByteArray(wav).replace(20, 2, "\x55\x55") << "waveaudio"
                                       << int(CannotDecode);
     QTest::newRow("midi header only") << "head.mid" << soundgen::jingle().left(14) << "sequencer"
