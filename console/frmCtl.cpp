@@ -2,17 +2,20 @@
 
 #include "console/ConsoleKeys.h"
 #include "console/ConsoleLayout.h"
+#include "console/ConsoleStyle.h"
 #include "console/ConsoleWidgets.h"
+#include "console/SeirikenPreview.h"
 #include "console/TapeGroup.h"
 #include "panel/FarePanel.h"
 #include "platform/Clock.h"
-#include "platform/Color.h"
 #include "platform/Cp932.h"
 #include "platform/HeldInput.h"
 #include "platform/MessageBox.h"
+#include "platform/WindowShape.h"
 #include "reslib/VersionBox.h"
 #include "route/Stepping.h"
 #include "settings/OptionWidgets.h"
+#include "settings/TicketPreviewSide.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
 #include "sound/mdlSndAPI.h"
@@ -57,65 +60,17 @@ QString indexed(const char *name, int i)
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
 }
 
-// The Japanese system faces are not installed here; the IPA faces stand in
-// for them with the same widths.
-QFont uiFont(const QString &face, qreal points, bool bold = false)
-{
-    QFont f;
-    QString standIn = QStringLiteral("IPAPGothic");
-    if (face == QStringLiteral("ＭＳ ゴシック"))
-        standIn = QStringLiteral("IPAGothic");
-    f.setFamilies({face, standIn});
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
-const QString kPGothic = QStringLiteral("ＭＳ Ｐゴシック");
-const QString kGothic = QStringLiteral("ＭＳ ゴシック");
-
-QString cssColour(Rgb c)
-{
-    return toQColor(c).name();
-}
-
-// CreateRoundRectRgn(x1, y1, x2, y2, w, h): [x1, x2) x [y1, y2) with corner
-// ellipses w x h.
-QRegion roundRectRegion(int x1, int y1, int x2, int y2, int w, int h)
-{
-    const QRect r(x1, y1, x2 - x1, y2 - y1);
-    const int rx = w / 2;
-    const int ry = h / 2;
-    QRegion region(r.adjusted(rx, 0, -rx, 0));
-    region |= QRegion(r.adjusted(0, ry, 0, -ry));
-    if (w > 0 && h > 0) {
-        region |= QRegion(QRect(r.left(), r.top(), w, h), QRegion::Ellipse);
-        region |= QRegion(QRect(r.right() + 1 - w, r.top(), w, h), QRegion::Ellipse);
-        region |= QRegion(QRect(r.left(), r.bottom() + 1 - h, w, h), QRegion::Ellipse);
-        region |= QRegion(QRect(r.right() + 1 - w, r.bottom() + 1 - h, w, h), QRegion::Ellipse);
-    }
-    return region & QRegion(r);
-}
-
-// A control whose function is not built yet is seen but not used.
-void markNotYetWorking(QWidget *w)
-{
-    w->setEnabled(false);
-    w->setToolTip(QStringLiteral("準備中です（まだ使えません）"));
-}
-
 QString exeBaseName()
 {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
 
 template<typename Label = QLabel>
-Label *makeLabel(QWidget *parent, const QString &name, const QString &text, const QString &css)
+Label *makeLabel(QWidget *parent, const QString &name, const QString &text, const char *role)
 {
     auto *l = new Label(text, parent);
     l->setObjectName(name);
-    // Greyed while disabled, so that a cleared display shows which part is locked.
-    l->setStyleSheet(QStringLiteral("QLabel { %1 } QLabel:disabled { color: #707070; }").arg(css));
+    ConsoleStyle::setRole(l, role);
     return l;
 }
 
@@ -160,6 +115,22 @@ ShutdownSteps ShutdownSteps::defaults()
     return s;
 }
 
+namespace {
+
+// The options page's hold on the preview: the picture's size and Combo1.
+class PreviewSide : public TicketPreviewSide {
+public:
+    PreviewSide(SeirikenPreview &picture, QComboBox &companies) : m_picture(picture), m_companies(companies) {}
+    QComboBox *companyList() override { return &m_companies; }
+    void setPreviewSize(int width, int height) override { m_picture.setPictureSize(width, height); }
+
+private:
+    SeirikenPreview &m_picture;
+    QComboBox &m_companies;
+};
+
+} // namespace
+
 frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &data, QWidget *parent)
     : QWidget(parent), m_panel(panel), m_options(options), m_data(data),
       m_shutdown(ShutdownSteps::defaults())
@@ -175,10 +146,12 @@ frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &data, QWidget *pare
     pal.setColor(QPalette::WindowText, Qt::white);
     setPalette(pal);
     setAutoFillBackground(true);
-    setFont(uiFont(kPGothic, 9));
+    setFont(ConsoleStyle::pGothic(9));
 
     buildControls();
     applyPlaces();
+    m_previewSide = std::make_unique<PreviewSide>(*m_preview, *m_company);
+    m_options.setTicketPreviewSide(m_previewSide.get());
     showFrontPage();
     buildKeyboard();
 
@@ -186,37 +159,76 @@ frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &data, QWidget *pare
     if (QWidget *w = m_panel.panelWindow())
         w->setWindowTitle(QStringLiteral("ケルナブアプリケーション - 型番:") + exeBaseName());
     for (QPushButton *key : m_key)
-        key->setMask(roundRectRegion(2, 2, 28, 25, 2, 2));
+        key->setMask(roundedRectRegion(QSize(26, 23), 2, 2).translated(2, 2)); // (2, 2)-(28, 25)
     m_speechAvailable = InitSpeech(m_tape);
     connectTapeButtons(m_tape, this, [this] { return m_options.options().sound; },
                        [this](int index) { Command2_Click(index); });
 }
 
-frmCtl::~frmCtl() = default;
+frmCtl::~frmCtl()
+{
+    m_options.setTicketPreviewSide(nullptr);
+}
+
+void frmCtl::Check4_Click()
+{
+    // Only the width changes; the window keeps its place.
+    const bool open = m_previewToggle->isChecked();
+    using namespace ConsoleLayout;
+    const int outer = open ? kOuterWidthOpenTwips : kOuterWidthTwips;
+    setFixedSize(twipsToPixels(outer - (kOuterWidthTwips - kClientWidthTwips)), height());
+    m_previewToggle->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
+    m_previewToggle->setToolTip(open ? QStringLiteral("整理券プレビューを隠します")
+                                     : QStringLiteral("整理券プレビューを開きます"));
+}
 
 void frmCtl::buildControls()
 {
-    const QString white = QStringLiteral("color: white; background: transparent;");
+    buildListPage();
+    buildKeypadPage();
+    for (QFrame *page : m_page) {
+        page->setAutoFillBackground(true);
+        page->setFrameShape(QFrame::NoFrame);
+    }
+    for (int i = 0; i < 2; ++i) {
+        m_reset[size_t(i)]->setToolTip(shortcutHint(QStringLiteral("Enter")));
+        connect(m_reset[size_t(i)], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    }
+    buildSteppingControls();
+    buildTapeGroup();
+    buildBacklight();
+    buildSliderFrame();
 
-    // List page.
+    // Options and version.
+    QPushButton *settings = makeButton(this, QStringLiteral("Command4"), QStringLiteral("設定..."));
+    connect(settings, &QPushButton::clicked, this, &frmCtl::Command4_Click);
+    QPushButton *version = makeButton(this, QStringLiteral("Command8"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ"));
+    connect(version, &QPushButton::clicked, this, &frmCtl::Command8_Click);
+
+    buildPreview();
+}
+
+void frmCtl::buildListPage()
+{
     m_page[0] = new EntryPage(this, [this] { setEntryPage(0); });
     m_page[0]->setObjectName(kListPage);
-    makeLabel(m_page[0], QStringLiteral("Label5"), QStringLiteral("系統設定"), white)
-        ->setFont(uiFont(kPGothic, 14.25));
-    findChild<QLabel *>(QStringLiteral("Label5"))->setAlignment(Qt::AlignCenter);
-    makeLabel(m_page[0], QStringLiteral("Label6"), QStringLiteral("系　統"), white)
+    QLabel *title = makeLabel(m_page[0], QStringLiteral("Label5"), QStringLiteral("系統設定"), ConsoleStyle::kCaption);
+    title->setFont(ConsoleStyle::pGothic(14.25));
+    title->setAlignment(Qt::AlignCenter);
+    makeLabel(m_page[0], QStringLiteral("Label6"), QStringLiteral("系　統"), ConsoleStyle::kCaption)
         ->setAlignment(Qt::AlignCenter);
-    makeLabel(m_page[0], QStringLiteral("Label7"), QStringLiteral("区間"), white)
+    makeLabel(m_page[0], QStringLiteral("Label7"), QStringLiteral("区間"), ConsoleStyle::kCaption)
         ->setAlignment(Qt::AlignCenter);
 
     // One row shows: the wheel or the up and down keys bring the other digits
     // into view, a click selects the one shown. Each route list lies over the
     // one before it, leaving that one's digit in sight, and the bar over the
     // last one.
+    const QFont digits = ConsoleStyle::gothic(12.75);
     auto makeList = [&](const QString &name) {
         auto *list = new QListWidget(m_page[0]);
         list->setObjectName(name);
-        list->setFont(uiFont(kGothic, 12.75));
+        list->setFont(digits);
         list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
@@ -224,8 +236,7 @@ void frmCtl::buildControls()
         // The console chooses the digit on a click or a typed digit
         // (eventFilter); the list itself never changes or clears the choice.
         list->setSelectionMode(QAbstractItemView::NoSelection);
-        list->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid #808080; }"
-                                           "QListWidget::item { padding: 0px; }"));
+        ConsoleStyle::setRole(list, ConsoleStyle::kDigitList);
         // The items come last: a new style lays out every item there is at once.
         for (int d = 0; d <= 9; ++d)
             list->addItem(QString::number(d));
@@ -236,77 +247,58 @@ void frmCtl::buildControls()
         list->setToolTip(QStringLiteral("ホイールか↑↓キーで数字を出し、クリックで選びます"));
         return list;
     };
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 5; ++i)
         m_routeList[size_t(i)] = makeList(indexed("List2", i));
-    }
     auto *bar = new QLabel(m_page[0]);
     bar->setObjectName(QStringLiteral("Picture1"));
-    bar->setStyleSheet(QStringLiteral("background: black;"));
-    for (int i = 0; i < 3; ++i) {
+    ConsoleStyle::setRole(bar, ConsoleStyle::kBar);
+    for (int i = 0; i < 3; ++i)
         m_sectionList[size_t(i)] = makeList(indexed("List3", i));
-    }
     m_reset[0] = makeButton(m_page[0], indexed("Command1", 0), QStringLiteral("リセット"));
+}
 
-    // Keypad page.
+void frmCtl::buildKeypadPage()
+{
     m_page[1] = new EntryPage(this, [this] { setEntryPage(1); });
     m_page[1]->setObjectName(kKeypadPage);
-    makeLabel(m_page[1], QStringLiteral("Label9"), QString(),
-              QStringLiteral("border: 1px solid #808080; background: transparent;"));
-    const QString orange = cssColour(rgb(255, 128, 0)); // 0080FF
-    const QString fieldCss = QStringLiteral("color: %1; background: transparent;").arg(orange);
-    m_keyLabel[0] = makeLabel(m_page[1], indexed("Label2", 0), QString(), fieldCss);
+    makeLabel(m_page[1], QStringLiteral("Label9"), QString(), ConsoleStyle::kFieldBox);
+    m_keyLabel[0] = makeLabel(m_page[1], indexed("Label2", 0), QString(), ConsoleStyle::kField);
     // The "-" sits in the middle of its small place, as a hyphen does.
     m_keyLabel[1] = makeLabel<InkCentredLabel>(m_page[1], indexed("Label2", 1), QStringLiteral("-"),
-                              QStringLiteral("color: %1; background: black;").arg(orange));
-    m_keyLabel[2] = makeLabel(m_page[1], indexed("Label2", 2), QString(), fieldCss);
+                                               ConsoleStyle::kHyphen);
+    m_keyLabel[2] = makeLabel(m_page[1], indexed("Label2", 2), QString(), ConsoleStyle::kField);
+    const QFont fields = ConsoleStyle::gothic(14.25);
     for (QLabel *l : m_keyLabel)
-        l->setFont(uiFont(kGothic, 14.25));
+        l->setFont(fields);
     m_keyLabel[0]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_keyLabel[1]->setAlignment(Qt::AlignCenter);
     m_keyLabel[2]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    const QString keyCss = QStringLiteral(
-        "QPushButton { background: %1; color: black; border: 1px solid #606060;"
-        " margin: 2px 2px 1px 2px; }"
-        "QPushButton:pressed { background: #a0a0a0; }"
-        "QPushButton:disabled { color: #808080; }");
+    const QFont digitFace = ConsoleStyle::pGothic(15.75, true); // only the digits are bold
+    const QFont targetFace = ConsoleStyle::pGothic(8.25);
     for (int i = 0; i < 12; ++i) {
         const QString caption = i < 10 ? QString::number(i)
                                        : (i == kKeyRoute ? QStringLiteral("系統") : QStringLiteral("区間"));
         QPushButton *key = makeButton(m_page[1], indexed("CommandButton1", i), caption);
         key->setFocusPolicy(Qt::NoFocus);
-        key->setStyleSheet(keyCss.arg(cssColour(i < 10 ? rgb(0xE0, 0xE0, 0xE0) : rgb(255, 255, 0))));
-        key->setFont(uiFont(kPGothic, i < 10 ? 15.75 : 8.25, i < 10)); // only the digits are bold
+        ConsoleStyle::setRole(key, i < 10 ? ConsoleStyle::kDigitKey : ConsoleStyle::kTargetKey);
+        key->setFont(i < 10 ? digitFace : targetFace);
         if (i < 10)
             key->setToolTip(shortcutHint(QString::number(i)));
         connect(key, &QPushButton::clicked, this, [this, i] { CommandButton1_Click(i); });
         m_key[size_t(i)] = key;
     }
     m_reset[1] = makeButton(m_page[1], indexed("Command1", 1), QStringLiteral("リセット"));
-    for (int i = 0; i < 2; ++i) {
-        m_reset[size_t(i)]->setToolTip(shortcutHint(QStringLiteral("Enter")));
-        connect(m_reset[size_t(i)], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-    }
-    for (QFrame *page : m_page) {
-        page->setAutoFillBackground(true);
-        page->setFrameShape(QFrame::NoFrame);
-    }
+}
 
-    // Display clear and stepping.
+void frmCtl::buildSteppingControls()
+{
     m_clear = makeButton(this, QStringLiteral("Check1"), QStringLiteral("表示消去"));
     m_clear->setCheckable(true);
     m_clear->setEnabled(false);
-    // Pressed in while the display is cleared.
-    m_clear->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #e0e0e0; color: black; border: 1px solid #606060; }"
-        "QPushButton:checked { background: #505050; color: white; border: 2px inset #303030; }"
-        "QPushButton:disabled { color: #909090; }"));
+    ConsoleStyle::setRole(m_clear, ConsoleStyle::kClear);
     connect(m_clear, &QPushButton::toggled, this, [this] { Check1_Click(); });
 
-    const QString yellow = QStringLiteral("QPushButton { background: %1; color: black; border: 1px solid #606060; }"
-                                          "QPushButton:pressed { background: #c0c000; }"
-                                          "QPushButton:disabled { background: #808000; color: #404040; }")
-                               .arg(cssColour(rgb(255, 255, 0)));
     m_step[0] = new WrapButton(QStringLiteral("データ戻し"), this);
     m_step[0]->setObjectName(indexed("Command2", 0));
     m_step[1] = new WrapButton(QStringLiteral("データ送り"), this);
@@ -314,12 +306,14 @@ void frmCtl::buildControls()
     m_step[0]->setToolTip(shortcutHint(QStringLiteral("← / PageUp")));
     m_step[1]->setToolTip(shortcutHint(QStringLiteral("→ / PageDown")));
     for (int i = 0; i < 2; ++i) {
-        m_step[size_t(i)]->setStyleSheet(yellow);
+        ConsoleStyle::setRole(m_step[size_t(i)], ConsoleStyle::kStep);
         m_step[size_t(i)]->setEnabled(false);
         connect(m_step[size_t(i)], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
     }
+}
 
-    // Announcements.
+void frmCtl::buildTapeGroup()
+{
     m_tape = new QGroupBox(QStringLiteral("音合使用不可"), this);
     m_tape->setObjectName(kTapeGroup);
     const std::pair<const char *, const char *> tapeButtons[] = {
@@ -327,7 +321,10 @@ void frmCtl::buildControls()
     for (const auto &[name, caption] : tapeButtons)
         makeButton(m_tape, QLatin1String(name), QString::fromUtf8(caption))->setEnabled(false);
 
-    // Backlight.
+}
+
+void frmCtl::buildBacklight()
+{
     auto *backlight = new QGroupBox(QStringLiteral("バックライト"), this);
     backlight->setObjectName(kBacklightFrame);
     const char *states[3] = {"OFF", "ON1", "ON2"};
@@ -340,20 +337,22 @@ void frmCtl::buildControls()
     }
     m_backlight[0]->setChecked(true);
 
-    // Sliders and "深夜料金".
+}
+
+void frmCtl::buildSliderFrame()
+{
     m_sliderFrame = new QFrame(this);
     m_sliderFrame->setObjectName(kSliderFrame);
     m_sliderFrame->setAutoFillBackground(true);
-    const QString valueCss = QStringLiteral("color: %1; background: transparent; border: 1px solid #808080;"
-                                            " padding-right: 1px;")
-                                 .arg(cssColour(rgb(255, 192, 128))); // 80C0FF
     const char *sliderCaption[2] = {"ｽｸﾛｰﾙ速度", "ｽｸﾛｰﾙ間隔"};
     // Left end, right end.
     const int sliderEnds[2][2] = {{2000, 1}, {3000, 0}};
     for (int i = 0; i < 2; ++i) {
-        makeLabel(m_sliderFrame, indexed("Label3", i), QString::fromUtf8(sliderCaption[i]), white);
+        makeLabel(m_sliderFrame, indexed("Label3", i), QString::fromUtf8(sliderCaption[i]),
+                  ConsoleStyle::kCaption);
         m_sliderValue[size_t(i)] = makeLabel(m_sliderFrame, indexed("Label1", i),
-                                             QString::number(sliderEnds[i][1]), valueCss);
+                                             QString::number(sliderEnds[i][1]),
+                                             ConsoleStyle::kValue);
         m_sliderValue[size_t(i)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto *s = new QScrollBar(Qt::Horizontal, m_sliderFrame);
         s->setObjectName(indexed("HScroll1", i));
@@ -368,29 +367,19 @@ void frmCtl::buildControls()
     }
     m_lateNight = new QCheckBox(QStringLiteral("深夜料金"), m_sliderFrame);
     m_lateNight->setObjectName(QStringLiteral("Check2"));
-    // A box that shows on the dark blue, filled while checked; greyed while locked.
-    m_lateNight->setStyleSheet(QStringLiteral("QCheckBox { background: %1; color: %2; }"
-                                              "QCheckBox:disabled { color: #8080a0; }"
-                                              "QCheckBox::indicator { width: 10px; height: 10px;"
-                                              " border: 1px solid #c0c0c0; background: #000040; }"
-                                              "QCheckBox::indicator:checked { background: %2; }")
-                                   .arg(cssColour(rgb(0, 0, 128)), cssColour(rgb(255, 255, 192))));
+    ConsoleStyle::setRole(m_lateNight, ConsoleStyle::kLateNight);
+}
 
-    // Options and version.
-    QPushButton *settings = makeButton(this, QStringLiteral("Command4"), QStringLiteral("設定..."));
-    connect(settings, &QPushButton::clicked, this, &frmCtl::Command4_Click);
-    QPushButton *version = makeButton(this, QStringLiteral("Command8"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ"));
-    connect(version, &QPushButton::clicked, this, &frmCtl::Command8_Click);
-
-    // Ticket preview, beyond the design width until the window is widened.
-    QPushButton *previewToggle = makeButton(this, QStringLiteral("Check4"), QStringLiteral(">>"));
-    m_previewToggle = previewToggle;
-    previewToggle->setCheckable(true);
-    markNotYetWorking(previewToggle);
-    makeLabel(this, QStringLiteral("Label4"), QStringLiteral("整理券プレビュー"), white);
-    m_preview = new QLabel(this);
-    m_preview->setObjectName(QStringLiteral("picSeirikenPrev"));
-    m_preview->setStyleSheet(QStringLiteral("background: white;"));
+// Beyond the design width until the window is widened.
+void frmCtl::buildPreview()
+{
+    m_previewToggle = makeButton(this, QStringLiteral("Check4"), QStringLiteral(">>"));
+    m_previewToggle->setCheckable(true);
+    m_previewToggle->setToolTip(QStringLiteral("整理券プレビューを開きます"));
+    connect(m_previewToggle, &QPushButton::toggled, this, &frmCtl::Check4_Click);
+    makeLabel(this, QStringLiteral("Label4"), QStringLiteral("整理券プレビュー"), ConsoleStyle::kCaption);
+    m_preview = new SeirikenPreview(this);
+    ConsoleStyle::setRole(m_preview, ConsoleStyle::kPreview);
     m_company = new QComboBox(this);
     m_company->setObjectName(QStringLiteral("Combo1"));
     m_company->setEditable(false);
@@ -648,11 +637,10 @@ void frmCtl::DispData(int nIndex)
             m_panel.setCellValue(i + 1, *view.cells[size_t(i)]);
 
     // The preview is cleared at every stop, whether or not a ticket is drawn.
-    QPixmap blank(m_preview->size());
-    blank.fill(Qt::white);
-    m_preview->setPixmap(blank);
+    m_preview->clear();
+    if (view.plugin)
+        m_preview->drawTicket(*view.plugin);
     m_lastPluginCall = view.plugin;
-    m_preview->update();
 
     // Paint and timers only: a queued step let through here would show its
     // stop, and this one's name would then be written over it.

@@ -1,5 +1,7 @@
 #include "display/ChimeiCtl_P.h"
 
+#include "platform/WindowShape.h"
+
 #include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPainter>
@@ -58,10 +60,7 @@ namespace {
 // corner pixels cut off.
 QRegion roundedShape()
 {
-    const int w = 41, h = 193;
-    QRegion r(1, 0, w - 2, h);
-    r += QRegion(0, 1, w, h - 2);
-    return r;
+    return roundedRectRegion(QSize(41, 193), 4, 4);
 }
 
 } // namespace

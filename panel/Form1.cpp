@@ -6,7 +6,7 @@
 #include "panel/PanelLayout.h"
 #include "panel/PanelSettings.h"
 #include "panel/SeirikenLabels.h"
-#include "panel/WindowShape.h"
+#include "platform/WindowShape.h"
 #include "panel/mdlZ9_000.h"
 #include "platform/Clock.h"
 

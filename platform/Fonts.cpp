@@ -24,6 +24,10 @@ constexpr StandIn kStandIns[] = {
     {u"M_DegitA", u"DSEG7 Classic", QFont::Normal, 18.0 / 24.0, 1.0 / 24.0, u'!'},
     {u"M_DegitB", u"DSEG7 Classic", QFont::Bold, 18.0 / 24.0, 1.0 / 24.0, u'!'},
     {u"M_DegitC", u"DSEG7 Modern", QFont::Normal, 18.0 / 24.0, 1.0 / 24.0, u'!'},
+    // The Japanese system faces give way to the IPA faces of the same widths.
+    {u"ＭＳ ゴシック", u"IPAGothic", QFont::Normal, 1.0, 0.0, u' '},
+    {u"ＭＳ Ｐゴシック", u"IPAPGothic", QFont::Normal, 1.0, 0.0, u' '},
+    {u"ＭＳ 明朝", u"IPAMincho", QFont::Normal, 1.0, 0.0, u' '},
 };
 
 FaceMatch lookUp(const QString &faceName)
@@ -42,6 +46,10 @@ FaceMatch lookUp(const QString &faceName)
             break;
         m.font = QFont(family);
         m.font.setWeight(s.weight);
+        // Each stand-in holds all it is asked to draw (the IPA faces all of
+        // code page 932): looking through other faces for missing glyphs
+        // would only cost time at every first use of a text.
+        m.font.setStyleStrategy(QFont::NoFontMerging);
         m.standIn = true;
         m.emPerCell = s.emPerCell;
         m.topInCell = s.topInCell;

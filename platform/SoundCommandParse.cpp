@@ -163,8 +163,9 @@ Num varLen(const QByteArray &b, qsizetype &at, qsizetype end, uint32_t &v)
 }
 
 // A file the renderer could read differently from this reader (numbers of
-// more than four bytes, data without a status, stray system messages) or
-// with more events than a jingle needs is refused: no length is told.
+// more than four bytes, data without a status, stray system messages, a
+// track without its end) or with more events than a jingle needs is
+// refused: no length is told.
 std::optional<double> midiSeconds(const QByteArray &b)
 {
     if (b.size() < 14 || !b.startsWith("MThd"))
@@ -190,8 +191,10 @@ std::optional<double> midiSeconds(const QByteArray &b)
             uint64_t tick = 0;
             uint8_t status = 0;
             qsizetype p = at;
-            // An event cut off by the end of the track ends the track.
-            while (p < end) {
+            // The renderer reads on past the chunk until the end-of-track
+            // event, into whatever follows: a track must hold its own end.
+            bool ended = false;
+            while (p < end && !ended) {
                 uint32_t delta = 0;
                 const Num d = varLen(b, p, end, delta);
                 if (d == Num::TooLong)
@@ -223,8 +226,7 @@ std::optional<double> midiSeconds(const QByteArray &b)
                             tempo[tick] = us;
                     }
                     p += n;
-                    if (type == 0x2f)
-                        break;
+                    ended = type == 0x2f;
                     continue;
                 }
                 if (c & 0x80) {
@@ -239,6 +241,8 @@ std::optional<double> midiSeconds(const QByteArray &b)
                 const int hi = status >> 4;
                 p += (hi == 0xc || hi == 0xd) ? 1 : 2;
             }
+            if (!ended || p > end)
+                return std::nullopt;
         }
         at = end;
     }
@@ -275,7 +279,11 @@ std::optional<double> waveSeconds(const QByteArray &b)
         const QByteArray id = b.mid(at, 4);
         const qsizetype len = qsizetype(le32(b, at + 4));
         at += 8;
-        const qsizetype avail = std::min<qsizetype>(len, b.size() - at);
+        // The loader takes a chunk's length on trust and allocates it whole
+        // (up to 4 GB) before it reads: a chunk must fit in the file.
+        if (len > b.size() - at)
+            return std::nullopt;
+        const qsizetype avail = len;
         if (id == "fmt " && avail >= 16) {
             format = le16(b, at);
             channels = le16(b, at + 2);
@@ -301,18 +309,27 @@ std::optional<double> waveSeconds(const QByteArray &b)
 
 std::optional<double> mpegSeconds(const QByteArray &b)
 {
-    qsizetype at = nextMpegFrame(b, id3v2Size(b));
+    const qsizetype tag = id3v2Size(b);
+    qsizetype at = nextMpegFrame(b, tag);
     if (at < 0)
         return std::nullopt;
+    // Decoders resync past junk and may find frames there that this reader
+    // does not count (free format): junk counts as the shortest frames.
+    constexpr double kSecondsPerJunkByte = 576.0 / 8000 / 13;
+    qsizetype junk = at - std::min(tag, at);
     double seconds = 0;
     while (at >= 0) {
         const auto f = mpegFrame(b, at);
         seconds += double(f->samples) / f->rate;
         const qsizetype next = at + f->bytes;
-        // Decoders resync past junk, so frames after it count too.
-        at = (next + 4 <= b.size() && mpegFrame(b, next)) ? next : nextMpegFrame(b, next);
+        if (next + 4 <= b.size() && mpegFrame(b, next)) {
+            at = next;
+            continue;
+        }
+        at = nextMpegFrame(b, next);
+        junk += (at < 0 ? b.size() : at) - std::min(next, b.size());
     }
-    return seconds;
+    return seconds + double(junk) * kSecondsPerJunkByte;
 }
 
 } // namespace

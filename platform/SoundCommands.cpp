@@ -78,6 +78,35 @@ void runAside(Fn work)
     delete t;
 }
 
+// The file's sound in the device's format, or nullptr with the reason.
+Mix_Chunk *load(const QString &path, DeviceType type, int &result)
+{
+    QByteArray content;
+    if ((result = readSoundFile(path, content)) != Ok)
+        return nullptr;
+    result = WrongType;
+    if (!contentMatches(type, content))
+        return nullptr;
+    const std::optional<double> seconds = estimatedSeconds(type, content);
+    result = !seconds ? CannotDecode : *seconds > kMaxSoundSeconds ? TooLong : Ok;
+    if (result != Ok)
+        return nullptr;
+    // One decode at a time: an open made by a timer while another decodes
+    // must not run the MIDI renderer twice at once.
+    static std::mutex decoding;
+    const std::lock_guard lock(decoding);
+    Mix_Chunk *chunk = nullptr;
+    if (SDL_RWops *rw = SDL_RWFromConstMem(content.constData(), int(content.size())))
+        chunk = Mix_LoadWAV_RW(rw, 1);
+    if (!chunk || chunk->alen == 0) {
+        if (chunk)
+            Mix_FreeChunk(chunk);
+        result = CannotDecode;
+        return nullptr;
+    }
+    return chunk;
+}
+
 class MixerSoundCommands final : public SoundCommandDevice {
 public:
     int send(const QString &text) override
@@ -126,37 +155,18 @@ private:
             return AliasInUse;
         if (!m_everUsed.contains(key) && m_everUsed.size() >= kMaxAliases)
             return TooManyAliases;
-        QByteArray content;
-        if (const int r = readSoundFile(c.path, content); r != Ok)
-            return r;
-        if (!contentMatches(c.type, content))
-            return WrongType;
-        const std::optional<double> seconds = estimatedSeconds(c.type, content);
-        if (!seconds)
-            return CannotDecode;
-        if (*seconds > kMaxSoundSeconds)
-            return TooLong;
         const int ch = audio::channel(key.toUtf8());
         if (ch < 0)
             return NoDevice;
         m_everUsed.insert(key);
 
-        // MIDI renders whole and MP3 decodes whole: not on the GUI thread.
-        // One decode at a time: an open made by a timer while another decodes
-        // must not run the MIDI renderer twice at once.
-        static std::mutex decoding;
+        // Reading up to 64 MB, rendering MIDI and decoding MP3 take their
+        // time: not on the GUI thread.
+        int result = Ok;
         Mix_Chunk *chunk = nullptr;
-        runAside([&] {
-            const std::lock_guard lock(decoding);
-            SDL_RWops *rw = SDL_RWFromConstMem(content.constData(), int(content.size()));
-            if (rw)
-                chunk = Mix_LoadWAV_RW(rw, 1);
-        });
-        if (!chunk || chunk->alen == 0) {
-            if (chunk)
-                Mix_FreeChunk(chunk);
-            return CannotDecode;
-        }
+        runAside([&] { chunk = load(c.path, c.type, result); });
+        if (!chunk)
+            return result;
         if (m_devices.contains(key)) { // opened again while this one decoded
             Mix_FreeChunk(chunk);
             return AliasInUse;

@@ -9,6 +9,7 @@
 #include "platform/RuntimeError.h"
 #include "console/ConsoleLayout.h"
 #include "console/ConsoleWidgets.h"
+#include "console/SeirikenPreview.h"
 #include "console/frmCtl.h"
 #include "settings/frmOption.h"
 #include "platform/SoundCommands.h"
@@ -253,6 +254,7 @@ private slots:
     void announcementGroupAtStartUp();
     void announcementsSpeakAndStep();
     void announcementBackAtTheFirstLineSteps();
+    void announcementBackSoundCutByTheStepSound();
     void announcementGroupFollowsDisplayClear();
     void settingsRestartsStopName();
     void versionBox();
@@ -388,11 +390,6 @@ void TestFrmCtl::windowAndLoad()
     QCOMPARE(rig.w<QGroupBox>(QStringLiteral("grpM_Tape"))->title(), QStringLiteral("音合使用不可"));
     QVERIFY(!rig.w(QStringLiteral("grpM_Tape"))->isEnabled());
     QVERIFY(rig.w<QPushButton>(QStringLiteral("Option4(0)"))->isChecked());
-    // What does nothing yet is disabled and says so.
-    for (const char *name : {"Check4"}) {
-        QVERIFY2(!rig.w(QLatin1String(name))->isEnabled(), name);
-        QCOMPARE(rig.w(QLatin1String(name))->toolTip(), QStringLiteral("準備中です（まだ使えません）"));
-    }
     QCOMPARE(rig.w<QLabel>(QStringLiteral("Label1(0)"))->text(), QStringLiteral("1"));
     QCOMPARE(rig.w<QLabel>(QStringLiteral("Label1(1)"))->text(), QStringLiteral("0"));
 }
@@ -648,8 +645,8 @@ void TestFrmCtl::routeSettingFromLists()
     QCOMPARE(call.routeNumber, 12);
     QCOMPARE(int(call.stopNumber), 3);
     QCOMPARE(int(call.companyIndex), -1);
-    auto *preview = rig.w<QLabel>(QStringLiteral("picSeirikenPrev"));
-    const QImage picture = preview->pixmap().toImage();
+    auto *preview = rig.w<SeirikenPreview>(QStringLiteral("picSeirikenPrev"));
+    const QImage picture = preview->picture();
     QCOMPARE(picture.size(), preview->size());
     QCOMPARE(picture.pixelColor(10, 10), QColor(Qt::white));
 }
@@ -849,6 +846,30 @@ void TestFrmCtl::announcementBackAtTheFirstLineSteps()
     QCOMPARE(rig.speech.log->calls, QStringList());
     QCOMPARE(rig.sounds.played, QStringList{QStringLiteral("S2 step.wav 0")});
     QCOMPARE(int(rig.data.route.currentStop), 1);
+}
+
+void TestFrmCtl::announcementBackSoundCutByTheStepSound()
+{
+    Rig rig(5, true);
+    useAnnouncements(rig, QStringLiteral("次は、停留所2です。,1,1\r\n停留所2です。,0,0\r\n"));
+    Options o = rig.options.options();
+    o.sound.preSync = 0;
+    o.sound.preAsync = kSelected;
+    rig.options.setOptions(o);
+    rig.setRoute();
+    rig.click(QStringLiteral("cmdTapeNext"));
+    rig.click(QStringLiteral("cmdTapeNext"));
+    rig.sounds.played.clear();
+    rig.sounds.commands.clear();
+    // Back onto line 1, which steps: its sound starts on S2 and the step's
+    // own sound on S2 closes it.
+    rig.click(QStringLiteral("cmdTapeBack"));
+    QCOMPARE(rig.sounds.played, (QStringList{QStringLiteral("S2 pre1.wav 0"), QStringLiteral("S2 step.wav 0")}));
+    const QString s2 = rig.sounds.exe + QStringLiteral("S2");
+    const qsizetype prePlay = rig.sounds.commands.indexOf(QStringLiteral("play ") + s2 + QStringLiteral(" from 0"));
+    QVERIFY(prePlay >= 0);
+    QCOMPARE(rig.sounds.commands.indexOf(QStringLiteral("close ") + s2, prePlay), prePlay + 1);
+    QCOMPARE(int(rig.data.route.currentStop), 0);
 }
 
 void TestFrmCtl::announcementGroupFollowsDisplayClear()

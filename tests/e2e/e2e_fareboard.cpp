@@ -3,6 +3,7 @@
 #include "console/ConsoleLayout.h"
 #include "panel/PanelLayout.h"
 #include "route/FareFile.h"
+#include "settings/SettingsFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -156,6 +157,8 @@ private slots:
     void restoreDisplayAndStepBack();
     void setRouteFromLists();
     void closeWithConfirmation();
+    void settingsWrittenAtQuit();
+    void nextStartShowsTheSettings();
     void cleanupTestCase();
 
 private:
@@ -169,7 +172,12 @@ private:
     QPoint console(const QString &control) const { return console(control.toStdU16String()); }
     QPoint key(int index) const { return console(QStringLiteral("CommandButton1(%1)").arg(index)); }
 
+    void startProgram();
+    void quitThroughTheQuestion();
+    QString iniPath() const { return m_dir.filePath(QStringLiteral("fareboard.in4")); }
+
     QTemporaryDir m_dir;
+    QString m_exe;
     QProcess m_app;
     QString m_consoleId;
     QRect m_console;
@@ -182,9 +190,9 @@ void EndToEnd::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     // A copy of the program keeps its settings file out of the build folder.
-    const QString exe = m_dir.filePath(QStringLiteral("fareboard"));
-    QVERIFY(QFile::copy(QStringLiteral(FAREBOARD_EXE), exe));
-    QFile::setPermissions(exe, QFile::ExeOwner | QFile::ReadOwner | QFile::WriteOwner);
+    m_exe = m_dir.filePath(QStringLiteral("fareboard"));
+    QVERIFY(QFile::copy(QStringLiteral(FAREBOARD_EXE), m_exe));
+    QFile::setPermissions(m_exe, QFile::ExeOwner | QFile::ReadOwner | QFile::WriteOwner);
 
     // The first sample route; the test shows its stops 2 to 4.
     QDir samples(QStringLiteral(FAREBOARD_BINARY_DIR "/samples"));
@@ -200,14 +208,9 @@ void EndToEnd::initTestCase()
     m_stops = fare.records;
     QFile::copy(f.fileName(), m_dir.filePath(files.first()));
 
-    m_app.setWorkingDirectory(m_dir.path());
-    m_app.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_app.start(exe, {});
-    QVERIFY(m_app.waitForStarted());
-    m_consoleId = findWindow(kConsoleTitle);
-    QVERIFY2(!m_consoleId.isEmpty(), "the console did not appear");
-    QTest::qWait(800);
-    m_console = windowGeometry(m_consoleId);
+    // The first start: no settings file.
+    QVERIFY(!QFile::exists(iniPath()));
+    startProgram();
     const QSize screen = QGuiApplication::primaryScreen()->size();
     QCOMPARE(m_console.bottomRight(), QPoint(screen.width() - 1, screen.height() - 1));
     QImage start = screenshot(QStringLiteral("start"));
@@ -336,7 +339,24 @@ void EndToEnd::setRouteFromLists()
     checkStop(img, m_stops[1]);
 }
 
+void EndToEnd::startProgram()
+{
+    m_app.setWorkingDirectory(m_dir.path());
+    m_app.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_app.start(m_exe, {});
+    QVERIFY(m_app.waitForStarted());
+    m_consoleId = findWindow(kConsoleTitle);
+    QVERIFY2(!m_consoleId.isEmpty(), "the console did not appear");
+    QTest::qWait(800);
+    m_console = windowGeometry(m_consoleId);
+}
+
 void EndToEnd::closeWithConfirmation()
+{
+    quitThroughTheQuestion();
+}
+
+void EndToEnd::quitThroughTheQuestion()
 {
     requestClose(m_consoleId);
     const QString box = findWindow(kQuitTitle, 10000);
@@ -348,6 +368,79 @@ void EndToEnd::closeWithConfirmation()
     xdotool({QStringLiteral("key"), QStringLiteral("--window"), box, QStringLiteral("alt+y")});
     QVERIFY2(m_app.waitForFinished(10000), "the program did not end after Yes");
     QCOMPARE(m_app.exitStatus(), QProcess::NormalExit);
+}
+
+void EndToEnd::settingsWrittenAtQuit()
+{
+    QFile f(iniPath());
+    QVERIFY2(f.open(QIODevice::ReadOnly), "no settings file after the quit");
+    const QByteArray bytes = f.readAll();
+    // Every string empty but the fixed ticket date, yyyy/mm/dd.
+    QCOMPARE(bytes.size(), 658 + 10);
+    const SettingsRead r = readSettingsFile(bytes, SettingsFile{});
+    QVERIFY(r.complete);
+    QCOMPARE(r.items.form, FormInfo{});
+    QCOMPARE(r.items.ctrl.left, m_console.left() * 15);
+    QCOMPARE(r.items.ctrl.top, m_console.top() * 15);
+    QCOMPARE(r.items.options.panel.labelColour[0], 0xFFFFFFu);
+}
+
+void EndToEnd::nextStartShowsTheSettings()
+{
+    // The file of the first run with other colours and places.
+    QFile f(iniPath());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    SettingsFile s = readSettingsFile(f.readAll(), SettingsFile{}).items;
+    f.close();
+    s.options.panel.labelColour[0] = rgb(255, 0, 0);
+    s.options.chimei.background = rgb(0, 0, 160);
+    s.options.chimei.text = rgb(0, 255, 255);
+    s.form = {60 * 15, 45 * 15};
+    s.ctrl.left = 700 * 15;
+    s.ctrl.top = 520 * 15;
+    // The first run left the list page in front; the keypad comes forward again.
+    QCOMPARE(s.ctrl.entryPage, int16_t(1));
+    s.ctrl.entryPage = 0;
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(*writeSettingsFile(s));
+    f.close();
+
+    startProgram();
+    QCOMPARE(m_console.topLeft(), QPoint(700, 520));
+    const QString panelId = findWindow(QStringLiteral("ケルナブアプリケーション - 型番:fareboard"));
+    QVERIFY(!panelId.isEmpty());
+    const QPoint panel = windowGeometry(panelId).topLeft();
+    QCOMPARE(panel, QPoint(60, 45));
+
+    auto count = [](const QImage &img, QRect r, auto pred) {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += pred(QColor(img.pixel(x, y)));
+        return n;
+    };
+    const QImage start = screenshot(QStringLiteral("settings_loaded"));
+    const QRect label1 = PanelLayout::labelPlace(1).toPixels().translated(panel);
+    QVERIFY2(count(start, label1, [](QColor c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; }) > 5,
+             "the ticket numbers are not red");
+    const QRect chimei = PanelLayout::kChimeiCtl.toPixels().translated(panel).adjusted(4, 4, -4, -4);
+    QVERIFY2(count(start, chimei, [](QColor c) { return c == QColor(0, 0, 160); }) > chimei.width() * chimei.height() / 2,
+             "the stop-name display is not navy");
+
+    // 系統選別中 in cyan dots while the route is set.
+    click(key(10));
+    for (QChar d : m_route)
+        click(key(d.digitValue()));
+    click(key(11));
+    click(key(2));
+    click(console(u"Command1(1)")); // リセット
+    auto cyanDots = [&](const QImage &img) {
+        return count(img, chimei, [](QColor c) { return c.red() < 60 && c.green() > 200 && c.blue() > 200; }) > 20;
+    };
+    QVERIFY2(cyanDots(waitForScreen(QStringLiteral("settings_dots"), cyanDots, 5000)),
+             "the stop-name dots are not cyan");
+    QTest::qWait(3500); // the route setting's pause
+    quitThroughTheQuestion();
 }
 
 void EndToEnd::cleanupTestCase()

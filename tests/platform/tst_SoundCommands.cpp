@@ -147,6 +147,10 @@ void tst_SoundCommands::refusedFiles_data()
     QTest::newRow("garbage wave") << "junk.wav" << QByteArray(5000, '\x5a') << "waveaudio" << int(WrongType);
     QTest::newRow("garbage mp3") << "junk.mp3" << QByteArray(5000, '\x5a') << "mpegvideo" << int(WrongType);
     QTest::newRow("wave header, no data") << "head.wav" << wav.left(36) << "waveaudio" << int(CannotDecode);
+    // The loader would allocate the claimed length before reading.
+    QTest::newRow("wave data longer than the file")
+        << "long-data.wav" << QByteArray(wav).replace(40, 4, "\x00\x00\x00\xf0") << "waveaudio"
+        << int(CannotDecode);
     QTest::newRow("wave, bad format") << "fmt.wav" << QByteArray(wav).replace(20, 2, "\x55\x55") << "waveaudio"
                                       << int(CannotDecode);
     QTest::newRow("midi header only") << "head.mid" << soundgen::jingle().left(14) << "sequencer"
@@ -173,6 +177,13 @@ void tst_SoundCommands::refusedFiles_data()
         << "stray.mid"
         << QByteArray("MThd\0\0\0\x06\0\0\0\x01\x01\xe0MTrk\0\0\0\x06\x00\xf4\x48\x00\xff\x2f", 28)
         << "sequencer" << int(CannotDecode);
+    // The renderer reads past the chunk for the end of the track.
+    QTest::newRow("midi track without its end")
+        << "noend.mid" << QByteArray(soundgen::jingle()).replace("\xff\x2f\x00", "\xff\x01\x00") << "sequencer"
+        << int(CannotDecode);
+    // A decoder resyncing through junk may find frames of its own there.
+    QTest::newRow("mp3 frame, then much junk")
+        << "junk-after.mp3" << soundgen::mpegFile(0.01) + QByteArray(200000, '\0') << "mpegvideo" << int(TooLong);
     QTest::newRow("a folder") << "dir.wav" << QByteArray("dir") << "waveaudio" << int(NoFile);
     QTest::newRow("a pipe") << "pipe.wav" << QByteArray("pipe") << "waveaudio" << int(NoFile);
     QTest::newRow("over 64 MB") << "big.wav" << QByteArray("big") << "waveaudio" << int(FileTooLarge);

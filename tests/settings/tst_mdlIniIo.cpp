@@ -84,6 +84,7 @@ private slots:
     void silentWithoutAFile_data();
     void silentWithoutAFile();
     void notAFile();
+    void longerThanAnyLayout();
     void refusedValueStopsTheDialog_data();
     void refusedValueStopsTheDialog();
     void errorAtStep8KeepsWhatWasApplied();
@@ -187,6 +188,27 @@ void TestMdlIniIo::notAFile()
         QCOMPARE(boxes.shown, QStringList{"エラー Code:75\r\n内容:パス名が無効です。" + kModule});
         QVERIFY(w.calls.isEmpty());
     }
+}
+
+void TestMdlIniIo::longerThanAnyLayout()
+{
+    // 17 strings of 65535 bytes at most: a longer file is not ours, and is not read.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("fareboard.in4");
+    QByteArray bytes = image(fixtures::distinctNumbers());
+    bytes.resize(658 + 17 * 65535 + 1, 'x');
+    writeFile(path, bytes);
+    MessageBoxRecorder boxes;
+    Windows w;
+    QCOMPARE(LoadIni(path, w.steps()).error, 59);
+    QCOMPARE(boxes.shown.size(), 1);
+    QVERIFY(boxes.shown[0].startsWith(QStringLiteral("エラー Code:59\r\n")));
+    QVERIFY(w.calls.isEmpty());
+    // One byte less is taken: what follows the last cell is ignored.
+    bytes.chop(1);
+    writeFile(path, bytes);
+    QCOMPARE(LoadIni(path, w.steps()).error, 0);
+    QCOMPARE(*w.form, fixtures::distinctNumbers().form);
 }
 
 // A value the dialog's control refuses: the fields before it are set, the

@@ -31,6 +31,7 @@ private slots:
     void everyTypeIsHeard();
     void aChannelCutsOnlyItsOwnSound();
     void syncPlayLastsTheSoundThenTheWait();
+    void fourChannelsTogetherDoNotClip();
     void cleanupTestCase();
 
 private:
@@ -166,6 +167,29 @@ void tst_SoundOutput::syncPlayLastsTheSoundThenTheWait()
     PlaySoundFile(path, QStringLiteral("S2"), true, 500);
     const qint64 withWait = t.elapsed();
     QVERIFY2(withWait >= 950 && withWait < 4000, qPrintable(QString::number(withWait)));
+}
+
+void tst_SoundOutput::fourChannelsTogetherDoNotClip()
+{
+    const QString loud = write(QStringLiteral("loud.wav"), level(32767, 1.0));
+    waitForSilence();
+    const qint64 from = outputSize();
+    for (const char *ch : {"S1", "S2", "S3", "S4"}) {
+        PlaySoundFile(loud, QLatin1String(ch), false, 0);
+        QTest::qWait(100);
+    }
+    QTest::qWait(1100);
+    const std::vector<int16_t> out = outputSince(from);
+    QVERIFY(!out.empty());
+    // The first sound alone, then all four: the sum of four, not full scale cut off.
+    int alone = 0, peak = 0;
+    for (int16_t s : out) {
+        if (!alone && s > 0)
+            alone = s;
+        peak = std::max(peak, int(s));
+    }
+    QVERIFY2(alone > 1000, qPrintable(QString::number(alone)));
+    QVERIFY2(std::abs(peak - 4 * alone) <= 8, qPrintable(QStringLiteral("%1 alone, %2 together").arg(alone).arg(peak)));
 }
 
 QTEST_MAIN(tst_SoundOutput)

@@ -85,9 +85,24 @@ std::unique_ptr<FeedSource> FeedSource::open(const QString &path, QString &error
     return src;
 }
 
+std::unique_ptr<FeedSource> FeedSource::inMemory(std::map<QString, QByteArray> files)
+{
+    std::unique_ptr<FeedSource> src(new FeedSource);
+    src->m_files = std::move(files);
+    src->m_inMemory = true;
+    return src;
+}
+
 FeedSource::Read FeedSource::read(const QString &name, QByteArray &out, QString &error)
 {
     out.clear();
+    if (m_inMemory) {
+        const auto it = m_files.find(name);
+        if (it == m_files.end())
+            return Read::Missing;
+        out = it->second;
+        return Read::Ok;
+    }
     const Read r = m_zip ? readZipEntry(name, out, error) : readFolderFile(name, out, error);
     m_read += out.size();
     return r;

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -30,14 +31,15 @@ public:
     static std::unique_ptr<FeedSource> open(const QString &path, QString &error,
                                             qint64 fileLimit = kDefaultFileLimit);
 
+    // Files given by name, for tests and the fuzzer.
+    static std::unique_ptr<FeedSource> inMemory(std::map<QString, QByteArray> files);
+
     // One file of the feed by its name ("stops.txt"). In a zip it may also sit
     // in a folder (the least deep one is taken).
     Read read(const QString &name, QByteArray &out, QString &error);
 
     // Whether path is the feed archive itself or a file read from the folder.
     bool isInput(const QString &path) const;
-
-    bool isZip() const { return m_zip != nullptr; }
 
 private:
     FeedSource() = default;
@@ -50,6 +52,8 @@ private:
     qint64 m_limit = kDefaultFileLimit;
     qint64 m_read = 0; // bytes of all files read so far
     ::zip *m_zip = nullptr;
+    std::map<QString, QByteArray> m_files; // in memory
+    bool m_inMemory = false;
     std::vector<std::pair<quint64, quint64>> m_inputs; // device, inode
 };
 

@@ -385,16 +385,16 @@ bool loadFares(FeedSource &source, Feed &feed, QString &error)
         // Where several fares match the same way, the rider pays the lowest.
         auto it = feed.fareRules.find(key);
         if (it == feed.fareRules.end())
-            feed.fareRules.insert(key, FareRule{id, *p});
-        else if (*p < it->price)
-            *it = FareRule{id, *p};
+            feed.fareRules.insert(key, *p);
+        else if (*p < *it)
+            *it = *p;
     }
     return true;
 }
 
 // The most specific rule first: this route before every route, both zones
 // before one, one before none.
-const FareRule *findRule(const Feed &feed, const QByteArray &route, const QByteArray &origin,
+const int *findRule(const Feed &feed, const QByteArray &route, const QByteArray &origin,
                          const QByteArray &dest, int &kind)
 {
     for (kind = 0; kind < kLookupKinds; ++kind) {
@@ -474,11 +474,10 @@ Imported importPattern(const Feed &feed, const Pattern &pattern, const int16_t *
         for (int t = 0; t < res.tickets && issuer[size_t(t)] < s; ++t) {
             const Stop &from = feed.stops[size_t(pattern.visits[size_t(issuer[size_t(t)])].stop)];
             int kind = 0;
-            const FareRule *rule = findRule(feed, routeId, from.zone, here.zone, kind);
-            if (rule) {
-                rec.column[size_t(t)] = int16_t(rule->price);
-                res.minFare = anyFare ? std::min(res.minFare, rule->price) : rule->price;
-                res.maxFare = anyFare ? std::max(res.maxFare, rule->price) : rule->price;
+            if (const int *price = findRule(feed, routeId, from.zone, here.zone, kind)) {
+                rec.column[size_t(t)] = int16_t(*price);
+                res.minFare = anyFare ? std::min(res.minFare, *price) : *price;
+                res.maxFare = anyFare ? std::max(res.maxFare, *price) : *price;
                 anyFare = true;
                 ++res.pairsByKind[size_t(kind)];
                 continue;

@@ -41,18 +41,14 @@ struct Pattern {
     int number = 0;         // 1.. within its route, as --list shows it
 };
 
-struct FareRule {
-    QByteArray fareId;
-    int price = 0;
-};
-
 struct Feed {
     std::vector<Stop> stops;
     std::vector<Route> routes;
     std::vector<Pattern> patterns;   // by route, then number
     QHash<QByteArray, int> routeIndex, tripPattern;
-    // Key: route_id, origin_id, destination_id joined by NUL; empty is any.
-    QHash<QByteArray, FareRule> fareRules;
+    // Price in yen by route_id, origin_id, destination_id joined by NUL;
+    // empty is any.
+    QHash<QByteArray, int> fareRules;
     int rulesWithContains = 0;       // fare_rules with contains_id, not used
 };
 

@@ -1,4 +1,4 @@
-#include "panel/WindowShape.h"
+#include "platform/WindowShape.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
-// The panel's rounded outline as a window region: what lies outside it is
-// neither drawn nor clickable.
+// Rounded outlines as window regions (the panel, the stop-name display, the
+// console's keys): what lies outside one is neither drawn nor clickable.
 #include <QRegion>
 #include <QSize>
 

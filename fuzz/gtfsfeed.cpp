@@ -1,0 +1,89 @@
+// Fuzz target for the whole GTFS import behind the CSV reader: the input is
+// the feed's six tables separated by NUL bytes (stops, routes, trips, stop
+// times, fare attributes, fare rules), loaded from memory, and every stop
+// pattern is imported.
+//
+// Besides not crashing: patterns are numbered 1.. per route; an imported
+// pattern has one record per stop, ticket numbers that start at 0 or 1 and
+// rise by one exactly where someone may board, fares only under tickets
+// already issued (never under a stop's own), and a fare data file that reads
+// back to the same records; a refused one says why and has no records.
+#include "fuzz/FuzzSupport.h"
+#include "route/FareFile.h"
+#include "tools/qm3/GtfsImport.h"
+
+#include <map>
+
+namespace {
+
+void checkImport(const gtfs::Feed &feed, const gtfs::Pattern &p)
+{
+    const int16_t minus1 = -1;
+    const gtfs::Imported imp = gtfs::importPattern(feed, p, &minus1);
+    const qsizetype n = qsizetype(p.visits.size());
+    if (!imp.error.isEmpty()) {
+        REQUIRE(imp.records.empty());
+        return;
+    }
+    REQUIRE(n <= kStopRows && imp.tickets <= kDataColumns);
+    REQUIRE(qsizetype(imp.records.size()) == n);
+    int issued = 0;
+    for (qsizetype s = 0; s < n; ++s) {
+        const StopRecord &r = imp.records[size_t(s)];
+        const bool boards = !p.visits[size_t(s)].noPickup;
+        if (boards)
+            ++issued;
+        REQUIRE(r.ticketNumber == issued);
+        // This stop's own ticket and later ones show nothing.
+        for (int t = boards ? issued : issued + 1; t <= kDataColumns; ++t)
+            REQUIRE(r.col(t) == 0);
+        for (int t = 1; t <= kDataColumns; ++t)
+            REQUIRE(r.col(t) == 0 || r.col(t) == -1 || (r.col(t) >= imp.minFare && r.col(t) <= imp.maxFare));
+    }
+    REQUIRE(issued == imp.tickets);
+    const FareFile back = parseFareFile(serializeFareFile(imp.records));
+    if (n > 0) {
+        REQUIRE(back.status == FareFile::Status::Ok);
+        REQUIRE(back.records == imp.records);
+    }
+    // Without a stand-in for missing fares the same, or refused for them.
+    const gtfs::Imported strict = gtfs::importPattern(feed, p, nullptr);
+    if (imp.missingCells == 0)
+        REQUIRE(strict.error.isEmpty() && strict.records == imp.records);
+    else
+        REQUIRE(!strict.error.isEmpty() && strict.records.empty());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const char *const names[] = {"stops.txt",      "routes.txt",          "trips.txt",
+                                        "stop_times.txt", "fare_attributes.txt", "fare_rules.txt"};
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    std::map<QString, QByteArray> files;
+    qsizetype from = 0;
+    for (const char *name : names) {
+        if (from > bytes.size())
+            break;
+        qsizetype end = bytes.indexOf('\0', from);
+        if (end < 0)
+            end = bytes.size();
+        files[QString::fromLatin1(name)] = bytes.mid(from, end - from);
+        from = end + 1;
+    }
+    const auto source = gtfs::FeedSource::inMemory(std::move(files));
+    gtfs::Feed feed;
+    QString error;
+    if (!gtfs::loadFeed(*source, true, feed, error)) {
+        REQUIRE(!error.isEmpty());
+        return 0;
+    }
+    for (size_t i = 0; i < feed.patterns.size(); ++i) {
+        const gtfs::Pattern &p = feed.patterns[i];
+        REQUIRE(!p.visits.empty() && !p.trips.empty());
+        REQUIRE(p.number == (i > 0 && feed.patterns[i - 1].route == p.route ? feed.patterns[i - 1].number + 1 : 1));
+        checkImport(feed, p);
+    }
+    return 0;
+}

@@ -1,0 +1,81 @@
+// The options as an operator sets them: 設定... on the console, choices on
+// the dialog's pages, "OK", and the panel following only then.
+#include "Application.h"
+#include "MessageBoxRecorder.h"
+#include "ResDialogsDouble.h"
+#include "console/frmCtl.h"
+#include "display/ChimeiCtl_P.h"
+#include "display/M_Degit.h"
+#include "display/M_DegitEmNB.h"
+#include "panel/Form1.h"
+#include "settings/CustomColors.h"
+#include "settings/frmOption.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+class TestOptionsOnScreen : public QObject {
+    Q_OBJECT
+private slots:
+    void okCarriesTheChoicesToThePanel();
+};
+
+void TestOptionsOnScreen::okCarriesTheChoicesToThePanel()
+{
+    QTemporaryDir dir;
+    MessageBoxRecorder boxes;
+    ResDialogsDouble choosers;
+    CustomColors().fill(0);
+    Application app;
+    app.setIniPath(dir.filePath(u"fareboard.in4"_s));
+    app.start();
+    Form1 &panel = app.panel();
+    QVERIFY(!panel.lblSeiriNum(1)->isHidden());
+    const Rgb litBefore = panel.Degit(1)->DegitForeColor();
+    const Rgb green = rgb(0, 255, 0);
+    QVERIFY(litBefore != green);
+
+    bool panelWaited = false;
+    QTimer::singleShot(0, [&] {
+        auto *dlg = qobject_cast<frmOption *>(QApplication::activeModalWidget());
+        QVERIFY(dlg);
+        auto click = [dlg](const QString &name) { dlg->findChild<QAbstractButton *>(name)->click(); };
+        click(u"Option1(2)"_s);
+        choosers.colourAnswer = green;
+        choosers.customChanges = {{0, rgb(1, 2, 3)}};
+        click(u"Command8(2)"_s);
+        QCOMPARE(dlg->findChild<M_Degit *>(u"M_Degit1"_s)->DegitForeColor(), green);
+        click(u"Option1(1)"_s);
+        click(u"Check1"_s);
+        click(u"Option1(3)"_s);
+        dlg->findChild<QComboBox *>(u"Combo3"_s)->setCurrentIndex(1);
+        click(u"Check4"_s);
+        // Nothing reaches the panel before "OK".
+        panelWaited = panel.Degit(1)->DegitForeColor() == litBefore && !panel.lblSeiriNum(1)->isHidden();
+        click(u"Command4"_s);
+    });
+    app.console().findChild<QAbstractButton *>(u"Command4"_s)->click();
+
+    QVERIFY(panelWaited);
+    QVERIFY(!app.options().isVisible());
+    for (int n : {1, 35, 70})
+        QCOMPARE(panel.Degit(n)->DegitForeColor(), green);
+    QCOMPARE(panel.TimeDegit(0)->DegitForeColor(), green);
+    QVERIFY(panel.lblSeiriNum(1)->isHidden());
+    QVERIFY(panel.lblSeiriNum(70)->isHidden());
+    QCOMPARE(panel.ChimeiCtl()->FontMode(), int16_t(1));
+    QVERIFY(panel.ChimeiCtl()->FontBold());
+    QCOMPARE(CustomColors()[0], rgb(1, 2, 3));
+    QVERIFY(boxes.errors.isEmpty());
+    CustomColors().fill(0);
+}
+
+QTEST_MAIN(TestOptionsOnScreen)
+#include "tst_OptionsOnScreen.moc"
