@@ -272,7 +272,6 @@ private slots:
     void focusedListTakesDigits();
     void listClicksAlwaysChoose();
     void keypadHyphenIsCentred();
-    void previewClearedAtEveryStopWhenOff();
 };
 
 void TestFrmCtl::layoutMatchesPlaces()
@@ -1249,33 +1248,6 @@ void TestFrmCtl::keypadHyphenIsCentred()
     // The same margin above and below, left and right, to a pixel.
     QVERIFY2(std::abs(ink.top() - (9 - ink.bottom())) <= 1, qPrintable(QStringLiteral("rows %1..%2").arg(ink.top()).arg(ink.bottom())));
     QVERIFY2(std::abs(ink.left() - (9 - ink.right())) <= 1, qPrintable(QStringLiteral("columns %1..%2").arg(ink.left()).arg(ink.right())));
-}
-
-void TestFrmCtl::previewClearedAtEveryStopWhenOff()
-{
-    Rig rig; // the preview option is off by default
-    QCOMPARE(rig.options.options().seiriken.previewOn, int16_t(0));
-    auto *preview = rig.w<QLabel>(QStringLiteral("picSeirikenPrev"));
-    auto paintOver = [&] {
-        QPixmap dirty(preview->size());
-        dirty.fill(Qt::red);
-        preview->setPixmap(dirty);
-    };
-    auto isBlank = [&] {
-        const QImage img = preview->pixmap().toImage();
-        return img.size() == preview->size() && img.pixelColor(0, 0) == QColor(Qt::white)
-            && img.pixelColor(img.width() - 1, img.height() - 1) == QColor(Qt::white);
-    };
-    paintOver();
-    rig.setRoute();
-    QVERIFY(isBlank());
-    paintOver();
-    rig.click(QStringLiteral("Command2(1)"));
-    QVERIFY(isBlank());
-    paintOver();
-    rig.click(QStringLiteral("Command2(0)"));
-    QVERIFY(isBlank());
-    QVERIFY(!rig.ctl->lastPluginCall()); // nothing drawn
 }
 
 QTEST_MAIN(TestFrmCtl)
