@@ -69,6 +69,18 @@ void BM_SetChimei16(benchmark::State &state)
 }
 BENCHMARK(BM_SetChimei16);
 
+// The longest name a fare file holds (65535 bytes): the display shows its
+// first 256 cells.
+void BM_SetChimeiLongest(benchmark::State &state)
+{
+    ChimeiCtl_P c;
+    const QString longest = QString(32767, QChar(u'駅')) + QStringLiteral("A");
+    for (auto _ : state)
+        c.SetChimei(longest);
+    state.SetLabel(c.dotRaster().sourceName().toStdString());
+}
+BENCHMARK(BM_SetChimeiLongest)->Unit(benchmark::kMillisecond);
+
 // Scrolls a long name for a few seconds on screen (offscreen platform) and
 // reports the process's CPU time over the wall time.
 void BM_ScrollCpuShare(benchmark::State &state)

@@ -21,6 +21,9 @@ constexpr std::u16string_view kTapeGroup = u"grpM_Tape";
 // seen when the window is widened.
 constexpr int kClientWidthTwips = 5295;
 constexpr int kClientHeightTwips = 2595;
+// Outer window widths (frame included) with the ticket preview hidden and open.
+constexpr int kOuterWidthTwips = 5385;
+constexpr int kOuterWidthOpenTwips = 9000;
 
 struct Place {
     std::u16string_view name;   // objectName

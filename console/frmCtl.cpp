@@ -4,6 +4,7 @@
 #include "console/ConsoleLayout.h"
 #include "console/ConsoleStyle.h"
 #include "console/ConsoleWidgets.h"
+#include "console/SeirikenPreview.h"
 #include "console/TapeGroup.h"
 #include "panel/FarePanel.h"
 #include "platform/Clock.h"
@@ -14,6 +15,7 @@
 #include "reslib/VersionBox.h"
 #include "route/Stepping.h"
 #include "settings/OptionWidgets.h"
+#include "settings/TicketPreviewSide.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
 #include "sound/mdlSndAPI.h"
@@ -56,13 +58,6 @@ const QString kTapeGroup = name(ConsoleLayout::kTapeGroup);
 QString indexed(const char *name, int i)
 {
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
-}
-
-// A control whose function is not built yet is seen but not used.
-void markNotYetWorking(QWidget *w)
-{
-    w->setEnabled(false);
-    w->setToolTip(QStringLiteral("準備中です（まだ使えません）"));
 }
 
 QString exeBaseName()
@@ -120,6 +115,22 @@ ShutdownSteps ShutdownSteps::defaults()
     return s;
 }
 
+namespace {
+
+// The options page's hold on the preview: the picture's size and Combo1.
+class PreviewSide : public TicketPreviewSide {
+public:
+    PreviewSide(SeirikenPreview &picture, QComboBox &companies) : m_picture(picture), m_companies(companies) {}
+    QComboBox *companyList() override { return &m_companies; }
+    void setPreviewSize(int width, int height) override { m_picture.setPictureSize(width, height); }
+
+private:
+    SeirikenPreview &m_picture;
+    QComboBox &m_companies;
+};
+
+} // namespace
+
 frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &data, QWidget *parent)
     : QWidget(parent), m_panel(panel), m_options(options), m_data(data),
       m_shutdown(ShutdownSteps::defaults())
@@ -139,6 +150,8 @@ frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &data, QWidget *pare
 
     buildControls();
     applyPlaces();
+    m_previewSide = std::make_unique<PreviewSide>(*m_preview, *m_company);
+    m_options.setTicketPreviewSide(m_previewSide.get());
     showFrontPage();
     buildKeyboard();
 
@@ -152,7 +165,22 @@ frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &data, QWidget *pare
                        [this](int index) { Command2_Click(index); });
 }
 
-frmCtl::~frmCtl() = default;
+frmCtl::~frmCtl()
+{
+    m_options.setTicketPreviewSide(nullptr);
+}
+
+void frmCtl::Check4_Click()
+{
+    // Only the width changes; the window keeps its place.
+    const bool open = m_previewToggle->isChecked();
+    using namespace ConsoleLayout;
+    const int outer = open ? kOuterWidthOpenTwips : kOuterWidthTwips;
+    setFixedSize(twipsToPixels(outer - (kOuterWidthTwips - kClientWidthTwips)), height());
+    m_previewToggle->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
+    m_previewToggle->setToolTip(open ? QStringLiteral("整理券プレビューを隠します")
+                                     : QStringLiteral("整理券プレビューを開きます"));
+}
 
 void frmCtl::buildControls()
 {
@@ -345,13 +373,12 @@ void frmCtl::buildSliderFrame()
 // Beyond the design width until the window is widened.
 void frmCtl::buildPreview()
 {
-    QPushButton *previewToggle = makeButton(this, QStringLiteral("Check4"), QStringLiteral(">>"));
-    m_previewToggle = previewToggle;
-    previewToggle->setCheckable(true);
-    markNotYetWorking(previewToggle);
+    m_previewToggle = makeButton(this, QStringLiteral("Check4"), QStringLiteral(">>"));
+    m_previewToggle->setCheckable(true);
+    m_previewToggle->setToolTip(QStringLiteral("整理券プレビューを開きます"));
+    connect(m_previewToggle, &QPushButton::toggled, this, &frmCtl::Check4_Click);
     makeLabel(this, QStringLiteral("Label4"), QStringLiteral("整理券プレビュー"), ConsoleStyle::kCaption);
-    m_preview = new QLabel(this);
-    m_preview->setObjectName(QStringLiteral("picSeirikenPrev"));
+    m_preview = new SeirikenPreview(this);
     ConsoleStyle::setRole(m_preview, ConsoleStyle::kPreview);
     m_company = new QComboBox(this);
     m_company->setObjectName(QStringLiteral("Combo1"));
@@ -610,11 +637,10 @@ void frmCtl::DispData(int nIndex)
             m_panel.setCellValue(i + 1, *view.cells[size_t(i)]);
 
     // The preview is cleared at every stop, whether or not a ticket is drawn.
-    QPixmap blank(m_preview->size());
-    blank.fill(Qt::white);
-    m_preview->setPixmap(blank);
+    m_preview->clear();
+    if (view.plugin)
+        m_preview->drawTicket(*view.plugin);
     m_lastPluginCall = view.plugin;
-    m_preview->update();
 
     // Paint and timers only: a queued step let through here would show its
     // stop, and this one's name would then be written over it.

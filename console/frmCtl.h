@@ -13,6 +13,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -26,6 +27,8 @@ class QListWidget;
 class QPushButton;
 class QScrollBar;
 class QComboBox;
+class SeirikenPreview;
+class TicketPreviewSide;
 
 // The five lines of the version box, each ending in CR LF.
 QString versionBoxText(const QString &exeBaseName, int currentYear);
@@ -90,6 +93,8 @@ public:
     void HScroll1_Change(int index);
     void Command4_Click();
     void Command8_Click();
+    // ">>" / "<<": opens or hides the ticket preview by widening the window.
+    void Check4_Click();
 
     // Length of the route setting's pause; negative keeps the route setting's own.
     void setRouteSettingPauseMs(int ms) { m_pauseOverrideMs = ms; }
@@ -156,6 +161,7 @@ private:
     QCheckBox *m_lateNight = nullptr;
     QPushButton *m_previewToggle = nullptr;
     std::array<QPushButton *, 3> m_backlight{};
-    QLabel *m_preview = nullptr;
+    SeirikenPreview *m_preview = nullptr;
+    std::unique_ptr<TicketPreviewSide> m_previewSide;
     QComboBox *m_company = nullptr;
 };

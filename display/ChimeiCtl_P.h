@@ -28,8 +28,8 @@ class ChimeiCtl_P : public QWidget {
     Q_OBJECT
 public:
     // Defaults of the stored properties.
-    static constexpr Rgb kDefaultBackColor = 0x808080;
-    static constexpr Rgb kDefaultForeColor = 48895; // red FF, green BE, blue 00
+    static constexpr Rgb kDefaultBackColor = rgb(0x80, 0x80, 0x80);
+    static constexpr Rgb kDefaultForeColor = rgb(0xFF, 0xBE, 0x00);
     static constexpr int16_t kDefaultSpeed = 5;
     static constexpr int32_t kDefaultScrollStartWait = 1500;
     static constexpr int16_t kDefaultMode = 2;
@@ -37,7 +37,7 @@ public:
     static constexpr int16_t kDefaultFontMode = 0;
     static constexpr bool kDefaultFontBold = false;
     // A new instance that is not restored starts with these colours.
-    static constexpr Rgb kNewBackColor = 0x404040;
+    static constexpr Rgb kNewBackColor = rgb(0x40, 0x40, 0x40);
     static constexpr Rgb kNewForeColor = rgb(0xFF, 0xC0, 0x80);
 
     explicit ChimeiCtl_P(QWidget *parent = nullptr);

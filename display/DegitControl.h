@@ -22,9 +22,9 @@
 class DegitControl : public QWidget {
     Q_OBJECT
 public:
-    static constexpr Rgb kDefaultBaseForeColor = 9868950;  // 969696
-    static constexpr Rgb kDefaultDegitForeColor = 7525112; // red F8, green D2, blue 72
-    static constexpr Rgb kDefaultBackColor = 8421504;      // 808080
+    static constexpr Rgb kDefaultBaseForeColor = kDegitBaseForeColor;
+    static constexpr Rgb kDefaultDegitForeColor = kDegitForeColor;
+    static constexpr Rgb kDefaultBackColor = kDegitBackColor;
 
     // Opens the cell settings dialog and takes its three values as they come.
     int32_t ShowSetDlg();

@@ -10,10 +10,15 @@
 
 #include <cstdint>
 
+// The digit controls' default colours.
+constexpr Rgb kDegitBackColor = rgb(0x80, 0x80, 0x80);
+constexpr Rgb kDegitBaseForeColor = rgb(0x96, 0x96, 0x96);  // unlit segments
+constexpr Rgb kDegitForeColor = rgb(0xF8, 0xD2, 0x72);      // lit segments
+
 struct DegitLook {
-    Rgb backColor = 8421504;
-    Rgb baseForeColor = 9868950;
-    Rgb degitForeColor = 7525112;
+    Rgb backColor = kDegitBackColor;
+    Rgb baseForeColor = kDegitBaseForeColor;
+    Rgb degitForeColor = kDegitForeColor;
     int16_t degitStyle = 0;
 };
 

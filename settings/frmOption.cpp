@@ -471,8 +471,10 @@ void frmOption::buildPage4(QGroupBox *page)
     auto *selectors = new QHBoxLayout;
     selectors->setSpacing(2);
     for (int i : {1, 0}) {
-        QPushButton *b = button(page, indexed("Option5", i),
-                                i == 1 ? QStringLiteral("送り・戻し時のサウンド...") : QStringLiteral("放送前のサウンド..."));
+        auto *b = named(new WrapButton(i == 1 ? QStringLiteral("送り・戻し時のサウンド...") : QStringLiteral("放送前のサウンド..."),
+                                       page),
+                        indexed("Option5", i));
+        b->setAutoDefault(false);
         b->setCheckable(true);
         b->setMinimumWidth(150);
         m_soundSelectors->addButton(b, i);

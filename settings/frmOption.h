@@ -21,6 +21,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
+class TicketPreviewSide;
 
 class frmOption : public QDialog {
     Q_OBJECT
@@ -43,8 +44,9 @@ public:
     // Fills the numbering-style list and chooses its first entry.
     void AddComboItem();
 
-    // Ticket plugin page (frmOptionPlugin.cpp).
-    void SetPlgin(const QString &path);
+    // Ticket plugin page (frmOptionPlugin.cpp). SetPlgin: 0 not loaded, 2 loaded.
+    int32_t SetPlgin(const QString &path);
+    void setTicketPreviewSide(TicketPreviewSide *side) { m_previewSide = side; }
     void Command1_Click();
     void Command11_Click();
 
@@ -130,4 +132,5 @@ private:
     QPlainTextEdit *m_txtPlginComment = nullptr;
     std::array<QRadioButton *, 3> m_option4{};
     QLabel *m_label10 = nullptr;
+    TicketPreviewSide *m_previewSide = nullptr;
 };

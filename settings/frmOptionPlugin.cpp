@@ -1,21 +1,54 @@
 // The ticket plugin on the options dialog's ticket preview page.
 #include "settings/frmOption.h"
 
+#include "platform/MessageBox.h"
+#include "reslib/Choosers.h"
+#include "reslib/TicketHost.h"
+#include "settings/PluginProperties.h"
+#include "settings/TicketPreviewSide.h"
+
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 
-void frmOption::SetPlgin(const QString &path)
+int32_t frmOption::SetPlgin(const QString &path)
 {
-    Q_UNUSED(path);
+    if (path.isEmpty())
+        return 0;
+    PluginInfo info{};
+    if (Kavra4_GetPlgInfo(path, info) == 0)
+        return 0; // the page keeps what it showed
+    Kavra4_SetPlgComment(path, m_txtPlginComment);
+    m_list1->clear();
+    m_list1->addItems(pluginPropertyLines(info));
+    if (m_previewSide) {
+        m_previewSide->setPreviewSize(info.width, info.height);
+        if (info.corpCount >= 1)
+            Kavra4_SetCorpAddList(path, m_previewSide->companyList());
+    }
+    return 2;
 }
 
 void frmOption::Command1_Click()
 {
+    const QString path = Kavra3FileDlg(this, 0,
+                                       fileDlgFilter({QStringLiteral("整理券プラグイン(*.4SP)"), QStringLiteral("*.4SP")}),
+                                       QString(), QStringLiteral("プラグインの選択"));
+    if (path.isEmpty())
+        return;
+    if (m_previewSide)
+        m_previewSide->companyList()->clear();
+    if (SetPlgin(path) != 0)
+        m_txtSeiriPlgDir->setText(path);
+    else
+        messageBoxes().critical(this, QStringLiteral("プラグインロードエラー"),
+                                QStringLiteral("指定したファイルはプラグインでないか、内容が不正です"));
 }
 
 void frmOption::Command11_Click()
 {
+    // The company list and the picture's size stay as they are.
     m_txtSeiriPlgDir->clear();
     m_list1->clear();
     m_txtPlginComment->clear();

@@ -5,7 +5,6 @@
 
 #include <QFontDatabase>
 #include <QFontMetrics>
-#include <QPainterPath>
 #include <QPainter>
 
 namespace ticket {
@@ -52,27 +51,16 @@ void drawText(QPainter &p, const TicketPlugin &plugin, const TextElement &t, con
         return;
     }
     // A face without a bold cut: Qt's synthetic bold stops at large sizes,
-    // and a ticket's number is large, so the outline is thickened here.
-    const QFontMetricsF fm(font);
-    const qreal w = fm.horizontalAdvance(text);
-    qreal x = t.box.left();
-    if (t.align & Qt::AlignHCenter)
-        x += (t.box.width() - w) / 2;
-    else if (t.align & Qt::AlignRight)
-        x += t.box.width() - w;
-    qreal y = t.box.top() + fm.ascent();
-    if (t.align & Qt::AlignVCenter)
-        y += (t.box.height() - fm.height()) / 2;
-    else if (t.align & Qt::AlignBottom)
-        y += t.box.height() - fm.height();
-    QPainterPath path;
-    path.addText(QPointF(x, y), font, text);
+    // and a ticket's number is large, so the strokes are widened by drawing
+    // the text again a pixel further right, as a thermal head would.
+    const int strength = std::max(1, (font.pixelSize() + 10) / 20);
+    font.setBold(false);
     p.save();
     p.setClipRect(t.box, Qt::IntersectClip);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(QPen(t.color, std::max(0.6, font.pixelSize() / 22.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(t.color);
-    p.drawPath(path);
+    p.setFont(font);
+    p.setPen(t.color);
+    for (int dx = 0; dx <= strength; ++dx)
+        p.drawText(t.box.translated(dx - strength / 2, 0), int(t.align) | Qt::TextSingleLine, text);
     p.restore();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/RuntimeError.h"
 #include "console/ConsoleLayout.h"
 #include "console/ConsoleWidgets.h"
+#include "console/SeirikenPreview.h"
 #include "console/frmCtl.h"
 #include "settings/frmOption.h"
 #include "platform/SoundCommands.h"
@@ -389,11 +390,6 @@ void TestFrmCtl::windowAndLoad()
     QCOMPARE(rig.w<QGroupBox>(QStringLiteral("grpM_Tape"))->title(), QStringLiteral("音合使用不可"));
     QVERIFY(!rig.w(QStringLiteral("grpM_Tape"))->isEnabled());
     QVERIFY(rig.w<QPushButton>(QStringLiteral("Option4(0)"))->isChecked());
-    // What does nothing yet is disabled and says so.
-    for (const char *name : {"Check4"}) {
-        QVERIFY2(!rig.w(QLatin1String(name))->isEnabled(), name);
-        QCOMPARE(rig.w(QLatin1String(name))->toolTip(), QStringLiteral("準備中です（まだ使えません）"));
-    }
     QCOMPARE(rig.w<QLabel>(QStringLiteral("Label1(0)"))->text(), QStringLiteral("1"));
     QCOMPARE(rig.w<QLabel>(QStringLiteral("Label1(1)"))->text(), QStringLiteral("0"));
 }
@@ -649,8 +645,8 @@ void TestFrmCtl::routeSettingFromLists()
     QCOMPARE(call.routeNumber, 12);
     QCOMPARE(int(call.stopNumber), 3);
     QCOMPARE(int(call.companyIndex), -1);
-    auto *preview = rig.w<QLabel>(QStringLiteral("picSeirikenPrev"));
-    const QImage picture = preview->pixmap().toImage();
+    auto *preview = rig.w<SeirikenPreview>(QStringLiteral("picSeirikenPrev"));
+    const QImage picture = preview->picture();
     QCOMPARE(picture.size(), preview->size());
     QCOMPARE(picture.pixelColor(10, 10), QColor(Qt::white));
 }

@@ -37,6 +37,8 @@ private slots:
 
     void dialogShowsAndReturnsSettings();
     void dialogListensWithWhatItShows();
+    void engineDialogListensAndKeeps_data();
+    void engineDialogListensAndKeeps();
 
     void speaksToTheEndAndCleansUp();
     void stopEndsAtOnce();
@@ -261,6 +263,47 @@ void tst_JTalkSpeech::dialogListensWithWhatItShows()
     QCOMPARE(heard.size(), size_t(1));
     QCOMPARE(heard[0], (VoiceSettings{u"/v/one.htsvoice"_qs, 1.0, -6.0, 0.0}));
     QVERIFY(!dlg.isVisible()); // listening does not close it
+}
+
+void tst_JTalkSpeech::engineDialogListensAndKeeps_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("OK keeps") << true;
+    QTest::newRow("キャンセル drops") << false;
+}
+
+// "調整" as the user meets it: the engine's dialog, "試聴" speaking with what
+// it shows, OK keeping it in the engine and its file.
+void tst_JTalkSpeech::engineDialogListensAndKeeps()
+{
+    QFETCH(bool, ok);
+    jtalk::Installation inst = m_inst;
+    if (!inst.ok()) { // the dialog still works; only the listening cannot be heard
+        inst.program = u"/bin/false"_qs;
+        inst.dictionary = u"/d"_qs;
+        inst.voices = {u"/v/one.htsvoice"_qs};
+        inst.missing.clear();
+    }
+    QFile::remove(jtalk::voiceSettingsPath());
+    JTalkSpeech e(inst, {});
+    int statusWhileListening = -2;
+    QTimer::singleShot(0, this, [&] {
+        auto *dlg = qobject_cast<SpeechSettingsDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dlg);
+        QCOMPARE(dlg->windowTitle(), u"音声の調節"_qs);
+        dlg->findChild<QDoubleSpinBox *>(u"spnSpeed"_qs)->setValue(1.5);
+        dlg->findChild<QPushButton *>(u"cmdListen"_qs)->click();
+        statusWhileListening = e.status();
+        dlg->findChild<QPushButton *>(ok ? u"cmdOK"_qs : u"cmdCancel"_qs)->click();
+    });
+    e.settingsDialog(nullptr, u"音声の調節"_qs);
+    QVERIFY(statusWhileListening != -2);
+    if (m_inst.ok())
+        QCOMPARE(statusWhileListening, int(SpeechEngine::Speaking));
+    QCOMPARE(e.status() == SpeechEngine::Speaking, false); // closing the dialog ends the listening
+    QCOMPARE(e.settings().speed, ok ? 1.5 : 1.0);
+    QCOMPARE(jtalk::loadVoiceSettings().speed, ok ? 1.5 : 1.0);
+    QCOMPARE(tempFiles(), QStringList());
 }
 
 void tst_JTalkSpeech::speaksToTheEndAndCleansUp()

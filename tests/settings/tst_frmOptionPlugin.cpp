@@ -1,0 +1,223 @@
+#include "MessageBoxRecorder.h"
+
+#include "reslib/Choosers.h"
+#include "settings/TicketPreviewSide.h"
+#include "settings/frmOption.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString sample(const QString &name)
+{
+    return QStringLiteral(FAREBOARD_SOURCE_DIR "/samples/tickets/") + name;
+}
+
+// The file chooser answers with a set path ("" = cancelled) and records what it was asked.
+class FileAnswer : public ResDialogs {
+public:
+    FileAnswer() { setResDialogs(this); }
+    ~FileAnswer() override { setResDialogs(nullptr); }
+    QString folder(QWidget *, const QString &) override { return {}; }
+    QString file(QWidget *, const QStringList &nameFilters, const QString &title) override
+    {
+        asked << title + u'|' + nameFilters.join(u';');
+        return answer;
+    }
+    bool colour(QWidget *, Rgb &, Rgb *) override { return false; }
+    QDate date(QWidget *, const QDate &) override { return {}; }
+    void textBox(QWidget *, const QString &) override {}
+    QString answer;
+    QStringList asked;
+};
+
+// The console side: a company list and the picture's size.
+class FakeSide : public TicketPreviewSide {
+public:
+    QComboBox *companyList() override { return &companies; }
+    void setPreviewSize(int width, int height) override { size = QSize(width, height); }
+    QComboBox companies;
+    QSize size;
+};
+
+struct Page {
+    Page()
+    {
+        dialog.setTicketPreviewSide(&side);
+        Options o = dialog.options();
+        o.seiriken.previewOn = 1;
+        dialog.setOptions(o);
+    }
+    template<typename T>
+    T *w(const QString &name) const
+    {
+        T *found = dialog.findChild<T *>(name);
+        if (!found)
+            qFatal("no control %s", qPrintable(name));
+        return found;
+    }
+    QString path() const { return w<QLineEdit>(u"txtSeiriPlgDir"_s)->text(); }
+    QStringList lines() const
+    {
+        QStringList out;
+        const auto *list = w<QListWidget>(u"List1"_s);
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text();
+        return out;
+    }
+    QString remarks() const { return w<QPlainTextEdit>(u"txtPlginComment"_s)->toPlainText(); }
+    void choose(const QString &file)
+    {
+        chooser.answer = file;
+        QTest::mouseClick(w<QPushButton>(u"Command1"_s), Qt::LeftButton);
+    }
+
+    FileAnswer chooser;
+    MessageBoxRecorder boxes;
+    FakeSide side;
+    frmOption dialog;
+};
+
+} // namespace
+
+class TestFrmOptionPlugin : public QObject {
+    Q_OBJECT
+private slots:
+    void choosingASample_data();
+    void choosingASample();
+    void cancelChangesNothing();
+    void aBadFileGivesTheBoxAndKeepsThePage();
+    void aPluginWithoutCompaniesEmptiesTheList();
+    void clearKeepsCompaniesAndSize();
+    void setPlginResults();
+};
+
+void TestFrmOptionPlugin::choosingASample_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QStringList>("companies");
+    QTest::addColumn<QString>("firstRemark");
+
+    QTest::newRow("plain") << u"plain.4SP"_s << 6 << QSize(220, 93) << QStringList() << u"番号だけを大きく印字する整理券です。"_s;
+    QTest::newRow("dated") << u"dated.4SP"_s << 6 << QSize(220, 93) << QStringList()
+                           << u"日付、時刻、乗車した停留所名と系統番号を印字します。"_s;
+    QTest::newRow("barcode") << u"barcode.4SP"_s << 10 << QSize(220, 116) << QStringList{u"西都バス"_s, u"東浜交通"_s}
+                             << u"NW-7 のバーコードに系統番号（3けた）・往復フラグ・停留所番号（2けた）を入れます。"_s;
+    QTest::newRow("itf") << u"itf.4SP"_s << 10 << QSize(120, 116) << QStringList()
+                         << u"縦長の整理券です。上下どちらから読み取り機に入れても読めるよう、"_s;
+}
+
+void TestFrmOptionPlugin::choosingASample()
+{
+    QFETCH(QString, file);
+    QFETCH(int, lines);
+    QFETCH(QSize, size);
+    QFETCH(QStringList, companies);
+    QFETCH(QString, firstRemark);
+    Page page;
+    page.choose(sample(file));
+
+    QCOMPARE(page.chooser.asked, QStringList{u"プラグインの選択|整理券プラグイン(*.4SP) (*.4SP *.4sp)"_s});
+    QVERIFY(page.boxes.errors.isEmpty());
+    QCOMPARE(page.path(), sample(file));
+    QCOMPARE(page.dialog.options().seiriken.pluginFile, sample(file)); // what the console and the settings file read
+    QCOMPARE(page.lines().size(), lines);
+    QCOMPARE(page.remarks().section(u'\n', 0, 0), firstRemark);
+    QCOMPARE(page.side.size, size);
+    QStringList listed;
+    for (int i = 0; i < page.side.companies.count(); ++i)
+        listed << page.side.companies.itemText(i);
+    QCOMPARE(listed, companies);
+}
+
+void TestFrmOptionPlugin::cancelChangesNothing()
+{
+    Page page;
+    page.choose(sample(u"barcode.4SP"_s));
+    const QStringList lines = page.lines();
+    page.choose(QString());
+    QCOMPARE(page.chooser.asked.size(), 2);
+    QVERIFY(page.boxes.errors.isEmpty());
+    QCOMPARE(page.path(), sample(u"barcode.4SP"_s));
+    QCOMPARE(page.lines(), lines);
+    QCOMPARE(page.side.companies.count(), 2); // not even the company list is cleared
+}
+
+void TestFrmOptionPlugin::aBadFileGivesTheBoxAndKeepsThePage()
+{
+    QTemporaryDir dir;
+    const QString bad = dir.filePath(u"bad.4SP"_s);
+    {
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("ticket-plugin 1\nsize 0 93\n");
+    }
+    for (const QString &file : {bad, dir.path(), sample(u"README.md"_s)}) {
+        Page page;
+        page.choose(sample(u"barcode.4SP"_s));
+        const QStringList lines = page.lines();
+        const QString remarks = page.remarks();
+        page.choose(file);
+        QCOMPARE(page.boxes.errors,
+                 QStringList{u"プラグインロードエラー|指定したファイルはプラグインでないか、内容が不正です"_s});
+        QCOMPARE(page.path(), sample(u"barcode.4SP"_s));
+        QCOMPARE(page.lines(), lines);
+        QCOMPARE(page.remarks(), remarks);
+        QCOMPARE(page.side.size, QSize(220, 116));
+        QCOMPARE(page.side.companies.count(), 0); // cleared before the check
+    }
+}
+
+void TestFrmOptionPlugin::aPluginWithoutCompaniesEmptiesTheList()
+{
+    Page page;
+    page.choose(sample(u"barcode.4SP"_s));
+    QCOMPARE(page.side.companies.count(), 2);
+    page.choose(sample(u"plain.4SP"_s));
+    QCOMPARE(page.lines().last(), u"社名切り替え:---> 不可"_s);
+    QCOMPARE(page.side.companies.count(), 0);
+}
+
+void TestFrmOptionPlugin::clearKeepsCompaniesAndSize()
+{
+    Page page;
+    page.choose(sample(u"barcode.4SP"_s));
+    QTest::mouseClick(page.w<QPushButton>(u"Command11"_s), Qt::LeftButton);
+    QCOMPARE(page.path(), QString());
+    QVERIFY(page.lines().isEmpty());
+    QCOMPARE(page.remarks(), QString());
+    QCOMPARE(page.side.companies.count(), 2);
+    QCOMPARE(page.side.size, QSize(220, 116));
+    // The preview option stays on, with an empty plugin path.
+    QCOMPARE(page.dialog.options().seiriken.previewOn, int16_t(1));
+    QCOMPARE(page.dialog.options().seiriken.pluginFile, QString());
+}
+
+void TestFrmOptionPlugin::setPlginResults()
+{
+    Page page;
+    QCOMPARE(page.dialog.SetPlgin(QString()), 0);
+    QCOMPARE(page.dialog.SetPlgin(u"/nonexistent.4SP"_s), 0);
+    QVERIFY(page.lines().isEmpty());
+    QCOMPARE(page.side.size, QSize());
+    QCOMPARE(page.dialog.SetPlgin(sample(u"dated.4SP"_s)), 2);
+    QCOMPARE(page.lines().size(), 6);
+    QCOMPARE(page.path(), QString()); // only the choice on the page puts the path in
+    QVERIFY(page.boxes.errors.isEmpty());
+}
+
+QTEST_MAIN(TestFrmOptionPlugin)
+#include "tst_frmOptionPlugin.moc"
