@@ -1,7 +1,7 @@
 #include "reslib/TicketHost.h"
 
 #include "platform/Cp932.h"
-#include "ticket/PluginFile.h"
+#include "platform/RegularFile.h"
 #include "ticket/TicketDraw.h"
 
 #include <QComboBox>
@@ -31,6 +31,26 @@ QHash<QString, CacheEntry> &cache()
 
 int g_reads = 0;
 
+QString whyNot(const FileRead &read)
+{
+    switch (read.status) {
+    case FileRead::Status::Ok:
+        break;
+    case FileRead::Status::Missing:
+        return QStringLiteral("no such file");
+    case FileRead::Status::Folder:
+        return QStringLiteral("a folder, not a file");
+    case FileRead::Status::NotRegular:
+        return QStringLiteral("not a regular file");
+    case FileRead::Status::TooLarge:
+        return QStringLiteral("larger than %1 bytes").arg(ticket::kMaxFileBytes);
+    case FileRead::Status::OpenFailed:
+    case FileRead::Status::ReadFailed:
+        return read.error;
+    }
+    return {};
+}
+
 } // namespace
 
 std::shared_ptr<const ticket::TicketPlugin> loadTicketPlugin(const QString &path, QString *error)
@@ -57,11 +77,11 @@ std::shared_ptr<const ticket::TicketPlugin> loadTicketPlugin(const QString &path
     CacheEntry e;
     e.modified = modified;
     e.size = size;
-    const ticket::FileRead read = ticket::readRegularFile(path, ticket::kMaxFileBytes);
-    if (!read.bytes) {
-        e.error = read.error;
+    const FileRead read = readRegularFile(path, ticket::kMaxFileBytes);
+    if (read.status != FileRead::Status::Ok) {
+        e.error = whyNot(read);
     } else {
-        ticket::ParseResult r = ticket::parsePlugin(*read.bytes);
+        ticket::ParseResult r = ticket::parsePlugin(read.bytes);
         if (r.plugin)
             e.plugin = std::make_shared<const ticket::TicketPlugin>(std::move(*r.plugin));
         else

@@ -6,6 +6,7 @@
 #include "sound/mdlSndAPI.h"
 #include "sound/SpeechEngine.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QPointer>
@@ -29,10 +30,14 @@ struct TapeState {
     TapeSeams seams;
 };
 
+// Never destroyed: after exit() (the X server gone, say) the engine must not
+// be torn down while the audio device's own state is already destroyed and
+// its thread still runs. The orderly ends release it: the shut-down, and the
+// application object's end.
 TapeState &state()
 {
-    static TapeState s;
-    return s;
+    static TapeState *s = new TapeState;
+    return *s;
 }
 
 QString osInfo()
@@ -111,6 +116,11 @@ void setTapeSeams(TapeSeams seams)
 
 bool InitSpeech(QGroupBox *group)
 {
+    static bool releaseAtEnd = false;
+    if (!releaseAtEnd && QCoreApplication::instance()) {
+        qAddPostRoutine(ReleaseSpeech);
+        releaseAtEnd = true;
+    }
     TapeState &s = state();
     s.group = group;
     s.engine.reset();

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -139,6 +140,9 @@ void TestSeirikenPreview::toggleWidensWithoutMoving()
     QCOMPARE(rig.toggle()->toolTip(), u"整理券プレビューを隠します"_s);
     // The whole picture lies inside the widened window.
     QVERIFY(rig.ctl->rect().contains(rig.picture()->geometry()));
+    rig.ctl->DispData(2);
+    QDir().mkpath(QStringLiteral(FAREBOARD_BINARY_DIR "/pictures"));
+    rig.ctl->grab().save(QStringLiteral(FAREBOARD_BINARY_DIR "/pictures/console-ticket-preview.png"));
 
     QTest::mouseClick(rig.toggle(), Qt::LeftButton);
     QCOMPARE(rig.ctl->width(), 353);

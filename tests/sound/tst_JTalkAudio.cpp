@@ -16,6 +16,8 @@
 #include <SDL_audio.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -66,6 +68,7 @@ private slots:
     void lineIsHeardWhole();
     void stopSilences();
     void sampleLineAfterItsSound();
+    void exitWhileSpeaking();
 
 private:
     QByteArray output() const;
@@ -161,8 +164,40 @@ void tst_JTalkAudio::sampleLineAfterItsSound()
     ReleaseSpeech();
 }
 
+// exit() while a line is spoken (Qt does so when the X server goes away):
+// the process ends with that status, not in a crash of the teardown.
+void tst_JTalkAudio::exitWhileSpeaking()
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"SDL_AUDIODRIVER"_qs, u"dummy"_qs);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {u"--exit-while-speaking"_qs});
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 3);
+    QVERIFY2(child.readAllStandardOutput().contains("speaking"), "the child did not get to speak");
+}
+
+int exitWhileSpeaking(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QGroupBox group;
+    for (const char *name : {"cmdTapeNext", "cmdTapeBack", "cmdTapeStop", "cmdTapeSet"})
+        (new QPushButton(&group))->setObjectName(QLatin1String(name));
+    InitSpeech(&group);
+    LoadTapeData(QStringLiteral(FAREBOARD_BINARY_DIR "/samples/"), QStringLiteral("1"));
+    TapeNextClick(PreSoundOptions{});
+    QTest::qWait(800);
+    std::printf("speaking\n");
+    std::fflush(stdout);
+    std::exit(3);
+}
+
 int main(int argc, char **argv)
 {
+    if (argc > 1 && qstrcmp(argv[1], "--exit-while-speaking") == 0)
+        return exitWhileSpeaking(argc, argv);
     // This executable's own device: the mix is written to a file, in real time.
     QTemporaryDir dir;
     g_output = dir.filePath(QStringLiteral("speech.raw"));

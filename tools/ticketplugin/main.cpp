@@ -2,7 +2,6 @@
 // fare board accepts a plugin and, if not, on which line and why; "render"
 // draws the ticket into a PNG file with sample values.
 #include "reslib/TicketHost.h"
-#include "ticket/PluginFile.h"
 #include "ticket/TicketDraw.h"
 
 #include <QCommandLineParser>
@@ -21,20 +20,11 @@ void print(FILE *to, const QString &text)
     std::fputs((text + u'\n').toLocal8Bit().constData(), to);
 }
 
-std::optional<ticket::TicketPlugin> load(const QString &path)
+// The plugin as the fare board reads it; a refusal is already on standard
+// error as "FILE:LINE: why".
+std::shared_ptr<const ticket::TicketPlugin> load(const QString &path)
 {
-    const ticket::FileRead read = ticket::readRegularFile(path, ticket::kMaxFileBytes);
-    if (!read.bytes) {
-        print(stderr, path + QStringLiteral(": ") + read.error);
-        return std::nullopt;
-    }
-    ticket::ParseResult r = ticket::parsePlugin(*read.bytes);
-    if (!r.plugin) {
-        print(stderr, r.line > 0 ? QStringLiteral("%1:%2: %3").arg(path).arg(r.line).arg(r.error)
-                                 : path + QStringLiteral(": ") + r.error);
-        return std::nullopt;
-    }
-    return r.plugin;
+    return loadTicketPlugin(path);
 }
 
 QString yesNo(int v)
