@@ -307,29 +307,48 @@ std::optional<double> waveSeconds(const QByteArray &b)
     return std::nullopt;
 }
 
-std::optional<double> mpegSeconds(const QByteArray &b)
+// The frames from the first to the end of the last, their playing time, and
+// the junk between them.
+struct MpegWalk {
+    qsizetype first = -1;
+    qsizetype end = 0;
+    double seconds = 0;
+    qsizetype junk = 0;
+};
+
+MpegWalk walkMpeg(const QByteArray &b)
 {
+    MpegWalk w;
     const qsizetype tag = id3v2Size(b);
     qsizetype at = nextMpegFrame(b, tag);
+    w.first = at;
     if (at < 0)
-        return std::nullopt;
-    // Decoders resync past junk and may find frames there that this reader
-    // does not count (free format): junk counts as the shortest frames.
-    constexpr double kSecondsPerJunkByte = 576.0 / 8000 / 13;
-    qsizetype junk = at - std::min(tag, at);
-    double seconds = 0;
+        return w;
+    w.junk = at - std::min(tag, at);
     while (at >= 0) {
         const auto f = mpegFrame(b, at);
-        seconds += double(f->samples) / f->rate;
+        w.seconds += double(f->samples) / f->rate;
         const qsizetype next = at + f->bytes;
+        w.end = std::min(next, b.size());
         if (next + 4 <= b.size() && mpegFrame(b, next)) {
             at = next;
             continue;
         }
         at = nextMpegFrame(b, next);
-        junk += (at < 0 ? b.size() : at) - std::min(next, b.size());
+        w.junk += (at < 0 ? b.size() : at) - w.end;
     }
-    return seconds + double(junk) * kSecondsPerJunkByte;
+    return w;
+}
+
+std::optional<double> mpegSeconds(const QByteArray &b)
+{
+    const MpegWalk w = walkMpeg(b);
+    if (w.first < 0)
+        return std::nullopt;
+    // Decoders resync past junk and may find frames there that this reader
+    // does not count (free format): junk counts as the shortest frames.
+    constexpr double kSecondsPerJunkByte = 576.0 / 8000 / 13;
+    return w.seconds + double(w.junk) * kSecondsPerJunkByte;
 }
 
 } // namespace
@@ -378,6 +397,20 @@ bool contentMatches(DeviceType type, const QByteArray &b)
     }
     }
     return false;
+}
+
+QByteArray mpegFramesOnly(const QByteArray &content)
+{
+    const MpegWalk w = walkMpeg(content);
+    if (w.first < 0)
+        return {};
+    // A tag of padding only, so the decoder still knows the stream for MPEG.
+    QByteArray out("ID3\x03\x00\x00\x00\x00\x00\x0a", 10);
+    out.append(10, '\0');
+    out.append(content.constData() + w.first, w.end - w.first);
+    // Silence at the end, where the tag reader looks for tags of its own.
+    out.append(128, '\0');
+    return out;
 }
 
 std::optional<double> estimatedSeconds(DeviceType type, const QByteArray &content)

@@ -91,6 +91,8 @@ Mix_Chunk *load(const QString &path, DeviceType type, int &result)
     result = !seconds ? CannotDecode : *seconds > kMaxSoundSeconds ? TooLong : Ok;
     if (result != Ok)
         return nullptr;
+    if (type == DeviceType::MpegVideo)
+        content = mpegFramesOnly(content);
     // One decode at a time: an open made by a timer while another decodes
     // must not run the MIDI renderer twice at once.
     static std::mutex decoding;

@@ -62,6 +62,12 @@ bool contentMatches(DeviceType type, const QByteArray &content);
 // decoded; nullopt when the headers do not tell.
 std::optional<double> estimatedSeconds(DeviceType type, const QByteArray &content);
 
+// What of an MPEG file goes to the decoder: its frames, behind a clean
+// empty tag and before zeros. The mixer's own tag reader misreads broken tags
+// (it reads past its buffers), and no tag is needed to play; empty when
+// there are no frames.
+QByteArray mpegFramesOnly(const QByteArray &content);
+
 } // namespace soundcmd
 
 // The program's interpreter: one mixer channel per alias, the audio device

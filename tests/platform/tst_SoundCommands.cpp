@@ -45,6 +45,7 @@ private slots:
     void refusedFiles_data();
     void refusedFiles();
     void aliasesAreBounded();
+    void mpegGoesToTheDecoderWithoutItsTags();
     void cleanupTestCase() { mixerSoundCommands().send(QStringLiteral("close a")); }
 
 private:
@@ -228,6 +229,27 @@ void tst_SoundCommands::aliasesAreBounded()
         mixerSoundCommands().send(QStringLiteral("close ") + a);
     }
     QVERIFY(refused > 0 && refused < 40);
+}
+
+void tst_SoundCommands::mpegGoesToTheDecoderWithoutItsTags()
+{
+    const QByteArray clean = soundgen::mpegFile(0.05); // a tag of padding, then frames
+    const QByteArray frames = clean.mid(20);
+    // A tag whose frame claims more than the tag holds, a tag inside it, and
+    // tags at the end: the mixer's own tag reader read past its buffer on such.
+    QByteArray broken("ID3\x03\x00\x00\x00\x00\x00\x0aID3\x03\x0a\x00\x00\x00\x00\x00TALB\x00\x00\xf8\x00", 28);
+    broken += frames;
+    broken += QByteArray("APETAGEX") + QByteArray(24, '\x01') + QByteArray("TAG") + QByteArray(125, 'x');
+    const QByteArray fed = mpegFramesOnly(broken);
+    QCOMPARE(fed.left(20), clean.left(20));
+    QCOMPARE(fed.mid(20, frames.size()), frames);
+    QCOMPARE(fed.mid(20 + frames.size()), QByteArray(128, '\0'));
+    QVERIFY(mpegFramesOnly(QByteArray(300, 'x')).isEmpty());
+
+    const QString path = write(QStringLiteral("tagged.mp3"), broken);
+    // "a": an alias known already (the test of the bound used up the rest).
+    QCOMPARE(mixerSoundCommands().send(QStringLiteral("open \"%1\" type mpegvideo alias a wait").arg(path)), 0);
+    QCOMPARE(mixerSoundCommands().send(QStringLiteral("close a")), 0);
 }
 
 QTEST_MAIN(tst_SoundCommands)
