@@ -186,10 +186,12 @@ void JTalkSpeech::startNextPhrase()
             if (m_utt && m_utt->id == id && m_utt->process == p)
                 phraseDone(id);
         });
-        connect(p, &QProcess::errorOccurred, this, [this, id, p](QProcess::ProcessError e) {
+        // Queued, and only while the process lives: a start that fails at once
+        // must not run the next phrase from inside this one's start.
+        connect(p, &QProcess::errorOccurred, p, [this, id, p](QProcess::ProcessError e) {
             if (e == QProcess::FailedToStart && m_utt && m_utt->id == id && m_utt->process == p)
                 phraseDone(id);
-        });
+        }, Qt::QueuedConnection);
         u.process = p;
         p->start();
         return;

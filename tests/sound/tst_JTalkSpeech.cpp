@@ -107,6 +107,9 @@ void tst_JTalkSpeech::longPhraseIsCut()
         pairs += QString::fromUcs4(U"𠮷", 1);
     for (const QString &s : jtalk::splitPhrases(pairs))
         QVERIFY(!s.front().isLowSurrogate() && !s.back().isHighSurrogate());
+    // A line of a whole file's length is spoken only in its beginning.
+    const QStringList huge = jtalk::splitPhrases(QString(100000, QChar(u'あ')) + u"。"_qs);
+    QCOMPARE(huge.join(QString()).size(), jtalk::kSpokenMaxChars);
 }
 
 void tst_JTalkSpeech::trimKeepsTheSoundAndSomeSilence()
