@@ -36,11 +36,14 @@ void drawText(QPainter &p, const TicketPlugin &plugin, const TextElement &t, con
     font.setBold(t.bold);
     font.setPixelSize(t.pixelSize);
     if (t.fit) {
-        // Long stop names shrink rather than run off the ticket.
-        for (int size = t.pixelSize; size > 4; --size) {
+        // Long stop names shrink rather than run off the ticket. The width
+        // scales with the size, so one estimate and a few steps find it.
+        const int advance = QFontMetrics(font).horizontalAdvance(text);
+        if (advance > t.box.width()) {
+            int size = std::max(4, int(qint64(t.pixelSize) * t.box.width() / advance));
             font.setPixelSize(size);
-            if (QFontMetrics(font).horizontalAdvance(text) <= t.box.width())
-                break;
+            for (int step = 0; step < 8 && size > 4 && QFontMetrics(font).horizontalAdvance(text) > t.box.width(); ++step)
+                font.setPixelSize(--size);
         }
     }
     p.setRenderHint(QPainter::TextAntialiasing, true);
