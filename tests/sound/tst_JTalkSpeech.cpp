@@ -248,6 +248,9 @@ void tst_JTalkSpeech::dialogShowsAndReturnsSettings()
     dlg.findChild<QDoubleSpinBox *>(u"spnPitch"_qs)->setValue(-3.5);
     voice->setCurrentIndex(0);
     QCOMPARE(dlg.settings(), (VoiceSettings{u"/v/one.htsvoice"_qs, 2.0, -2.0, -3.5}));
+    // For a person to look at.
+    QDir().mkpath(QStringLiteral(FAREBOARD_BINARY_DIR "/pictures"));
+    dlg.grab().save(QStringLiteral(FAREBOARD_BINARY_DIR "/pictures/speech-settings.png"));
     // A voice that is no longer installed: the first one.
     SpeechSettingsDialog gone(nullptr, u"t"_qs, voices, {u"/v/gone.htsvoice"_qs, 1.0, 0.0, 0.0});
     QCOMPARE(gone.settings().voice, voices[0]);
