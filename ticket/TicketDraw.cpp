@@ -54,16 +54,23 @@ void drawText(QPainter &p, const TicketPlugin &plugin, const TextElement &t, con
         return;
     }
     // A face without a bold cut: Qt's synthetic bold stops at large sizes,
-    // and a ticket's number is large, so the strokes are widened by drawing
-    // the text again a pixel further right, as a thermal head would.
-    const int strength = std::max(1, (font.pixelSize() + 10) / 20);
+    // and a ticket's number is large, so the strokes are widened by laying
+    // the text down again a pixel further right, as a thermal head would.
+    // The text is drawn once, into the box; the copies are plain blits.
+    const int strength = std::clamp((t.pixelSize + 10) / 20, 1, 4);
     font.setBold(false);
+    QImage ink(t.box.size(), QImage::Format_ARGB32_Premultiplied);
+    ink.fill(Qt::transparent);
+    QPainter ip(&ink);
+    ip.setRenderHint(QPainter::TextAntialiasing, true);
+    ip.setFont(font);
+    ip.setPen(t.color);
+    ip.drawText(QRect(QPoint(0, 0), t.box.size()), int(t.align) | Qt::TextSingleLine, text);
+    ip.end();
     p.save();
     p.setClipRect(t.box, Qt::IntersectClip);
-    p.setFont(font);
-    p.setPen(t.color);
     for (int dx = 0; dx <= strength; ++dx)
-        p.drawText(t.box.translated(dx - strength / 2, 0), int(t.align) | Qt::TextSingleLine, text);
+        p.drawImage(t.box.topLeft() + QPoint(dx - strength / 2, 0), ink);
     p.restore();
 }
 
