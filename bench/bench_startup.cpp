@@ -128,7 +128,8 @@ int main(int argc, char **argv)
     std::printf("  bare Qt window   %8.1f ms\n", bare);
     std::printf("  bare + Japanese  %8.1f ms (one label)\n", text);
     std::printf("  fare panel       %8.1f ms\n", panel);
-    std::printf("  ratio            %8.2f x (goal: at most 1.5 x)\n", panel / bare);
+    std::printf("  against bare     %8.2f x\n", panel / bare);
+    std::printf("  against Japanese %8.2f x (goal: at most 1.3 x)\n", panel / text);
     const double route = routeSettingMs(argc, argv, 20);
     std::printf("route setting without its 3000 ms pause (46 stops, median of 20): %.2f ms\n", route);
     return 0;

@@ -43,6 +43,36 @@ void BM_DrawSeiriken(benchmark::State &state)
 }
 BENCHMARK(BM_DrawSeiriken);
 
+// The most a plugin may ask of one drawing: a 2000 x 2000 ticket, 1000 bold
+// texts at 500 px of 250 characters each, covering it 32 times over.
+void BM_DrawLargestAllowed(benchmark::State &state)
+{
+    QByteArray file = "ticket-plugin 1\nsize 2000 2000\n";
+    const QString chars = QStringLiteral("整理券停留所前駅市役所病院中央東西南北");
+    for (int i = 0; i < 1000; ++i) {
+        QString text;
+        for (int k = 0; k < 250; ++k)
+            text += chars[(i * 7 + k * 3) % chars.size()];
+        file += QStringLiteral("text %1 %2 400 320 \"%3\" size=500 bold\n")
+                    .arg((i * 37) % 1600)
+                    .arg((i * 53) % 1680)
+                    .arg(text)
+                    .toUtf8();
+    }
+    const ticket::ParseResult r = ticket::parsePlugin(file);
+    if (!r.plugin) {
+        state.SkipWithError(qPrintable(r.message()));
+        return;
+    }
+    ticket::TicketValues v;
+    QImage img(2000, 2000, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter p(&img);
+        ticket::drawTicket(p, *r.plugin, v);
+    }
+}
+BENCHMARK(BM_DrawLargestAllowed)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)

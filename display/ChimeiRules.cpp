@@ -108,17 +108,6 @@ DotFace chimeiFace(int fontMode, const QString &unit)
     }
 }
 
-QStringList chimeiFontModeNames()
-{
-    return {
-        QStringLiteral("ゴシック体"),
-        QStringLiteral("明朝体"),
-        QStringLiteral("漢字はゴシック、それ以外は明朝"),
-        QStringLiteral("漢字は明朝、それ以外はゴシック"),
-        QStringLiteral("英数字はゴシック、それ以外は明朝"),
-    };
-}
-
 void putDots(QImage &canvas, int x, int y, const QImage &raster, bool transposed, QRgb color)
 {
     const int w = canvas.width();

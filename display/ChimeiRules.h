@@ -68,9 +68,6 @@ int cp932Code(const QString &unit);
 // Face of a unit by the face rule (FontMode) and the unit's own first character.
 DotFace chimeiFace(int fontMode, const QString &unit);
 
-// Names of the face rules, index = FontMode, as the settings offer them.
-QStringList chimeiFontModeNames();
-
 // Only an exactly black raster pixel becomes a dot.
 inline bool isDotPixel(QRgb pixel)
 {

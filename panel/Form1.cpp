@@ -98,8 +98,15 @@ void Form1::Form_Load(const PanelStartup &startup)
     // 3. The options dialog is made already and stays hidden.
     // 4. The control panel, modeless, on top.
     if (ctl) {
+        // Shown now, painted after the panel's first paint: the panel is
+        // what the start waits for (paintEvent lets the console follow).
+        ctl->setUpdatesEnabled(false);
+        m_consolePaintHeld = true;
         ctl->show();
         ctl->raise();
+        // Should the panel never be painted (hidden, off-screen), the
+        // console does not wait for ever.
+        QTimer::singleShot(kConsolePaintWaitMs, this, [this] { releaseConsolePaint(); });
     }
     // 5, 6. Panel at the top-left corner, control panel at the bottom-right.
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
@@ -273,8 +280,19 @@ void Form1::closeEvent(QCloseEvent *event)
         QMetaObject::invokeMethod(m_console, &QWidget::close, Qt::QueuedConnection);
 }
 
+void Form1::releaseConsolePaint()
+{
+    if (!m_consolePaintHeld)
+        return;
+    m_consolePaintHeld = false;
+    if (m_console)
+        m_console->setUpdatesEnabled(true);
+}
+
 void Form1::paintEvent(QPaintEvent *)
 {
+    if (m_consolePaintHeld) // the next frame
+        QTimer::singleShot(0, this, [this] { releaseConsolePaint(); });
     if (m_picture.isNull())
         return;
     QPainter p(this);

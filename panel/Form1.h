@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QTimer>
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -107,7 +108,11 @@ private:
     QTimer m_timer1;
     std::array<QImage, 3> m_imgRes;
     QImage m_picture;
-    QWidget *m_console = nullptr;
+    QPointer<QWidget> m_console;
+    // The console's first paint waits for the panel's (Form_Load).
+    bool m_consolePaintHeld = false;
+    static constexpr int kConsolePaintWaitMs = 500;
+    void releaseConsolePaint();
     // Dragging by hand where the system refuses to move the window.
     bool m_dragging = false;
     QPoint m_dragOffset;

@@ -25,7 +25,8 @@ QFont letteringFont(int pixelSize)
     f.setFamilies(QStringList{QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"), QStringLiteral("IPAPMincho")});
     f.setPixelSize(pixelSize);
     f.setBold(true);
-    f.setStyleStrategy(QFont::PreferAntialias);
+    // The IPA faces hold all the lettering: no search through other faces.
+    f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoFontMerging));
     return f;
 }
 

@@ -1,5 +1,7 @@
 #include "panel/SeirikenLabels.h"
 
+#include "platform/Fonts.h"
+
 #include <QStringList>
 
 QString toFullWidth(const QString &text)
@@ -70,5 +72,8 @@ QFont labelFont(const LabelFace &face)
     // the proportional system gothic.
     f.setFamilies(QStringList{face.face, QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
     f.setPointSize(face.pointSize);
+    // A stand-in holds every digit the labels show: no search through other faces.
+    if (!faceInstalled(face.face))
+        f.setStyleStrategy(QFont::NoFontMerging);
     return f;
 }

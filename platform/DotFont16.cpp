@@ -1,6 +1,7 @@
 #include "platform/DotFont16.h"
 
-#include <QFile>
+#include "platform/RegularFile.h"
+
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -95,22 +96,21 @@ DotFont16::~DotFont16() = default;
 bool DotFont16::open(const QString &path)
 {
     d = std::make_unique<Impl>();
-    if (!library() || !QFile::exists(path))
+    if (!library())
         return false;
+    // The face files are a few hundred kilobytes; a FIFO or a device at the
+    // path would block or never end.
+    constexpr qint64 kMaxFaceFile = 16 * 1024 * 1024;
+    const FileRead file = readRegularFile(path, kMaxFaceFile);
+    if (file.status != FileRead::Status::Ok)
+        return false;
+    d->data = path.endsWith(QLatin1String(".gz")) ? gunzip(file.bytes) : file.bytes;
     FT_Face face = nullptr;
-    if (path.endsWith(QLatin1String(".gz"))) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        d->data = gunzip(file.readAll());
-        if (d->data.isEmpty()
-            || FT_New_Memory_Face(library(), reinterpret_cast<const FT_Byte *>(d->data.constData()),
-                                  FT_Long(d->data.size()), 0, &face)
-                != 0)
-            return false;
-    } else if (FT_New_Face(library(), QFile::encodeName(path).constData(), 0, &face) != 0) {
+    if (d->data.isEmpty()
+        || FT_New_Memory_Face(library(), reinterpret_cast<const FT_Byte *>(d->data.constData()),
+                              FT_Long(d->data.size()), 0, &face)
+            != 0)
         return false;
-    }
     // No character map is selected by default: the file has just one.
     if (face->num_charmaps < 1 || FT_Set_Charmap(face, face->charmaps[0]) != 0) {
         FT_Done_Face(face);

@@ -154,6 +154,7 @@ void Kavra4_SetCorpAddList(const QString &path, QComboBox *list)
         return;
     list->clear();
     list->addItems(plugin->companies);
+    list->setCurrentIndex(-1); // none chosen until the operator picks one
 }
 
 void Kavra4_DrawSeiriken(const QString &path, QPainter *dc, const QByteArray &stopName,

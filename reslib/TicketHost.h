@@ -43,7 +43,8 @@ int32_t Kavra4_GetPlgInfo(const QString &path, PluginInfo &info);
 // QLineEdit), one remark per line. Nothing changes for a bad plugin.
 void Kavra4_SetPlgComment(const QString &path, QWidget *textBox);
 
-// The list then holds the plugin's company names in the plugin's order.
+// The list then holds the plugin's company names in the plugin's order, none
+// of them chosen.
 void Kavra4_SetCorpAddList(const QString &path, QComboBox *list);
 
 // Draws the ticket into the painter's device at (0, 0). Texts are code page

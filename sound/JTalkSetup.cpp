@@ -216,7 +216,9 @@ QStringList splitPhrases(const QString &text)
             phrases << p;
         current.clear();
     };
-    const qsizetype n = text.size();
+    qsizetype n = std::min<qsizetype>(text.size(), kSpokenMaxChars);
+    if (n > 0 && n < text.size() && text[n - 1].isHighSurrogate())
+        --n;
     for (qsizetype i = 0; i < n; ++i) {
         QChar c = text[i];
         if (c.category() == QChar::Other_Control || c == QChar::LineSeparator

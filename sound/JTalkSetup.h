@@ -61,7 +61,9 @@ QStringList arguments(const Installation &inst, const VoiceSettings &s, const QS
 // phrases that are spoken one after another; line ends and control
 // characters become spaces (the engine reads one line only); phrases with
 // nothing to read are left out; a phrase longer than kPhraseMaxChars is cut.
+// Only the first kSpokenMaxChars characters of a line are spoken.
 constexpr int kPhraseMaxChars = 100;
+constexpr int kSpokenMaxChars = 2000;
 QStringList splitPhrases(const QString &text);
 
 // Interleaved 16-bit audio: the sample range [first, last) that holds the

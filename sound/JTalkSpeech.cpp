@@ -30,6 +30,10 @@ constexpr int kLeadMs = 150;
 constexpr int kTailMs = 300;
 constexpr int kLastTailMs = 100;
 constexpr int kLoud = 200;
+// The engine's peaks are about -7 dBFS; at half volume the speech sits near
+// the sound channels (a quarter each) and all of them together stay clear
+// of clipping in practice.
+constexpr int kVolume = MIX_MAX_VOLUME / 2;
 
 // The mixer plays this silence on the channel for as long as the speech
 // lasts; the effect replaces it with the phrases.
@@ -135,7 +139,7 @@ void JTalkSpeech::speakWith(const QString &text, const jtalk::VoiceSettings &set
     m_feed->firstAudioNs = &m_firstAudioNs;
     m_channel = ch;
     Mix_HaltChannel(ch);
-    Mix_Volume(ch, MIX_MAX_VOLUME);
+    Mix_Volume(ch, kVolume);
     if (!Mix_RegisterEffect(ch, &JTalkSpeech::effect, &JTalkSpeech::effectDone, m_feed.get())
         || Mix_PlayChannel(ch, silence, -1) != ch) {
         Mix_HaltChannel(ch);
@@ -182,10 +186,12 @@ void JTalkSpeech::startNextPhrase()
             if (m_utt && m_utt->id == id && m_utt->process == p)
                 phraseDone(id);
         });
-        connect(p, &QProcess::errorOccurred, this, [this, id, p](QProcess::ProcessError e) {
+        // Queued, and only while the process lives: a start that fails at once
+        // must not run the next phrase from inside this one's start.
+        connect(p, &QProcess::errorOccurred, p, [this, id, p](QProcess::ProcessError e) {
             if (e == QProcess::FailedToStart && m_utt && m_utt->id == id && m_utt->process == p)
                 phraseDone(id);
-        });
+        }, Qt::QueuedConnection);
         u.process = p;
         p->start();
         return;

@@ -33,6 +33,7 @@ SpeechSettingsDialog::SpeechSettingsDialog(QWidget *owner, const QString &title,
     setObjectName(QStringLiteral("SpeechSettingsDialog"));
     setWindowTitle(title);
     setModal(true);
+    setMinimumWidth(320);
 
     m_voice = new QComboBox(this);
     m_voice->setObjectName(QStringLiteral("cboVoice"));

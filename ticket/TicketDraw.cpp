@@ -36,11 +36,14 @@ void drawText(QPainter &p, const TicketPlugin &plugin, const TextElement &t, con
     font.setBold(t.bold);
     font.setPixelSize(t.pixelSize);
     if (t.fit) {
-        // Long stop names shrink rather than run off the ticket.
-        for (int size = t.pixelSize; size > 4; --size) {
+        // Long stop names shrink rather than run off the ticket. The width
+        // scales with the size, so one estimate and a few steps find it.
+        const int advance = QFontMetrics(font).horizontalAdvance(text);
+        if (advance > t.box.width()) {
+            int size = std::max(4, int(qint64(t.pixelSize) * t.box.width() / advance));
             font.setPixelSize(size);
-            if (QFontMetrics(font).horizontalAdvance(text) <= t.box.width())
-                break;
+            for (int step = 0; step < 8 && size > 4 && QFontMetrics(font).horizontalAdvance(text) > t.box.width(); ++step)
+                font.setPixelSize(--size);
         }
     }
     p.setRenderHint(QPainter::TextAntialiasing, true);
@@ -51,16 +54,23 @@ void drawText(QPainter &p, const TicketPlugin &plugin, const TextElement &t, con
         return;
     }
     // A face without a bold cut: Qt's synthetic bold stops at large sizes,
-    // and a ticket's number is large, so the strokes are widened by drawing
-    // the text again a pixel further right, as a thermal head would.
-    const int strength = std::max(1, (font.pixelSize() + 10) / 20);
+    // and a ticket's number is large, so the strokes are widened by laying
+    // the text down again a pixel further right, as a thermal head would.
+    // The text is drawn once, into the box; the copies are plain blits.
+    const int strength = std::clamp((t.pixelSize + 10) / 20, 1, 4);
     font.setBold(false);
+    QImage ink(t.box.size(), QImage::Format_ARGB32_Premultiplied);
+    ink.fill(Qt::transparent);
+    QPainter ip(&ink);
+    ip.setRenderHint(QPainter::TextAntialiasing, true);
+    ip.setFont(font);
+    ip.setPen(t.color);
+    ip.drawText(QRect(QPoint(0, 0), t.box.size()), int(t.align) | Qt::TextSingleLine, text);
+    ip.end();
     p.save();
     p.setClipRect(t.box, Qt::IntersectClip);
-    p.setFont(font);
-    p.setPen(t.color);
     for (int dx = 0; dx <= strength; ++dx)
-        p.drawText(t.box.translated(dx - strength / 2, 0), int(t.align) | Qt::TextSingleLine, text);
+        p.drawImage(t.box.topLeft() + QPoint(dx - strength / 2, 0), ink);
     p.restore();
 }
 

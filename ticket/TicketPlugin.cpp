@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <cstdlib>
+
 namespace ticket {
 
 namespace {
@@ -454,16 +456,26 @@ void Parser::check()
                  .arg(m_p.companies.size()));
     }
     const QRect ticket(0, 0, m_p.width, m_p.height);
+    // Bounds the drawing's work: every stop draws the ticket again.
+    const qint64 areaLimit = qint64(kMaxCoverage) * m_p.width * m_p.height;
+    qint64 area = 0;
     for (size_t i = 0; i < m_p.elements.size(); ++i) {
         m_line = m_elementLines[i];
         const Element &e = m_p.elements[i];
         auto outside = [&] {
             fail(QStringLiteral("the element lies outside the %1 x %2 ticket").arg(m_p.width).arg(m_p.height));
         };
+        auto cover = [&](qint64 a) {
+            area += a;
+            if (area > areaLimit)
+                fail(QStringLiteral("the elements up to here cover more than %1 times the ticket").arg(kMaxCoverage));
+        };
         if (const auto *l = std::get_if<LineElement>(&e)) {
             if (l->from.x() > m_p.width || l->to.x() > m_p.width || l->from.y() > m_p.height
                 || l->to.y() > m_p.height)
                 outside();
+            const QPoint d = l->to - l->from;
+            cover(qint64(l->width) * (std::abs(d.x()) + std::abs(d.y()) + 1));
             continue;
         }
         const QRect box = std::visit([](const auto &el) {
@@ -474,6 +486,7 @@ void Parser::check()
         }, e);
         if (!ticket.contains(box))
             outside();
+        cover(qint64(box.width()) * box.height());
         if (const auto *b = std::get_if<BarcodeElement>(&e)) {
             // The widest data this plugin can carry must fit the box.
             TicketValues widest;

@@ -23,6 +23,8 @@ constexpr int kMaxRemarkLines = 200;
 constexpr int kMaxTemplateChars = 256;
 constexpr int kMaxRouteMax = 99999;
 constexpr int kMaxStop = 9999;
+// The element boxes together may cover the ticket this many times over.
+constexpr int kMaxCoverage = 32;
 
 // What a barcode carries.
 enum class BarcodeMode {

@@ -161,6 +161,7 @@ void TestSeirikenPreview::everyStopDrawsItsTicket()
     QCOMPARE(rig.picture()->size(), QSize(220, 116)); // sized to the plugin
     QVERIFY(allWhite(rig.picture()->picture()));
     QCOMPARE(rig.companies()->count(), 2);
+    QCOMPARE(rig.companies()->currentIndex(), -1); // no company until one is picked
     for (int row : {1, 2, 3, 2}) {
         rig.ctl->DispData(row);
         QCOMPARE(rig.picture()->picture(), rig.expected(row, rig.companies()->currentIndex()));

@@ -163,6 +163,12 @@ void TestChimeiCtl_P::tops_data()
     QTest::newRow("seven scrolls on 224") << QStringLiteral("県立中央病院前") << 224 << 194
                                           << Tops{0, 32, 64, 96, 128, 160, 192};
     QTest::newRow("one byte at the top") << QStringLiteral("A") << 192 << 0 << Tops{0};
+    // 13 bytes are six cells: the name stands, its last byte (unit 7, at row
+    // 192) below the canvas; 14 bytes are seven cells and scroll.
+    QTest::newRow("six full-width and one byte stand") << QStringLiteral("中央公園入口A") << 192 << 0
+                                                       << Tops{0, 32, 64, 96, 128, 160};
+    QTest::newRow("six full-width and two bytes scroll") << QStringLiteral("中央公園入口AB") << 224 << 194
+                                                         << Tops{0, 32, 64, 96, 128, 160, 192};
 }
 
 void TestChimeiCtl_P::tops()

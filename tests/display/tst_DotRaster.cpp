@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <iconv.h>
 
 namespace {
@@ -209,6 +211,12 @@ void TestDotRaster::bitmapFaceMissingFileOrGlyph()
 {
     DotFont16 none;
     QVERIFY(!none.open(QStringLiteral("/nonexistent/shnmk16.pcf.gz")));
+    // A FIFO in a face's place is refused at once, not waited on.
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("shnmk16.pcf.gz"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QVERIFY(!none.open(fifo));
+    QVERIFY(!none.open(QStringLiteral("/dev/zero")));
     QImage r = DotRaster16::blankRaster();
     QCOMPARE(none.draw(r, 0, 0, 0x3021), -1);
     DotFont16 kanji;

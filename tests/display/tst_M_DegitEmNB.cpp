@@ -78,6 +78,8 @@ private slots:
     void picturePlayedOntoInclusiveRectangle();
     void pictureStyles();
     void pictureIsTheLastRedraws();
+    void everyLookFieldChangesThePicture_data();
+    void everyLookFieldChangesThePicture();
 };
 
 void TestM_DegitEmNB::initialValues()
@@ -250,6 +252,17 @@ void TestM_DegitEmNB::showSetDlg()
     QCOMPARE(cell.FillZero(), int16_t(3));
     QCOMPARE(cell.redrawCount(), n + 1);
     QCOMPARE(cell.drawnText(), u"000 "_s);
+    // And the cell shows it: its pixels are those of a cell given "000 ".
+    {
+        QImage expected(cell.image().size(), QImage::Format_RGB32);
+        DegitLook look;
+        look.degitStyle = cell.DegitStyle();
+        drawDegitCell(expected, cell.image().size(), look, 4, u"000 "_s);
+        QCOMPARE(cell.image(), expected);
+        QImage blank(cell.image().size(), QImage::Format_RGB32);
+        drawDegitCell(blank, cell.image().size(), look, 4, u"    "_s);
+        QVERIFY(cell.image() != blank);
+    }
 
     // Cancel hands back values outside the setters' ranges: kept as they are,
     // and the cell redraws all the same.
@@ -539,7 +552,8 @@ void TestM_DegitEmNB::pictureStyles()
         cell.setValue(230);
         styles[s] = cell.image();
         pixels::save(styles[s], u"cell_style%1_230"_s.arg(s));
-        QCOMPARE(cell.font().family(), degitFaceName(s));
+        const char *faces[3] = {"M_DegitA", "M_DegitB", "M_DegitC"};
+        QCOMPARE(cell.font().family(), QLatin1String(faces[s]));
     }
     if (!faceInstalled(u"M_DegitA"_s) && !faceInstalled(u"M_DegitB"_s))
         QVERIFY(styles[0] != styles[1]);
@@ -585,6 +599,51 @@ void TestM_DegitEmNB::pictureIsTheLastRedraws()
     other.setValue(1234);
     QCOMPARE(other.image(), expected(DegitLook{8421504, 9868950, 7525112, 1}, u"1234"_s));
     QCOMPARE(cell.image(), expected(look, u"  77"_s));
+}
+
+// Drawings are recorded once per look and text and played again: each field
+// of the look must tell two cells apart, or one would show the other's picture.
+void TestM_DegitEmNB::everyLookFieldChangesThePicture_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::newRow("style") << 0;
+    QTest::newRow("digit count") << 1;
+    QTest::newRow("unlit colour") << 2;
+    QTest::newRow("lit colour") << 3;
+    QTest::newRow("text") << 4;
+    QTest::newRow("back colour") << 5;
+}
+
+void TestM_DegitEmNB::everyLookFieldChangesThePicture()
+{
+    QFETCH(int, field);
+    const QSize size(52, 20);
+    DegitLook look{0x808080, 0x969696, 0x72D2F8, 1};
+    int keta = 4;
+    QString text = u"  12"_s;
+    auto draw = [&] {
+        QImage img(size, QImage::Format_RGB32);
+        drawDegitCell(img, size, look, keta, text);
+        return img;
+    };
+    const QImage first = draw();
+    switch (field) {
+    case 0: look.degitStyle = 0; break;
+    case 1: keta = 3; text = u" 12"_s; break;
+    case 2: look.baseForeColor = 0x00FF00; break;
+    case 3: look.degitForeColor = 0x0000FF; break;
+    case 4: text = u"  13"_s; break;
+    case 5: look.backColor = 0x000000; break;
+    }
+    const QImage second = draw();
+    if (field == 0 && matchFace(degitFaceName(0)).font == matchFace(degitFaceName(1)).font)
+        QSKIP("styles 0 and 1 have the same stand-in face here");
+    QVERIFY(second != first);
+    // And the first look still draws as before.
+    DegitLook firstLook{0x808080, 0x969696, 0x72D2F8, 1};
+    QImage again(size, QImage::Format_RGB32);
+    drawDegitCell(again, size, firstLook, 4, u"  12"_s);
+    QCOMPARE(again, first);
 }
 
 QTEST_MAIN(TestM_DegitEmNB)

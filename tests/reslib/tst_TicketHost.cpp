@@ -206,6 +206,7 @@ void TestTicketHost::remarksAndCompanies()
     QCOMPARE(list.count(), 2);
     QCOMPARE(list.itemText(0), u"西都バス"_s);
     QCOMPARE(list.itemText(1), u"東浜交通"_s);
+    QCOMPARE(list.currentIndex(), -1);
     Kavra4_SetCorpAddList(u"/nonexistent.4SP"_s, &list);
     QCOMPARE(list.count(), 2);
 }

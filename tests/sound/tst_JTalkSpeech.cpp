@@ -107,6 +107,9 @@ void tst_JTalkSpeech::longPhraseIsCut()
         pairs += QString::fromUcs4(U"𠮷", 1);
     for (const QString &s : jtalk::splitPhrases(pairs))
         QVERIFY(!s.front().isLowSurrogate() && !s.back().isHighSurrogate());
+    // A line of a whole file's length is spoken only in its beginning.
+    const QStringList huge = jtalk::splitPhrases(QString(100000, QChar(u'あ')) + u"。"_qs);
+    QCOMPARE(huge.join(QString()).size(), jtalk::kSpokenMaxChars);
 }
 
 void tst_JTalkSpeech::trimKeepsTheSoundAndSomeSilence()
@@ -245,6 +248,9 @@ void tst_JTalkSpeech::dialogShowsAndReturnsSettings()
     dlg.findChild<QDoubleSpinBox *>(u"spnPitch"_qs)->setValue(-3.5);
     voice->setCurrentIndex(0);
     QCOMPARE(dlg.settings(), (VoiceSettings{u"/v/one.htsvoice"_qs, 2.0, -2.0, -3.5}));
+    // For a person to look at.
+    QDir().mkpath(QStringLiteral(FAREBOARD_BINARY_DIR "/pictures"));
+    dlg.grab().save(QStringLiteral(FAREBOARD_BINARY_DIR "/pictures/speech-settings.png"));
     // A voice that is no longer installed: the first one.
     SpeechSettingsDialog gone(nullptr, u"t"_qs, voices, {u"/v/gone.htsvoice"_qs, 1.0, 0.0, 0.0});
     QCOMPARE(gone.settings().voice, voices[0]);

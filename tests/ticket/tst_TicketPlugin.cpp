@@ -103,6 +103,9 @@ void TestTicketPlugin::rejects_data()
     QTest::newRow("zero byte") << (QByteArray("ticket-plugin 1\nsize 9 9\nremark a") + '\0' + "b\n") << 3
                                << u"not a text file"_s;
     QTest::newRow("larger than 1 MB") << QByteArray(kHead + QByteArray(kMaxFileBytes, '#')) << 0 << u"larger than"_s;
+    QTest::newRow("elements covering the ticket 33 times")
+        << QByteArray(kHead + QByteArray("fill 0 0 200 100\n").repeated(33)) << 35
+        << u"the elements up to here cover more than 32 times the ticket"_s;
     QTest::newRow("too many elements")
         << QByteArray(kHead + QByteArray("fill 0 0 1 1\n").repeated(kMaxElements + 1)) << kMaxElements + 3
         << u"more than 1000 elements"_s;
