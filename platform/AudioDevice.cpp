@@ -23,10 +23,12 @@ struct State {
     std::map<int, std::function<void()>> handlers;
 };
 
+// Never destroyed: SDL's audio thread may still report a channel's end
+// while the process runs its exit handlers.
 State &state()
 {
-    static State s;
-    return s;
+    static State *s = new State;
+    return *s;
 }
 
 // Runs on SDL's audio thread: hand the notice to the GUI thread.

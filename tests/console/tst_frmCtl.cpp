@@ -1248,6 +1248,10 @@ void TestFrmCtl::keypadHyphenIsCentred()
     // The same margin above and below, left and right, to a pixel.
     QVERIFY2(std::abs(ink.top() - (9 - ink.bottom())) <= 1, qPrintable(QStringLiteral("rows %1..%2").arg(ink.top()).arg(ink.bottom())));
     QVERIFY2(std::abs(ink.left() - (9 - ink.right())) <= 1, qPrintable(QStringLiteral("columns %1..%2").arg(ink.left()).arg(ink.right())));
+    // Orange, greyed like the fields while the page is locked.
+    QCOMPARE(QColor(img.pixel(ink.center())), QColor(255, 128, 0));
+    rig.w(QStringLiteral("Frame1(1)"))->setEnabled(false);
+    QCOMPARE(QColor(hyphen->grab().toImage().pixel(ink.center())), QColor(0x70, 0x70, 0x70));
 }
 
 QTEST_MAIN(TestFrmCtl)

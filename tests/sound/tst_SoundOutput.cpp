@@ -116,7 +116,8 @@ void tst_SoundOutput::everyTypeIsHeard()
 void tst_SoundOutput::aChannelCutsOnlyItsOwnSound()
 {
     // Steady levels, scaled by the channel volume: sums show overlaps.
-    const QString a = write(QStringLiteral("a.wav"), level(4000, 1.0));
+    // Long enough that a loaded machine still starts the second sound in time.
+    const QString a = write(QStringLiteral("a.wav"), level(4000, 2.0));
     const QString b = write(QStringLiteral("b.wav"), level(8000, 0.3));
     const QString c = write(QStringLiteral("c.wav"), level(16000, 0.3));
     auto levels = [](const std::vector<int16_t> &out) {
@@ -134,7 +135,7 @@ void tst_SoundOutput::aChannelCutsOnlyItsOwnSound()
     PlaySoundFile(a, QStringLiteral("S2"), false, 0);
     QTest::qWait(300);
     PlaySoundFile(b, QStringLiteral("S2"), false, 0);
-    QTest::qWait(1200);
+    QTest::qWait(2200);
     const QList<int> cut = levels(outputSince(from));
     QVERIFY2(!cut.isEmpty(), "silent");
     const int la = cut.first();
@@ -147,7 +148,7 @@ void tst_SoundOutput::aChannelCutsOnlyItsOwnSound()
     PlaySoundFile(a, QStringLiteral("S2"), false, 0);
     QTest::qWait(300);
     PlaySoundFile(c, QStringLiteral("S1"), false, 0);
-    QTest::qWait(1200);
+    QTest::qWait(2200);
     // a, a with c, a again.
     QCOMPARE(levels(outputSince(from)), (QList<int>{la, 5 * la, la}));
 }
@@ -171,14 +172,14 @@ void tst_SoundOutput::syncPlayLastsTheSoundThenTheWait()
 
 void tst_SoundOutput::fourChannelsTogetherDoNotClip()
 {
-    const QString loud = write(QStringLiteral("loud.wav"), level(32767, 1.0));
+    const QString loud = write(QStringLiteral("loud.wav"), level(32767, 2.0));
     waitForSilence();
     const qint64 from = outputSize();
     for (const char *ch : {"S1", "S2", "S3", "S4"}) {
         PlaySoundFile(loud, QLatin1String(ch), false, 0);
-        QTest::qWait(100);
+        QTest::qWait(50);
     }
-    QTest::qWait(1100);
+    QTest::qWait(2100);
     const std::vector<int16_t> out = outputSince(from);
     QVERIFY(!out.empty());
     // The first sound alone, then all four: the sum of four, not full scale cut off.
