@@ -6,6 +6,7 @@
 
 #include "display/M_Degit.h"
 #include "platform/Clock.h"
+#include "platform/Fonts.h"
 #include "settings/CustomColors.h"
 #include "settings/OptionRules.h"
 #include "settings/frmOption.h"
@@ -148,6 +149,13 @@ void TestFrmOption::frame()
     QCOMPARE(r.dlg->windowTitle(), u"オプション"_s);
     QCOMPARE(r.dlg->size(), QSize(638, 374)); // 9570 x 5610 twips
     QCOMPARE(r.dlg->minimumSize(), r.dlg->maximumSize());
+    // The system face, else its stand-in, at 9 points.
+    const QString family = QFontInfo(r.dlg->font()).family();
+    if (faceInstalled(u"ＭＳ Ｐゴシック"_s))
+        QCOMPARE(family, u"ＭＳ Ｐゴシック"_s);
+    else if (faceInstalled(u"IPAPGothic"_s))
+        QCOMPARE(family, u"IPAPGothic"_s);
+    QCOMPARE(r.dlg->font().pointSizeF(), 9.0);
     const Qt::WindowFlags f = r.dlg->windowFlags();
     QVERIFY(!(f & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowMaximizeButtonHint)));
