@@ -262,11 +262,6 @@ void ReleaseSpeech()
     state().engine.reset();
 }
 
-bool FileExists(const QString &path)
-{
-    return regularFileExists(path);
-}
-
 int TapeIndex()
 {
     return state().tapeIndex;

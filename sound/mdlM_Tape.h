@@ -59,8 +59,6 @@ void ShowSpeechSettings(QWidget *owner);
 // Shut-down, after the sound channels are closed: drops the engine.
 void ReleaseSpeech();
 
-bool FileExists(const QString &path);
-
 // The list's state.
 int TapeIndex();
 int TapeLineCount();
