@@ -3,6 +3,7 @@
 // option, the choosers through their seam, the explorer button and "OK".
 #include "MessageBoxRecorder.h"
 #include "ResDialogsDouble.h"
+#include "WhenModal.h"
 
 #include "display/M_Degit.h"
 #include "platform/Clock.h"
@@ -51,19 +52,6 @@ QStringList items(const QComboBox *c)
     for (int i = 0; i < c->count(); ++i)
         out << c->itemText(i);
     return out;
-}
-
-// Runs inspect on the next modal dialog once it is up.
-void whenModal(std::function<void(QWidget *)> inspect)
-{
-    QTimer::singleShot(0, [inspect] {
-        QWidget *m = QApplication::activeModalWidget();
-        if (!m) {
-            whenModal(inspect);
-            return;
-        }
-        inspect(m);
-    });
 }
 
 class UrlRecorder : public QObject {
