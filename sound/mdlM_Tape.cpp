@@ -262,6 +262,11 @@ void ReleaseSpeech()
     state().engine.reset();
 }
 
+bool FileExists(const QString &path)
+{
+    return regularFileExists(path);
+}
+
 int TapeIndex()
 {
     return state().tapeIndex;

@@ -118,6 +118,7 @@ private slots:
     void failuresSilenceTheGroup();
     void readings();
     void stopSettingsRelease();
+    void fileExists();
     void sampleAnnouncements_data();
     void sampleAnnouncements();
 };
@@ -373,6 +374,19 @@ void tst_mdlM_Tape::stopSettingsRelease()
     StopSpeech();
     ShowSpeechSettings(&owner);
     QCOMPARE(rig.take(), QStringList{u"sound /s/one.wav S3 1 0"_qs}); // no engine left to speak
+}
+
+void tst_mdlM_Tape::fileExists()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"a.wav"_qs);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    QVERIFY(FileExists(file));
+    QVERIFY(!FileExists(dir.path()));
+    QVERIFY(!FileExists(dir.filePath(u"b.wav"_qs)));
+    QVERIFY(!FileExists(QString()));
 }
 
 void tst_mdlM_Tape::sampleAnnouncements_data()
