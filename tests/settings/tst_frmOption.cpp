@@ -119,6 +119,7 @@ private slots:
     void disabledValuesStay();
     void everyControlEditsItsOption();
     void loadShowsTheValue();
+    void startColours();
     void folderChooser();
     void fileChoosers_data();
     void fileChoosers();
@@ -580,6 +581,18 @@ void TestFrmOption::loadShowsTheValue()
     r.click(u"Option3(1)"_s);
     QCOMPARE(r.dlg->options().panel.panelsIndividual, kSelected);
     QCOMPARE(r.dlg->options().panel.panelsAutomatic, int16_t(0));
+}
+
+void TestFrmOption::startColours()
+{
+    Rig r;
+    const Options &o = r.dlg->options();
+    QCOMPARE(o.panel.labelColour, (std::array<Rgb, 3>{0xFFFFFF, 0xC0FFC0, 0x80C0FF}));
+    QCOMPARE(o.digit.background, Rgb(0x808080));
+    QCOMPARE(o.digit.unlit, Rgb(0x969696));
+    QCOMPARE(o.digit.lit, Rgb(0x72D2F8)); // red in the lowest byte
+    QCOMPARE(o.chimei.background, Rgb(0x808080));
+    QCOMPARE(o.chimei.text, Rgb(0x00FFFF));
 }
 
 void TestFrmOption::folderChooser()
