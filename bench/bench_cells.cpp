@@ -11,7 +11,7 @@
 #include <QApplication>
 #include <QPainter>
 
-#include "QtBenchmarkMain.h"
+#include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,7 +8,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "QtBenchmarkMain.h"
+#include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +23,26 @@ double processCpuSeconds()
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// A name control where the board has it, on a panel shown on screen.
+struct ShownName {
+    QWidget panel;
+    ChimeiCtl_P name{&panel};
+    ShownName()
+    {
+        panel.resize(200, 240);
+        name.move(80, 20);
+        panel.show();
+        QApplication::processEvents();
+    }
+};
+
+void runEventsFor(int seconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 const QStringList kChars = {
@@ -89,21 +109,15 @@ void BM_ScrollCpuShare(benchmark::State &state)
     const int wait = int(state.range(1));
     const int seconds = 4;
     for (auto _ : state) {
-        QWidget panel;
-        panel.resize(200, 240);
-        ChimeiCtl_P c(&panel);
-        c.move(80, 20);
-        panel.show();
-        QApplication::processEvents();
+        ShownName shown;
+        ChimeiCtl_P &c = shown.name;
         c.setSpeed(int16_t(speed));
         c.setScrollStartWait(wait);
         c.SetChimei(kName16);
         QElapsedTimer wall;
         const double cpu0 = processCpuSeconds();
         wall.start();
-        QEventLoop loop;
-        QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
-        loop.exec();
+        runEventsFor(seconds);
         const double cpu = processCpuSeconds() - cpu0;
         const double w = double(wall.nsecsElapsed()) / 1e9;
         state.SetIterationTime(w);
@@ -216,19 +230,13 @@ void BM_ScrollStepEvenness(benchmark::State &state)
 {
     const int seconds = 4;
     for (auto _ : state) {
-        QWidget panel;
-        panel.resize(200, 240);
-        ChimeiCtl_P c(&panel);
-        c.move(80, 20);
-        panel.show();
-        QApplication::processEvents();
+        ShownName shown;
+        ChimeiCtl_P &c = shown.name;
         c.setSpeed(5);
         c.setScrollStartWait(0);
         c.SetChimei(kName16);
         StepWatch watch(c.canvas());
-        QEventLoop loop;
-        QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
-        loop.exec();
+        runEventsFor(seconds);
         watch.finish();
 
         state.SetIterationTime(seconds);
@@ -254,9 +262,7 @@ void BM_PlainTimerEvenness(benchmark::State &state)
         tick.setTimerType(Qt::PreciseTimer);
         QObject::connect(&tick, &QTimer::timeout, &box, [&box] { box.move(box.x(), box.y() - 1); });
         tick.start(25);
-        QEventLoop loop;
-        QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
-        loop.exec();
+        runEventsFor(seconds);
         state.SetIterationTime(seconds);
         reportSteps(state, watch);
         state.counters.erase("idle_firings_percent"); // not a single-shot timer

@@ -3,6 +3,8 @@
 #include "platform/RegularFile.h"
 #include "route/FareFile.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -35,21 +37,9 @@ QByteArray fullRoute()
     return serializeFareFile(stops);
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
 void BM_PlainRead(benchmark::State &state)
 {
-    for (auto _ : state) {
-        QByteArray bytes = readAll(g_path);
-        benchmark::DoNotOptimize(bytes.data());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * readAll(g_path).size());
+    plainRead(state, g_path);
 }
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMicrosecond);
 
@@ -113,11 +103,8 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     g_path = dir.filePath(QStringLiteral("301.qm3"));
     const QByteArray image = fullRoute();
-    {
-        QFile f(g_path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(image) != image.size())
-            return 1;
-    }
+    if (!writeFile(g_path, image))
+        return 1;
     if (parseFareFile(image).status != FareFile::Status::Ok)
         return 1;
     std::printf("fare file: %d stops, %lld bytes\n", kStopRows, static_cast<long long>(image.size()));

@@ -6,6 +6,8 @@
 #include "tools/qm3/GtfsFeed.h"
 #include "tools/qm3/GtfsImport.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -16,18 +18,6 @@
 namespace {
 
 QString g_feed;
-
-bool write(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 bool makeFeed(const QString &dir)
 {
@@ -59,19 +49,14 @@ bool makeFeed(const QString &dir)
         for (int b = 0; b < 50; ++b)
             rules += "F" + QByteArray::number(qAbs(a - b) % 20) + ",,Z" + QByteArray::number(a) + ",Z"
                      + QByteArray::number(b) + "\n";
-    return write(dir + "/stops.txt", stops) && write(dir + "/routes.txt", routes)
-        && write(dir + "/trips.txt", trips) && write(dir + "/stop_times.txt", times)
-        && write(dir + "/fare_attributes.txt", attrs) && write(dir + "/fare_rules.txt", rules);
+    return writeFile(dir + "/stops.txt", stops) && writeFile(dir + "/routes.txt", routes)
+        && writeFile(dir + "/trips.txt", trips) && writeFile(dir + "/stop_times.txt", times)
+        && writeFile(dir + "/fare_attributes.txt", attrs) && writeFile(dir + "/fare_rules.txt", rules);
 }
 
 void BM_PlainRead(benchmark::State &state)
 {
-    const QString path = g_feed + "/stop_times.txt";
-    for (auto _ : state) {
-        QByteArray bytes = readAll(path);
-        benchmark::DoNotOptimize(bytes.data());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * readAll(path).size());
+    plainRead(state, g_feed + "/stop_times.txt");
 }
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 

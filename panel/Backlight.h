@@ -4,6 +4,7 @@
 // panel shows what they decide.
 #include "platform/Color.h"
 #include "platform/RegularFile.h"
+#include "sound/mdlM_Tape.h"
 #include "settings/Options.h"
 
 #include <QImage>
@@ -44,7 +45,7 @@ struct BacklightOutcome {
 };
 
 struct BacklightFiles {
-    std::function<bool(const QString &)> exists = regularFileExists;
+    std::function<bool(const QString &)> exists = FileExists;
     std::function<PictureLoad(const QString &)> load = loadPanelPicture;
 };
 

@@ -1,16 +1,15 @@
 #include "platform/Clock.h"
 
-namespace {
-Clock *g_clock = nullptr;
-}
+#include "platform/Seam.h"
+
+using ClockSeam = Seam<Clock, SystemClock>;
 
 Clock &appClock()
 {
-    static SystemClock real;
-    return g_clock ? *g_clock : real;
+    return ClockSeam::current();
 }
 
 void setClock(Clock *c)
 {
-    g_clock = c;
+    ClockSeam::replacement = c;
 }

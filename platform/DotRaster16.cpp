@@ -2,9 +2,9 @@
 
 #include "platform/Cp932.h"
 #include "platform/DotFont16.h"
+#include "platform/Fonts.h"
 
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -23,11 +23,6 @@ QImage DotRaster16::blankRaster()
     return img;
 }
 
-bool fontFamilyInstalled(const QString &family)
-{
-    return QFontDatabase::families().contains(family);
-}
-
 // --- outline faces through Qt ---------------------------------------------
 
 QtFontRaster::QtFontRaster(QString gothicFamily, QString minchoFamily)
@@ -42,7 +37,7 @@ QString QtFontRaster::sourceName() const
 
 bool QtFontRaster::available() const
 {
-    return fontFamilyInstalled(m_gothic) && fontFamilyInstalled(m_mincho);
+    return faceInstalled(m_gothic) && faceInstalled(m_mincho);
 }
 
 QFont QtFontRaster::font(DotFace face, bool bold) const

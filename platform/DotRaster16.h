@@ -40,7 +40,7 @@ public:
     QString sourceName() const override;
     void print(QImage &raster, int cx, int cy, const QString &text,
                DotFace face, bool bold) const override;
-    // True when both families are installed under exactly these names.
+    // True when both families are installed under these names (faceInstalled).
     bool available() const;
 
 private:
@@ -75,10 +75,6 @@ private:
     std::unique_ptr<Faces> m_faces;
     std::shared_ptr<const DotRaster16> m_fallback;
 };
-
-// True when the family is installed under exactly this name (Qt would
-// otherwise quietly substitute another face).
-bool fontFamilyInstalled(const QString &family);
 
 // The source for this machine, built once: real system faces, else the
 // shinonome faces, else IPA.

@@ -1,22 +1,21 @@
 #include "platform/MessageBox.h"
 
+#include "platform/Seam.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace {
-MessageBoxes *g_boxes = nullptr;
-}
+using BoxesSeam = Seam<MessageBoxes, QtMessageBoxes>;
 
 MessageBoxes &messageBoxes()
 {
-    static QtMessageBoxes real;
-    return g_boxes ? *g_boxes : real;
+    return BoxesSeam::current();
 }
 
 void setMessageBoxes(MessageBoxes *boxes)
 {
-    g_boxes = boxes;
+    BoxesSeam::replacement = boxes;
 }
 
 void QtMessageBoxes::plain(QWidget *parent, const QString &text)

@@ -1,6 +1,7 @@
 #include "reslib/Choosers.h"
 
 #include "platform/Clock.h"
+#include "platform/Seam.h"
 
 #include <QCalendarWidget>
 #include <QColorDialog>
@@ -13,19 +14,16 @@
 #include <algorithm>
 #include <array>
 
-namespace {
-ResDialogs *g_dialogs = nullptr;
-}
+using DialogsSeam = Seam<ResDialogs, QtResDialogs>;
 
 ResDialogs &resDialogs()
 {
-    static QtResDialogs real;
-    return g_dialogs ? *g_dialogs : real;
+    return DialogsSeam::current();
 }
 
 void setResDialogs(ResDialogs *dialogs)
 {
-    g_dialogs = dialogs;
+    DialogsSeam::replacement = dialogs;
 }
 
 QString QtResDialogs::folder(QWidget *owner, const QString &prompt)

@@ -2,7 +2,9 @@
 
 #include "display/M_Degit.h"
 #include "platform/Clock.h"
+#include "platform/Fonts.h"
 #include "platform/MessageBox.h"
+#include "platform/Twips.h"
 #include "reslib/Choosers.h"
 #include "settings/CustomColors.h"
 #include "settings/OptionRules.h"
@@ -28,21 +30,17 @@
 
 namespace {
 
-constexpr int twips(int t)
-{
-    return (t + 7) / 15;
-}
-
 QString indexed(const char *base, int i)
 {
     return QStringLiteral("%1(%2)").arg(QLatin1String(base)).arg(i);
 }
 
-// The Japanese system face, with the IPA face standing in where it is missing.
+// The Japanese system face or its stand-in. Paths typed by the user may hold
+// characters the face lacks: let Qt look for them elsewhere.
 QFont dialogFont()
 {
-    QFont f;
-    f.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic")});
+    QFont f = faceFont(QStringLiteral("ＭＳ Ｐゴシック"));
+    f.setStyleStrategy(QFont::PreferDefault);
     f.setPointSizeF(9);
     return f;
 }
@@ -149,7 +147,7 @@ frmOption::frmOption(QWidget *parent)
     // A fixed frame with a title only: no system menu, so no close box; a
     // tool window, kept out of the task bar.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(twips(9570), twips(5610));
+    setFixedSize(twipsToPixels(9570), twipsToPixels(5610));
     setFont(dialogFont());
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -186,12 +184,12 @@ void frmOption::buildPages()
     };
     m_pageSelectors = new QButtonGroup(this);
     m_pages = named(new QStackedWidget(this), QStringLiteral("Pages"));
-    m_pages->setGeometry(twips(1455), twips(75), twips(8000), twips(5000));
+    m_pages->setGeometry(TwipRect{1455, 75, 8000, 5000}.toPixels());
     for (int i = 0; i < 6; ++i) {
         auto *selector = named(new WrapButton(QString::fromUtf16(pages[i].selector), this), indexed("Option1", i));
         selector->setCheckable(true);
         selector->setAutoDefault(false);
-        selector->setGeometry(twips(90), twips(pages[i].selectorTop), twips(1250), twips(833));
+        selector->setGeometry(TwipRect{90, pages[i].selectorTop, 1250, 833}.toPixels());
         m_pageSelectors->addButton(selector, i);
         auto *page = named(new QGroupBox(QString::fromUtf16(pages[i].caption)), indexed("Frame", i));
         m_pages->addWidget(page);
@@ -208,7 +206,7 @@ void frmOption::buildPages()
     buildPage5(page(5));
 
     QPushButton *ok = button(this, QStringLiteral("Command4"), QStringLiteral("OK"));
-    ok->setGeometry(twips(7995), twips(5145), twips(1380), twips(375));
+    ok->setGeometry(TwipRect{7995, 5145, 1380, 375}.toPixels());
     connect(ok, &QPushButton::clicked, this, &frmOption::Command4_Click);
 
     AddComboItem();

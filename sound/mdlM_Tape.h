@@ -59,6 +59,8 @@ void ShowSpeechSettings(QWidget *owner);
 // Shut-down, after the sound channels are closed: drops the engine.
 void ReleaseSpeech();
 
+// True for an existing regular file: the announcements and the backlight's
+// user panels both ask this before opening a file.
 bool FileExists(const QString &path);
 
 // The list's state.

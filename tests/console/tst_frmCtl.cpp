@@ -1,5 +1,6 @@
 #include "MessageBoxRecorder.h"
 #include "SpeechRecorder.h"
+#include "WhenModal.h"
 #include "console/QueuedInput.h"
 #include "route/RouteFixtures.h"
 
@@ -214,14 +215,9 @@ struct Rig {
 };
 
 // Closes the next modal dialog once it is up, handing it to inspect first.
-void whenModal(std::function<void(QWidget *)> inspect)
+void closeWhenModal(std::function<void(QWidget *)> inspect)
 {
-    QTimer::singleShot(0, [inspect] {
-        QWidget *m = QApplication::activeModalWidget();
-        if (!m) {
-            whenModal(inspect);
-            return;
-        }
+    whenModal([inspect](QWidget *m) {
         inspect(m);
         m->hide(); // the options dialog ignores close: "OK" is its only way out
     });
@@ -895,7 +891,7 @@ void TestFrmCtl::settingsRestartsStopName()
     rig.setRoute();
     rig.click(QStringLiteral("Check1"));
     bool disabledMeanwhile = false;
-    whenModal([&](QWidget *m) {
+    closeWhenModal([&](QWidget *m) {
         QCOMPARE(m, static_cast<QWidget *>(&rig.options));
         disabledMeanwhile = !rig.panel.window.isEnabled() && !rig.ctl->isEnabled();
     });
@@ -908,7 +904,7 @@ void TestFrmCtl::settingsRestartsStopName()
 
     // Before any route row 1 is empty.
     Rig fresh;
-    whenModal([](QWidget *) {});
+    closeWhenModal([](QWidget *) {});
     fresh.click(QStringLiteral("Command4"));
     QCOMPARE(fresh.panel.chimei, (QStringList{QString(), QString()}));
 }
@@ -929,7 +925,7 @@ void TestFrmCtl::versionBox()
     Rig rig;
     QString shown;
     bool panelDisabled = false;
-    whenModal([&](QWidget *m) {
+    closeWhenModal([&](QWidget *m) {
         shown = m->findChild<QLabel *>(QStringLiteral("lblText"))->text();
         panelDisabled = !rig.panel.window.isEnabled();
         QCOMPARE(m->parentWidget(), rig.ctl.get());
@@ -1137,7 +1133,7 @@ void TestFrmCtl::enterBelongsToAFocusedButton()
     const int settings = rig.log.count(QStringLiteral("chimei 系統選別中"));
     QString versionBox;
     if (focus == QStringLiteral("Command8"))
-        whenModal([&](QWidget *m) { versionBox = m->windowTitle() + u'|' + m->objectName(); });
+        closeWhenModal([&](QWidget *m) { versionBox = m->windowTitle() + u'|' + m->objectName(); });
     QTest::keyClick(rig.w(focus), Qt::Key_Return);
     const int ran = rig.log.count(QStringLiteral("chimei 系統選別中")) - settings + int(rig.boxes.shown.size());
     QCOMPARE(ran, routeSetting ? 1 : 0);

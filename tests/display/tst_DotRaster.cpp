@@ -345,6 +345,10 @@ void TestDotRaster::ipaWithoutSmoothing()
     QVERIFY(inkCount(r, QRect(0, 0, 16, 8)) > 0);
     QCOMPARE(inkCount(r, QRect(0, 8, 16, 8)), 0);
     saveSheet(ipa, QStringLiteral("ipa"));
+    // Installed faces are found case aside, as everywhere else; a name that
+    // is no installed face (Qt would substitute one) is no source.
+    QVERIFY(QtFontRaster(QStringLiteral("ipagothic"), QStringLiteral("IPAMINCHO")).available());
+    QVERIFY(!QtFontRaster(QStringLiteral("IPAGothic"), QStringLiteral("IPAMincho Nonexistent")).available());
 }
 
 void TestDotRaster::systemFacesWhenInstalled()

@@ -28,6 +28,8 @@ void TestFonts::installedFaceIsUsedItself()
     // Names are matched exactly: a substitute the font system would pick
     // for a missing name does not count as installed.
     QVERIFY(!faceInstalled(u"DSEG7 Modern Nonexistent"_s));
+    // Case aside: a face keeps its name however the settings spell it.
+    QVERIFY(faceInstalled(u"dseg7 MODERN"_s));
 }
 
 void TestFonts::segmentFacesHaveStandIns_data()

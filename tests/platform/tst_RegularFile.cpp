@@ -13,6 +13,7 @@ private slots:
     void kinds_data();
     void kinds();
     void unreadableFileTellsWhy();
+    void emptyPathIsNoFile();
 };
 
 namespace {
@@ -52,15 +53,16 @@ void TestRegularFile::kinds_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("regular file at the bound") << "ten bytes" << int(Status::Ok) << QByteArray("0123456789");
-    QTest::newRow("empty file") << "empty" << int(Status::Ok) << QByteArray();
-    QTest::newRow("one byte over the bound") << "eleven bytes" << int(Status::TooLarge) << QByteArray();
-    QTest::newRow("nothing there") << "nothing" << int(Status::Missing) << QByteArray();
-    QTest::newRow("folder") << "folder" << int(Status::Folder) << QByteArray();
-    QTest::newRow("fifo, no writer: no wait") << "fifo" << int(Status::NotRegular) << QByteArray();
-    QTest::newRow("link to an endless device") << "link to /dev/zero" << int(Status::NotRegular) << QByteArray();
-    QTest::newRow("link to a regular file") << "link to a file" << int(Status::Ok) << QByteArray("0123456789");
-    QTest::newRow("dangling link") << "dangling link" << int(Status::Missing) << QByteArray();
+    QTest::addColumn<bool>("exists"); // regularFileExists
+    QTest::newRow("regular file at the bound") << "ten bytes" << int(Status::Ok) << QByteArray("0123456789") << true;
+    QTest::newRow("empty file") << "empty" << int(Status::Ok) << QByteArray() << true;
+    QTest::newRow("one byte over the bound") << "eleven bytes" << int(Status::TooLarge) << QByteArray() << true;
+    QTest::newRow("nothing there") << "nothing" << int(Status::Missing) << QByteArray() << false;
+    QTest::newRow("folder") << "folder" << int(Status::Folder) << QByteArray() << false;
+    QTest::newRow("fifo, no writer: no wait") << "fifo" << int(Status::NotRegular) << QByteArray() << false;
+    QTest::newRow("link to an endless device") << "link to /dev/zero" << int(Status::NotRegular) << QByteArray() << false;
+    QTest::newRow("link to a regular file") << "link to a file" << int(Status::Ok) << QByteArray("0123456789") << true;
+    QTest::newRow("dangling link") << "dangling link" << int(Status::Missing) << QByteArray() << false;
 }
 
 void TestRegularFile::kinds()
@@ -68,6 +70,7 @@ void TestRegularFile::kinds()
     QFETCH(QString, kind);
     QFETCH(int, status);
     QFETCH(QByteArray, bytes);
+    QFETCH(bool, exists);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("f"));
     QVERIFY(make(kind, path, dir.path()));
@@ -76,6 +79,13 @@ void TestRegularFile::kinds()
     QCOMPARE(r.bytes, bytes);
     if (r.status == Status::TooLarge)
         QCOMPARE(r.size, qint64(11));
+    QCOMPARE(regularFileExists(path), exists);
+}
+
+void TestRegularFile::emptyPathIsNoFile()
+{
+    QVERIFY(!regularFileExists(QString()));
+    QCOMPARE(int(readRegularFile(QString(), 10).status), int(Status::Missing));
 }
 
 void TestRegularFile::unreadableFileTellsWhy()

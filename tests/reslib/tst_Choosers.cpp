@@ -1,6 +1,7 @@
 // The choosers: filters, the colour and date records in and out, cancel
 // leaving everything as it was, and the real dialogs answered by clicks.
 #include "ResDialogsDouble.h"
+#include "WhenModal.h"
 
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
@@ -25,19 +26,6 @@ QString nul(const QString &s)
     QString t = s;
     t.replace(u'|', QChar(0));
     return t;
-}
-
-// Runs inspect on the next modal dialog once it is up.
-void whenModal(std::function<void(QWidget *)> inspect)
-{
-    QTimer::singleShot(0, [inspect] {
-        QWidget *m = QApplication::activeModalWidget();
-        if (!m) {
-            whenModal(inspect);
-            return;
-        }
-        inspect(m);
-    });
 }
 
 } // namespace

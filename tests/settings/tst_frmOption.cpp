@@ -3,9 +3,11 @@
 // option, the choosers through their seam, the explorer button and "OK".
 #include "MessageBoxRecorder.h"
 #include "ResDialogsDouble.h"
+#include "WhenModal.h"
 
 #include "display/M_Degit.h"
 #include "platform/Clock.h"
+#include "platform/Fonts.h"
 #include "settings/CustomColors.h"
 #include "settings/OptionRules.h"
 #include "settings/frmOption.h"
@@ -52,19 +54,6 @@ QStringList items(const QComboBox *c)
     for (int i = 0; i < c->count(); ++i)
         out << c->itemText(i);
     return out;
-}
-
-// Runs inspect on the next modal dialog once it is up.
-void whenModal(std::function<void(QWidget *)> inspect)
-{
-    QTimer::singleShot(0, [inspect] {
-        QWidget *m = QApplication::activeModalWidget();
-        if (!m) {
-            whenModal(inspect);
-            return;
-        }
-        inspect(m);
-    });
 }
 
 class UrlRecorder : public QObject {
@@ -184,6 +173,13 @@ void TestFrmOption::frame()
     QCOMPARE(r.dlg->windowTitle(), u"オプション"_s);
     QCOMPARE(r.dlg->size(), QSize(638, 374)); // 9570 x 5610 twips
     QCOMPARE(r.dlg->minimumSize(), r.dlg->maximumSize());
+    // The system face, else its stand-in, at 9 points.
+    const QString family = QFontInfo(r.dlg->font()).family();
+    if (faceInstalled(u"ＭＳ Ｐゴシック"_s))
+        QCOMPARE(family, u"ＭＳ Ｐゴシック"_s);
+    else if (faceInstalled(u"IPAPGothic"_s))
+        QCOMPARE(family, u"IPAPGothic"_s);
+    QCOMPARE(r.dlg->font().pointSizeF(), 9.0);
     const Qt::WindowFlags f = r.dlg->windowFlags();
     QVERIFY(!(f & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowMaximizeButtonHint)));
