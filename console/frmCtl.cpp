@@ -11,6 +11,7 @@
 #include "platform/Cp932.h"
 #include "platform/HeldInput.h"
 #include "platform/MessageBox.h"
+#include "platform/ScreenPlace.h"
 #include "platform/WindowShape.h"
 #include "reslib/VersionBox.h"
 #include "route/Stepping.h"
@@ -728,7 +729,7 @@ CtrlDataInfo frmCtl::GetCtrlDataInfo() const
 
 void frmCtl::SetCtrlDataInfo(const CtrlDataInfo &info)
 {
-    move(twipsToPixels(info.left), twipsToPixels(info.top));
+    move(reachablePlace(QPoint(twipsToPixels(info.left), twipsToPixels(info.top)), size(), pos()));
     for (int i = 0; i < 2; ++i) {
         const int16_t v = mdlIniIo::toInteger(i == 0 ? info.scrollSpeed : info.scrollInterval);
         const QScrollBar *s = m_slider[size_t(i)];

@@ -151,6 +151,16 @@ void DegitControl::setBackColor(Rgb color)
     drawDegit();
 }
 
+void DegitControl::followStyleFace()
+{
+    const QString face = degitFaceName(m_degitStyle);
+    if (font().family() != face) {
+        QFont f = font();
+        f.setFamily(face);
+        setFont(f);
+    }
+}
+
 DegitLook DegitControl::look() const
 {
     return {BackColor(), m_baseForeColor, m_degitForeColor, m_degitStyle};

@@ -6,6 +6,7 @@
 #include "panel/PanelLayout.h"
 #include "panel/PanelSettings.h"
 #include "panel/SeirikenLabels.h"
+#include "platform/ScreenPlace.h"
 #include "platform/WindowShape.h"
 #include "panel/mdlZ9_000.h"
 #include "platform/Clock.h"
@@ -184,7 +185,7 @@ FormInfo Form1::GetFormInfo() const
 
 void Form1::SetFormInfo(const FormInfo &info)
 {
-    move(twipsToPixels(info.left), twipsToPixels(info.top));
+    move(reachablePlace(QPoint(twipsToPixels(info.left), twipsToPixels(info.top)), size(), pos()));
 }
 
 void Form1::resetCell(int cell, bool lampTest)

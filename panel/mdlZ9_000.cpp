@@ -33,7 +33,7 @@ void PanelDefaultSet(Form1 &panel, frmOption &options)
 {
     Options o = options.options();
     o.panel.labelsOn = 1;
-    o.panel.labelColour = {rgb(0xFF, 0xFF, 0xFF), rgb(0xC0, 0xFF, 0xC0), rgb(0xFF, 0xC0, 0x80)};
+    o.panel.labelColour = PanelOptionInfo{}.labelColour;
     options.setOptions(o);
 
     const QImage builtIn = PanelPicture::render();

@@ -5,11 +5,12 @@
 
 constexpr int kTwipsPerPixel = 15;
 
-// Nearest whole pixel; a half goes away from zero.
+// Nearest whole pixel; a half goes away from zero. In 64 bits: a settings
+// file may hold any 32-bit value.
 constexpr int twipsToPixels(int twips)
 {
-    return twips >= 0 ? (twips + kTwipsPerPixel / 2) / kTwipsPerPixel
-                      : -((-twips + kTwipsPerPixel / 2) / kTwipsPerPixel);
+    const long long t = twips;
+    return int(t >= 0 ? (t + kTwipsPerPixel / 2) / kTwipsPerPixel : -((-t + kTwipsPerPixel / 2) / kTwipsPerPixel));
 }
 
 struct TwipRect {

@@ -1,6 +1,7 @@
 #pragma once
 // Every option of the options dialog, as the settings file stores them
 // (items 1 to 6). One value; frmOption owns it, the other windows read it.
+#include "display/DegitDraw.h"
 #include "platform/Color.h"
 
 #include <QDate>
@@ -37,9 +38,9 @@ struct PanelOptionInfo {
 };
 
 struct DigitOptionInfo {
-    Rgb background = rgb(128, 128, 128);   // Command8(0)
-    Rgb unlit = rgb(150, 150, 150);        // Command8(1), BaseForeColor
-    Rgb lit = rgb(248, 210, 114);          // Command8(2), DegitForeColor
+    Rgb background = kDegitBackColor;      // Command8(0)
+    Rgb unlit = kDegitBaseForeColor;       // Command8(1), BaseForeColor
+    Rgb lit = kDegitForeColor;             // Command8(2), DegitForeColor
     int16_t showStopOrder = 0;             // Check3(0)
     int16_t stopOrderCell = 0;             // Combo4(0): cell = index + 1
     int16_t countFromZero = 0;             // Check3(4) "0から数える"

@@ -10,6 +10,26 @@ static QString dots(QString s)
     return s.replace(u' ', u'.');
 }
 
+// The text tables: a value, the four rules, and the lit text.
+static void addTextColumns()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("zeroMode");
+    QTest::addColumn<int>("fillZero");
+    QTest::addColumn<int>("shift");
+    QTest::addColumn<int>("keta");
+    QTest::addColumn<QString>("lit");
+}
+
+static DegitRules fetchRules()
+{
+    QFETCH(int, zeroMode);
+    QFETCH(int, fillZero);
+    QFETCH(int, shift);
+    QFETCH(int, keta);
+    return DegitRules{int16_t(zeroMode), int16_t(fillZero), int16_t(shift), int16_t(keta)};
+}
+
 class TestDegitRules : public QObject {
     Q_OBJECT
 private slots:
@@ -26,12 +46,7 @@ private slots:
 
 void TestDegitRules::cellText_data()
 {
-    QTest::addColumn<QVariant>("value");
-    QTest::addColumn<int>("zeroMode");
-    QTest::addColumn<int>("fillZero");
-    QTest::addColumn<int>("shift");
-    QTest::addColumn<int>("keta");
-    QTest::addColumn<QString>("lit");
+    addTextColumns();
 
     // The rules' own examples (4 positions).
     QTest::newRow("230") << QVariant(230) << 0 << 0 << 0 << 4 << ".230";
@@ -80,12 +95,8 @@ void TestDegitRules::cellText_data()
 void TestDegitRules::cellText()
 {
     QFETCH(QVariant, value);
-    QFETCH(int, zeroMode);
-    QFETCH(int, fillZero);
-    QFETCH(int, shift);
-    QFETCH(int, keta);
     QFETCH(QString, lit);
-    const DegitRules rules{int16_t(zeroMode), int16_t(fillZero), int16_t(shift), int16_t(keta)};
+    const DegitRules rules = fetchRules();
     const QVariant before = value;
     QCOMPARE(dots(degitDisplayText(value, rules)), lit);
     QCOMPARE(value, before); // the value itself is never changed
@@ -109,12 +120,7 @@ void TestDegitRules::blankIsNeverZero()
 
 void TestDegitRules::compactText_data()
 {
-    QTest::addColumn<QVariant>("value");
-    QTest::addColumn<int>("zeroMode");
-    QTest::addColumn<int>("fillZero");
-    QTest::addColumn<int>("shift");
-    QTest::addColumn<int>("keta");
-    QTest::addColumn<QString>("lit");
+    addTextColumns();
     QTest::newRow("short value not padded") << QVariant(5) << 0 << 0 << 0 << 2 << "5";
     QTest::newRow("cut to the last digits") << QVariant(230) << 0 << 0 << 0 << 2 << "30";
     QTest::newRow("clock minutes filled") << QVariant(7) << 0 << 2 << 0 << 2 << "07";
@@ -128,12 +134,8 @@ void TestDegitRules::compactText_data()
 void TestDegitRules::compactText()
 {
     QFETCH(QVariant, value);
-    QFETCH(int, zeroMode);
-    QFETCH(int, fillZero);
-    QFETCH(int, shift);
-    QFETCH(int, keta);
     QFETCH(QString, lit);
-    const DegitRules rules{int16_t(zeroMode), int16_t(fillZero), int16_t(shift), int16_t(keta)};
+    const DegitRules rules = fetchRules();
     QCOMPARE(dots(degitCompactText(value, rules)), lit);
 }
 

@@ -91,6 +91,7 @@ private slots:
     void firstStartQuitWritesAFile();
     void nextStartShowsTheFile();
     void savedAgainUnchanged();
+    void placesOffEveryScreenKeepTheStartPlaces();
     void scrollSpeedPast16BitsStopsAtStep8();
     void okAppliesAndBacklightButtons();
     void theDialogOpenedAfterTheLoadShowsTheFile();
@@ -157,6 +158,28 @@ void TestApplication::savedAgainUnchanged()
     }
     Program p(bytes);
     QCOMPARE(p.quitAndRead(), bytes);
+}
+
+void TestApplication::placesOffEveryScreenKeepTheStartPlaces()
+{
+    // A screen since removed, or a damaged file: the windows stay reachable.
+    SettingsFile file;
+    QPoint panelStart, consoleStart;
+    {
+        Program first;
+        panelStart = first.app.panel().pos();
+        consoleStart = first.app.console().pos();
+        file = changed(readSettingsFile(first.quitAndRead(), SettingsFile{}).items);
+    }
+    file.ctrl.left = 200000;
+    file.ctrl.top = -50000;
+    file.form = {INT32_MIN, INT32_MAX};
+    Program p(writeSettingsFile(file));
+    QVERIFY2(p.boxes.shown.isEmpty(), qPrintable(p.boxes.shown.join('\n')));
+    QCOMPARE(p.app.panel().pos(), panelStart);
+    QCOMPARE(p.app.console().pos(), consoleStart);
+    QCOMPARE(p.app.console().sliderValue(0), 500);
+    QCOMPARE(p.app.panel().ChimeiCtl()->BackColor(), rgb(0, 0, 64));
 }
 
 void TestApplication::scrollSpeedPast16BitsStopsAtStep8()

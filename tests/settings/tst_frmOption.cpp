@@ -155,6 +155,7 @@ private slots:
     void everyControlEditsItsOption();
     void loadShowsTheValue();
     void pagesMadeAtTheFirstShowingShowTheValue();
+    void startColours();
     void folderChooser();
     void fileChoosers_data();
     void fileChoosers();
@@ -672,6 +673,18 @@ void TestFrmOption::pagesMadeAtTheFirstShowingShowTheValue()
     QCOMPARE(shown, expected);
     // "OK" on the pages made from the value gives the value back.
     QVERIFY(later.options() == v);
+}
+
+void TestFrmOption::startColours()
+{
+    Rig r;
+    const Options &o = r.dlg->options();
+    QCOMPARE(o.panel.labelColour, (std::array<Rgb, 3>{0xFFFFFF, 0xC0FFC0, 0x80C0FF}));
+    QCOMPARE(o.digit.background, Rgb(0x808080));
+    QCOMPARE(o.digit.unlit, Rgb(0x969696));
+    QCOMPARE(o.digit.lit, Rgb(0x72D2F8)); // red in the lowest byte
+    QCOMPARE(o.chimei.background, Rgb(0x808080));
+    QCOMPARE(o.chimei.text, Rgb(0x00FFFF));
 }
 
 void TestFrmOption::folderChooser()
