@@ -50,7 +50,7 @@ protected:
         QPainter p(this);
         if (!image.rect().contains(e->rect()))
             p.fillRect(e->rect(), toQColor(back));
-        p.drawImage(e->rect().topLeft(), image, e->rect());
+        drawImageInBands(p, e->region(), image);
     }
 };
 

@@ -94,6 +94,8 @@ protected:
 
     // Clears the image to the background without counting as a redraw.
     void clearImage();
+    // The control's own font takes the face of its style (for render()).
+    void followStyleFace();
 
     Rgb m_baseForeColor = kDefaultBaseForeColor;
     Rgb m_degitForeColor = kDefaultDegitForeColor;

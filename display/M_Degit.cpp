@@ -36,12 +36,7 @@ QString M_Degit::litText() const
 
 DegitControl::Drawing M_Degit::render()
 {
-    const QString face = degitFaceName(m_degitStyle);
-    if (font().family() != face) {
-        QFont f = font();
-        f.setFamily(face);
-        setFont(f);
-    }
+    followStyleFace();
     return [look = look(), size = m_degitSize, bold = m_bold, keta = m_keta, text = drawnText()](QImage &image, QSize client) {
         drawCompactDegit(image, client, look, size, bold, keta, text);
     };

@@ -12,12 +12,7 @@ QString M_DegitEmNB::litText() const
 
 DegitControl::Drawing M_DegitEmNB::render()
 {
-    const QString face = degitFaceName(m_degitStyle);
-    if (font().family() != face) {
-        QFont f = font();
-        f.setFamily(face);
-        setFont(f);
-    }
+    followStyleFace();
     return [look = look(), keta = m_keta, text = drawnText()](QImage &image, QSize client) {
         image = degitCellImage(client, look, keta, text);
     };

@@ -1,26 +1,9 @@
 // Fuzz target for the settings file reader: any bytes, no crash, no endless
 // loop, and what it takes is stable: written out and read again it is the
 // same, and the dialog's field rules either take it or refuse it with 380.
+#include "fuzz/FuzzSupport.h"
 #include "settings/SettingsFile.h"
 #include "settings/mdlIniIo.h"
-
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-
-#define REQUIRE(cond)                                                                      \
-    do {                                                                                   \
-        if (!(cond)) {                                                                     \
-            std::fprintf(stderr, "settings fuzz: %s does not hold (%s:%d)\n", #cond,       \
-                         __FILE__, __LINE__);                                              \
-            std::abort();                                                                  \
-        }                                                                                  \
-    } while (0)
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -58,7 +41,3 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     return 0;
 }
-
-#ifdef FAREBOARD_FUZZ_REPLAY
-#include "ReplayMain.h"
-#endif

@@ -290,14 +290,14 @@ void Form1::releaseConsolePaint()
         m_console->setUpdatesEnabled(true);
 }
 
-void Form1::paintEvent(QPaintEvent *)
+void Form1::paintEvent(QPaintEvent *event)
 {
     if (m_consolePaintHeld) // the next frame
         QTimer::singleShot(0, this, [this] { releaseConsolePaint(); });
     if (m_picture.isNull())
         return;
     QPainter p(this);
-    p.drawImage(0, 0, m_picture);
+    drawImageInBands(p, event->region(), m_picture);
 }
 
 void Form1::mousePressEvent(QMouseEvent *event)

@@ -1,5 +1,8 @@
 #include "platform/WindowShape.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 
@@ -39,4 +42,17 @@ QRegion roundedRectRegion(const QSize &size, int ellipseWidth, int ellipseHeight
         y = y2;
     }
     return region;
+}
+
+void drawImageInBands(QPainter &painter, const QRegion &region, const QImage &image)
+{
+    // Fewer spans than Qt's threshold for sharing out (96) in any band.
+    constexpr int kBandLines = 64;
+    for (const QRect &rect : region) {
+        const QRect area = rect & image.rect();
+        for (int y = area.top(); y <= area.bottom(); y += kBandLines) {
+            const QRect band(area.left(), y, area.width(), std::min(kBandLines, area.bottom() + 1 - y));
+            painter.drawImage(band.topLeft(), image, band);
+        }
+    }
 }

@@ -156,7 +156,19 @@ frmOption::frmOption(QWidget *parent)
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         pal.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
     setPalette(pal);
+}
 
+void frmOption::setVisible(bool visible)
+{
+    if (visible)
+        buildPages();
+    QDialog::setVisible(visible);
+}
+
+void frmOption::buildPages()
+{
+    if (pagesBuilt())
+        return;
     struct Page {
         int selectorTop;
         const char16_t *selector;
@@ -200,6 +212,7 @@ frmOption::frmOption(QWidget *parent)
     AddComboItem();
     writeControls();
     applyRules();
+    writePluginLists();
 }
 
 // Page 0: the data folders.
@@ -655,6 +668,8 @@ void frmOption::buildPage5(QGroupBox *page)
 
 void frmOption::AddComboItem()
 {
+    if (!pagesBuilt())
+        return; // the pages fill it when they are made
     const QSignalBlocker block(m_combo2);
     m_combo2->clear();
     m_combo2->addItems(numberingStyleItems());
@@ -664,18 +679,20 @@ void frmOption::AddComboItem()
 void frmOption::setOptions(const Options &o)
 {
     m_options = o;
+    if (!pagesBuilt())
+        return; // the pages are made from the value
     writeControls();
     applyRules();
 }
 
 int frmOption::currentPage() const
 {
-    return m_pages->currentIndex();
+    return pagesBuilt() ? m_pages->currentIndex() : 0;
 }
 
 int frmOption::currentSoundPage() const
 {
-    return m_soundPages->currentIndex() == 0 ? 1 : 0;
+    return !pagesBuilt() || m_soundPages->currentIndex() == 0 ? 1 : 0;
 }
 
 void frmOption::edited()

@@ -2,9 +2,13 @@
 // The options dialog. It exists, hidden when not shown, for the whole run and
 // edits the options value; the other windows read the value, never its widgets.
 // Six pages chosen by the push buttons on the left; "OK" is the only way out.
+// The pages are made at the first showing, from the value: start-up does not
+// wait for six pages of controls nobody sees yet.
 #include "settings/Options.h"
 
 #include <QDialog>
+#include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -28,6 +32,11 @@ class frmOption : public QDialog {
 public:
     explicit frmOption(QWidget *parent = nullptr);
 
+    // Makes the pages now, as the first showing does; tests look into them.
+    void buildPages();
+    bool pagesBuilt() const { return m_pages != nullptr; }
+    void setVisible(bool visible) override;
+
     const Options &options() const { return m_options; }
     // Puts the value on the pages and runs the enabling and showing rules.
     void setOptions(const Options &o);
@@ -44,7 +53,8 @@ public:
     // Fills the numbering-style list and chooses its first entry.
     void AddComboItem();
 
-    // Ticket plugin page (frmOptionPlugin.cpp). SetPlgin: 0 not loaded, 2 loaded.
+    // Ticket plugin page (frmOptionPlugin.cpp). SetPlgin: 0 not loaded, 2 loaded;
+    // the console side changes at once, the page's lists when it is shown.
     int32_t SetPlgin(const QString &path);
     void setTicketPreviewSide(TicketPreviewSide *side) { m_previewSide = side; }
     void Command1_Click();
@@ -77,6 +87,7 @@ private:
     void writeControls();
     void applyRules();
     void updatePreview();
+    void writePluginLists();
 
     void Option1_Click(int index);
     void Option5_Click(int index);
@@ -91,6 +102,9 @@ private:
 
     Options m_options;
     bool m_loading = false;
+    // What the plugin page's two lists show (not part of the options).
+    QStringList m_pluginProperties;
+    QString m_pluginRemarks;
 
     QButtonGroup *m_pageSelectors = nullptr;
     QStackedWidget *m_pages = nullptr;

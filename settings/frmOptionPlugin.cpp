@@ -19,15 +19,25 @@ int32_t frmOption::SetPlgin(const QString &path)
     PluginInfo info{};
     if (Kavra4_GetPlgInfo(path, info) == 0)
         return 0; // the page keeps what it showed
-    Kavra4_SetPlgComment(path, m_txtPlginComment);
-    m_list1->clear();
-    m_list1->addItems(pluginPropertyLines(info));
+    if (const auto plugin = loadTicketPlugin(path))
+        m_pluginRemarks = plugin->remarks.join(u'\n');
+    m_pluginProperties = pluginPropertyLines(info);
+    writePluginLists();
     if (m_previewSide) {
         m_previewSide->setPreviewSize(info.width, info.height);
         if (info.corpCount >= 1)
             Kavra4_SetCorpAddList(path, m_previewSide->companyList());
     }
     return 2;
+}
+
+void frmOption::writePluginLists()
+{
+    if (!pagesBuilt())
+        return;
+    m_list1->clear();
+    m_list1->addItems(m_pluginProperties);
+    m_txtPlginComment->setPlainText(m_pluginRemarks);
 }
 
 void frmOption::Command1_Click()
@@ -50,6 +60,7 @@ void frmOption::Command11_Click()
 {
     // The company list and the picture's size stay as they are.
     m_txtSeiriPlgDir->clear();
-    m_list1->clear();
-    m_txtPlginComment->clear();
+    m_pluginProperties.clear();
+    m_pluginRemarks.clear();
+    writePluginLists();
 }

@@ -1,4 +1,5 @@
 #include "display/ChimeiCtl_P.h"
+#include "display/DotTools.h"
 
 #include <QApplication>
 #include <QDir>
@@ -10,30 +11,11 @@ using Tops = QList<int>;
 
 namespace {
 
-QString pixelDir()
-{
-    const QString dir = QStringLiteral(FAREBOARD_BINARY_DIR "/test-pixels");
-    QDir().mkpath(dir);
-    return dir;
-}
-
 void savePng(const QImage &img, const QString &name)
 {
     img.save(pixelDir() + QLatin1Char('/') + name + QStringLiteral(".png"));
     img.scaled(img.size() * 3).save(pixelDir() + QLatin1Char('/') + name + QStringLiteral("@3x.png"));
 }
-
-// Prints a single black pixel at the print position, so each unit leaves one
-// dot at its raster's top-left.
-class MarkRaster : public DotRaster16 {
-public:
-    QString sourceName() const override { return QStringLiteral("mark"); }
-    void print(QImage &raster, int cx, int cy, const QString &, DotFace, bool) const override
-    {
-        if (raster.rect().contains(cx, cy))
-            raster.setPixel(cx, cy, qRgb(0, 0, 0));
-    }
-};
 
 // Records what each unit is printed with: text, print offset, face and bold.
 class RecordingRaster : public DotRaster16 {

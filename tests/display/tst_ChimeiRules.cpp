@@ -1,21 +1,10 @@
 #include "display/ChimeiRules.h"
+#include "display/DotTools.h"
 #include "platform/Cp932.h"
 
 #include <QTest>
 
 using Tops = QList<int>;
-
-// A raster source that prints nothing but one black pixel at the print
-// offset, so a unit's dot shows exactly where the unit was put.
-class OffsetMarkRaster : public DotRaster16 {
-public:
-    QString sourceName() const override { return QStringLiteral("mark"); }
-    void print(QImage &raster, int cx, int cy, const QString &, DotFace, bool) const override
-    {
-        if (raster.rect().contains(cx, cy))
-            raster.setPixel(cx, cy, qRgb(0, 0, 0));
-    }
-};
 
 class TestChimeiRules : public QObject {
     Q_OBJECT
@@ -280,7 +269,7 @@ void TestChimeiRules::dotsOutsideTheCanvasAreLeftOut()
 
 void TestChimeiRules::printUnitUsesThePlanOffset()
 {
-    OffsetMarkRaster mark;
+    MarkRaster mark;
     QImage r = printUnit(mark, QStringLiteral("申"), 0, false);
     QVERIFY(isDotPixel(r.pixel(1, 0)));
     r = printUnit(mark, QStringLiteral("申"), 1, false);

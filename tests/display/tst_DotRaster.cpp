@@ -1,4 +1,5 @@
 #include "display/ChimeiRules.h"
+#include "display/DotTools.h"
 #include "platform/Cp932.h"
 #include "platform/DotFont16.h"
 #include "platform/DotRaster16.h"
@@ -15,13 +16,6 @@
 #include <iconv.h>
 
 namespace {
-
-QString pixelDir()
-{
-    const QString dir = QStringLiteral(FAREBOARD_BINARY_DIR "/test-pixels");
-    QDir().mkpath(dir);
-    return dir;
-}
 
 int inkCount(const QImage &raster, QRect area = QRect(0, 0, 16, 16))
 {

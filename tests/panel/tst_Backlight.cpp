@@ -1,4 +1,5 @@
 #include "MessageBoxRecorder.h"
+#include "TestFiles.h"
 #include "display/ChimeiCtl_P.h"
 #include "display/M_Degit.h"
 #include "display/M_DegitEmNB.h"
@@ -50,13 +51,6 @@ PanelOptionInfo userPanel(int index, const QString &path)
     *builtIn[index] = 0;
     p.imageFile[size_t(index)] = path;
     return p;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/WindowShape.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QTest>
 
 // A pixel belongs to the outline when its centre lies inside it.
@@ -8,6 +10,7 @@ class TestWindowShape : public QObject {
 private slots:
     void pixelsOfTheOutline_data();
     void pixelsOfTheOutline();
+    void imageDrawnOverTheRegionOnly();
 };
 
 void TestWindowShape::pixelsOfTheOutline_data()
@@ -41,6 +44,35 @@ void TestWindowShape::pixelsOfTheOutline()
     const QRegion r = roundedRectRegion(size, ellipse, ellipse);
     QCOMPARE(r.contains(pixel), inside);
     QCOMPARE(r.boundingRect(), QRect(QPoint(0, 0), size));
+}
+
+void TestWindowShape::imageDrawnOverTheRegionOnly()
+{
+    // A picture of several bands' height, each pixel its own colour, through
+    // an outline with holes that reaches past the picture's foot.
+    QImage picture(130, 200, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x, y % 256, (x * 7 + y * 3) % 256));
+    const QRegion region =
+        roundedRectRegion(QSize(120, 210), 30, 30) - QRect(10, 20, 30, 100) - QRect(60, 63, 5, 70);
+    const QRgb ground = qRgb(255, 255, 255); // no pixel of the picture
+    QImage target(140, 220, QImage::Format_RGB32);
+    target.fill(ground);
+    {
+        QPainter p(&target);
+        drawImageInBands(p, region, picture);
+    }
+    int wrong = 0;
+    QString first;
+    for (int y = 0; y < target.height(); ++y)
+        for (int x = 0; x < target.width(); ++x) {
+            const QPoint at(x, y);
+            const QRgb expected = region.contains(at) && picture.rect().contains(at) ? picture.pixel(at) : ground;
+            if (target.pixel(at) != expected && wrong++ == 0)
+                first = QStringLiteral("(%1, %2)").arg(x).arg(y);
+        }
+    QVERIFY2(wrong == 0, qPrintable(QString::number(wrong) + QStringLiteral(" pixels wrong, first at ") + first));
 }
 
 QTEST_GUILESS_MAIN(TestWindowShape)

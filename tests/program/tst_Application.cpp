@@ -10,12 +10,17 @@
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -89,6 +94,7 @@ private slots:
     void placesOffEveryScreenKeepTheStartPlaces();
     void scrollSpeedPast16BitsStopsAtStep8();
     void okAppliesAndBacklightButtons();
+    void theDialogOpenedAfterTheLoadShowsTheFile();
 };
 
 void TestApplication::firstStartQuitWritesAFile()
@@ -218,6 +224,52 @@ void TestApplication::okAppliesAndBacklightButtons()
     p.app.console().findChild<QPushButton *>(QStringLiteral("Option4(1)"))->click();
     QCOMPARE(p.app.panel().seiriNumColor(70), rgb(192, 255, 192));
     QVERIFY(p.boxes.errors.isEmpty());
+}
+
+void TestApplication::theDialogOpenedAfterTheLoadShowsTheFile()
+{
+    SettingsFile file;
+    {
+        Program first;
+        file = changed(readSettingsFile(first.quitAndRead(), SettingsFile{}).items);
+    }
+    file.options.seiriken.previewOn = 1;
+    file.options.seiriken.pluginFile = QStringLiteral(FAREBOARD_SOURCE_DIR "/samples/tickets/barcode.4SP");
+    const QByteArray bytes = *writeSettingsFile(file);
+    Program p(bytes);
+    QVERIFY2(p.boxes.shown.isEmpty(), qPrintable(p.boxes.shown.join('\n')));
+    // The plugin reached the console at the load, before the dialog was shown.
+    QCOMPARE(p.app.console().findChild<QComboBox *>(QStringLiteral("Combo1"))->count(), 2);
+
+    QString folder, plugin;
+    int fontMode = -1, numbering = -1, properties = 0;
+    bool bold = false, pluginShown = false;
+    Rgb labelColour = 0;
+    QTimer::singleShot(0, [&] {
+        auto *dlg = qobject_cast<frmOption *>(QApplication::activeModalWidget());
+        QVERIFY(dlg);
+        folder = dlg->findChild<QLineEdit *>(QStringLiteral("Text2(0)"))->text();
+        fontMode = dlg->findChild<QComboBox *>(QStringLiteral("Combo3"))->currentIndex();
+        numbering = dlg->findChild<QComboBox *>(QStringLiteral("Combo2"))->currentIndex();
+        bold = dlg->findChild<QCheckBox *>(QStringLiteral("Check4"))->isChecked();
+        labelColour = frmOption::buttonColor(dlg->findChild<QPushButton *>(QStringLiteral("Command5(1)")));
+        plugin = dlg->findChild<QLineEdit *>(QStringLiteral("txtSeiriPlgDir"))->text();
+        pluginShown = !dlg->findChild<QWidget *>(QStringLiteral("Frame10"))->isHidden();
+        properties = dlg->findChild<QListWidget *>(QStringLiteral("List1"))->count();
+        dlg->findChild<QPushButton *>(QStringLiteral("Command4"))->click();
+    });
+    p.app.console().findChild<QPushButton *>(QStringLiteral("Command4"))->click();
+    QCOMPARE(folder, QStringLiteral("/data/運賃"));
+    QCOMPARE(fontMode, 2);
+    QCOMPARE(numbering, 1);
+    QVERIFY(bold);
+    QCOMPARE(labelColour, rgb(40, 50, 60));
+    QCOMPARE(plugin, file.options.seiriken.pluginFile);
+    QVERIFY(pluginShown);
+    QCOMPARE(properties, 10);
+    QVERIFY(p.app.options().options() == file.options);
+    // Shown and "OK" without a change: the same file at quit.
+    QCOMPARE(p.quitAndRead(), bytes);
 }
 
 QTEST_MAIN(TestApplication)

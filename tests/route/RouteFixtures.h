@@ -1,5 +1,6 @@
 #pragma once
 // Small fare files for the route tests.
+#include "TestFiles.h"
 #include "route/FareFile.h"
 #include "route/RouteSetting.h"
 
@@ -21,13 +22,5 @@ inline std::vector<StopRecord> makeRoute(int n, const QString &prefix = QStringL
         r.column[149] = int16_t(s % 4); // data column 150: a step-sound selector
     }
     return stops;
-}
-
-inline void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
-    f.write(bytes);
 }
 

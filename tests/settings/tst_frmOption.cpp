@@ -21,6 +21,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -71,6 +73,7 @@ struct Rig {
     {
         setClock(&clock);
         dlg = std::make_unique<frmOption>();
+        dlg->buildPages(); // as the first showing would
     }
     ~Rig() { setClock(nullptr); }
     template <class W = QWidget>
@@ -105,6 +108,38 @@ void setRuleField(Options &o, const QString &control, bool on)
     }
 }
 
+// Every named control's state, for comparing two dialogs.
+QStringList controlStates(const QWidget *dlg)
+{
+    QStringList out;
+    for (const QWidget *w : dlg->findChildren<QWidget *>()) {
+        if (w->objectName().isEmpty())
+            continue;
+        QString s = w->objectName() + u' ' + QString::number(w->isVisibleTo(dlg)) + QString::number(w->isEnabled());
+        if (auto *b = qobject_cast<const QAbstractButton *>(w))
+            s += u" checked "_s + QString::number(b->isChecked()) + u" colour "_s
+                 + QString::number(frmOption::buttonColor(b));
+        if (auto *l = qobject_cast<const QLabel *>(w))
+            s += u" text "_s + l->text();
+        if (auto *e = qobject_cast<const QLineEdit *>(w))
+            s += u" text "_s + e->text() + u" tip "_s + e->toolTip();
+        if (auto *c = qobject_cast<const QComboBox *>(w))
+            s += u" index "_s + QString::number(c->currentIndex()) + u" of "_s + items(c).join(u'|');
+        if (auto *l = qobject_cast<const QListWidget *>(w))
+            for (int i = 0; i < l->count(); ++i)
+                s += u" | "_s + l->item(i)->text();
+        if (auto *t = qobject_cast<const QPlainTextEdit *>(w))
+            s += u" text "_s + t->toPlainText();
+        if (auto *d = qobject_cast<const M_Degit *>(w))
+            s += u" colours "_s + QString::number(d->BackColor()) + u' ' + QString::number(d->BaseForeColor()) + u' '
+                 + QString::number(d->DegitForeColor());
+        if (auto *st = qobject_cast<const QStackedWidget *>(w))
+            s += u" front "_s + QString::number(st->currentIndex());
+        out << s;
+    }
+    return out;
+}
+
 } // namespace
 
 class TestFrmOption : public QObject {
@@ -119,6 +154,7 @@ private slots:
     void disabledValuesStay();
     void everyControlEditsItsOption();
     void loadShowsTheValue();
+    void pagesMadeAtTheFirstShowingShowTheValue();
     void startColours();
     void folderChooser();
     void fileChoosers_data();
@@ -581,6 +617,62 @@ void TestFrmOption::loadShowsTheValue()
     r.click(u"Option3(1)"_s);
     QCOMPARE(r.dlg->options().panel.panelsIndividual, kSelected);
     QCOMPARE(r.dlg->options().panel.panelsAutomatic, int16_t(0));
+}
+
+void TestFrmOption::pagesMadeAtTheFirstShowingShowTheValue()
+{
+    // The settings load and the plugin reach the dialog before it is first
+    // shown; its pages, made then, show the same as pages made beforehand.
+    Options v = Rig().dlg->options();
+    v.folder.announcementFolder = u"/data/放送"_s;
+    v.panel.labelsOn = 0;
+    v.panel.zeroPad = 2;             // a grayed box from an old file
+    v.panel.panelsAutomatic = 0;
+    v.panel.panelsIndividual = kSelected;
+    v.panel.imageFile[1] = u"/p/on1.bmp"_s;
+    v.panel.labelColour[2] = rgb(9, 8, 7);
+    v.digit.background = rgb(4, 5, 6);
+    v.digit.showStopOrder = 1;
+    v.digit.stopOrderCell = 69;
+    v.chimei.fontMode = 4;
+    v.chimei.bold = 1;
+    v.sound.stepAlways = 0;
+    v.sound.stepByColumn = kSelected;
+    v.sound.stepColumn = 149;
+    v.sound.preSoundFor[0] = u"p1.wav"_s;
+    v.seiriken.previewOn = 1;
+    v.seiriken.pluginFile = QStringLiteral(FAREBOARD_SOURCE_DIR "/samples/tickets/barcode.4SP");
+    v.seiriken.datePerPrint = 0;
+    v.seiriken.datePerRoute = kSelected;
+
+    Rig before;
+    before.dlg->setOptions(v);
+    QCOMPARE(before.dlg->SetPlgin(v.seiriken.pluginFile), 2);
+
+    FixedClock clock{QDateTime(QDate(2009, 1, 5), QTime(9, 0))};
+    setClock(&clock);
+    frmOption later;
+    later.setOptions(v);
+    QCOMPARE(later.SetPlgin(v.seiriken.pluginFile), 2);
+    QVERIFY(later.options() == v);
+    QCOMPARE(later.currentPage(), 0);
+    QCOMPARE(later.currentSoundPage(), 1);
+    QCOMPARE(later.findChild<QWidget *>(), nullptr); // nothing made yet
+
+    QStringList shown;
+    whenModal([&](QWidget *m) {
+        shown = controlStates(m);
+        m->findChild<QAbstractButton *>(u"Command4"_s)->click();
+    });
+    later.exec();
+    setClock(nullptr);
+    before.dlg->show();
+    const QStringList expected = controlStates(before.dlg.get());
+    QVERIFY(expected.size() > 100);
+    QVERIFY(shown.join(u'\n').contains(u"List1"_s));
+    QCOMPARE(shown, expected);
+    // "OK" on the pages made from the value gives the value back.
+    QVERIFY(later.options() == v);
 }
 
 void TestFrmOption::startColours()

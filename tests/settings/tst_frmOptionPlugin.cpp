@@ -54,6 +54,7 @@ public:
 struct Page {
     Page()
     {
+        dialog.buildPages(); // as the first showing would
         dialog.setTicketPreviewSide(&side);
         Options o = dialog.options();
         o.seiriken.previewOn = 1;

@@ -1,5 +1,6 @@
 #include "MessageBoxRecorder.h"
 #include "SettingsFixtures.h"
+#include "TestFiles.h"
 #include "settings/mdlIniIo.h"
 
 #include <QDir>
@@ -17,19 +18,6 @@ using namespace mdlIniIo;
 namespace {
 
 QByteArray image(const SettingsFile &s) { return *writeSettingsFile(s); }
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
-}
 
 // The windows as a list of what each step was given.
 struct Windows {

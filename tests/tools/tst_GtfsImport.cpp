@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "route/FareFile.h"
 #include "tools/qm3/GtfsFeed.h"
 #include "tools/qm3/Qm3.h"
@@ -50,18 +51,6 @@ int run(const QStringList &args, QByteArray &out, QByteArray &err)
     return qm3::run(args, out, err);
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 // A copy of the sample feed in dir, changed as the edits say.
 bool sampleFeed(const QString &dir, const QList<Edit> &edits = {})
 {
@@ -87,8 +76,7 @@ bool sampleFeed(const QString &dir, const QList<Edit> &edits = {})
             bytes.replace(at, e.from.size(), e.to);
         }
         QFile::remove(path);
-        if (!writeFile(path, bytes))
-            return false;
+        writeFile(path, bytes);
     }
     return true;
 }
@@ -273,7 +261,7 @@ void TestGtfsImport::zipArchives()
         QByteArray bytes;
     } bad[] = {{"text.zip", "stop_id,stop_name\n1,a\n"}, {"cut.zip", zip.left(zip.size() / 2)}, {"empty.zip", {}}};
     for (const auto &b : bad) {
-        QVERIFY(writeFile(dir.filePath(b.name), b.bytes));
+        writeFile(dir.filePath(b.name), b.bytes);
         QCOMPARE(run({"import-gtfs", dir.filePath(b.name), dir.filePath("bad.qm3"), "--route", "R50"}, out, err), 1);
         QVERIFY2(err.contains("not a readable zip archive"), err.constData());
         QVERIFY(!QFile::exists(dir.filePath("bad.qm3")));
@@ -426,14 +414,14 @@ void TestGtfsImport::fareRuleMatching()
     // 甲 (zone a) -> 乙 (zone b) -> platform 3 of 丙駅, whose zone is the
     // station's (p).
     QTemporaryDir dir;
-    QVERIFY(writeFile(dir.filePath("stops.txt"), "stop_id,stop_name,zone_id,parent_station,location_type\n"
-                                                 "A,甲,a,,0\nB,乙,b,,0\nP,丙駅,p,,1\nC,丙駅 3番のりば,,P,0\n"));
-    QVERIFY(writeFile(dir.filePath("routes.txt"), "route_id,route_short_name\nR,1\n"));
-    QVERIFY(writeFile(dir.filePath("trips.txt"), "route_id,trip_id\nR,T\n"));
-    QVERIFY(writeFile(dir.filePath("stop_times.txt"), "trip_id,stop_id,stop_sequence\nT,A,1\nT,B,2\nT,C,3\n"));
-    QVERIFY(writeFile(dir.filePath("fare_attributes.txt"),
-                      "fare_id,price,currency_type\nF150,150,JPY\nF200,200.00,JPY\nF300,300,JPY\n"));
-    QVERIFY(writeFile(dir.filePath("fare_rules.txt"), "fare_id,route_id,origin_id,destination_id,contains_id\n" + rules));
+    writeFile(dir.filePath("stops.txt"), "stop_id,stop_name,zone_id,parent_station,location_type\n"
+                                         "A,甲,a,,0\nB,乙,b,,0\nP,丙駅,p,,1\nC,丙駅 3番のりば,,P,0\n");
+    writeFile(dir.filePath("routes.txt"), "route_id,route_short_name\nR,1\n");
+    writeFile(dir.filePath("trips.txt"), "route_id,trip_id\nR,T\n");
+    writeFile(dir.filePath("stop_times.txt"), "trip_id,stop_id,stop_sequence\nT,A,1\nT,B,2\nT,C,3\n");
+    writeFile(dir.filePath("fare_attributes.txt"),
+              "fare_id,price,currency_type\nF150,150,JPY\nF200,200.00,JPY\nF300,300,JPY\n");
+    writeFile(dir.filePath("fare_rules.txt"), "fare_id,route_id,origin_id,destination_id,contains_id\n" + rules);
     const QString outPath = dir.filePath("out.csv");
     QByteArray out, err;
     QCOMPARE(run({"import-gtfs", dir.path(), outPath, "--route", "R"}, out, err), 0);
@@ -485,7 +473,7 @@ void TestGtfsImport::refusesWhatIsNotARegularFile()
     QCOMPARE(run(QStringList{"import-gtfs", feed + "/stops.txt", dir.filePath("a.qm3")} + route, out, err), 1);
     QVERIFY2(err.contains("neither a folder nor a regular file"), err.constData());
     QVERIFY(QFile::remove(feed + "/stops.txt"));
-    QVERIFY(writeFile(feed + "/stops.txt", stops));
+    writeFile(feed + "/stops.txt", stops);
 
     // An output that is a folder, or a file of the feed under another name.
     QVERIFY(QDir().mkdir(dir.filePath("folder.qm3")));

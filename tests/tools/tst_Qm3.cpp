@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "route/FareFile.h"
 #include "tools/qm3/Qm3.h"
 #include "tools/qm3/RouteCsv.h"
@@ -58,18 +59,6 @@ const std::vector<StopRecord> &twoStops()
     static const std::vector<StopRecord> s{stop(QStringLiteral("中央駅"), 1, {170}),
                                            stop(QStringLiteral("本町"), 2, {190, 170})};
     return s;
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 int run(const QStringList &args, QByteArray &out, QByteArray &err)
@@ -133,7 +122,7 @@ void TestQm3::buildWritesTheFile()
 {
     QTemporaryDir dir;
     const QString csv = dir.filePath("12.csv"), qm3 = dir.filePath("12.qm3");
-    QVERIFY(writeFile(csv, "\xEF\xBB\xBF中央駅,1,170\r\n本町,2,190,170\r\n"));
+    writeFile(csv, "\xEF\xBB\xBF中央駅,1,170\r\n本町,2,190,170\r\n");
     QByteArray out, err;
     QCOMPARE(run({"build", csv, qm3}, out, err), 0);
     QCOMPARE(readFile(qm3), serializeFareFile(twoStops()));
@@ -141,7 +130,7 @@ void TestQm3::buildWritesTheFile()
     QVERIFY(out.contains("2 stops"));
 
     // One stop is written (the format allows it) but the note says it cannot be loaded.
-    QVERIFY(writeFile(csv, "中央駅,1,170\n"));
+    writeFile(csv, "中央駅,1,170\n");
     QCOMPARE(run({"build", csv, qm3}, out, err), 0);
     QCOMPARE(parseFareFile(readFile(qm3)).count, int16_t(1));
     QVERIFY2(err.contains("note:") && err.contains("1 stop only"), err.constData());
@@ -165,7 +154,7 @@ void TestQm3::failedBuildWritesNothing()
     QFETCH(QByteArray, message);
     QTemporaryDir dir;
     const QString csvPath = dir.filePath("route.csv");
-    QVERIFY(writeFile(csvPath, csv));
+    writeFile(csvPath, csv);
     QByteArray out, err;
 
     QCOMPARE(run({"build", csvPath, dir.filePath("new.qm3")}, out, err), 1);
@@ -174,7 +163,7 @@ void TestQm3::failedBuildWritesNothing()
 
     // An older file of the same name is left as it was.
     const QByteArray old = serializeFareFile(twoStops());
-    QVERIFY(writeFile(dir.filePath("old.qm3"), old));
+    writeFile(dir.filePath("old.qm3"), old);
     QCOMPARE(run({"build", csvPath, dir.filePath("old.qm3")}, out, err), 1);
     QCOMPARE(readFile(dir.filePath("old.qm3")), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2); // no temporary file left
@@ -191,11 +180,11 @@ void TestQm3::dumpBuildsBackByteForByte()
     stops[3].column[149] = -5;
     QTemporaryDir dir;
     const QByteArray image = serializeFareFile(stops);
-    QVERIFY(writeFile(dir.filePath("a.qm3"), image));
+    writeFile(dir.filePath("a.qm3"), image);
     QByteArray out, err;
     QCOMPARE(run({"dump", dir.filePath("a.qm3")}, out, err), 0);
     QVERIFY2(err.isEmpty(), err.constData());
-    QVERIFY(writeFile(dir.filePath("a.csv"), out));
+    writeFile(dir.filePath("a.csv"), out);
     QCOMPARE(run({"build", dir.filePath("a.csv"), dir.filePath("b.qm3")}, out, err), 0);
     QCOMPARE(readFile(dir.filePath("b.qm3")), image);
 }
@@ -208,7 +197,7 @@ void TestQm3::dumpNotesWhatABuildCannotReproduce()
     const qsizetype second = 2 + kRecordFixedBytes + 6;
     image[second + 2] = char(0x82); // "本" (0x96 0x7B) -> 0x82 0x7B: no such character
     image += "tail";
-    QVERIFY(writeFile(dir.filePath("a.qm3"), image));
+    writeFile(dir.filePath("a.qm3"), image);
     QByteArray out, err;
     QCOMPARE(run({"dump", dir.filePath("a.qm3")}, out, err), 0);
     QVERIFY2(err.contains("stop 2: the name's bytes are not plain code page 932 text"), err.constData());
@@ -233,7 +222,7 @@ void TestQm3::dumpRefusesUnreadableFiles()
     QFETCH(QByteArray, file);
     QFETCH(QByteArray, message);
     QTemporaryDir dir;
-    QVERIFY(writeFile(dir.filePath("a.qm3"), file));
+    writeFile(dir.filePath("a.qm3"), file);
     QByteArray out, err;
     QCOMPARE(run({"dump", dir.filePath("a.qm3")}, out, err), 1);
     QVERIFY(out.isEmpty());
@@ -292,8 +281,8 @@ void TestQm3::buildReplacesOnlyARegularFileNotTheInput()
     QTemporaryDir dir;
     const QString csv = dir.filePath("route.csv");
     const QByteArray csvText = "中央駅,1,170\n本町,2,190,170\n";
-    QVERIFY(writeFile(csv, csvText));
-    QVERIFY(writeFile(dir.filePath("old.qm3"), "old"));
+    writeFile(csv, csvText);
+    writeFile(dir.filePath("old.qm3"), "old");
     QString out = dir.filePath("out.qm3");
     const QByteArray native = QFile::encodeName(out);
     if (target == "old file")
@@ -405,7 +394,7 @@ void TestQm3::checkNotesNamesTooLongToShow()
 
     // The build says so too, and writes the file.
     QTemporaryDir dir;
-    QVERIFY(writeFile(dir.filePath("long.csv"), routecsv::write(stops)));
+    writeFile(dir.filePath("long.csv"), routecsv::write(stops));
     QByteArray out, err;
     QCOMPARE(run({"build", dir.filePath("long.csv"), dir.filePath("long.qm3")}, out, err), 0);
     QVERIFY2(err.contains("note: " + QFile::encodeName(dir.filePath("long.qm3")) + ": stop 2: the name takes 513 bytes"),
@@ -419,14 +408,14 @@ void TestQm3::dumpKeepsControlCharactersOffTheTerminal()
     stops[1].name = QStringLiteral("\x1B]0;owned\x07\x1B[2J") + QChar(0);
     QTemporaryDir dir;
     const QByteArray image = serializeFareFile(stops);
-    QVERIFY(writeFile(dir.filePath("a.qm3"), image));
+    writeFile(dir.filePath("a.qm3"), image);
     QByteArray out, err;
     QCOMPARE(run({"dump", dir.filePath("a.qm3")}, out, err), 0);
     for (char c : out)
         QVERIFY2(uchar(c) >= 0x20 || c == '\n', qPrintable(QStringLiteral("control byte %1 in the dump").arg(int(c))));
     QVERIFY(out.contains("␛]0;owned␇␛[2J␀,2,"));
     // ... and the dump still builds back byte for byte.
-    QVERIFY(writeFile(dir.filePath("a.csv"), out));
+    writeFile(dir.filePath("a.csv"), out);
     QCOMPARE(run({"build", dir.filePath("a.csv"), dir.filePath("b.qm3")}, out, err), 0);
     QCOMPARE(readFile(dir.filePath("b.qm3")), image);
 }
