@@ -49,6 +49,9 @@ void SDLCALL channelFinished(int ch)
 
 bool openMixer()
 {
+    // SDL would catch SIGINT and SIGTERM for an event queue nobody reads:
+    // Ctrl+C, kill and a logout could no longer end the program.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
