@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "platform/QtTexts.h"
 
 #include <QApplication>
 
@@ -6,6 +7,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("fareboard"));
+    installQtJapaneseTexts(app);
     // Only the console's confirmed close ends the program.
     app.setQuitOnLastWindowClosed(false);
     Application fareboard;

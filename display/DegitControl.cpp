@@ -1,6 +1,7 @@
 #include "display/DegitControl.h"
 
 #include "display/Call_dlg100.h"
+#include "platform/Twips.h"
 
 #include <QPainter>
 #include <QPalette>
@@ -47,7 +48,7 @@ DegitControl::DegitControl(QWidget *parent)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, toQColor(kDefaultBackColor));
     setPalette(pal);
-    resize(780 / 15, 300 / 15);
+    resize(twipsToPixels(780), twipsToPixels(300));
     clearImage();
 }
 

@@ -2,6 +2,7 @@
 
 #include "display/DegitRules.h"
 #include "platform/Fonts.h"
+#include "platform/Twips.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -172,13 +173,13 @@ DegitSizeClass degitSizeClass(int degitSize)
 {
     switch (degitSize) {
     case 1:
-        return {255 / 15, 390 / 15, 24};
+        return {twipsToPixels(255), twipsToPixels(390), 24};
     case 2:
-        return {285 / 15, 435 / 15, 27};
+        return {twipsToPixels(285), twipsToPixels(435), 27};
     case 3:
-        return {165 / 15, 225 / 15, 14};
+        return {twipsToPixels(165), twipsToPixels(225), 14};
     default:
-        return {195 / 15, 300 / 15, 18};
+        return {twipsToPixels(195), twipsToPixels(300), 18};
     }
 }
 

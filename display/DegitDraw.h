@@ -55,7 +55,7 @@ QImage degitCellImage(QSize client, const DegitLook &look, int keta, const QStri
 // --- Compact digit --------------------------------------------------------
 
 struct DegitSizeClass {
-    int widthPerPosition; // pixels (twips / 15)
+    int widthPerPosition; // pixels
     int height;           // pixels
     int points;           // font size of the face itself
 };

@@ -66,14 +66,14 @@ std::vector<LabelWrite> seirikenLabelWrites(int16_t labelMode, int16_t padZero)
 
 QFont labelFont(const LabelFace &face)
 {
-    QFont f;
-    // Stand-ins: IPA P Gothic for both. Its full-width digits are close to the
-    // rounded numerals of the board face, and it is the usual replacement for
-    // the proportional system gothic.
-    f.setFamilies(QStringList{face.face, QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
+    // The label keeps the design name first; the stand-in from the table
+    // follows (it holds every digit the labels show: no merging).
+    const FaceMatch m = matchFace(face.face);
+    QFont f = m.font;
+    QStringList families{face.face};
+    if (m.standIn)
+        families << m.font.family();
+    f.setFamilies(families);
     f.setPointSize(face.pointSize);
-    // A stand-in holds every digit the labels show: no search through other faces.
-    if (!faceInstalled(face.face))
-        f.setStyleStrategy(QFont::NoFontMerging);
     return f;
 }

@@ -28,6 +28,9 @@ constexpr StandIn kStandIns[] = {
     {u"ＭＳ ゴシック", u"IPAGothic", QFont::Normal, 1.0, 0.0, u' '},
     {u"ＭＳ Ｐゴシック", u"IPAPGothic", QFont::Normal, 1.0, 0.0, u' '},
     {u"ＭＳ 明朝", u"IPAMincho", QFont::Normal, 1.0, 0.0, u' '},
+    // The ticket-number labels' rounded numerals: IPA P Gothic's full-width
+    // digits come closest.
+    {u"M_NumP1", u"IPAPGothic", QFont::Normal, 1.0, 0.0, u' '},
 };
 
 FaceMatch lookUp(const QString &faceName)

@@ -4,6 +4,7 @@
 #include "platform/Seam.h"
 
 #include <QCalendarWidget>
+#include <QLocale>
 #include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -71,6 +72,10 @@ QDate QtResDialogs::date(QWidget *owner, const QDate &start)
     dlg.setObjectName(QStringLiteral("dlg111"));
     dlg.setWindowTitle(QStringLiteral("日付の選択"));
     auto *calendar = new QCalendarWidget(&dlg);
+    // Japanese month and day names, weeks from Sunday, whatever the user's locale.
+    calendar->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+    calendar->setFirstDayOfWeek(Qt::Sunday);
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar->setSelectedDate(start);
     calendar->setGridVisible(true);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);

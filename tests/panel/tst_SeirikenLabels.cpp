@@ -1,5 +1,7 @@
 #include "panel/SeirikenLabels.h"
+#include "platform/Fonts.h"
 
+#include <QFontInfo>
 #include <QTest>
 
 #include <map>
@@ -152,6 +154,11 @@ void TestSeirikenLabels::standInFontKeepsTheDesignName()
     QCOMPARE(f.families().first(), QStringLiteral("M_NumP1"));
     QCOMPARE(f.pointSize(), 15);
     QVERIFY(f.families().size() > 1); // something to fall back on
+    // The board face is not shipped: IPA P Gothic draws, as the word face's.
+    if (faceInstalled(kLabelNumFace) || faceInstalled(kLabelWordFace) || !faceInstalled(QStringLiteral("IPAPGothic")))
+        QSKIP("a board face itself is installed, or IPA P Gothic is not");
+    QCOMPARE(QFontInfo(f).family(), QStringLiteral("IPAPGothic"));
+    QCOMPARE(QFontInfo(labelFont(LabelFace{kLabelWordFace, 13})).family(), QStringLiteral("IPAPGothic"));
 }
 
 QTEST_MAIN(TestSeirikenLabels)

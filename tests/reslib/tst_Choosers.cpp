@@ -139,10 +139,17 @@ void TestChoosers::dateRecord()
 
 void TestChoosers::realDateChooser()
 {
+    // An English-speaking user still gets the program's Japanese calendar.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QLocale shown;
+    Qt::DayOfWeek firstDay = Qt::Monday;
     for (const bool ok : {true, false}) {
-        whenModal([ok](QWidget *m) {
+        whenModal([ok, &shown, &firstDay](QWidget *m) {
             auto *calendar = m->findChild<QCalendarWidget *>();
             QVERIFY(calendar);
+            shown = calendar->locale();
+            firstDay = calendar->firstDayOfWeek();
             QCOMPARE(calendar->selectedDate(), QDate(2011, 7, 15));
             calendar->setSelectedDate(QDate(2012, 12, 24));
             auto *buttons = m->findChild<QDialogButtonBox *>();
@@ -157,6 +164,10 @@ void TestChoosers::realDateChooser()
         QCOMPARE(st.wMonth, int16_t(ok ? 12 : 7));
         QCOMPARE(st.wDay, int16_t(ok ? 24 : 15));
     }
+    QLocale::setDefault(before);
+    QCOMPARE(shown.standaloneMonthName(12), QStringLiteral("12月"));
+    QCOMPARE(shown.dayName(7, QLocale::ShortFormat), QStringLiteral("日"));
+    QCOMPARE(firstDay, Qt::Sunday);
 }
 
 void TestChoosers::realColourChooserCustomColours()
