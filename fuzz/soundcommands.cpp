@@ -8,6 +8,7 @@
 //   1..3: a wave, MPEG or MIDI file for the header checks, whose estimate
 //      must be a length, and then for the interpreter itself on the dummy
 //      driver (open, play, stop, close): refused or played, never a crash.
+#include "fuzz/Require.h"
 #include "platform/SoundCommands.h"
 
 #include <QCoreApplication>
@@ -20,14 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define REQUIRE(cond)                                                                      \
-    do {                                                                                   \
-        if (!(cond)) {                                                                     \
-            std::fprintf(stderr, "sound command fuzz: %s does not hold (%s:%d)\n", #cond,  \
-                         __FILE__, __LINE__);                                              \
-            std::abort();                                                                  \
-        }                                                                                  \
-    } while (0)
 
 using namespace soundcmd;
 

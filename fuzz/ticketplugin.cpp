@@ -5,6 +5,7 @@
 // Besides not crashing or hanging, an accepted plugin must hold to what the
 // host and the drawing rely on: its size and counts within the limits, every
 // element inside the ticket, and a drawing that stays on the ticket.
+#include "fuzz/Require.h"
 #include "ticket/TicketDraw.h"
 #include "ticket/TicketPlugin.h"
 
@@ -16,14 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define REQUIRE(cond)                                                                      \
-    do {                                                                                   \
-        if (!(cond)) {                                                                     \
-            std::fprintf(stderr, "ticket plugin fuzz: %s does not hold (%s:%d)\n", #cond,  \
-                         __FILE__, __LINE__);                                              \
-            std::abort();                                                                  \
-        }                                                                                  \
-    } while (0)
 
 using namespace ticket;
 

@@ -1,5 +1,6 @@
 #include "panel/Backlight.h"
 
+#include "platform/RegularFile.h"
 #include "platform/RuntimeError.h"
 
 #include <QBuffer>

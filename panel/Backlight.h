@@ -3,9 +3,8 @@
 // each state takes, and loading a user's panel picture. Plain functions; the
 // panel shows what they decide.
 #include "platform/Color.h"
-#include "platform/RegularFile.h"
-#include "sound/mdlM_Tape.h"
 #include "settings/Options.h"
+#include "sound/mdlM_Tape.h"
 
 #include <QImage>
 #include <QString>

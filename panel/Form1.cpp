@@ -45,6 +45,8 @@ Form1::Form1(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
     setPalette(pal);
     setAutoFillBackground(true);
 
+    // One face for all labels, looked up once: each look-up lists the installed faces.
+    const QFont numberFont = labelFont(LabelFace{kLabelNumFace, kLabelNumPoints});
     for (int n = 1; n <= kCells; ++n) {
         auto *cell = new M_DegitEmNB(this);
         cell->setObjectName(QStringLiteral("Degit(%1)").arg(n));
@@ -58,7 +60,7 @@ Form1::Form1(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
         label->setObjectName(QStringLiteral("lblSeiriNum(%1)").arg(n));
         label->setGeometry(labelPlace(n).toPixels());
         label->setAlignment(Qt::AlignCenter);
-        label->setFont(labelFont(LabelFace{kLabelNumFace, kLabelNumPoints}));
+        label->setFont(numberFont);
         label->setAutoFillBackground(false);
         m_labels[size_t(n - 1)] = label;
     }

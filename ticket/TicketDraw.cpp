@@ -11,14 +11,6 @@ namespace ticket {
 
 namespace {
 
-QString firstInstalled(std::initializer_list<const char16_t *> families)
-{
-    for (const char16_t *f : families)
-        if (faceInstalled(QString::fromUtf16(f)))
-            return QString::fromUtf16(f);
-    return QString::fromUtf16(*families.begin());
-}
-
 bool hasBoldStyle(const QString &family)
 {
     for (const QString &style : QFontDatabase::styles(family))
@@ -109,10 +101,11 @@ void drawBarcode(QPainter &p, const TicketPlugin &plugin, const BarcodeElement &
 
 QFont ticketFont(const QString &face)
 {
+    // The system's own faces where installed, else their stand-ins.
     if (face == u"gothic")
-        return QFont(firstInstalled({u"ＭＳ ゴシック", u"IPAGothic", u"Noto Sans CJK JP"}));
+        return faceFont(QStringLiteral("ＭＳ ゴシック"));
     if (face == u"mincho")
-        return QFont(firstInstalled({u"ＭＳ 明朝", u"IPAMincho", u"Noto Serif CJK JP"}));
+        return faceFont(QStringLiteral("ＭＳ 明朝"));
     return QFont(face);
 }
 
