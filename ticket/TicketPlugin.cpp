@@ -84,10 +84,10 @@ QString splitTemplate(const QString &t, std::vector<Piece> *pieces)
             return QStringLiteral("unknown value {%1}").arg(name);
         int pad = 0;
         if (colon >= 0) {
-            const QString spec = inner.mid(colon + 1);
+            const QString paddingText = inner.mid(colon + 1);
             bool ok = false;
-            pad = spec.toInt(&ok);
-            if (!ok || spec.size() != 1 || pad < 1)
+            pad = paddingText.toInt(&ok);
+            if (!ok || paddingText.size() != 1 || pad < 1)
                 return QStringLiteral("zero padding of {%1} must be one digit 1..9").arg(name);
             if (!v->numeric)
                 return QStringLiteral("{%1} is a text and takes no zero padding").arg(name);
