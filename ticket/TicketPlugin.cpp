@@ -1,6 +1,7 @@
 #include "ticket/TicketPlugin.h"
 
 #include "platform/Cp932.h"
+#include "platform/FullWidth.h"
 #include "ticket/Barcode.h"
 
 #include <QHash>
@@ -658,18 +659,6 @@ QString ParseResult::message() const
 ParseResult parsePlugin(const QByteArray &bytes)
 {
     return Parser().run(bytes);
-}
-
-QString toFullWidth(const QString &text)
-{
-    QString out = text;
-    for (QChar &c : out) {
-        if (c == u' ')
-            c = QChar(0x3000);
-        else if (c.unicode() > 0x20 && c.unicode() < 0x7F)
-            c = QChar(c.unicode() - 0x21 + 0xFF01);
-    }
-    return out;
 }
 
 QString expandTemplate(const QString &templ, const TicketPlugin &plugin, const TicketValues &v, bool wide)
