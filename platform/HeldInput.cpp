@@ -31,8 +31,15 @@ void waitHoldingInput(int ms)
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
+    // A coarse timer may end a wait up to 5 % early.
+    timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     timer.start(std::max(ms, 0));
+    execHoldingInput(loop);
+}
+
+void execHoldingInput(QEventLoop &loop)
+{
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     wakeForHeldInput();
 }

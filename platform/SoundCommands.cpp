@@ -1,6 +1,7 @@
 #include "platform/SoundCommands.h"
 
 #include "platform/AudioDevice.h"
+#include "platform/HeldInput.h"
 #include "platform/RegularFile.h"
 
 #include <QCoreApplication>
@@ -53,7 +54,7 @@ void runAside(Fn work)
     });
     t->start();
     if (!done)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        execHoldingInput(loop);
     t->wait();
     delete t;
 }
@@ -194,7 +195,7 @@ private:
         QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
         deadline.start(int(d.seconds * 1000) + 5000);
         if (Mix_Playing(d.channel))
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
+            execHoldingInput(loop);
         audio::setFinishedHandler(d.channel, nullptr);
         return Ok;
     }

@@ -1,5 +1,6 @@
 #include "sound/mdlSndAPI.h"
 
+#include "platform/HeldInput.h"
 #include "platform/SoundCommands.h"
 
 #include <QCoreApplication>
@@ -37,9 +38,7 @@ void holdFor(int ms)
 {
     if (ms <= 0)
         return;
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    waitHoldingInput(ms);
 }
 
 } // namespace
