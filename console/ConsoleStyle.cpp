@@ -4,7 +4,6 @@
 #include "platform/Fonts.h"
 
 #include <QHash>
-#include <QVariant>
 
 #include <string_view>
 #include <QWidget>
@@ -97,7 +96,6 @@ void setRole(QWidget *w, const char *role)
     auto it = sheets.constFind(key);
     if (it == sheets.constEnd())
         it = sheets.insert(key, styleSheetFor(role));
-    w->setProperty(kRoleProperty, QString::fromLatin1(role));
     w->setStyleSheet(*it);
 }
 

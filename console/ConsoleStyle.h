@@ -9,7 +9,6 @@ class QWidget;
 namespace ConsoleStyle {
 
 // Roles of the styled controls.
-inline constexpr char kRoleProperty[] = "role";
 inline constexpr char kCaption[] = "caption";     // white headings
 inline constexpr char kFieldBox[] = "fieldBox";   // the box around the keypad fields
 inline constexpr char kField[] = "field";         // the keyed route and section
@@ -24,7 +23,7 @@ inline constexpr char kValue[] = "value";         // the slider values
 inline constexpr char kLateNight[] = "lateNight"; // "深夜料金"
 inline constexpr char kPreview[] = "preview";     // the ticket preview picture
 
-// Gives the widget its role and the role's style sheet.
+// Gives the widget the style sheet of the role.
 void setRole(QWidget *w, const char *role);
 
 // The console's faces: "ＭＳ Ｐゴシック" for most texts, "ＭＳ ゴシック"

@@ -717,8 +717,8 @@ int frmCtl::backlightIndex() const
 CtrlDataInfo frmCtl::GetCtrlDataInfo() const
 {
     CtrlDataInfo c;
-    c.left = int32_t(x()) * 15;
-    c.top = int32_t(y()) * 15;
+    c.left = int32_t(x()) * kTwipsPerPixel;
+    c.top = int32_t(y()) * kTwipsPerPixel;
     c.scrollSpeed = sliderValue(0);
     c.scrollInterval = sliderValue(1);
     c.entryPage = m_entryPage;

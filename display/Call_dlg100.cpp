@@ -179,15 +179,13 @@ void CellSettingsDialog::setSample(int index)
 
 void CellSettingsDialog::updatePreview()
 {
+    // The preview keeps its look; only the rules change.
     QVariantMap rules;
+    m_preview->WriteProperties(rules);
     rules.insert(QStringLiteral("Keta"), int(m_keta));
     rules.insert(QStringLiteral("ZeroMode"), int(zeroMode()));
     rules.insert(QStringLiteral("Shift"), int(shift()));
     rules.insert(QStringLiteral("FillZero"), int(fillZero()));
-    rules.insert(QStringLiteral("BaseForeColor"), qint64(m_preview->BaseForeColor()));
-    rules.insert(QStringLiteral("DegitForeColor"), qint64(m_preview->DegitForeColor()));
-    rules.insert(QStringLiteral("BackColor"), qint64(m_preview->BackColor()));
-    rules.insert(QStringLiteral("DegitStyle"), int(m_preview->DegitStyle()));
     m_preview->ReadProperties(rules);
     const int i = qBound(0, m_sample->currentIndex(), int(samples().size()) - 1);
     m_preview->setValue(samples()[i].value);

@@ -1,24 +1,9 @@
 #include "panel/SeirikenLabels.h"
 
 #include "platform/Fonts.h"
+#include "platform/FullWidth.h"
 
 #include <QStringList>
-
-QString toFullWidth(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == u' ')
-            out += QChar(0x3000);
-        else if (u >= 0x21 && u <= 0x7E)
-            out += QChar(char16_t(u + 0xFEE0));
-        else
-            out += c;
-    }
-    return out;
-}
 
 QString seirikenNumberText(int number, bool padZero)
 {

@@ -29,9 +29,6 @@ struct LabelWrite {
     bool operator==(const LabelWrite &) const = default;
 };
 
-// Every half-width character turned into its full-width form (1 → １).
-QString toFullWidth(const QString &text);
-
 // A ticket number as a label shows it: decimal, at least two digits when
 // padZero, then full-width.
 QString seirikenNumberText(int number, bool padZero);

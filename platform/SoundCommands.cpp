@@ -1,9 +1,9 @@
 #include "platform/SoundCommands.h"
 
 #include "platform/AudioDevice.h"
+#include "platform/RegularFile.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QEventLoop>
 #include <QHash>
 #include <QPointer>
@@ -13,11 +13,6 @@
 
 #include <SDL_mixer.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <memory>
 #include <mutex>
 
@@ -29,34 +24,19 @@ constexpr int kMaxAliases = 16;
 // Four channels at full scale together cannot pass full scale.
 constexpr int kChannelVolume = MIX_MAX_VOLUME / 4;
 
-// Reads a regular file of bounded size; never waits on a pipe or a device.
+// The file's bytes, or the reason it cannot be read.
 int readSoundFile(const QString &path, QByteArray &out)
 {
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    FileRead r = readRegularFile(path, kMaxFileBytes);
+    switch (r.status) {
+    case FileRead::Status::Ok:
+        out = std::move(r.bytes);
+        return Ok;
+    case FileRead::Status::TooLarge:
+        return FileTooLarge;
+    default:
         return NoFile;
-    struct stat st {};
-    int result = Ok;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        result = NoFile;
-    else if (st.st_size > kMaxFileBytes)
-        result = FileTooLarge;
-    if (result == Ok) {
-        out.resize(qsizetype(st.st_size));
-        qsizetype got = 0;
-        while (got < out.size()) {
-            const ssize_t n = ::read(fd, out.data() + got, size_t(out.size() - got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            got += n;
-        }
-        out.truncate(got); // a file that shrank meanwhile: what was there
     }
-    ::close(fd);
-    return result;
 }
 
 // Runs work on a thread of its own and waits for it here, painting and

@@ -703,82 +703,110 @@ void frmOption::edited()
     applyRules();
 }
 
-void frmOption::readControls()
+// Widgets to value: a field whose widget still shows it keeps its stored form.
+struct frmOption::ControlReader {
+    void text(const QLineEdit *w, QString &v) { v = w->text(); }
+    void text(const QLabel *w, QString &v) { v = w->text(); }
+    void check(const QCheckBox *w, int16_t &v) { v = checkValue(w, v); }
+    void option(const QRadioButton *w, int16_t &v) { v = optionValue(w, v); }
+    void list(const QComboBox *w, int16_t &v) { v = listValue(w, v); }
+    void colour(const QAbstractButton *w, Rgb &v) { v = buttonColor(w); }
+};
+
+// Value to widgets.
+struct frmOption::ControlWriter {
+    void text(QLineEdit *w, const QString &v) { w->setText(v); }
+    void text(QLabel *w, const QString &v) { w->setText(v); }
+    void check(QCheckBox *w, int16_t v) { w->setChecked(v != 0); }
+    void option(QRadioButton *w, int16_t v) { w->setChecked(v == kSelected); }
+    void list(QComboBox *w, int16_t v) { setListValue(w, v); }
+    void colour(QAbstractButton *w, Rgb v) { setButtonColor(w, v); }
+};
+
+// One list of which widget shows which field serves both directions.
+template <class Io>
+void frmOption::bindControls(Io &io, Options &o)
 {
-    Options &o = m_options;
-    o.folder.fareFolder = m_text2[0]->text();
-    o.folder.announcementFolder = m_text2[1]->text();
+    io.text(m_text2[0], o.folder.fareFolder);
+    io.text(m_text2[1], o.folder.announcementFolder);
 
     PanelOptionInfo &p = o.panel;
-    p.labelsOn = checkValue(m_check1, p.labelsOn);
+    io.check(m_check1, p.labelsOn);
     for (size_t i = 0; i < 3; ++i)
-        p.labelColour[i] = buttonColor(m_command5[i]);
-    p.numberingStyle = listValue(m_combo2, p.numberingStyle);
-    p.zeroPad = checkValue(m_check2, p.zeroPad);
-    p.panelsAutomatic = optionValue(m_option3[0], p.panelsAutomatic);
-    p.panelsIndividual = optionValue(m_option3[1], p.panelsIndividual);
-    p.offBuiltIn = optionValue(m_option3[7], p.offBuiltIn);
-    p.offUser = optionValue(m_option3[6], p.offUser);
-    p.on1BuiltIn = optionValue(m_option3[3], p.on1BuiltIn);
-    p.on1User = optionValue(m_option3[2], p.on1User);
-    p.on2BuiltIn = optionValue(m_option3[4], p.on2BuiltIn);
-    p.on2User = optionValue(m_option3[5], p.on2User);
+        io.colour(m_command5[i], p.labelColour[i]);
+    io.list(m_combo2, p.numberingStyle);
+    io.check(m_check2, p.zeroPad);
+    io.option(m_option3[0], p.panelsAutomatic);
+    io.option(m_option3[1], p.panelsIndividual);
+    io.option(m_option3[7], p.offBuiltIn);
+    io.option(m_option3[6], p.offUser);
+    io.option(m_option3[3], p.on1BuiltIn);
+    io.option(m_option3[2], p.on1User);
+    io.option(m_option3[4], p.on2BuiltIn);
+    io.option(m_option3[5], p.on2User);
     for (size_t i = 0; i < 3; ++i)
-        p.imageFile[i] = m_txtSelectPanel[i]->text();
+        io.text(m_txtSelectPanel[i], p.imageFile[i]);
 
     DigitOptionInfo &d = o.digit;
-    d.background = buttonColor(m_command8[0]);
-    d.unlit = buttonColor(m_command8[1]);
-    d.lit = buttonColor(m_command8[2]);
-    d.showStopOrder = checkValue(m_check3[0], d.showStopOrder);
-    d.stopOrderCell = listValue(m_combo4[0], d.stopOrderCell);
-    d.countFromZero = checkValue(m_check3[4], d.countFromZero);
-    d.showTicketNumber = checkValue(m_check3[1], d.showTicketNumber);
-    d.ticketNumberCell = listValue(m_combo4[1], d.ticketNumberCell);
-    d.showRouteNumber = checkValue(m_check3[2], d.showRouteNumber);
-    d.routeNumberCell = listValue(m_combo4[2], d.routeNumberCell);
-    d.showDataColumn = checkValue(m_check3[3], d.showDataColumn);
-    d.dataColumn = listValue(m_combo4[4], d.dataColumn);
-    d.dataColumnCell = listValue(m_combo4[3], d.dataColumnCell);
+    io.colour(m_command8[0], d.background);
+    io.colour(m_command8[1], d.unlit);
+    io.colour(m_command8[2], d.lit);
+    io.check(m_check3[0], d.showStopOrder);
+    io.list(m_combo4[0], d.stopOrderCell);
+    io.check(m_check3[4], d.countFromZero);
+    io.check(m_check3[1], d.showTicketNumber);
+    io.list(m_combo4[1], d.ticketNumberCell);
+    io.check(m_check3[2], d.showRouteNumber);
+    io.list(m_combo4[2], d.routeNumberCell);
+    io.check(m_check3[3], d.showDataColumn);
+    io.list(m_combo4[4], d.dataColumn);
+    io.list(m_combo4[3], d.dataColumnCell);
 
     ChimeiOptionInfo &c = o.chimei;
-    c.background = buttonColor(m_command9[0]);
-    c.text = buttonColor(m_command9[1]);
-    c.fontMode = listValue(m_combo3, c.fontMode);
-    c.bold = checkValue(m_check4, c.bold);
+    io.colour(m_command9[0], c.background);
+    io.colour(m_command9[1], c.text);
+    io.list(m_combo3, c.fontMode);
+    io.check(m_check4, c.bold);
 
     SoundOptionInfo &s = o.sound;
-    s.routeSetSound = m_txtSelectSound[0]->text();
-    s.resetSound = m_txtSelectSound[1]->text();
-    s.stepAlways = optionValue(m_option2[0], s.stepAlways);
-    s.stepByColumn = optionValue(m_option2[1], s.stepByColumn);
-    s.stepSync = optionValue(m_option6[0], s.stepSync);
-    s.stepAsync = optionValue(m_option6[1], s.stepAsync);
-    s.stepSound = m_txtSelectSound[7]->text();
-    s.stepColumn = listValue(m_combo1, s.stepColumn);
+    io.text(m_txtSelectSound[0], s.routeSetSound);
+    io.text(m_txtSelectSound[1], s.resetSound);
+    io.option(m_option2[0], s.stepAlways);
+    io.option(m_option2[1], s.stepByColumn);
+    io.option(m_option6[0], s.stepSync);
+    io.option(m_option6[1], s.stepAsync);
+    io.text(m_txtSelectSound[7], s.stepSound);
+    io.list(m_combo1, s.stepColumn);
     for (size_t i = 0; i < 3; ++i)
-        s.stepSoundFor[i] = m_txtSelectSound[8 + i]->text();
-    s.preAlways = optionValue(m_option2[2], s.preAlways);
-    s.preByFlag = optionValue(m_option2[3], s.preByFlag);
-    s.preSync = optionValue(m_option7[0], s.preSync);
-    s.preAsync = optionValue(m_option7[1], s.preAsync);
-    s.preSound = m_txtSelectSound[3]->text();
+        io.text(m_txtSelectSound[8 + i], s.stepSoundFor[i]);
+    io.option(m_option2[2], s.preAlways);
+    io.option(m_option2[3], s.preByFlag);
+    io.option(m_option7[0], s.preSync);
+    io.option(m_option7[1], s.preAsync);
+    io.text(m_txtSelectSound[3], s.preSound);
     for (size_t i = 0; i < 3; ++i)
-        s.preSoundFor[i] = m_txtSelectSound[4 + i]->text();
+        io.text(m_txtSelectSound[4 + i], s.preSoundFor[i]);
 
     SeirikenOptionInfo &t = o.seiriken;
-    t.previewOn = checkValue(m_chkUseSeiriPrev, t.previewOn);
-    t.pluginFile = m_txtSeiriPlgDir->text();
-    t.datePerPrint = optionValue(m_option4[0], t.datePerPrint);
-    t.datePerRoute = optionValue(m_option4[1], t.datePerRoute);
-    t.dateFixed = optionValue(m_option4[2], t.dateFixed);
-    t.fixedDate = m_label10->text();
+    io.check(m_chkUseSeiriPrev, t.previewOn);
+    io.text(m_txtSeiriPlgDir, t.pluginFile);
+    io.option(m_option4[0], t.datePerPrint);
+    io.option(m_option4[1], t.datePerRoute);
+    io.option(m_option4[2], t.dateFixed);
+    io.text(m_label10, t.fixedDate);
+}
+
+void frmOption::readControls()
+{
+    ControlReader r;
+    bindControls(r, m_options);
 }
 
 void frmOption::writeControls()
 {
     m_loading = true;
-    const Options o = m_options;
+    // bindControls takes the value mutable for both directions; the writer only reads it.
+    Options o = m_options;
     // Option buttons show their stored states as they are, even a pair with
     // none or both selected; exclusive groups could not.
     const QList<QButtonGroup *> groups = findChildren<QButtonGroup *>();
@@ -788,76 +816,8 @@ void frmOption::writeControls()
             g->setExclusive(false);
             exclusive << g;
         }
-    auto setOption = [](QRadioButton *b, int16_t v) { b->setChecked(v == kSelected); };
-    auto setCheck = [](QCheckBox *b, int16_t v) { b->setChecked(v != 0); };
-
-    m_text2[0]->setText(o.folder.fareFolder);
-    m_text2[1]->setText(o.folder.announcementFolder);
-
-    const PanelOptionInfo &p = o.panel;
-    setCheck(m_check1, p.labelsOn);
-    for (size_t i = 0; i < 3; ++i)
-        setButtonColor(m_command5[i], p.labelColour[i]);
-    setListValue(m_combo2, p.numberingStyle);
-    setCheck(m_check2, p.zeroPad);
-    setOption(m_option3[0], p.panelsAutomatic);
-    setOption(m_option3[1], p.panelsIndividual);
-    setOption(m_option3[7], p.offBuiltIn);
-    setOption(m_option3[6], p.offUser);
-    setOption(m_option3[3], p.on1BuiltIn);
-    setOption(m_option3[2], p.on1User);
-    setOption(m_option3[4], p.on2BuiltIn);
-    setOption(m_option3[5], p.on2User);
-    for (size_t i = 0; i < 3; ++i)
-        m_txtSelectPanel[i]->setText(p.imageFile[i]);
-
-    const DigitOptionInfo &d = o.digit;
-    setButtonColor(m_command8[0], d.background);
-    setButtonColor(m_command8[1], d.unlit);
-    setButtonColor(m_command8[2], d.lit);
-    setCheck(m_check3[0], d.showStopOrder);
-    setListValue(m_combo4[0], d.stopOrderCell);
-    setCheck(m_check3[4], d.countFromZero);
-    setCheck(m_check3[1], d.showTicketNumber);
-    setListValue(m_combo4[1], d.ticketNumberCell);
-    setCheck(m_check3[2], d.showRouteNumber);
-    setListValue(m_combo4[2], d.routeNumberCell);
-    setCheck(m_check3[3], d.showDataColumn);
-    setListValue(m_combo4[4], d.dataColumn);
-    setListValue(m_combo4[3], d.dataColumnCell);
-
-    const ChimeiOptionInfo &c = o.chimei;
-    setButtonColor(m_command9[0], c.background);
-    setButtonColor(m_command9[1], c.text);
-    setListValue(m_combo3, c.fontMode);
-    setCheck(m_check4, c.bold);
-
-    const SoundOptionInfo &s = o.sound;
-    m_txtSelectSound[0]->setText(s.routeSetSound);
-    m_txtSelectSound[1]->setText(s.resetSound);
-    setOption(m_option2[0], s.stepAlways);
-    setOption(m_option2[1], s.stepByColumn);
-    setOption(m_option6[0], s.stepSync);
-    setOption(m_option6[1], s.stepAsync);
-    m_txtSelectSound[7]->setText(s.stepSound);
-    setListValue(m_combo1, s.stepColumn);
-    for (size_t i = 0; i < 3; ++i)
-        m_txtSelectSound[8 + i]->setText(s.stepSoundFor[i]);
-    setOption(m_option2[2], s.preAlways);
-    setOption(m_option2[3], s.preByFlag);
-    setOption(m_option7[0], s.preSync);
-    setOption(m_option7[1], s.preAsync);
-    m_txtSelectSound[3]->setText(s.preSound);
-    for (size_t i = 0; i < 3; ++i)
-        m_txtSelectSound[4 + i]->setText(s.preSoundFor[i]);
-
-    const SeirikenOptionInfo &t = o.seiriken;
-    setCheck(m_chkUseSeiriPrev, t.previewOn);
-    m_txtSeiriPlgDir->setText(t.pluginFile);
-    setOption(m_option4[0], t.datePerPrint);
-    setOption(m_option4[1], t.datePerRoute);
-    setOption(m_option4[2], t.dateFixed);
-    m_label10->setText(t.fixedDate);
+    ControlWriter w;
+    bindControls(w, o);
 
     for (QButtonGroup *g : exclusive)
         g->setExclusive(true);

@@ -85,6 +85,10 @@ private:
     void edited();
     void readControls();
     void writeControls();
+    struct ControlReader;
+    struct ControlWriter;
+    template <class Io>
+    void bindControls(Io &io, Options &o);
     void applyRules();
     void updatePreview();
     void writePluginLists();

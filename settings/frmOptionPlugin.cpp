@@ -16,11 +16,11 @@ int32_t frmOption::SetPlgin(const QString &path)
 {
     if (path.isEmpty())
         return 0;
-    PluginInfo info{};
-    if (Kavra4_GetPlgInfo(path, info) == 0)
+    const auto plugin = loadTicketPlugin(path);
+    if (!plugin)
         return 0; // the page keeps what it showed
-    if (const auto plugin = loadTicketPlugin(path))
-        m_pluginRemarks = plugin->remarks.join(u'\n');
+    const PluginInfo info = pluginInfoOf(*plugin);
+    m_pluginRemarks = plugin->remarks.join(u'\n');
     m_pluginProperties = pluginPropertyLines(info);
     writePluginLists();
     if (m_previewSide) {

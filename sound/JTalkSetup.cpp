@@ -242,13 +242,11 @@ QStringList splitPhrases(const QString &text)
 Span trimSilence(const int16_t *samples, qsizetype count, int channels, qsizetype keepLeadFrames,
                  qsizetype keepTailFrames)
 {
-    // The engine's silence is noise below about 60; speech starts well above.
-    constexpr int kThreshold = 200;
     channels = std::max(channels, 1);
     const qsizetype frames = count / channels;
     auto loud = [&](qsizetype frame) {
         for (int c = 0; c < channels; ++c)
-            if (std::abs(int(samples[frame * channels + c])) > kThreshold)
+            if (std::abs(int(samples[frame * channels + c])) > kSilenceLevel)
                 return true;
         return false;
     };

@@ -66,6 +66,10 @@ constexpr int kPhraseMaxChars = 100;
 constexpr int kSpokenMaxChars = 2000;
 QStringList splitPhrases(const QString &text);
 
+// A sample above this (in magnitude) is sound: the engine's silence is noise
+// below about 60, speech starts well above.
+constexpr int kSilenceLevel = 200;
+
 // Interleaved 16-bit audio: the sample range [first, last) that holds the
 // sound, with the silence at each end cut down to at most keepLeadFrames and
 // keepTailFrames frames. Empty when everything is silence.

@@ -29,7 +29,6 @@ constexpr int kFirstLeadMs = 20;
 constexpr int kLeadMs = 150;
 constexpr int kTailMs = 300;
 constexpr int kLastTailMs = 100;
-constexpr int kLoud = 200;
 // The engine's peaks are about -7 dBFS; at half volume the speech sits near
 // the sound channels (a quarter each) and all of them together stay clear
 // of clipping in practice.
@@ -324,7 +323,7 @@ void JTalkSpeech::effect(int, void *stream, int len, void *udata)
         bool heard = !f->s16;
         const auto *s = reinterpret_cast<const int16_t *>(out);
         for (int i = 0; !heard && i < written / 2; ++i)
-            heard = std::abs(int(s[i])) > kLoud;
+            heard = std::abs(int(s[i])) > jtalk::kSilenceLevel;
         if (heard)
             f->firstAudioNs->store(nowNs());
     }

@@ -110,6 +110,19 @@ std::optional<int16_t> readFlag(const QByteArray &field)
     return int16_t(value);
 }
 
+// Reads the next field into flag; CutShort when the file ends before it.
+TapeFile::Status nextFlag(FieldReader &in, int16_t &flag)
+{
+    const auto field = in.next();
+    if (!field)
+        return TapeFile::Status::CutShort;
+    const auto value = readFlag(*field);
+    if (!value)
+        return TapeFile::Status::BadFlag;
+    flag = *value;
+    return TapeFile::Status::Ok;
+}
+
 } // namespace
 
 TapeFile parseTapeFile(const QByteArray &bytes)
@@ -128,31 +141,15 @@ TapeFile parseTapeFile(const QByteArray &bytes)
             return f;
         }
         // Field by field, so that the first fault met is the one reported.
+        AnnouncementLine line;
         const auto text = in.next();
-        const auto step = text ? in.next() : std::nullopt;
-        if (!step) {
-            f.status = TapeFile::Status::CutShort;
+        f.status = text ? nextFlag(in, line.stepFlag) : TapeFile::Status::CutShort;
+        if (f.status == TapeFile::Status::Ok)
+            f.status = nextFlag(in, line.soundFlag);
+        if (f.status != TapeFile::Status::Ok)
             return f;
-        }
-        const auto stepFlag = readFlag(*step);
-        if (!stepFlag) {
-            f.status = TapeFile::Status::BadFlag;
-            return f;
-        }
-        const auto sound = in.next();
-        if (!sound) {
-            f.status = TapeFile::Status::CutShort;
-            return f;
-        }
-        const auto soundFlag = readFlag(*sound);
-        if (!soundFlag) {
-            f.status = TapeFile::Status::BadFlag;
-            return f;
-        }
-        AnnouncementLine &line = lines[size_t(f.recordCount)];
         line.text = cp932::decode(*text);
-        line.stepFlag = *stepFlag;
-        line.soundFlag = *soundFlag;
+        lines[size_t(f.recordCount)] = std::move(line);
         ++f.recordCount;
     }
     f.lines = std::move(lines);

@@ -93,6 +93,12 @@ QString routeFileNumber(const QString &routeText)
     return ok ? QString::number(v) : (digits.isEmpty() ? QStringLiteral("0") : digits);
 }
 
+// A folder as a prefix for its file names; empty stays empty.
+QString withSlash(const QString &folder)
+{
+    return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
 void loadReadings(const QString &folder)
 {
     TapeState &s = state();
@@ -143,10 +149,7 @@ bool SpeechAvailable()
 
 QString TapeFilePath(const QString &folder, const QString &routeText)
 {
-    QString f = folder;
-    if (!f.isEmpty() && !f.endsWith(QLatin1Char('/')))
-        f += QLatin1Char('/');
-    return f + routeFileNumber(routeText) + QStringLiteral("tp.csv");
+    return withSlash(folder) + routeFileNumber(routeText) + QStringLiteral("tp.csv");
 }
 
 void LoadTapeData(const QString &folder, const QString &routeText)
@@ -170,10 +173,7 @@ void LoadTapeData(const QString &folder, const QString &routeText)
     }
     s.lines = std::move(parsed.lines);
     s.lineCount = parsed.lineCount;
-    QString dir = folder;
-    if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
-    loadReadings(dir);
+    loadReadings(withSlash(folder));
     if (s.speechAvailable) {
         setGroupEnabled(true);
         setButtonsEnabled(true);

@@ -1,6 +1,7 @@
 #include "ticket/TicketPlugin.h"
 
 #include "platform/Cp932.h"
+#include "platform/FullWidth.h"
 #include "ticket/Barcode.h"
 
 #include <QHash>
@@ -84,10 +85,10 @@ QString splitTemplate(const QString &t, std::vector<Piece> *pieces)
             return QStringLiteral("unknown value {%1}").arg(name);
         int pad = 0;
         if (colon >= 0) {
-            const QString spec = inner.mid(colon + 1);
+            const QString paddingText = inner.mid(colon + 1);
             bool ok = false;
-            pad = spec.toInt(&ok);
-            if (!ok || spec.size() != 1 || pad < 1)
+            pad = paddingText.toInt(&ok);
+            if (!ok || paddingText.size() != 1 || pad < 1)
                 return QStringLiteral("zero padding of {%1} must be one digit 1..9").arg(name);
             if (!v->numeric)
                 return QStringLiteral("{%1} is a text and takes no zero padding").arg(name);
@@ -658,18 +659,6 @@ QString ParseResult::message() const
 ParseResult parsePlugin(const QByteArray &bytes)
 {
     return Parser().run(bytes);
-}
-
-QString toFullWidth(const QString &text)
-{
-    QString out = text;
-    for (QChar &c : out) {
-        if (c == u' ')
-            c = QChar(0x3000);
-        else if (c.unicode() > 0x20 && c.unicode() < 0x7F)
-            c = QChar(c.unicode() - 0x21 + 0xFF01);
-    }
-    return out;
 }
 
 QString expandTemplate(const QString &templ, const TicketPlugin &plugin, const TicketValues &v, bool wide)

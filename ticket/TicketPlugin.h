@@ -125,7 +125,4 @@ QString expandTemplate(const QString &templ, const TicketPlugin &plugin, const T
 // stop lies outside the plugin's ranges.
 QString barcodeDigits(const TicketPlugin &plugin, const BarcodeElement &bar, const TicketValues &v);
 
-// ASCII to full-width forms (space to U+3000).
-QString toFullWidth(const QString &text);
-
 } // namespace ticket

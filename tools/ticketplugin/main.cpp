@@ -20,13 +20,6 @@ void print(FILE *to, const QString &text)
     std::fputs((text + u'\n').toLocal8Bit().constData(), to);
 }
 
-// The plugin as the fare board reads it; a refusal is already on standard
-// error as "FILE:LINE: why".
-std::shared_ptr<const ticket::TicketPlugin> load(const QString &path)
-{
-    return loadTicketPlugin(path);
-}
-
 QString yesNo(int v)
 {
     return v ? QStringLiteral("yes") : QStringLiteral("no");
@@ -55,10 +48,12 @@ int main(int argc, char **argv)
     cl.process(app);
     const QStringList args = cl.positionalArguments();
 
+    // Plugins are loaded as the fare board loads them; a refusal is already
+    // on standard error as "FILE:LINE: why".
     if (args.size() >= 2 && args[0] == u"check") {
         int status = 0;
         for (const QString &path : args.mid(1)) {
-            const auto p = load(path);
+            const auto p = loadTicketPlugin(path);
             if (!p) {
                 status = 1;
                 continue;
@@ -72,7 +67,7 @@ int main(int argc, char **argv)
         return status;
     }
     if (args.size() == 3 && args[0] == u"render") {
-        const auto p = load(args[1]);
+        const auto p = loadTicketPlugin(args[1]);
         if (!p)
             return 1;
         ticket::TicketValues v;
