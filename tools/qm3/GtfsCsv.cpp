@@ -1,5 +1,7 @@
 #include "tools/qm3/GtfsCsv.h"
 
+#include "tools/qm3/CsvSplit.h"
+
 #include <limits>
 
 namespace gtfs {
@@ -30,70 +32,23 @@ bool CsvTable::parse(const QByteArray &in)
 
     // Fields never outgrow the text they come from.
     m_data.reserve(in.size());
-    qsizetype pos = in.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    int line = 1;
-    const qsizetype n = in.size();
-    const char *const d = in.constData();
-    auto lineEndAt = [&](qsizetype p) { return d[p] == '\n' || d[p] == '\r'; };
+    csv::Splitter split(in);
     bool haveHeader = false;
 
-    while (pos < n) {
-        const int recordLine = line;
+    while (!split.atEnd()) {
+        const int recordLine = int(split.line());
         const size_t firstField = m_fieldEnd.size();
         bool onlyEmpty = true;
-        // The special characters are ASCII, so the bytes split before any
-        // UTF-8 is decoded.
-        for (;;) {
-            if (pos < n && d[pos] == '"') {
-                onlyEmpty = false;
-                const int opened = line;
-                ++pos;
-                for (;;) {
-                    if (pos >= n)
-                        return fail(opened, QStringLiteral("a quoted field is not closed"));
-                    const char c = d[pos];
-                    if (c == '"') {
-                        if (pos + 1 < n && d[pos + 1] == '"') {
-                            m_data.append('"');
-                            pos += 2;
-                            continue;
-                        }
-                        ++pos;
-                        break;
-                    }
-                    if (c == '\n' || (c == '\r' && !(pos + 1 < n && d[pos + 1] == '\n')))
-                        ++line;
-                    m_data.append(c);
-                    ++pos;
-                }
-                if (pos < n && d[pos] != ',' && !lineEndAt(pos))
-                    return fail(line, QStringLiteral("text after the closing double quote of a field"));
-            } else {
-                const qsizetype from = pos;
-                while (pos < n && d[pos] != ',' && !lineEndAt(pos)) {
-                    if (d[pos] == '"')
-                        return fail(line, QStringLiteral("a double quote inside a field that does not "
-                                                         "start with one"));
-                    ++pos;
-                }
-                if (pos > from)
-                    onlyEmpty = false;
-                m_data.append(d + from, pos - from);
-            }
+        do {
+            const qsizetype before = m_data.size();
+            bool quoted = false;
+            if (!split.field(m_data, quoted))
+                return fail(int(split.faultLine()), split.faultMessage());
             m_fieldEnd.push_back(uint32_t(m_data.size()));
-            if (pos < n && d[pos] == ',') {
+            // A wholly empty line: one unquoted empty field and no comma.
+            if (quoted || m_data.size() > before || m_fieldEnd.size() > firstField + 1)
                 onlyEmpty = false;
-                ++pos;
-                continue;
-            }
-            if (pos < n) {
-                if (d[pos] == '\r' && pos + 1 < n && d[pos + 1] == '\n')
-                    ++pos;
-                ++pos;
-                ++line;
-            }
-            break;
-        }
+        } while (split.nextField());
         if (onlyEmpty) {
             m_fieldEnd.resize(firstField);
             continue;

@@ -1,6 +1,7 @@
 #include "tools/qm3/RouteCsv.h"
 
 #include "platform/Cp932.h"
+#include "tools/qm3/CsvSplit.h"
 
 #include <QStringDecoder>
 
@@ -18,96 +19,43 @@ struct RawRecord {
     bool firstQuoted = false;
 };
 
-struct Splitter {
-    const QByteArray &in;
-    qsizetype pos = 0;
-    qint64 line = 1;
+// Records as read() wants them: a field beyond a stop's is refused before
+// it is stored, since a line of nothing but commas would otherwise cost tens
+// of bytes per comma; a stray quote comes with a hint on how to write it.
+struct Records {
+    explicit Records(const QByteArray &in) : split(in) {}
+
+    csv::Splitter split;
     qint64 errorLine = 0;
     QString error;
 
-    bool atLineEnd() const { return in[pos] == '\n' || in[pos] == '\r'; }
-    void skipLineEnd()
+    // One record; false at the end of the input or on error (error set).
+    bool next(RawRecord &rec)
     {
-        if (in[pos] == '\r' && pos + 1 < in.size() && in[pos + 1] == '\n')
-            ++pos;
-        ++pos;
-        ++line;
-    }
-    bool fail(qint64 at, const QString &message)
-    {
-        errorLine = at;
-        error = message;
-        return false;
-    }
-
-    // The special characters are all ASCII, so the bytes can be split before
-    // the UTF-8 is decoded.
-    bool field(QByteArray &out, bool &quoted)
-    {
-        quoted = pos < in.size() && in[pos] == '"';
-        if (quoted) {
-            const qint64 opened = line;
-            ++pos;
-            for (;;) {
-                if (pos >= in.size())
-                    return fail(opened, QStringLiteral("a quoted field is not closed"));
-                const char c = in[pos];
-                if (c == '"') {
-                    if (pos + 1 < in.size() && in[pos + 1] == '"') {
-                        out.append('"');
-                        pos += 2;
-                        continue;
-                    }
-                    ++pos;
-                    break;
-                }
-                // A line break inside quotes is part of the field.
-                if (c == '\n' || (c == '\r' && !(pos + 1 < in.size() && in[pos + 1] == '\n')))
-                    ++line;
-                out.append(c);
-                ++pos;
-            }
-            if (pos < in.size() && in[pos] != ',' && !atLineEnd())
-                return fail(line, QStringLiteral("text after the closing double quote of a field"));
-            return true;
-        }
-        while (pos < in.size() && in[pos] != ',' && !atLineEnd()) {
-            if (in[pos] == '"')
-                return fail(line, QStringLiteral("a double quote inside a field that does not start "
-                                                 "with one (quote the whole field and double it)"));
-            out.append(in[pos++]);
-        }
-        return true;
-    }
-
-    // One record; false at the end of the input or on error (error set). A
-    // field beyond a stop's is refused before it is stored: a line of
-    // nothing but commas would otherwise cost tens of bytes per comma.
-    bool record(RawRecord &rec)
-    {
-        if (pos >= in.size())
+        if (split.atEnd())
             return false;
-        rec.line = line;
+        rec.line = split.line();
         rec.fields.clear();
-        for (;;) {
+        do {
             QByteArray f;
             bool quoted = false;
-            if (!field(f, quoted))
+            if (!split.field(f, quoted)) {
+                errorLine = split.faultLine();
+                error = split.faultMessage();
+                if (split.fault() == csv::Splitter::Fault::BareQuote)
+                    error += QStringLiteral(" (quote the whole field and double it)");
                 return false;
+            }
             if (rec.fields.empty())
                 rec.firstQuoted = quoted;
-            if (rec.fields.size() == kMaxFields)
-                return fail(rec.line, QStringLiteral("more than %1 data columns").arg(kDataColumns));
-            rec.fields.push_back(std::move(f));
-            if (pos >= in.size())
-                return true;
-            if (in[pos] == ',') {
-                ++pos;
-                continue;
+            if (rec.fields.size() == kMaxFields) {
+                errorLine = rec.line;
+                error = QStringLiteral("more than %1 data columns").arg(kDataColumns);
+                return false;
             }
-            skipLineEnd();
-            return true;
-        }
+            rec.fields.push_back(std::move(f));
+        } while (split.nextField());
+        return true;
     }
 };
 
@@ -267,12 +215,9 @@ ReadResult read(const QByteArray &csv)
         return res;
     };
 
-    Splitter split{csv, 0, 1, 0, {}};
-    if (csv.startsWith("\xEF\xBB\xBF"))
-        split.pos = 3;
-
+    Records records(csv);
     RawRecord rec;
-    while (split.record(rec)) {
+    while (records.next(rec)) {
         // A wholly empty line is skipped; a quoted empty name ("") is a stop.
         if (rec.fields.size() == 1 && rec.fields[0].isEmpty() && !rec.firstQuoted)
             continue;
@@ -294,8 +239,8 @@ ReadResult read(const QByteArray &csv)
         }
         res.stops.push_back(std::move(stop));
     }
-    if (!split.error.isEmpty())
-        return fail(split.errorLine, split.error);
+    if (!records.error.isEmpty())
+        return fail(records.errorLine, records.error);
     return res;
 }
 
