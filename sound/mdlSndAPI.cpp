@@ -4,10 +4,8 @@
 #include "platform/SoundCommands.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QThread>
-#include <QTimer>
 
 namespace {
 
