@@ -1,13 +1,13 @@
 #include "tools/qm3/GtfsImport.h"
 
 #include "platform/Cp932.h"
+#include "platform/FileWrite.h"
 #include "tools/qm3/GtfsCsv.h"
 #include "tools/qm3/Qm3.h"
 #include "tools/qm3/RouteCsv.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -772,9 +772,8 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
     const QByteArray image = asCsv ? routecsv::write(imp.records) : serializeFareFile(imp.records);
     if (image.isEmpty() && !imp.records.empty())
         return fail(QStringLiteral("the stops cannot be written as a fare data file"));
-    QSaveFile file(outPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size() || !file.commit()) {
-        line(err, QStringLiteral("qm3: cannot write %1: %2").arg(outPath, file.errorString()));
+    if (const FileWriteResult w = writeFileReplacing(outPath, image, {o.feed}); !w.ok()) {
+        line(err, QStringLiteral("qm3: ") + w.message);
         return 1;
     }
 
