@@ -1,13 +1,13 @@
 #include "tools/qm3/GtfsImport.h"
 
 #include "platform/Cp932.h"
+#include "platform/FileWrite.h"
 #include "tools/qm3/GtfsCsv.h"
 #include "tools/qm3/Qm3.h"
 #include "tools/qm3/RouteCsv.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -879,11 +879,10 @@ QString timetablePath(const QString &outPath)
     return fi.dir().filePath(fi.completeBaseName() + QStringLiteral("tt.csv"));
 }
 
-bool writeOut(const QString &path, const QByteArray &bytes, QByteArray &err)
+bool writeOut(const QString &path, const QByteArray &bytes, const QString &feed, QByteArray &err)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        line(err, QStringLiteral("qm3: cannot write %1: %2").arg(path, file.errorString()));
+    if (const FileWriteResult w = writeFileReplacing(path, bytes, {feed}); !w.ok()) {
+        line(err, QStringLiteral("qm3: ") + w.message);
         return false;
     }
     return true;
@@ -953,7 +952,7 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
                                             - pattern->trips.begin());
     QString noTimetable;
     const QByteArray times = gtfs::timetable(*pattern, trip, noTimetable);
-    if (!writeOut(outPath, image, err) || (!times.isEmpty() && !writeOut(ttPath, times, err)))
+    if (!writeOut(outPath, image, o.feed, err) || (!times.isEmpty() && !writeOut(ttPath, times, o.feed, err)))
         return 1;
 
     const gtfs::Route &route = feed.routes[size_t(pattern->route)];
