@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "platform/Version.h"
 #include "route/AutoRunValues.h"
 #include "route/RouteSetting.h"
 
@@ -89,10 +90,7 @@ std::span<const CommandLineOption> commandLineOptions()
 
 QString versionText()
 {
-    return QStringLiteral("fareboard %1.%2.%3\n")
-        .arg(FAREBOARD_VERSION_MAJOR)
-        .arg(FAREBOARD_VERSION_MINOR)
-        .arg(FAREBOARD_VERSION_PATCH);
+    return QStringLiteral("fareboard %1\n").arg(QLatin1String(fareboard::kVersion));
 }
 
 QString commandLineUsage()

@@ -1,10 +1,10 @@
 #include "settings/ProgramConfig.h"
 
+#include "platform/FileWrite.h"
 #include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -24,24 +24,6 @@ QByteArray trimmedBlanks(const QByteArray &b)
     while (to > from && (b[to - 1] == ' ' || b[to - 1] == '\t'))
         --to;
     return b.mid(from, to - from);
-}
-
-// Replaces only a regular file, through a new file renamed over it.
-bool writeWhole(const QString &path, const QByteArray &bytes)
-{
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        return false;
-    if (!QDir().mkpath(info.absolutePath()))
-        return false;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(bytes) != bytes.size() || !out.flush() || out.size() != bytes.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
 }
 
 } // namespace
@@ -195,7 +177,8 @@ bool ProgramConfigFile::save()
     // Only a change is written: a file read stays as it was, its line ends too.
     if (bytes == ProgramConfig::parse(m_read).toBytes())
         return true;
-    if (!writeWhole(m_path, bytes))
+    // The folder is made on the first save.
+    if (!QDir().mkpath(QFileInfo(m_path).absolutePath()) || !writeFileReplacing(m_path, bytes).ok())
         return false;
     m_read = bytes;
     return true;

@@ -2,6 +2,7 @@
 // program's exit status and output streams for --help, --version and a
 // mistyped option, without a display.
 #include "CommandLine.h"
+#include "platform/Version.h"
 
 #include <QProcess>
 #include <QTest>
@@ -17,6 +18,13 @@ private slots:
     void program();
 };
 
+namespace {
+const QString kVersionLine = QStringLiteral("fareboard %1.%2.%3\n")
+                                 .arg(fareboard::kVersionMajor)
+                                 .arg(fareboard::kVersionMinor)
+                                 .arg(fareboard::kVersionPatch);
+}
+
 void TestCommandLine::parse_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -28,8 +36,8 @@ void TestCommandLine::parse_data()
     QTest::newRow("--help") << QStringList{"--help"} << help << "--route NUMBER";
     QTest::newRow("-h") << QStringList{"-h"} << help << "--speed FACTOR";
     QTest::newRow("help wins over a route") << QStringList{"--route", "12", "--help"} << help << "Usage:";
-    QTest::newRow("--version") << QStringList{"--version"} << version << "fareboard 1.";
-    QTest::newRow("-v") << QStringList{"-v"} << version << "fareboard ";
+    QTest::newRow("--version") << QStringList{"--version"} << version << kVersionLine;
+    QTest::newRow("-v") << QStringList{"-v"} << version << kVersionLine;
     QTest::newRow("unknown") << QStringList{"--frobnicate"} << error << "frobnicate";
     QTest::newRow("unknown shows usage") << QStringList{"--frobnicate"} << error << "Usage: fareboard";
     QTest::newRow("positional") << QStringList{"12"} << error << "unexpected argument '12'";
@@ -105,7 +113,7 @@ void TestCommandLine::program_data()
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
     QTest::newRow("--help") << QStringList{"--help"} << 0 << "Usage: fareboard" << "";
-    QTest::newRow("--version") << QStringList{"--version"} << 0 << "fareboard 1." << "";
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << kVersionLine << "";
     QTest::newRow("unknown") << QStringList{"--frobnicate"} << 2 << "" << "Usage: fareboard";
     QTest::newRow("bad speed") << QStringList{"--route", "1", "--auto", "--speed", "7"} << 2 << ""
                                << "--speed 7";
