@@ -3,12 +3,12 @@
 //   tapecsv build IN.txt OUT.csv
 //   tapecsv check FILE.csv
 #include "platform/Cp932.h"
+#include "platform/FileWrite.h"
 #include "platform/RegularFile.h"
 #include "sound/TapeFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <cstdio>
@@ -58,6 +58,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: tapecsv build IN.txt OUT.csv | tapecsv check FILE.csv\n");
         return 2;
     }
+    // Refused before any work: a device, a FIFO, a folder, the input itself.
+    if (const QString why = writeTargetProblem(args[2], {args[1]}); !why.isEmpty())
+        return fail(why);
     const FileRead in = readRegularFile(args[1], kTapeFileMaxBytes);
     if (in.status != FileRead::Status::Ok)
         return fail(args[1] + QStringLiteral(": cannot be read as a regular file of at most 256 KB"));
@@ -81,8 +84,7 @@ int main(int argc, char **argv)
     }
     if (check(out, args[1]) != 0)
         return 1;
-    QSaveFile f(args[2]);
-    if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size() || !f.commit())
-        return fail(args[2] + QStringLiteral(": cannot be written"));
+    if (const FileWriteResult w = writeFileReplacing(args[2], out, {args[1]}); !w.ok())
+        return fail(w.message);
     return 0;
 }
