@@ -35,6 +35,8 @@ private slots:
     void missingFareWrittenAsMinusOne();
     void fareRuleMatching_data();
     void fareRuleMatching();
+    void loopFaresDoNotFall_data();
+    void loopFaresDoNotFall();
     void largestRouteThatFits();
     void refusesWhatIsNotARegularFile();
 };
@@ -398,7 +400,7 @@ void TestGtfsImport::fareRuleMatching_data()
         << QByteArray("F300,R,a,\nF150,R,,p\n") << QByteArray("300|300,150")
         << QByteArrayList{"2 pairs from rules of route R by origin zone only",
                           "1 pair from rules of route R by destination zone only"};
-    QTest::newRow("the lowest of fares that match alike")
+    QTest::newRow("the lowest of several prices where the ticket had none before")
         << QByteArray("F300,R,a,b\nF150,R,a,b\nF200,R,,\n") << QByteArray("150|200,200")
         << QByteArrayList{"fares: 150 to 200 yen"};
     QTest::newRow("rules through zones are left out")
@@ -430,6 +432,74 @@ void TestGtfsImport::fareRuleMatching()
     for (const QByteArray &line : summary)
         QVERIFY2(out.contains(line), out.constData());
     QCOMPARE(err.contains("1 fare rule with contains_id not used"), rules.contains(",x"));
+}
+
+void TestGtfsImport::loopFaresDoNotFall_data()
+{
+    QTest::addColumn<QByteArray>("rules");
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QByteArrayList>("summary");
+
+    // The loop 駅 (zone t) -> 東 (a) -> 北 (b) -> 東 -> 駅: both visits of 東
+    // have the rules t-a and a-t, priced 150 for the short ride and 250 for
+    // the long one; a rule cannot say which visit it means.
+    const QByteArray plain = "F300,R,t,t\nF200,R,t,b\nF150,R,a,b\nF200,R,a,a\nF150,R,b,a\nF200,R,b,t\n";
+    QTest::newRow("the price that keeps each fare from falling")
+        << plain + "F150,R,t,a\nF250,R,t,a\nF250,R,a,t\nF150,R,a,t\n"
+        << QByteArray("駅,1\n"
+                      "東,2,150\n"
+                      "北,3,200,150\n"
+                      "東,4,250,200,150\n"
+                      "駅,4,300,250,200,150\n")
+        << QByteArrayList{"  2 zone pairs with more than one price",
+                          "    from 駅 (zone t) to 東 (zone a): 150 or 250\n"
+                          "    from 東 (zone a) to 駅 (zone t): 150 or 250\n"};
+    // The same price twice is one price.
+    QTest::newRow("a rule given twice is not ambiguous")
+        << plain + "F150,R,t,a\nF250,R,t,a\nF150,R,a,t\nF150,R,a,t\n"
+        << QByteArray("駅,1\n"
+                      "東,2,150\n"
+                      "北,3,200,150\n"
+                      "東,4,250,200,150\n"
+                      "駅,4,300,150,200,150\n")
+        << QByteArrayList{"  1 zone pair with more than one price",
+                          "    from 駅 (zone t) to 東 (zone a): 150 or 250\n"};
+    // Every price below the one before: the least fall.
+    QTest::newRow("a fall the prices cannot avoid")
+        << QByteArray("F300,R,t,b\nF100,R,t,a\nF150,R,t,a\nF300,R,a,b\nF200,R,b,a\nF150,R,t,t\n"
+                      "F150,R,a,a\nF150,R,a,t\nF150,R,b,t\n")
+        << QByteArray("駅,1\n"
+                      "東,2,100\n"
+                      "北,3,300,300\n"
+                      "東,4,150,150,200\n"
+                      "駅,4,150,150,150,150\n")
+        << QByteArrayList{"  1 zone pair with more than one price",
+                          "    from 駅 (zone t) to 東 (zone a): 100 or 150\n",
+                          "    1 fare where every price is below the fare at the stop before (the highest was taken)\n"};
+}
+
+void TestGtfsImport::loopFaresDoNotFall()
+{
+    QFETCH(QByteArray, rules);
+    QFETCH(QByteArray, csv);
+    QFETCH(QByteArrayList, summary);
+    QTemporaryDir dir;
+    writeFile(dir.filePath("stops.txt"), "stop_id,stop_name,zone_id\nT,駅,t\nA,東,a\nB,北,b\n");
+    writeFile(dir.filePath("routes.txt"), "route_id,route_short_name\nR,1\n");
+    writeFile(dir.filePath("trips.txt"), "route_id,trip_id\nR,L\n");
+    writeFile(dir.filePath("stop_times.txt"), "trip_id,stop_id,stop_sequence,pickup_type\n"
+                                              "L,T,1,0\nL,A,2,0\nL,B,3,0\nL,A,4,0\nL,T,5,1\n");
+    QByteArray prices = "fare_id,price\n";
+    for (int yen : {100, 150, 200, 250, 300})
+        prices += "F" + QByteArray::number(yen) + ',' + QByteArray::number(yen) + '\n';
+    writeFile(dir.filePath("fare_attributes.txt"), prices);
+    writeFile(dir.filePath("fare_rules.txt"), "fare_id,route_id,origin_id,destination_id\n" + rules);
+    const QString outPath = dir.filePath("out.csv");
+    QByteArray out, err;
+    QCOMPARE(run({"import-gtfs", dir.path(), outPath, "--route", "R"}, out, err), 0);
+    QCOMPARE(readFile(outPath), csv);
+    for (const QByteArray &line : summary)
+        QVERIFY2(out.contains(line), out.constData());
 }
 
 void TestGtfsImport::largestRouteThatFits()

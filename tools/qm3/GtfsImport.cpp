@@ -1,13 +1,13 @@
 #include "tools/qm3/GtfsImport.h"
 
 #include "platform/Cp932.h"
+#include "platform/FileWrite.h"
 #include "tools/qm3/GtfsCsv.h"
 #include "tools/qm3/Qm3.h"
 #include "tools/qm3/RouteCsv.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kMaxTickets = kDataColumns;   // one column per ticket number
 constexpr int kLookupKinds = 8;
-constexpr int kListedMissing = 5;
+constexpr int kListedPairs = 5;
 
 // A feed file split into its table, with messages that name file and line.
 struct File {
@@ -382,20 +382,20 @@ bool loadFares(FeedSource &source, Feed &feed, QString &error)
         }
         const QByteArray key = ruleKey(rules.table.field(r, rc[1]), rules.table.field(r, rc[2]),
                                        rules.table.field(r, rc[3]));
-        // Where several fares match the same way, the rider pays the lowest.
-        auto it = feed.fareRules.find(key);
-        if (it == feed.fareRules.end())
-            feed.fareRules.insert(key, *p);
-        else if (*p < *it)
-            *it = *p;
+        // Several prices for one pair: which visit each means is decided
+        // along the trip (importPattern).
+        std::vector<int> &prices = feed.fareRules[key];
+        const auto at = std::lower_bound(prices.begin(), prices.end(), *p);
+        if (at == prices.end() || *at != *p)
+            prices.insert(at, *p);
     }
     return true;
 }
 
 // The most specific rule first: this route before every route, both zones
 // before one, one before none.
-const int *findRule(const Feed &feed, const QByteArray &route, const QByteArray &origin,
-                         const QByteArray &dest, int &kind)
+const std::vector<int> *findRule(const Feed &feed, const QByteArray &route, const QByteArray &origin,
+                                 const QByteArray &dest, int &kind)
 {
     for (kind = 0; kind < kLookupKinds; ++kind) {
         const bool byOrigin = (kind & 2) == 0, byDest = (kind & 1) == 0;
@@ -465,6 +465,10 @@ Imported importPattern(const Feed &feed, const Pattern &pattern, const int16_t *
     QHash<QByteArray, bool> missingSeen;
     int missingPairs = 0;
     bool anyFare = false;
+    // The fare each ticket showed last along the trip, for the choice among
+    // several prices of one pair.
+    std::vector<int> lastFare(size_t(res.tickets), -1);
+    QHash<const std::vector<int> *, bool> ambiguousSeen;
     res.records.resize(size_t(n));
     for (qsizetype s = 0; s < n; ++s) {
         StopRecord &rec = res.records[size_t(s)];
@@ -474,10 +478,37 @@ Imported importPattern(const Feed &feed, const Pattern &pattern, const int16_t *
         for (int t = 0; t < res.tickets && issuer[size_t(t)] < s; ++t) {
             const Stop &from = feed.stops[size_t(pattern.visits[size_t(issuer[size_t(t)])].stop)];
             int kind = 0;
-            if (const int *price = findRule(feed, routeId, from.zone, here.zone, kind)) {
-                rec.column[size_t(t)] = int16_t(*price);
-                res.minFare = anyFare ? std::min(res.minFare, *price) : *price;
-                res.maxFare = anyFare ? std::max(res.maxFare, *price) : *price;
+            if (const std::vector<int> *prices = findRule(feed, routeId, from.zone, here.zone, kind)) {
+                // GTFS cannot say which visit a rule means: take the smallest
+                // price that keeps the ticket's fare from falling, else the
+                // largest (the least fall).
+                int price = prices->front();
+                if (prices->size() > 1) {
+                    const int floor = lastFare[size_t(t)];
+                    const auto up = std::lower_bound(prices->begin(), prices->end(), floor);
+                    if (up != prices->end()) {
+                        price = *up;
+                    } else {
+                        price = prices->back();
+                        ++res.fallingCells;
+                    }
+                    if (!ambiguousSeen.contains(prices)) {
+                        ambiguousSeen.insert(prices, true);
+                        ++res.ambiguousPairs;
+                        if (res.ambiguousListed.size() < kListedPairs) {
+                            QStringList yen;
+                            for (int p : *prices)
+                                yen << QString::number(p);
+                            res.ambiguousListed << QStringLiteral("from %1 to %2: %3")
+                                                       .arg(zoneText(from), zoneText(here),
+                                                            yen.join(QStringLiteral(" or ")));
+                        }
+                    }
+                }
+                lastFare[size_t(t)] = price;
+                rec.column[size_t(t)] = int16_t(price);
+                res.minFare = anyFare ? std::min(res.minFare, price) : price;
+                res.maxFare = anyFare ? std::max(res.maxFare, price) : price;
                 anyFare = true;
                 ++res.pairsByKind[size_t(kind)];
                 continue;
@@ -492,7 +523,7 @@ Imported importPattern(const Feed &feed, const Pattern &pattern, const int16_t *
             if (!missingSeen.contains(pair)) {
                 missingSeen.insert(pair, true);
                 ++missingPairs;
-                if (res.missingPairs.size() < kListedMissing)
+                if (res.missingPairs.size() < kListedPairs)
                     res.missingPairs << QStringLiteral("from %1 to %2").arg(zoneText(from), zoneText(here));
             }
         }
@@ -772,9 +803,8 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
     const QByteArray image = asCsv ? routecsv::write(imp.records) : serializeFareFile(imp.records);
     if (image.isEmpty() && !imp.records.empty())
         return fail(QStringLiteral("the stops cannot be written as a fare data file"));
-    QSaveFile file(outPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size() || !file.commit()) {
-        line(err, QStringLiteral("qm3: cannot write %1: %2").arg(outPath, file.errorString()));
+    if (const FileWriteResult w = writeFileReplacing(outPath, image, {o.feed}); !w.ok()) {
+        line(err, QStringLiteral("qm3: ") + w.message);
         return 1;
     }
 
@@ -798,6 +828,21 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
                           .arg(imp.pairsByKind[k])
                           .arg(imp.pairsByKind[k] == 1 ? QStringLiteral("pair") : QStringLiteral("pairs"),
                                gtfs::kindText(int(k), route.id)));
+    if (imp.ambiguousPairs) {
+        line(out, QStringLiteral("  %1 with more than one price (a loop passes their stops twice; taken "
+                                 "along the trip so that no ticket's fare falls where the prices allow)")
+                      .arg(imp.ambiguousPairs == 1 ? QStringLiteral("1 zone pair")
+                                                   : QStringLiteral("%1 zone pairs").arg(imp.ambiguousPairs)));
+        for (const QString &p : imp.ambiguousListed)
+            line(out, QStringLiteral("    ") + p);
+        if (imp.ambiguousPairs > imp.ambiguousListed.size())
+            line(out, QStringLiteral("    and %1 more").arg(imp.ambiguousPairs - imp.ambiguousListed.size()));
+        if (imp.fallingCells)
+            line(out, QStringLiteral("    %1 where every price is below the fare at the stop before "
+                                     "(the highest was taken)")
+                          .arg(imp.fallingCells == 1 ? QStringLiteral("1 fare")
+                                                     : QStringLiteral("%1 fares").arg(imp.fallingCells)));
+    }
     if (imp.missingCells)
         line(out, QStringLiteral("  %1 without a fare rule, written as -1")
                       .arg(imp.missingCells == 1 ? QStringLiteral("1 pair")

@@ -46,9 +46,10 @@ struct Feed {
     std::vector<Route> routes;
     std::vector<Pattern> patterns;   // by route, then number
     QHash<QByteArray, int> routeIndex, tripPattern;
-    // Price in yen by route_id, origin_id, destination_id joined by NUL;
-    // empty is any.
-    QHash<QByteArray, int> fareRules;
+    // Prices in yen by route_id, origin_id, destination_id joined by NUL;
+    // empty is any. Distinct prices, lowest first: a loop that passes a zone
+    // twice has two rules for one pair.
+    QHash<QByteArray, std::vector<int>> fareRules;
     int rulesWithContains = 0;       // fare_rules with contains_id, not used
 };
 
@@ -64,6 +65,12 @@ struct Imported {
     std::vector<int> pairsByKind;    // per lookup kind, see kindText()
     int missingCells = 0;
     QStringList missingPairs;        // distinct zone pairs, in stop order
+    // Zone pairs with more than one price, and the first few as text with
+    // their prices; cells where every candidate was below the fare the
+    // ticket showed at the stop before.
+    int ambiguousPairs = 0;
+    QStringList ambiguousListed;
+    int fallingCells = 0;
     QString error;                   // set when the pattern cannot be written
 };
 
