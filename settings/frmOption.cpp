@@ -942,6 +942,7 @@ void frmOption::Command7_Click()
 void frmOption::Command4_Click()
 {
     readControls();
+    loadTypedPlugin();
     emit optionsAccepted();
     accept();
 }

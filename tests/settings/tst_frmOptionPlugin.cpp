@@ -102,6 +102,8 @@ private slots:
     void aPluginWithoutCompaniesEmptiesTheList();
     void clearKeepsCompaniesAndSize();
     void setPlginResults();
+    void typedPathLoadsAtOK_data();
+    void typedPathLoadsAtOK();
 };
 
 void TestFrmOptionPlugin::choosingASample_data()
@@ -217,6 +219,41 @@ void TestFrmOptionPlugin::setPlginResults()
     QCOMPARE(page.dialog.SetPlgin(sample(u"dated.4SP"_s)), 2);
     QCOMPARE(page.lines().size(), 6);
     QCOMPARE(page.path(), QString()); // only the choice on the page puts the path in
+    QVERIFY(page.boxes.errors.isEmpty());
+}
+
+// A path typed into the box, not chosen with "...": OK loads it as the
+// start-up does (silently), so the preview does not draw with the size and
+// properties of the plugin chosen before.
+void TestFrmOptionPlugin::typedPathLoadsAtOK_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("companies");
+    QTest::newRow("another plugin") << sample(u"itf.4SP"_s) << 10 << QSize(120, 116) << 0;
+    QTest::newRow("not a plugin") << sample(u"README.md"_s) << 0 << QSize(220, 116) << 0;
+    QTest::newRow("emptied by hand") << QString() << 0 << QSize(220, 116) << 0;
+    // Unchanged: nothing reloads, the company chosen on the console stays.
+    QTest::newRow("the same path") << sample(u"barcode.4SP"_s) << 10 << QSize(220, 116) << 2;
+}
+
+void TestFrmOptionPlugin::typedPathLoadsAtOK()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, lines);
+    QFETCH(QSize, size);
+    QFETCH(int, companies);
+    Page page;
+    page.choose(sample(u"barcode.4SP"_s));
+    page.w<QLineEdit>(u"txtSeiriPlgDir"_s)->setText(typed);
+    QCOMPARE(page.side.size, QSize(220, 116)); // typing alone loads nothing
+    QTest::mouseClick(page.w<QPushButton>(u"Command4"_s), Qt::LeftButton);
+    QCOMPARE(page.path(), typed);
+    QCOMPARE(page.lines().size(), lines);
+    QCOMPARE(page.remarks().isEmpty(), lines == 0);
+    QCOMPARE(page.side.size, size);
+    QCOMPARE(page.side.companies.count(), companies);
     QVERIFY(page.boxes.errors.isEmpty());
 }
 
