@@ -4,6 +4,7 @@
 #include "settings/TicketPreviewSide.h"
 #include "settings/frmOption.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -104,6 +106,7 @@ private slots:
     void setPlginResults();
     void typedPathLoadsAtOK_data();
     void typedPathLoadsAtOK();
+    void propertyListShowsTenWholeLines();
 };
 
 void TestFrmOptionPlugin::choosingASample_data()
@@ -255,6 +258,37 @@ void TestFrmOptionPlugin::typedPathLoadsAtOK()
     QCOMPARE(page.side.size, size);
     QCOMPARE(page.side.companies.count(), companies);
     QVERIFY(page.boxes.errors.isEmpty());
+}
+
+void TestFrmOptionPlugin::propertyListShowsTenWholeLines()
+{
+    // The longest lines a plugin can give: barcodes by route number and
+    // return flag, route maximum 99999, stops up to 9999.
+    QTemporaryDir dir;
+    const QString widest = dir.filePath(u"widest.4SP"_s);
+    {
+        QFile f(widest);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("ticket-plugin 1\nsize 400 60\nbarcode-mode route-flag\nroute-max 99999\nstops 9999 9999\n"
+                "barcode 10 10 380 40 code=nw7 narrow=1 wide=2\n");
+    }
+    Page page;
+    page.dialog.show();
+    page.w<QAbstractButton>(u"Option1(5)"_s)->click();
+    page.choose(widest);
+    QVERIFY(page.boxes.errors.isEmpty());
+    QCOMPARE(page.lines().size(), 10);
+    QCOMPARE(page.lines()[7], u"設定可能な系統範囲 ---> 1 ～ 99999"_s);
+    QCOMPARE(page.lines()[8], u"停留所認識範囲 ---> 9999 ～ 9999"_s);
+    auto *list = page.w<QListWidget>(u"List1"_s);
+    QApplication::processEvents();
+    QVERIFY(!list->horizontalScrollBar()->isVisible());
+    QVERIFY(!list->verticalScrollBar()->isVisible());
+    for (int i = 0; i < list->count(); ++i) {
+        const QRect item = list->visualItemRect(list->item(i));
+        QVERIFY2(list->viewport()->rect().contains(item), qPrintable(list->item(i)->text()));
+        QVERIFY(item.width() >= list->fontMetrics().horizontalAdvance(list->item(i)->text()));
+    }
 }
 
 QTEST_MAIN(TestFrmOptionPlugin)
