@@ -1,10 +1,15 @@
 #include "TestFiles.h"
+#include "platform/Cp932.h"
 #include "route/FareFile.h"
+#include "sound/JTalkSetup.h"
+#include "sound/Readings.h"
+#include "sound/TapeFile.h"
 #include "tools/qm3/GtfsFeed.h"
 #include "tools/qm3/Qm3.h"
 #include "tools/qm3/RouteCsv.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,6 +50,10 @@ private slots:
     void halfWidthNames();
     void routeNumbersTheConsoleCannotKey_data();
     void routeNumbersTheConsoleCannotKey();
+    void announcements_data();
+    void announcements();
+    void secondImportAddsNothing();
+    void sampleReadingsHeard();
     void largestRouteThatFits();
     void refusesWhatIsNotARegularFile();
 };
@@ -97,7 +106,7 @@ void smallFeed(const QString &dir, const QStringList &names, const QByteArray &l
 {
     QByteArray stops = "stop_id,stop_name,zone_id\n", times = "trip_id,stop_id,stop_sequence,departure_time\n";
     for (qsizetype i = 0; i < names.size(); ++i) {
-        stops += "S" + QByteArray::number(i) + ",\"" + names[i].toUtf8() + "\",z\n";
+        stops += "S" + QByteArray::number(i) + ",\"" + names[i].toUtf8().replace("\"", "\"\"") + "\",z\n";
         times += "T,S" + QByteArray::number(i) + ',' + QByteArray::number(i + 1) + ",08:0" + QByteArray::number(i)
                  + ":00\n";
     }
@@ -714,6 +723,171 @@ void TestGtfsImport::routeNumbersTheConsoleCannotKey()
         QCOMPARE(run({"build", dir.filePath("in.csv"), path}, out, err), 0);
         QCOMPARE(err.contains(prefix + note), !note.isEmpty());
     }
+}
+
+void TestGtfsImport::announcements_data()
+{
+    QTest::addColumn<QByteArray>("translations"); // empty: no translations.txt
+    QTest::addColumn<QByteArray>("oldReadings");  // "(none)": no readings.csv yet
+    QTest::addColumn<QByteArray>("readings");     // readings.csv after the import
+    QTest::addColumn<QByteArray>("names");        // 1names.csv
+    QTest::addColumn<QByteArray>("note");         // in the notes; empty: none
+
+    const QByteArray header = "# 読みの直し: 書き方,読み（かな）。長いものから先に当てはまります。\n";
+    const QByteArray all = "東町,ヒガシマチ\n東町ターミナル,ヒガシマチターミナル\n御崎,ミサキ\n";
+    const QByteArray allNames = "東町,ヒガシマチ,Higashimachi\n東町ターミナル,ヒガシマチターミナル,\n"
+                                "御崎,ミサキ,\"Misaki, Cape\"\n";
+    // Stops S0 東町, S1 東町ターミナル, S2 御崎: by record_id, by
+    // field_value, hiragana made katakana; other tables are not stop names.
+    const QByteArray current = "table_name,field_name,language,translation,record_id,record_sub_id,field_value\n"
+                               "stops,stop_name,ja-Hrkt,ひがしまち,S0,,\n"
+                               "stops,stop_name,en,Higashimachi,S0,,\n"
+                               "stops,stop_name,ja-Hrkt,ひがしまち ターミナル,,,東町ターミナル\n"
+                               "stops,stop_name,ja-Hrkt,ミサキ,S2,,\n"
+                               "stops,stop_name,en,\"Misaki, Cape\",S2,,\n"
+                               "routes,route_long_name,ja-Hrkt,せん,R,,\n";
+    QTest::newRow("current form") << current << QByteArray("(none)") << header + all << allNames << QByteArray();
+    QTest::newRow("older form with a byte order mark")
+        << QByteArray("\xEF\xBB\xBFtrans_id,lang,translation\r\n東町,ja-Hrkt,ひがしまち\r\n東町,en,Higashimachi\r\n"
+                      "東町ターミナル,ja-Hrkt,ヒガシマチターミナル\r\n御崎,ja-Hrkt,みさき\r\n"
+                      "御崎,en,\"Misaki, Cape\"\r\n")
+        << QByteArray("(none)") << header + all << allNames << QByteArray();
+    QTest::newRow("a reading missing, one not in kana")
+        << QByteArray("trans_id,lang,translation\n東町,ja-Hrkt,ひがしまち\n御崎,ja-Hrkt,Misaki\n")
+        << QByteArray("(none)") << header + "東町,ヒガシマチ\n"
+        << QByteArray("東町,ヒガシマチ,\n東町ターミナル,,\n御崎,,\n")
+        << QByteArray("the feed gives no reading (translations.txt, ja-Hrkt) for 2 stop names: 東町ターミナル, 御崎");
+    QTest::newRow("no translations.txt") << QByteArray() << QByteArray("(none)") << QByteArray("(missing)")
+                                         << QByteArray("東町,,\n東町ターミナル,,\n御崎,,\n")
+                                         << QByteArray("for 3 stop names");
+    // The user's file: comments, blank lines and their own reading stay;
+    // its CR LF and byte order mark too.
+    QTest::newRow("the user's readings win")
+        << current << QByteArray("\xEF\xBB\xBF# mine\r\n\r\n御崎 , オンザキ\r\n下野,シモノ")
+        << QByteArray("\xEF\xBB\xBF# mine\r\n\r\n御崎 , オンザキ\r\n下野,シモノ\r\n東町,ヒガシマチ\r\n"
+                      "東町ターミナル,ヒガシマチターミナル\r\n")
+        << allNames << QByteArray();
+    QTest::newRow("a readings file that is not UTF-8 is left alone")
+        << current << QByteArray("\x93\x8C,\x83\x7D\n") << QByteArray("\x93\x8C,\x83\x7D\n") << allNames
+        << QByteArray("readings.csv not changed: it is not UTF-8 text; it is left as it was");
+    QTest::newRow("a translations.txt of neither form")
+        << QByteArray("lang,text\n") << QByteArray("(none)") << QByteArray("(missing)")
+        << QByteArray("東町,,\n東町ターミナル,,\n御崎,,\n")
+        << QByteArray("no readings taken: translations.txt has neither form's columns");
+}
+
+void TestGtfsImport::announcements()
+{
+    QFETCH(QByteArray, translations);
+    QFETCH(QByteArray, oldReadings);
+    QFETCH(QByteArray, readings);
+    QFETCH(QByteArray, names);
+    QFETCH(QByteArray, note);
+    QTemporaryDir dir;
+    const QString feed = dir.filePath("feed");
+    QVERIFY(QDir().mkdir(feed) && QDir().mkdir(dir.filePath("tape")));
+    smallFeed(feed, {"東町", "東町ターミナル", "御崎"});
+    if (!translations.isEmpty())
+        writeFile(feed + "/translations.txt", translations);
+    const QString tape = dir.filePath("tape");
+    if (oldReadings != "(none)")
+        writeFile(tape + "/readings.csv", oldReadings);
+    QByteArray out, err;
+    QCOMPARE(run({"import-gtfs", feed, dir.filePath("1.qm3"), "--route", "R", "--announcements=" + tape}, out, err), 0);
+    QCOMPARE(readFile(tape + "/readings.csv"), readings);
+    QCOMPARE(readFile(tape + "/1names.csv"), names);
+    if (note.isEmpty())
+        QVERIFY2(err.isEmpty(), err.constData());
+    else
+        QVERIFY2(err.contains(note), err.constData());
+    // The program's own reader takes the readings file as a whole.
+    if (readings != "(none)" && readings.startsWith("\xEF\xBB\xBF#"))
+        QVERIFY(Readings::parse(readings));
+
+    // The announcement file as the program loads it: a departure line, then
+    // one line per later stop that steps onto it and names it.
+    const QByteArray bytes = readFile(tape + "/1tp.csv");
+    QCOMPARE(cp932::decode(bytes),
+             u"ご乗車ありがとうございます。このバスは、御崎行きです。,0,1\r\n"
+             u"次は、東町ターミナルです。,1,1\r\n"
+             u"次は、終点、御崎です。お忘れ物のないようご注意ください。,1,3\r\n"_qs);
+    const TapeFile t = parseTapeFile(bytes);
+    QCOMPARE(t.status, TapeFile::Status::Ok);
+    QCOMPARE(t.lineCount, 3);
+    QCOMPARE(t.lines.at(0).stepFlag, int16_t(0));
+    QCOMPARE(t.lines.at(1), (AnnouncementLine{u"次は、東町ターミナルです。"_qs, 1, 1}));
+    QCOMPARE(t.lines.at(2).stepFlag, int16_t(1));
+    QCOMPARE(t.lines.at(2).soundFlag, int16_t(3));
+    QVERIFY(!QFile::exists(dir.filePath("1tp.csv")));
+}
+
+void TestGtfsImport::secondImportAddsNothing()
+{
+    // Beside the fare data file; a second import (the other direction too)
+    // adds no entry twice, and a name with a comma or a quote stays one field.
+    QTemporaryDir dir;
+    const QString feed = dir.filePath("feed");
+    QVERIFY(QDir().mkdir(feed));
+    smallFeed(feed, {"甲", "乙, \"東\"", "丙"});
+    writeFile(feed + "/translations.txt", "trans_id,lang,translation\n甲,ja-Hrkt,こう\n丙,ja-Hrkt,へい\n");
+    QByteArray out, err;
+    QCOMPARE(run({"import-gtfs", feed, dir.filePath("7.qm3"), "--route", "R", "--announcements"}, out, err), 0);
+    QVERIFY2(out.contains("readings.csv: 2 readings added, 0 kept"), out.constData());
+    const QByteArray first = readFile(dir.filePath("readings.csv"));
+    QCOMPARE(run({"import-gtfs", feed, dir.filePath("8.qm3"), "--route", "R", "--announcements"}, out, err), 0);
+    QVERIFY2(out.contains("readings.csv: 0 readings added, 2 kept"), out.constData());
+    QCOMPARE(readFile(dir.filePath("readings.csv")), first);
+    const TapeFile t = parseTapeFile(readFile(dir.filePath("8tp.csv")));
+    QCOMPARE(t.status, TapeFile::Status::Ok);
+    QCOMPARE(t.lines.at(1).text, u"次は、乙, ＂東＂です。"_qs);
+    QCOMPARE(readFile(dir.filePath("8names.csv")), QByteArray("甲,コウ,\n\"乙, \"\"東\"\"\",,\n丙,ヘイ,\n"));
+}
+
+void TestGtfsImport::sampleReadingsHeard()
+{
+    // What Open JTalk makes of every sample stop name once readings.csv is
+    // applied: its text analysis (-ot) must read the feed's reading.
+    const jtalk::Installation inst = jtalk::findInstallation();
+    if (!inst.ok())
+        QSKIP(qPrintable("Open JTalk is not installed (" + inst.missing.join(", ") + ")"));
+    QTemporaryDir dir;
+    QByteArray out, err;
+    QCOMPARE(run({"import-gtfs", kSample, dir.filePath("50.qm3"), "--route", "R50", "--announcements"}, out, err), 0);
+    const auto readings = Readings::parse(readFile(dir.filePath("readings.csv")));
+    QVERIFY(readings);
+    const QList<QByteArray> lines = readFile(dir.filePath("50names.csv")).split('\n');
+    auto hear = [&](const QString &text) {
+        writeFile(dir.filePath("in.txt"), text.toUtf8());
+        QProcess p;
+        p.start(inst.program, {"-x", inst.dictionary, "-m", inst.voices.first(), "-ow", dir.filePath("o.wav"),
+                               "-ot", dir.filePath("o.txt"), dir.filePath("in.txt")});
+        if (!p.waitForFinished(30000))
+            return QStringLiteral("(open_jtalk did not end)");
+        // Lines of the text analysis: surface,part of speech ×6,base,reading,...
+        QString heard;
+        bool in = false;
+        for (const QByteArray &t : readFile(dir.filePath("o.txt")).split('\n')) {
+            if (t.startsWith('['))
+                in = t.startsWith("[Text analysis result]");
+            else if (in && !t.isEmpty())
+                heard += QString::fromUtf8(t.split(',').value(8));
+        }
+        return heard;
+    };
+    int checked = 0;
+    QStringList misheard; // without the readings
+    for (const QByteArray &l : lines) {
+        const QList<QByteArray> f = l.split(',');
+        if (f.size() < 2 || f[1].isEmpty())
+            continue;
+        const QString name = QString::fromUtf8(f[0]), reading = QString::fromUtf8(f[1]);
+        QCOMPARE(hear(readings->apply(name)) + " (" + name + ")", reading + " (" + name + ")");
+        if (hear(name) != reading)
+            misheard << name;
+        ++checked;
+    }
+    QCOMPARE(misheard, QStringList{"港町"});
+    QCOMPARE(checked, 8);
 }
 
 void TestGtfsImport::largestRouteThatFits()

@@ -3,6 +3,9 @@
 #include "platform/Cp932.h"
 #include "platform/FileWrite.h"
 #include "platform/FullWidth.h"
+#include "platform/RegularFile.h"
+#include "sound/Readings.h"
+#include "sound/TapeFile.h"
 #include "tools/qm3/GtfsCsv.h"
 #include "tools/qm3/Qm3.h"
 #include "tools/qm3/RouteCsv.h"
@@ -158,7 +161,8 @@ QString visitKey(const Pattern &p)
     return k;
 }
 
-bool loadStops(FeedSource &source, Feed &feed, QHash<QByteArray, int> &index, QString &error)
+bool loadStops(FeedSource &source, Feed &feed, QHash<QByteArray, int> &index, QHash<QByteArray, QString> &nameOf,
+               QString &error)
 {
     File f;
     std::vector<int> c;
@@ -182,6 +186,7 @@ bool loadStops(FeedSource &source, Feed &feed, QHash<QByteArray, int> &index, QS
             return false;
         }
         s.zone = f.table.field(r, c[2]).toByteArray();
+        nameOf.insert(s.id, s.name);
         index.insert(s.id, int(feed.stops.size()));
         feed.stops.push_back(std::move(s));
         parents.push_back(f.table.field(r, c[3]).toByteArray());
@@ -474,8 +479,18 @@ bool loadFeed(FeedSource &source, bool fares, Feed &feed, QString &error)
 {
     feed = Feed();
     QHash<QByteArray, int> stopIndex;
-    return loadStops(source, feed, stopIndex, error) && loadRoutes(source, feed, error)
-        && loadPatterns(source, feed, stopIndex, error) && (!fares || loadFares(source, feed, error));
+    QHash<QByteArray, QString> nameOf;
+    if (!loadStops(source, feed, stopIndex, nameOf, error) || !loadRoutes(source, feed, error)
+        || !loadPatterns(source, feed, stopIndex, error) || (fares && !loadFares(source, feed, error)))
+        return false;
+    // Readings are a help, not a need: a bad file is reported, not fatal.
+    File t;
+    QString why;
+    if (!loadFile(source, QStringLiteral("translations.txt"), false, t, why))
+        feed.translations.problem = why;
+    else if (t.present)
+        feed.translations = readTranslations(t.table, nameOf);
+    return true;
 }
 
 QString kindText(int kind, const QByteArray &routeId)
@@ -690,6 +705,8 @@ struct Options {
     bool missingFareGiven = false;
     int16_t missingFare = -1;
     bool fullWidth = false;
+    bool announcements = false;
+    QString announcementDir; // empty: the folder of the fare data file
 };
 
 // Letters and digits full-width, as boards print them (３丁目, ＮＨＫ前);
@@ -719,6 +736,7 @@ int parseOptions(const QStringList &args, Options &o, QByteArray &err)
         err.append("Usage: qm3 import-gtfs FEED --list [--route ID]\n"
                    "       qm3 import-gtfs FEED OUT (--route ID [--direction D] [--pattern N] | --trip ID)\n"
                    "           [--route-number N] [--missing-fare=-1] [--full-width]\n"
+                   "           [--announcements[=DIR]]\n"
                    "qm3 --help tells more.\n");
         return 2;
     };
@@ -742,6 +760,13 @@ int parseOptions(const QStringList &args, Options &o, QByteArray &err)
             o.list = true;
         } else if (a == QLatin1String("--full-width")) {
             o.fullWidth = true;
+        } else if (a == QLatin1String("--announcements")) {
+            o.announcements = true;
+        } else if (a.startsWith(QLatin1String("--announcements="))) {
+            o.announcements = true;
+            o.announcementDir = a.mid(int(qstrlen("--announcements=")));
+            if (o.announcementDir.isEmpty())
+                return usageError(QStringLiteral("--announcements=DIR needs a folder"));
         } else if (a == QLatin1String("--route")) {
             o.route = value;
         } else if (a == QLatin1String("--direction")) {
@@ -897,6 +922,16 @@ QString bytesText(qsizetype n)
     return n == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(n);
 }
 
+// The first few of a list of names, and how many more.
+QString listed(const QStringList &l)
+{
+    constexpr qsizetype kShown = 5;
+    QString t = l.mid(0, kShown).join(QStringLiteral(", "));
+    if (l.size() > kShown)
+        t += QStringLiteral(" and %1 more").arg(l.size() - kShown);
+    return t;
+}
+
 // "<route number>tt.csv" beside the fare data file (or its CSV form).
 QString timetablePath(const QString &outPath)
 {
@@ -932,8 +967,21 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
     }
     const bool asCsv = outPath.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
     const QString ttPath = timetablePath(outPath);
+    const QString routeName = QFileInfo(outPath).completeBaseName();
+    const QDir announceDir(o.announcementDir.isEmpty() ? QFileInfo(outPath).path() : o.announcementDir);
+    const QString tapePath = announceDir.filePath(routeName + QStringLiteral("tp.csv"));
+    const QString readingsPath = announceDir.filePath(QStringLiteral("readings.csv"));
+    const QString namesPath = announceDir.filePath(routeName + QStringLiteral("names.csv"));
+    QStringList targets{outPath, ttPath};
+    if (o.announcements && !o.list) {
+        if (!QFileInfo(announceDir.path()).isDir()) {
+            line(err, QStringLiteral("qm3: %1: --announcements=DIR is not a folder").arg(announceDir.path()));
+            return 1;
+        }
+        targets << tapePath << readingsPath << namesPath;
+    }
     // The rule of qm3 build: only a regular file is replaced, never the input.
-    for (const QString &target : {outPath, ttPath}) {
+    for (const QString &target : targets) {
         if (const QString why = o.list ? QString() : buildTargetProblem(o.feed, target); !why.isEmpty()) {
             line(err, QStringLiteral("qm3: ") + why);
             return 1;
@@ -957,7 +1005,7 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
         line(err, QStringLiteral("qm3: %1 not written").arg(outPath));
         return 1;
     };
-    for (const QString &target : {outPath, ttPath})
+    for (const QString &target : targets)
         if (source->isInput(target))
             return fail(QStringLiteral("%1 is a file of the feed").arg(target));
     const gtfs::Pattern *pattern = pick(feed, o, why);
@@ -984,7 +1032,42 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
                                             - pattern->trips.begin());
     QString noTimetable;
     const QByteArray times = gtfs::timetable(*pattern, trip, noTimetable);
+
+    // Announcements: the file, the readings the feed gives, the names.
+    QByteArray tape, names;
+    gtfs::ReadingsMerge merged;
+    QStringList noReading;
+    if (o.announcements) {
+        tape = gtfs::announcementFile(imp.records);
+        const TapeFile back = parseTapeFile(tape);
+        if (tape.size() > kTapeFileMaxBytes)
+            return fail(QStringLiteral("the announcements take %1, more than the program reads (%2 bytes)")
+                            .arg(bytesText(tape.size())).arg(kTapeFileMaxBytes));
+        if (back.status != TapeFile::Status::Ok || back.lineCount != int(imp.records.size()))
+            return fail(QStringLiteral("the announcements do not read back as one line per stop"));
+        std::vector<std::pair<QString, QString>> entries;
+        for (const StopRecord &r : imp.records) {
+            const QString reading = feed.translations.byName.value(r.name).reading;
+            if (!reading.isEmpty())
+                entries.emplace_back(r.name, reading);
+            else if (!noReading.contains(r.name))
+                noReading << r.name;
+        }
+        const FileRead old = readRegularFile(readingsPath, kReadingsMaxBytes);
+        if (old.status == FileRead::Status::Ok || old.status == FileRead::Status::Missing)
+            merged = gtfs::mergeReadings(old.status == FileRead::Status::Ok ? old.bytes : QByteArray(), entries);
+        else
+            merged.problem = QStringLiteral("it cannot be read (%1); it is left as it was")
+                                 .arg(old.status == FileRead::Status::TooLarge
+                                          ? QStringLiteral("larger than %1 bytes").arg(kReadingsMaxBytes)
+                                          : old.error.isEmpty() ? QStringLiteral("not a regular file") : old.error);
+        names = gtfs::namesFile(imp.records, feed.translations.byName);
+    }
     if (!writeOut(outPath, image, o.feed, err) || (!times.isEmpty() && !writeOut(ttPath, times, o.feed, err)))
+        return 1;
+    if (o.announcements
+        && (!writeOut(tapePath, tape, o.feed, err) || !writeOut(namesPath, names, o.feed, err)
+            || (!merged.bytes.isEmpty() && !writeOut(readingsPath, merged.bytes, o.feed, err))))
         return 1;
 
     const gtfs::Route &route = feed.routes[size_t(pattern->route)];
@@ -1043,13 +1126,34 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
         line(err, QStringLiteral("qm3: note: no timetable written: %1%2")
                       .arg(noTimetable, QFileInfo::exists(ttPath)
                                             ? QStringLiteral(" (%1 is left as it was)").arg(ttPath) : QString()));
+    if (o.announcements) {
+        line(out, QStringLiteral("%1: %2 announcements, the first without a step").arg(tapePath).arg(imp.records.size()));
+        if (!merged.problem.isEmpty())
+            line(err, QStringLiteral("qm3: note: %1 not changed: %2").arg(readingsPath, merged.problem));
+        else
+            line(out, QStringLiteral("%1: %2 added, %3 kept as the file has them")
+                          .arg(readingsPath)
+                          .arg(merged.added == 1 ? QStringLiteral("1 reading") : QStringLiteral("%1 readings").arg(merged.added))
+                          .arg(merged.kept));
+        line(out, QStringLiteral("%1: stop name, reading, English per stop").arg(namesPath));
+        if (!noReading.isEmpty())
+            line(err, QStringLiteral("qm3: note: the feed gives no reading (translations.txt, ja-Hrkt) for %1: %2; "
+                                     "Open JTalk reads them its own way (add yours to readings.csv)")
+                          .arg(noReading.size() == 1 ? QStringLiteral("1 stop name")
+                                                     : QStringLiteral("%1 stop names").arg(noReading.size()),
+                               listed(noReading)));
+        if (!merged.skipped.isEmpty())
+            line(err, QStringLiteral("qm3: note: readings.csv cannot hold the reading of %1 (a comma, a # first, "
+                                     "or over %2 characters)").arg(listed(merged.skipped)).arg(kReadingMaxChars));
+        if (!feed.translations.badReadings.isEmpty())
+            line(err, QStringLiteral("qm3: note: translations.txt: readings that are not kana, not used: %1")
+                          .arg(listed(feed.translations.badReadings)));
+        if (!feed.translations.problem.isEmpty())
+            line(err, QStringLiteral("qm3: note: no readings taken: %1").arg(feed.translations.problem));
+    }
     if (const QString note = routeNumberNote(outPath); !note.isEmpty())
         line(err, QStringLiteral("qm3: note: ") + note);
     if (!halfWidth.isEmpty()) {
-        constexpr qsizetype kShown = 5;
-        QString names = halfWidth.mid(0, kShown).join(QStringLiteral(", "));
-        if (halfWidth.size() > kShown)
-            names += QStringLiteral(" and %1 more").arg(halfWidth.size() - kShown);
         line(err, QStringLiteral("qm3: note: %1 half-width characters (the display gives each a cell of its "
                                  "own%2): %3")
                       .arg(halfWidth.size() == 1 ? QStringLiteral("1 stop name holds")
@@ -1057,7 +1161,7 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
                            o.fullWidth ? QString()
                                        : QStringLiteral("; --full-width makes letters and digits full-width, "
                                                         "as boards print them"),
-                           names));
+                           listed(halfWidth)));
     }
     if (feed.badTimes)
         line(err, QStringLiteral("qm3: note: %1 in stop_times.txt not in the form H:MM:SS, taken as not given")
@@ -1085,7 +1189,10 @@ QString importGtfsUsage()
         "          fare_rules (origin_id and destination_id are zone_ids; a rule\n"
         "          without route_id serves every route) and fare_attributes.price.\n"
         "          A missing fare is an error; --missing-fare=-1 writes -1 instead.\n"
-        "          --full-width writes letters and digits in names full-width (３丁目).\n");
+        "          --full-width writes letters and digits in names full-width (３丁目).\n"
+        "          --announcements[=DIR] writes, in DIR or beside OUT, Ntp.csv (an\n"
+        "          announcement per stop), Nnames.csv (name, reading, English) and adds\n"
+        "          the feed's readings (translations.txt, ja-Hrkt) to readings.csv.\n");
 }
 
 } // namespace qm3

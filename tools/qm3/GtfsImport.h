@@ -2,6 +2,7 @@
 // qm3 import-gtfs: the stops and fares of one stop pattern of a GTFS(-JP)
 // feed as a route's fare data file (or its CSV form).
 #include "route/FareFile.h"
+#include "tools/qm3/GtfsAnnounce.h"
 #include "tools/qm3/GtfsFeed.h"
 
 #include <QByteArray>
@@ -61,6 +62,7 @@ struct Feed {
     QHash<QByteArray, std::vector<int>> fareRules;
     int rulesWithContains = 0;       // fare_rules with contains_id, not used
     int badTimes = 0;                // stop times not H:MM:SS, taken as none
+    Translations translations;       // from translations.txt, when the feed has one
 };
 
 // Reads the feed's stops, routes, trips and stop times, and with fares also
