@@ -47,6 +47,11 @@ void SDLCALL channelFinished(int ch)
     }, Qt::QueuedConnection);
 }
 
+void SDLCALL postMix(void *tap, Uint8 *stream, int bytes)
+{
+    static_cast<MixTap *>(tap)->mixed(stream, bytes);
+}
+
 bool openMixer()
 {
     // SDL would catch SIGINT and SIGTERM for an event queue nobody reads:
@@ -128,11 +133,26 @@ void setFinishedHandler(int ch, std::function<void()> fn)
         state().handlers.erase(ch);
 }
 
+bool attachMixTap(MixTap &tap)
+{
+    if (!open())
+        return false;
+    Mix_SetPostMix(postMix, &tap); // under the audio lock
+    return true;
+}
+
+void detachMixTap()
+{
+    if (state().open)
+        Mix_SetPostMix(nullptr, nullptr);
+}
+
 void close()
 {
     State &s = state();
     if (!s.open)
         return;
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     s.handlers.clear();
     Mix_ChannelFinished(nullptr);
