@@ -9,6 +9,7 @@
 #include "panel/FarePanel.h"
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
+#include "platform/Version.h"
 #include "platform/HeldInput.h"
 #include "platform/MessageBox.h"
 #include "platform/ScreenPlace.h"
@@ -88,9 +89,9 @@ QString versionBoxText(const QString &exeBaseName, int currentYear)
     const QString crlf = QStringLiteral("\r\n");
     return QStringLiteral("型番：") + exeBaseName + crlf
         + QStringLiteral("バージョン：%1.%2.%3")
-              .arg(FAREBOARD_VERSION_MAJOR)
-              .arg(FAREBOARD_VERSION_MINOR)
-              .arg(FAREBOARD_VERSION_PATCH)
+              .arg(fareboard::kVersionMajor)
+              .arg(fareboard::kVersionMinor)
+              .arg(fareboard::kVersionPatch)
         + crlf + crlf + QStringLiteral("配布元：fareboard プロジェクト") + crlf
         + QStringLiteral("開発：fareboard 開発チーム  Copyright (C) 2026-%1").arg(currentYear) + crlf;
 }

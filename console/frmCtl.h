@@ -96,6 +96,10 @@ public:
     // ">>" / "<<": opens or hides the ticket preview by widening the window.
     void Check4_Click();
 
+    // The route setting of "リセット" for a route and start section given
+    // otherwise (the command line); false when it was refused.
+    bool routeSetting(const RouteEntry &entry) { return runRouteSetting(entry); }
+
     // Length of the route setting's pause; negative keeps the route setting's own.
     void setRouteSettingPauseMs(int ms) { m_pauseOverrideMs = ms; }
     void setShutdownSteps(ShutdownSteps steps) { m_shutdown = std::move(steps); }

@@ -308,13 +308,13 @@ void ChimeiCtl_P::SetChimei(const QString &strText)
         m_canvas->move(m_canvas->x(), 0);
         return;
     }
-    const int cells = chimeiCells(strText);
-    const ChimeiLayout layout = chimeiLayout(cells);
+    const ChimeiText shown = chimeiText(strText);
+    const ChimeiLayout layout = chimeiLayout(shown.cells);
     if (m_canvas->height() != layout.canvasHeight)
         m_canvas->setSize(kChimeiCanvasWidth, layout.canvasHeight);
     m_canvas->move(m_canvas->x(), layout.scrolls ? m_viewport->height() : 0);
-    for (const ChimeiUnit &unit : chimeiUnits(strText))
-        DrawDot16(kChimeiUnitX, unit.y, unit.text);
+    for (const ChimeiUnit &unit : shown.units)
+        DrawDot16(unit.x, unit.y, unit.text);
 
     // The newest text takes over: any scroll ends here.
     m_scrollStop = -1;

@@ -23,28 +23,102 @@ ChimeiLayout chimeiLayout(int cells)
 QByteArray chimeiShownBytes(const QString &text)
 {
     // Every character takes at least one byte, so the shown bytes come from
-    // that many characters at most; a long name is not encoded whole.
-    return cp932::encode(text.left(kChimeiLongestShownBytes)).left(kChimeiLongestShownBytes);
+    // that many characters at most; a long name is not encoded whole. Counted
+    // in characters, not UTF-16 code units: a character outside the code
+    // page (a surrogate pair) is two code units and one byte.
+    qsizetype end = 0;
+    for (int chars = 0; end < text.size() && chars < kChimeiLongestShownBytes; ++chars) {
+        const bool pair = text.at(end).isHighSurrogate() && end + 1 < text.size()
+                          && text.at(end + 1).isLowSurrogate();
+        end += pair ? 2 : 1;
+    }
+    return cp932::encode(text.left(end)).left(kChimeiLongestShownBytes);
 }
 
-int chimeiCells(const QString &text)
+namespace {
+
+// A lone half-width character stands in the middle of its cell: it is half a
+// raster wide, 16 of the cell's 32 canvas pixels.
+constexpr int kLoneHalfWidthIndent = 8;
+
+// True when a double-byte character starts at an odd byte, so that the byte
+// pairs cut it. A lead byte whose trail the cap cut off does not count.
+bool pairsCutACharacter(const QByteArray &bytes)
 {
-    return int(chimeiShownBytes(text).size() / 2);
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        if (cp932::isLeadByte(uint8_t(bytes[i])) && i + 1 < n) {
+            if (i % 2 == 1)
+                return true;
+            i += 2;
+        } else {
+            ++i;
+        }
+    }
+    return false;
 }
 
-QList<ChimeiUnit> chimeiUnits(const QString &text)
+ChimeiText byPairs(const QByteArray &bytes)
+{
+    ChimeiText t;
+    const int32_t n = int32_t(bytes.size());
+    t.cells = n / 2;
+    const ChimeiLayout layout = chimeiLayout(t.cells);
+    const int count = (n + 1) / 2;
+    t.units.reserve(count);
+    for (int k = 1; k <= count; ++k)
+        t.units.append({cp932::decode(MidB_Bytes(bytes, 2 * k - 1, 2)), layout.firstTop + layout.step * (k - 1)});
+    return t;
+}
+
+ChimeiText byCharacters(const QByteArray &bytes)
+{
+    struct Piece {
+        qsizetype at;
+        qsizetype size;
+    };
+    QList<Piece> pieces;
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n && pieces.size() < kChimeiLongestCells;) {
+        const bool lead = cp932::isLeadByte(uint8_t(bytes[i]));
+        if (lead && i + 1 >= n)
+            break; // the cap cut this character: nothing of it is shown
+        const bool halfPair = !lead && i + 1 < n && !cp932::isLeadByte(uint8_t(bytes[i + 1]));
+        const qsizetype size = lead || halfPair ? 2 : 1;
+        pieces.append({i, size});
+        i += size;
+    }
+    ChimeiText t;
+    t.cells = int(pieces.size());
+    const ChimeiLayout layout = chimeiLayout(t.cells);
+    t.units.reserve(pieces.size());
+    for (qsizetype k = 0; k < pieces.size(); ++k) {
+        const Piece &p = pieces[k];
+        const bool lone = p.size == 1;
+        t.units.append({cp932::decode(bytes.mid(p.at, p.size)), layout.firstTop + layout.step * int(k),
+                        kChimeiUnitX + (lone ? kLoneHalfWidthIndent : 0)});
+    }
+    return t;
+}
+
+} // namespace
+
+ChimeiText chimeiText(const QString &text)
 {
     // Encoded once: slicing each unit out of the text anew (MidB_ASCII per
     // unit) costs the whole name's encoding per unit.
     const QByteArray bytes = chimeiShownBytes(text);
-    const int32_t n = int32_t(bytes.size());
-    const ChimeiLayout layout = chimeiLayout(n / 2);
-    QList<ChimeiUnit> units;
-    const int count = (n + 1) / 2;
-    units.reserve(count);
-    for (int k = 1; k <= count; ++k)
-        units.append({cp932::decode(MidB_Bytes(bytes, 2 * k - 1, 2)), layout.firstTop + layout.step * (k - 1)});
-    return units;
+    return pairsCutACharacter(bytes) ? byCharacters(bytes) : byPairs(bytes);
+}
+
+int chimeiCells(const QString &text)
+{
+    return chimeiText(text).cells;
+}
+
+QList<ChimeiUnit> chimeiUnits(const QString &text)
+{
+    return chimeiText(text).units;
 }
 
 Dot16Plan dot16Plan(const QString &unit, int fontMode)

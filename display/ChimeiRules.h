@@ -31,23 +31,34 @@ struct ChimeiLayout {
 // First top, step and canvas height by the number of character cells.
 ChimeiLayout chimeiLayout(int cells);
 
-// Number of character cells of a text: its code page 932 bytes halved,
-// rounded down, at most kChimeiLongestCells.
-int chimeiCells(const QString &text);
-
 // The bytes of the text the display shows: its first kChimeiLongestShownBytes
 // in code page 932.
 QByteArray chimeiShownBytes(const QString &text);
 
 struct ChimeiUnit {
-    QString text; // two bytes of the text (one for the last of an odd count)
-    int y = 0;    // top on the canvas
+    QString text;           // one double-byte character, or one or two single bytes
+    int y = 0;              // top on the canvas
+    int x = kChimeiUnitX;   // left on the canvas
 };
 
-// The units of a text in drawing order, each with its top. Two single-byte
-// characters share a unit; a unit that cuts a double-byte character keeps the
-// lone byte as the code page's default character (what MidB_ASCII gives).
-// Past kChimeiLongestShownBytes nothing is drawn.
+// What the display draws of a text: its cells and its units in drawing order.
+//
+// The units are the text's byte pairs (two single-byte characters share a
+// unit; the last unit of an odd count is one byte), and the cells are the
+// bytes halved, rounded down. Where a pair would cut a double-byte character
+// in two (after an odd run of single bytes), every later character would
+// come out garbled: such a text is split by characters instead, a
+// double-byte character or a half-width pair per cell, a lone half-width
+// character in a cell of its own, in the middle of it, and every unit is a
+// cell. At most kChimeiLongestCells cells are shown.
+struct ChimeiText {
+    int cells = 0;
+    QList<ChimeiUnit> units;
+};
+ChimeiText chimeiText(const QString &text);
+
+// chimeiText()'s cells and units.
+int chimeiCells(const QString &text);
 QList<ChimeiUnit> chimeiUnits(const QString &text);
 
 // How one unit is printed into the raster.

@@ -12,6 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const SettingsRead r = readSettingsFile(bytes, start);
     REQUIRE(r.used >= 0 && r.used <= bytes.size());
     REQUIRE(!r.complete || r.used >= kSettingsEmptySize);
+    // A file that stops between two fields was read to its end; one cut
+    // inside a field is never complete.
+    REQUIRE(r.complete || r.cut || r.used == bytes.size());
+    REQUIRE(!(r.complete && r.cut));
     if (r.complete) {
         // Nothing after the last cell is read.
         const SettingsRead again = readSettingsFile(bytes.left(r.used), start);

@@ -20,6 +20,7 @@ QString runtimeErrorDescription(int code)
     case 57: return QStringLiteral("デバイス I/O エラーです。");
     case 59: return QStringLiteral("レコード長が不正です。");
     case 61: return QStringLiteral("ディスクの空き容量が不足しています。");
+    case 62: return QStringLiteral("ファイルの終わりを越えて読み込もうとしました。");
     case 68: return QStringLiteral("デバイスが準備されていません。");
     case 70: return QStringLiteral("書き込みできません。");
     case 75: return QStringLiteral("パス名が無効です。");

@@ -145,12 +145,20 @@ struct Reader {
     const QByteArray &in;
     qsizetype pos = 0;
     bool ended = false;
+    bool cut = false;
     int16_t cells = 0;
 
+    // The file ends here: between two fields, or inside one.
+    void end()
+    {
+        if (!ended)
+            cut = pos < in.size();
+        ended = true;
+    }
     const uchar *take(qsizetype n)
     {
         if (ended || in.size() - pos < n) {
-            ended = true;
+            end();
             return nullptr;
         }
         const auto *p = reinterpret_cast<const uchar *>(in.constData()) + pos;
@@ -175,13 +183,13 @@ struct Reader {
     void string(QString &s)
     {
         if (ended || in.size() - pos < 2) {
-            ended = true;
+            end();
             return;
         }
         const auto *p = reinterpret_cast<const uchar *>(in.constData()) + pos;
         const qsizetype n = qFromLittleEndian<uint16_t>(p);
         if (in.size() - pos - 2 < n) {
-            ended = true;
+            end();
             return;
         }
         s = cp932::decode(in.constData() + pos + 2, n);
@@ -210,6 +218,7 @@ SettingsRead readSettingsFile(const QByteArray &bytes, const SettingsFile &start
     Reader rd{bytes};
     fields(rd, r.items);
     r.complete = !rd.ended;
+    r.cut = rd.cut;
     r.cellCount = rd.cells;
     r.used = rd.pos;
     return r;

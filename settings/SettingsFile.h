@@ -64,6 +64,10 @@ std::optional<QByteArray> writeSettingsFile(const SettingsFile &items);
 struct SettingsRead {
     SettingsFile items;
     bool complete = false;     // every field was there
+    // A field the file holds only in part (a string whose count runs past
+    // the end, a number cut off): damaged, not an older layout. An older,
+    // shorter layout ends between two fields.
+    bool cut = false;
     int16_t cellCount = 0;     // as stored (not used)
     qsizetype used = 0;        // bytes taken by the fields read
 };

@@ -207,10 +207,18 @@ LoadResult LoadIni(const QString &path, const LoadSteps &steps, QWidget *boxPare
         // 2, 3: the file, whole or as far as it goes.
         // Longer than any layout: not a settings file of ours.
         const FileRead file = readRegularFile(path, kSettingsMaxSize);
+        // From here on a failure leaves a file that did not load cleanly.
+        r.damaged = file.status != FileRead::Status::Missing;
         if (const int code = runtimeErrorOf(file, 59))
             fail(code);
         const SettingsRead read = readSettingsFile(file.bytes, steps.current());
         r.complete = read.complete;
+        // An older, shorter layout ends between two fields; a file that ends
+        // inside one, or goes on after the last, is damaged.
+        if (read.cut)
+            fail(62);
+        if (read.used < file.bytes.size())
+            fail(59);
         const SettingsFile &items = read.items;
         CustomColors() = items.customColors;
         // 4, 5: a colour the cells refuse stops before any cell changes.
@@ -246,6 +254,8 @@ LoadResult LoadIni(const QString &path, const LoadSteps &steps, QWidget *boxPare
     } catch (const std::bad_alloc &) {
         r.error = 7;
     }
+    if (r.error == 0)
+        r.damaged = false;
     if (r.error != 0 && r.error != 52 && r.error != 53)
         messageBoxes().plain(boxParent, loadErrorText(RuntimeError::of(r.error)));
     return r;

@@ -51,6 +51,9 @@ struct LoadSteps {
 struct LoadResult {
     int error = 0;          // 0 when every step ran
     bool complete = false;  // the file held every field
+    // A file was there and did not load cleanly: the save keeps it as
+    // ".bad" before it writes over it.
+    bool damaged = false;
 };
 
 // Reads the file and runs the steps; 52 and 53 end it silently, any other

@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTextLayout>
 
 namespace ticket {
 
@@ -19,37 +20,126 @@ bool hasBoldStyle(const QString &family)
     return false;
 }
 
+QFont elementFont(const TextElement &t, int pixelSize)
+{
+    QFont font = ticketFont(t.face);
+    font.setBold(t.bold);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+// The text broken into lines of at most `width` pixels; Japanese breaks
+// between any two characters, other text at spaces where it can.
+QStringList wrapLines(const QString &text, const QFont &font, int width, int maxLines, bool *cut)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    *cut = false;
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (lines.size() == maxLines - 1) {
+            // The last line that fits takes the rest, cut with the mark.
+            const QString rest = text.mid(line.textStart());
+            const QString elided = QFontMetrics(font).elidedText(rest, Qt::ElideRight, width);
+            *cut = elided != rest;
+            lines.append(elided);
+            break;
+        }
+        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// Largest size from `from` down to `floor` at which `fits` holds; 0 when none.
+template <typename Fits>
+int largestSize(int from, int floor, Fits fits)
+{
+    for (int size = from; size >= floor; --size)
+        if (fits(size))
+            return size;
+    return 0;
+}
+
+} // namespace
+
+FittedText fitText(const TextElement &t, const QString &text)
+{
+    const int width = t.box.width();
+    auto oneLine = [&](int size) { return QFontMetrics(elementFont(t, size)).horizontalAdvance(text) <= width; };
+    if (!t.fit || text.isEmpty() || oneLine(t.pixelSize))
+        return {t.pixelSize, {text}, false};
+    const int floor = fitFloorPixels(t.pixelSize);
+    // The width scales with the size: one estimate, then steps down from it.
+    const int advance = QFontMetrics(elementFont(t, t.pixelSize)).horizontalAdvance(text);
+    const int estimate = std::clamp(int(qint64(t.pixelSize) * width / std::max(advance, 1)) + 1, floor, t.pixelSize);
+    const int single = largestSize(estimate, floor, oneLine);
+
+    auto linesAt = [&](int size) { return std::max(1, t.box.height() / QFontMetrics(elementFont(t, size)).lineSpacing()); };
+    const int wrapped = largestSize(t.pixelSize, std::max(floor, single + 1), [&](int size) {
+        const int lines = linesAt(size);
+        bool cut = false;
+        return lines >= 2 && !(wrapLines(text, elementFont(t, size), width, lines, &cut), cut);
+    });
+    if (single > 0 && single >= wrapped)
+        return {single, {text}, false};
+    // Wrapped at the larger size, or at the readable floor with the rest cut.
+    FittedText f{wrapped > 0 ? wrapped : floor, {}, false};
+    f.lines = wrapLines(text, elementFont(t, f.pixelSize), width, linesAt(f.pixelSize), &f.cut);
+    return f;
+}
+
+namespace {
+
+// Lays the lines down in the box at the painter's origin `box`: one line as
+// the element's alignment says, several as a block placed by the vertical
+// alignment, each line aligned across.
+void layLines(QPainter &p, const QRect &box, Qt::Alignment align, const QFont &font, const QStringList &lines)
+{
+    if (lines.size() == 1) {
+        p.drawText(box, int(align) | Qt::TextSingleLine, lines.front());
+        return;
+    }
+    const int pitch = QFontMetrics(font).lineSpacing();
+    const int block = pitch * int(lines.size());
+    int top = box.top() + (box.height() - block) / 2;
+    if (align & Qt::AlignTop)
+        top = box.top();
+    else if (align & Qt::AlignBottom)
+        top = box.bottom() + 1 - block;
+    const Qt::Alignment across = (align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+    for (const QString &line : lines) {
+        p.drawText(QRect(box.left(), top, box.width(), pitch), int(across) | Qt::TextSingleLine, line);
+        top += pitch;
+    }
+}
+
 void drawText(QPainter &p, const TicketPlugin &plugin, const TextElement &t, const TicketValues &v)
 {
     const QString text = expandTemplate(t.templ, plugin, v, t.wide);
     if (text.isEmpty())
         return;
-    QFont font = ticketFont(t.face);
-    font.setBold(t.bold);
-    font.setPixelSize(t.pixelSize);
-    if (t.fit) {
-        // Long stop names shrink rather than run off the ticket. The width
-        // scales with the size, so one estimate and a few steps find it.
-        const int advance = QFontMetrics(font).horizontalAdvance(text);
-        if (advance > t.box.width()) {
-            int size = std::max(4, int(qint64(t.pixelSize) * t.box.width() / advance));
-            font.setPixelSize(size);
-            for (int step = 0; step < 8 && size > 4 && QFontMetrics(font).horizontalAdvance(text) > t.box.width(); ++step)
-                font.setPixelSize(--size);
-        }
-    }
+    const FittedText fitted = fitText(t, text);
+    QFont font = elementFont(t, fitted.pixelSize);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     if (!t.bold || hasBoldStyle(font.family())) {
         p.setFont(font);
         p.setPen(t.color);
-        p.drawText(t.box, int(t.align) | Qt::TextSingleLine, text);
+        layLines(p, t.box, t.align, font, fitted.lines);
         return;
     }
     // A face without a bold cut: Qt's synthetic bold stops at large sizes,
     // and a ticket's number is large, so the strokes are widened by laying
     // the text down again a pixel further right, as a thermal head would.
     // The text is drawn once, into the box; the copies are plain blits.
-    const int strength = std::clamp((t.pixelSize + 10) / 20, 1, 4);
+    const int strength = std::clamp((fitted.pixelSize + 10) / 20, 1, 4);
     font.setBold(false);
     QImage ink(t.box.size(), QImage::Format_ARGB32_Premultiplied);
     ink.fill(Qt::transparent);
@@ -57,7 +147,7 @@ void drawText(QPainter &p, const TicketPlugin &plugin, const TextElement &t, con
     ip.setRenderHint(QPainter::TextAntialiasing, true);
     ip.setFont(font);
     ip.setPen(t.color);
-    ip.drawText(QRect(QPoint(0, 0), t.box.size()), int(t.align) | Qt::TextSingleLine, text);
+    layLines(ip, QRect(QPoint(0, 0), t.box.size()), t.align, font, fitted.lines);
     ip.end();
     p.save();
     p.setClipRect(t.box, Qt::IntersectClip);

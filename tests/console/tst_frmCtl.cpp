@@ -916,7 +916,7 @@ void TestFrmCtl::versionBox()
     QCOMPARE(lines.size(), 6); // five lines, each ended
     QVERIFY(lines.last().isEmpty());
     QCOMPARE(lines[0], QStringLiteral("型番：fareboard"));
-    QCOMPARE(lines[1], QStringLiteral("バージョン：%1.%2.%3").arg(FAREBOARD_VERSION_MAJOR).arg(FAREBOARD_VERSION_MINOR).arg(FAREBOARD_VERSION_PATCH));
+    QCOMPARE(lines[1], QStringLiteral("バージョン：1.0.0"));
     QVERIFY(lines[2].isEmpty());
     QVERIFY(lines[3].contains(QStringLiteral("fareboard")));
     QVERIFY(lines[4].contains(QStringLiteral("fareboard")));

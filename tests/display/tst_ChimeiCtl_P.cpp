@@ -1,5 +1,6 @@
 #include "display/ChimeiCtl_P.h"
 #include "display/DotTools.h"
+#include "platform/Cp932.h"
 
 #include <QApplication>
 #include <QDir>
@@ -87,6 +88,8 @@ private slots:
     void tops();
     void turnedAndMovedCharacters();
     void trailingHalfWidthByte();
+    void halfWidthBeforeDoubleByteShowsEveryCharacter_data();
+    void halfWidthBeforeDoubleByteShowsEveryCharacter();
     void faceAndBoldReachTheRaster_data();
     void faceAndBoldReachTheRaster();
     void foreColorRule();
@@ -280,6 +283,62 @@ void TestChimeiCtl_P::trailingHalfWidthByte()
     QCOMPARE(c.canvasTop(), 0);
 }
 
+void TestChimeiCtl_P::halfWidthBeforeDoubleByteShowsEveryCharacter_data()
+{
+    // Each character of the name, the top of its cell, and how far right of
+    // the usual left (2) it stands.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("chars");
+    QTest::addColumn<Tops>("tops");
+    QTest::addColumn<QList<int>>("indents");
+    QTest::newRow("寿町3丁目") << QStringLiteral("寿町3丁目") << QStringList{"寿", "町", "3", "丁", "目"}
+                          << Tops{0, 40, 80, 120, 160} << QList<int>{0, 0, 8, 0, 0};
+    QTest::newRow("NHK前") << QStringLiteral("NHK前") << QStringList{"NH", "K", "前"} << Tops{24, 80, 136}
+                         << QList<int>{0, 8, 0};
+    QTest::newRow("1号公園入口") << QStringLiteral("1号公園入口") << QStringList{"1", "号", "公", "園", "入", "口"}
+                            << Tops{0, 32, 64, 96, 128, 160} << QList<int>{8, 0, 0, 0, 0, 0};
+    QTest::newRow("JRアパート前, as before") << QStringLiteral("JRアパート前")
+                                       << QStringList{"JR", "ア", "パ", "ー", "ト", "前"}
+                                       << Tops{0, 32, 64, 96, 128, 160} << QList<int>{0, 0, 0, 0, 0, 0};
+}
+
+void TestChimeiCtl_P::halfWidthBeforeDoubleByteShowsEveryCharacter()
+{
+    // Real glyphs: every cell of the name holds exactly the dots its
+    // character has when shown alone, so nothing is cut or garbled.
+    QFETCH(QString, name);
+    QFETCH(QStringList, chars);
+    QFETCH(Tops, tops);
+    QFETCH(QList<int>, indents);
+    Fixture f;
+    ChimeiCtl_P &c = f.ctl;
+    const QRgb dot = dotColor(c);
+    auto relative = [](const QList<QPoint> &pts, QPoint origin) {
+        QList<QPoint> out;
+        for (const QPoint &p : pts)
+            out.append(p - origin);
+        return out;
+    };
+    c.SetChimei(name);
+    const QImage shown = c.canvasImage().copy();
+    savePng(c.grab().toImage(), QStringLiteral("ChimeiCtl_P_") + name);
+    for (qsizetype k = 0; k < chars.size(); ++k) {
+        const QList<QPoint> inName = relative(dotsIn(shown, dot, cellBox(tops[k])),
+                                              QPoint(2 + indents[k], tops[k]));
+        // Alone, a unit of two bytes stands at 80, one byte at 0.
+        c.SetChimei(chars[k]);
+        const int aloneTop = cp932::encode(chars[k]).size() == 2 ? 80 : 0;
+        const QList<QPoint> alone = relative(dotsIn(c.canvasImage(), dot, cellBox(aloneTop)), QPoint(2, aloneTop));
+        QVERIFY2(!alone.isEmpty(), qPrintable(chars[k]));
+        QVERIFY2(inName == alone, qPrintable(QStringLiteral("%1 in cell %2").arg(chars[k]).arg(k + 1)));
+    }
+    // Nothing else is lit: the cells hold all the dots.
+    int total = 0;
+    for (int top : tops)
+        total += int(dotsIn(shown, dot, cellBox(top)).size());
+    QCOMPARE(int(dotsIn(shown, dot, shown.rect()).size()), total);
+}
+
 void TestChimeiCtl_P::faceAndBoldReachTheRaster_data()
 {
     QTest::addColumn<int>("fontMode");
@@ -332,7 +391,7 @@ void TestChimeiCtl_P::faceAndBoldReachTheRaster()
     g.ctl.setDotRaster(raster);
     g.ctl.ReadProperties({{"FontMode", fontMode}, {"FontBold", bold}});
     for (const ChimeiUnit &unit : chimeiUnits(text))
-        g.ctl.DrawDot16(2, unit.y, unit.text);
+        g.ctl.DrawDot16(unit.x, unit.y, unit.text);
     QTEST(raster->printed, "printed");
 }
 

@@ -15,6 +15,8 @@ private slots:
     void unitTops();
     void unitsSplitByBytes_data();
     void unitsSplitByBytes();
+    void halfWidthNeverCutsACharacter_data();
+    void halfWidthNeverCutsACharacter();
     void longNamesShowTheirFirst256Cells_data();
     void longNamesShowTheirFirst256Cells();
     void dot16Plan_data();
@@ -92,11 +94,8 @@ void TestChimeiRules::unitsSplitByBytes_data()
     QTest::newRow("two single bytes share a unit")
         << QStringLiteral("JR駅前") << QStringList{"JR", "駅", "前"};
     QTest::newRow("half-width kana pair") << QStringLiteral("ﾊﾞｽ") << QStringList{"ﾊﾞ", "ｽ"};
-    // After an odd run of single bytes a unit cuts the kanji (駅 is 0x89 0x77):
-    // the lone lead byte comes back as the default character, the lone trail
-    // byte as the single-byte character it is.
-    QTest::newRow("cut double-byte character")
-        << QStringLiteral("A駅") << QStringList{QStringLiteral("A・"), QStringLiteral("w")};
+    QTest::newRow("half-width pair before kana") << QStringLiteral("JRアパート前")
+                                                 << QStringList{"JR", "ア", "パ", "ー", "ト", "前"};
 }
 
 void TestChimeiRules::unitsSplitByBytes()
@@ -108,21 +107,96 @@ void TestChimeiRules::unitsSplitByBytes()
     QTEST(got, "units");
 }
 
+using Lefts = QList<int>;
+
+void TestChimeiRules::halfWidthNeverCutsACharacter_data()
+{
+    // Byte pairs would cut the double-byte character after an odd run of
+    // single bytes (寿町3丁目 showed 寿 / 町 / "3・" / a wrong kanji, and 目 was
+    // lost). Such a name is split by characters, every unit a cell; a lone
+    // half-width character stands in the middle of its cell (x 10, not 2).
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("units");
+    QTest::addColumn<Tops>("tops");
+    QTest::addColumn<Lefts>("lefts");
+    QTest::newRow("寿町3丁目") << QStringLiteral("寿町3丁目") << QStringList{"寿", "町", "3", "丁", "目"}
+                          << Tops{0, 40, 80, 120, 160} << Lefts{2, 2, 10, 2, 2};
+    QTest::newRow("NHK前: a pair, then the lone K") << QStringLiteral("NHK前") << QStringList{"NH", "K", "前"}
+                                                  << Tops{24, 80, 136} << Lefts{2, 10, 2};
+    QTest::newRow("1号公園入口: six cells, standing") << QStringLiteral("1号公園入口")
+                                                << QStringList{"1", "号", "公", "園", "入", "口"}
+                                                << Tops{0, 32, 64, 96, 128, 160} << Lefts{10, 2, 2, 2, 2, 2};
+    QTest::newRow("A駅") << QStringLiteral("A駅") << QStringList{"A", "駅"} << Tops{40, 120} << Lefts{10, 2};
+    QTest::newRow("half-width kana pair then a lone one") << QStringLiteral("ﾊﾞｽ停")
+                                                          << QStringList{"ﾊﾞ", "ｽ", "停"} << Tops{24, 80, 136}
+                                                          << Lefts{2, 10, 2};
+    QTest::newRow("a trailing byte gets its cell too") << QStringLiteral("3丁目A")
+                                                       << QStringList{"3", "丁", "目", "A"}
+                                                       << Tops{0, 54, 108, 162} << Lefts{10, 2, 2, 10};
+    QTest::newRow("seven cells scroll") << QStringLiteral("絵鞆2丁目西口")
+                                        << QStringList{"絵", "鞆", "2", "丁", "目", "西", "口"}
+                                        << Tops{0, 32, 64, 96, 128, 160, 192} << Lefts{2, 2, 10, 2, 2, 2, 2};
+    // Names the byte pairs do not cut keep their units and places.
+    QTest::newRow("JRアパート前 as specified") << QStringLiteral("JRアパート前")
+                                          << QStringList{"JR", "ア", "パ", "ー", "ト", "前"}
+                                          << Tops{0, 32, 64, 96, 128, 160} << Lefts{2, 2, 2, 2, 2, 2};
+    QTest::newRow("駅A as specified: both at 80") << QStringLiteral("駅A") << QStringList{"駅", "A"}
+                                                << Tops{80, 80} << Lefts{2, 2};
+    QTest::newRow("バス停A as specified: A below the canvas") << QStringLiteral("バス停A")
+                                                          << QStringList{"バ", "ス", "停", "A"}
+                                                          << Tops{24, 80, 136, 192} << Lefts{2, 2, 2, 2};
+}
+
+void TestChimeiRules::halfWidthNeverCutsACharacter()
+{
+    QFETCH(QString, text);
+    QFETCH(Tops, tops);
+    QStringList units;
+    Tops gotTops;
+    Lefts lefts;
+    const ChimeiText shown = chimeiText(text);
+    for (const ChimeiUnit &u : shown.units) {
+        units.append(u.text);
+        gotTops.append(u.y);
+        lefts.append(u.x);
+    }
+    QTEST(units, "units");
+    QCOMPARE(gotTops, tops);
+    QTEST(lefts, "lefts");
+    QCOMPARE(chimeiCells(text), shown.cells);
+    QCOMPARE(chimeiLayout(shown.cells).firstTop, tops.first());
+}
+
 void TestChimeiRules::longNamesShowTheirFirst256Cells_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("cells");
+    QTest::addColumn<int>("units");
     QTest::addColumn<QString>("lastUnit");
     const QString kanji256 = QString(255, QChar(u'駅')) + QStringLiteral("港");
-    QTest::newRow("256 full-width: all") << kanji256 << 256 << QStringLiteral("港");
-    QTest::newRow("257 full-width: the last left out") << kanji256 + QStringLiteral("町") << 256
+    QTest::newRow("256 full-width: all") << kanji256 << 256 << 256 << QStringLiteral("港");
+    QTest::newRow("257 full-width: the last left out") << kanji256 + QStringLiteral("町") << 256 << 256
                                                       << QStringLiteral("港");
     QTest::newRow("511 bytes: the odd byte is the last unit") << QString(255, QChar(u'駅')) + QStringLiteral("A")
-                                                             << 255 << QStringLiteral("A");
+                                                             << 255 << 256 << QStringLiteral("A");
     QTest::newRow("512 single bytes then a kanji") << QString(511, QLatin1Char('a')) + QStringLiteral("b駅")
-                                                   << 256 << QStringLiteral("ab");
+                                                   << 256 << 256 << QStringLiteral("ab");
+    // A character outside the code page is two UTF-16 code units and one byte
+    // ("?"): 600 of them fill the 512 bytes, not 256 of them.
+    QString busStops;
+    for (int i = 0; i < 600; ++i)
+        busStops += QString::fromUcs4(U"\U0001F68F");
+    QTest::newRow("surrogate pairs fill all 256 cells") << busStops << 256 << 256 << QStringLiteral("??");
+    QTest::newRow("lone surrogates count as characters too")
+        << QString(600, QChar(0xDC00)) << 256 << 256 << QStringLiteral("??");
+    // Split by characters: the cap cuts the 256th kanji's trail byte off, and
+    // what is left of it is not shown.
+    QTest::newRow("by characters: A and 255 kanji") << QStringLiteral("A") + QString(300, QChar(u'駅')) << 256
+                                                    << 256 << QStringLiteral("駅");
+    QTest::newRow("by characters: at most 256 cells") << QStringLiteral("A駅").repeated(200) << 256 << 256
+                                                      << QStringLiteral("駅");
     // The longest name a fare file can hold: 65535 bytes.
-    QTest::newRow("longest name") << QString(32767, QChar(u'駅')) + QStringLiteral("A") << 256
+    QTest::newRow("longest name") << QString(32767, QChar(u'駅')) + QStringLiteral("A") << 256 << 256
                                   << QStringLiteral("駅");
 }
 
@@ -130,11 +204,10 @@ void TestChimeiRules::longNamesShowTheirFirst256Cells()
 {
     QFETCH(QString, text);
     QFETCH(int, cells);
-    QFETCH(QString, lastUnit);
     QCOMPARE(chimeiCells(text), cells);
     const QList<ChimeiUnit> units = chimeiUnits(text);
-    QCOMPARE(units.size(), qsizetype((std::min<qsizetype>(cp932::encode(text).size(), 512) + 1) / 2));
-    QCOMPARE(units.last().text, lastUnit);
+    QTEST(int(units.size()), "units");
+    QTEST(units.last().text, "lastUnit");
     QCOMPARE(units.last().y, 32 * int(units.size() - 1));
     QCOMPARE(chimeiLayout(cells).canvasHeight, 32 * cells);
 }

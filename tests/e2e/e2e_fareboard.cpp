@@ -342,6 +342,10 @@ void EndToEnd::setRouteFromLists()
 void EndToEnd::startProgram()
 {
     m_app.setWorkingDirectory(m_dir.path());
+    // The program's own configuration file stays in the test's folder too.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+    m_app.setProcessEnvironment(env);
     m_app.setProcessChannelMode(QProcess::ForwardedChannels);
     m_app.start(m_exe, {});
     QVERIFY(m_app.waitForStarted());

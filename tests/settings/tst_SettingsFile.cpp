@@ -34,6 +34,8 @@ private slots:
     void cellCountIgnored();
     void shortFile_data();
     void shortFile();
+    void countPastTheEnd_data();
+    void countPastTheEnd();
     void tooLongString();
 };
 
@@ -218,28 +220,31 @@ void TestSettingsFile::cellCountIgnored()
 void TestSettingsFile::shortFile_data()
 {
     QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("cut");               // the end falls inside a field
     QTest::addColumn<bool>("styleTaken");        // item 2, Pos 14
     QTest::addColumn<bool>("lastImageTaken");    // item 2, Pos 38, its last string
     QTest::addColumn<bool>("stepColumnTaken");   // item 5, Pos 14, after the step sound file
     QTest::addColumn<bool>("formLeftTaken");     // item 8
     QTest::addColumn<bool>("formTopTaken");
     QTest::addColumn<int>("cellFieldsTaken");    // of the 210 Integers of item 11
-    QTest::newRow("empty") << 0 << false << false << false << false << false << 0;
-    QTest::newRow("half a count") << 1 << false << false << false << false << false << 0;
-    QTest::newRow("item 2 without its last string") << 43 << true << false << false << false << false << 0;
-    QTest::newRow("up to item 3") << 44 << true << true << false << false << false << 0;
-    QTest::newRow("step sound count cut") << 88 + 12 + 1 << true << true << false << false << false << 0;
-    QTest::newRow("step sound column there") << 88 + 16 << true << true << true << false << false << 0;
-    QTest::newRow("form top cut") << 160 + 7 << true << true << true << true << false << 0;
-    QTest::newRow("older layout: no cells") << 236 << true << true << true << true << true << 0;
-    QTest::newRow("one cell") << 238 + 6 << true << true << true << true << true << 3;
-    QTest::newRow("last FillZero cut") << 657 << true << true << true << true << true << 209;
-    QTest::newRow("whole") << 658 << true << true << true << true << true << 210;
+    QTest::newRow("empty") << 0 << false << false << false << false << false << false << 0;
+    QTest::newRow("half a count") << 1 << true << false << false << false << false << false << 0;
+    QTest::newRow("item 2 without its last string") << 42 << false << true << false << false << false << false << 0;
+    QTest::newRow("half of item 2's last count") << 43 << true << true << false << false << false << false << 0;
+    QTest::newRow("up to item 3") << 44 << false << true << true << false << false << false << 0;
+    QTest::newRow("step sound count cut") << 88 + 12 + 1 << true << true << true << false << false << false << 0;
+    QTest::newRow("step sound column there") << 88 + 16 << false << true << true << true << false << false << 0;
+    QTest::newRow("form top cut") << 160 + 7 << true << true << true << true << true << false << 0;
+    QTest::newRow("older layout: no cells") << 236 << false << true << true << true << true << true << 0;
+    QTest::newRow("one cell") << 238 + 6 << false << true << true << true << true << true << 3;
+    QTest::newRow("last FillZero cut") << 657 << true << true << true << true << true << true << 209;
+    QTest::newRow("whole") << 658 << false << true << true << true << true << true << 210;
 }
 
 void TestSettingsFile::shortFile()
 {
     QFETCH(int, length);
+    QFETCH(bool, cut);
     QFETCH(bool, styleTaken);
     QFETCH(bool, lastImageTaken);
     QFETCH(bool, stepColumnTaken);
@@ -255,6 +260,7 @@ void TestSettingsFile::shortFile()
         c = {-1, -2, -3};
     const SettingsRead r = readSettingsFile(image(file).left(length), start);
     QCOMPARE(r.complete, length == 658);
+    QCOMPARE(r.cut, cut);
     QCOMPARE(r.items.options.panel.numberingStyle, styleTaken ? int16_t(11) : int16_t(0));
     QCOMPARE(r.items.options.panel.imageFile[2], lastImageTaken ? QString() : QStringLiteral("kept"));
     QCOMPARE(r.items.options.sound.stepColumn, stepColumnTaken ? int16_t(42) : int16_t(0));
@@ -267,6 +273,36 @@ void TestSettingsFile::shortFile()
         QCOMPARE(got.ZeroMode, 3 * k + 1 < cellFieldsTaken ? f.ZeroMode : int16_t(-2));
         QCOMPARE(got.FillZero, 3 * k + 2 < cellFieldsTaken ? f.FillZero : int16_t(-3));
     }
+}
+
+// A string whose count runs past the end is cut, whatever the file's length:
+// the fields before it are taken, it and all after it are not.
+void TestSettingsFile::countPastTheEnd_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("styleTaken");
+    QTest::newRow("first string ff ff") << 0 << 0xFFFF << false;
+    QTest::newRow("first string one past") << 0 << 657 << false;
+    QTest::newRow("fixed date 600") << 126 + 10 << 600 << true;
+}
+
+void TestSettingsFile::countPastTheEnd()
+{
+    QFETCH(int, offset);
+    QFETCH(int, count);
+    QFETCH(bool, styleTaken);
+    QByteArray b = image(fixtures::distinctNumbers());
+    qToLittleEndian(uint16_t(count), b.data() + offset);
+    const SettingsRead r = readSettingsFile(b, SettingsFile{});
+    QVERIFY(r.cut);
+    QVERIFY(!r.complete);
+    QCOMPARE(r.used, qsizetype(offset));
+    QCOMPARE(r.items.options.panel.numberingStyle, styleTaken ? int16_t(11) : int16_t(0));
+    QCOMPARE(r.items.form, FormInfo{});
+    // One count less that still fits is a string, not a cut.
+    qToLittleEndian(uint16_t(b.size() - offset - 2), b.data() + offset);
+    QVERIFY(!readSettingsFile(b, SettingsFile{}).cut);
 }
 
 void TestSettingsFile::tooLongString()

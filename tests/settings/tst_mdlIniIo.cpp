@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -73,6 +74,8 @@ private slots:
     void silentWithoutAFile();
     void notAFile();
     void longerThanAnyLayout();
+    void damagedFile_data();
+    void damagedFile();
     void refusedValueStopsTheDialog_data();
     void refusedValueStopsTheDialog();
     void errorAtStep8KeepsWhatWasApplied();
@@ -192,11 +195,50 @@ void TestMdlIniIo::longerThanAnyLayout()
     QCOMPARE(boxes.shown.size(), 1);
     QVERIFY(boxes.shown[0].startsWith(QStringLiteral("エラー Code:59\r\n")));
     QVERIFY(w.calls.isEmpty());
-    // One byte less is taken: what follows the last cell is ignored.
-    bytes.chop(1);
+}
+
+// Damaged content, not an older layout: the load error box, nothing applied,
+// and the file is marked for keeping before a save writes over it.
+void TestMdlIniIo::damagedFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("code");
+    const QByteArray whole = image(fixtures::distinctNumbers());
+    QByteArray ffff = whole;
+    ffff[0] = '\xff';
+    ffff[1] = '\xff';
+    QTest::newRow("first string count ff ff") << ffff << 62;
+    QByteArray pastEnd = whole;
+    qToLittleEndian(uint16_t(600), pastEnd.data() + 126 + 10); // the fixed date
+    QTest::newRow("a string count past the end") << pastEnd << 62;
+    QTest::newRow("last cell cut off") << whole.left(657) << 62;
+    QTest::newRow("one byte after the last cell") << whole + 'x' << 59;
+    QTest::newRow("a second file after the first") << whole + whole << 59;
+    // The bytes a damaged disk or a wrong copy leaves: 783 of them, fixed.
+    QByteArray noise(783, '\0');
+    QRandomGenerator gen(16);
+    for (char &c : noise)
+        c = char(gen.bounded(256));
+    QTest::newRow("783 random bytes") << noise << 62;
+}
+
+void TestMdlIniIo::damagedFile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, code);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("fareboard.in4");
     writeFile(path, bytes);
-    QCOMPARE(LoadIni(path, w.steps()).error, 0);
-    QCOMPARE(*w.form, fixtures::distinctNumbers().form);
+    MessageBoxRecorder boxes;
+    Windows w;
+    const LoadResult r = LoadIni(path, w.steps());
+    QCOMPARE(r.error, code);
+    QVERIFY(r.damaged);
+    QCOMPARE(boxes.shown.size(), 1);
+    QVERIFY(boxes.shown[0].startsWith(QStringLiteral("エラー Code:%1\r\n内容:").arg(code)));
+    QVERIFY(boxes.shown[0].endsWith(kModule));
+    QCOMPARE(w.calls, QStringList{"current"});
+    QCOMPARE(readFile(path), bytes);
 }
 
 // A value the dialog's control refuses: the fields before it are set, the
@@ -288,6 +330,7 @@ void TestMdlIniIo::shortFileNoMessage()
     const LoadResult r = LoadIni(path, w.steps());
     QCOMPARE(r.error, 0);
     QVERIFY(!r.complete);
+    QVERIFY(!r.damaged);
     QVERIFY(boxes.shown.isEmpty());
     QCOMPARE(w.calls.last(), QStringLiteral("setProp"));
     QCOMPARE(*w.form, file.form);

@@ -174,6 +174,8 @@ private slots:
     void barcodeRunWidths();
     void samplesPutTheValuesInTheirBoxes_data();
     void samplesPutTheValuesInTheirBoxes();
+    void longStopNamesStayReadable_data();
+    void longStopNamesStayReadable();
     void samplesCarryTheirBarcodes_data();
     void samplesCarryTheirBarcodes();
     void nothingOutsideTheTicket();
@@ -301,6 +303,72 @@ void TestTicketDraw::samplesPutTheValuesInTheirBoxes()
     keep(longImage, QFileInfo(file).baseName() + u"-long-name"_s);
     QVERIFY(!stop.isEmpty());
     QVERIFY2(stopBox.contains(stop), qPrintable(u"%1,%2 %3x%4"_s.arg(stop.x()).arg(stop.y()).arg(stop.width()).arg(stop.height())));
+}
+
+void TestTicketDraw::longStopNamesStayReadable_data()
+{
+    // The dated sample's stop name: 110 x 24 pixels, 16 pixels, bold, fit.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("minSize");
+    QTest::addColumn<int>("maxSize");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("short: as written") << u"市役所前"_s << 16 << 16 << 1 << false;
+    QTest::newRow("a little too long: one line, a little smaller") << u"中央病院前東口"_s << 13 << 15 << 1 << false;
+    QTest::newRow("too long for a readable line: two lines") << u"東浜ニュータウン中央病院前"_s << 10 << 12 << 2
+                                                             << false;
+    QTest::newRow("far too long: cut with a mark") << u"東浜ニュータウン中央病院前ロータリー北口第二乗り場行き方面"_s
+                                                   << 10 << 10 << 2 << true;
+    QTest::newRow("Latin words wrap at a space") << u"Higashihama New Town Central"_s << 10 << 12 << 2 << false;
+    // The footer, 212 x 14 at 10 pixels: a small text may shrink a little further.
+    QTest::newRow("footer: one line, smaller") << u"この券は降車の際に運賃とご一緒にお入れください"_s << 8 << 9 << 1
+                                               << false;
+}
+
+void TestTicketDraw::longStopNamesStayReadable()
+{
+    QFETCH(QString, name);
+    QFETCH(int, minSize);
+    QFETCH(int, maxSize);
+    const TicketPlugin p = sample(u"dated.4SP"_s);
+    // The stop name's element, or the fixed text's own.
+    const TextElement *stop = nullptr;
+    for (const Element &e : p.elements)
+        if (const auto *t = std::get_if<TextElement>(&e); t && (t->templ == u"{stop}"_s || t->templ == name))
+            stop = t;
+    QVERIFY(stop);
+    const bool isStop = stop->templ == u"{stop}"_s;
+    QVERIFY(stop->fit);
+
+    const FittedText f = fitText(*stop, name);
+    QVERIFY2(f.pixelSize >= minSize && f.pixelSize <= maxSize, qPrintable(QString::number(f.pixelSize)));
+    QTEST(int(f.lines.size()), "lines");
+    QTEST(f.cut, "cut");
+    QFont font = ticketFont(stop->face);
+    font.setBold(stop->bold);
+    font.setPixelSize(f.pixelSize);
+    const QFontMetrics fm(font);
+    QVERIFY(fm.lineSpacing() * f.lines.size() <= stop->box.height());
+    for (const QString &line : f.lines)
+        QVERIFY2(fm.horizontalAdvance(line) <= stop->box.width(), qPrintable(line));
+    if (f.cut) {
+        QVERIFY(f.lines.last().endsWith(u'…'));
+    } else {
+        // Every character is printed, in order.
+        QString joined = f.lines.join(QString());
+        QCOMPARE(joined.remove(u' '), QString(name).remove(u' '));
+    }
+
+    if (!isStop)
+        return;
+    // Drawn, the name stays in its box.
+    TicketValues v = stopValues();
+    const QImage base = draw(p, v);
+    v.stopName = name;
+    const QImage drawn = draw(p, v);
+    keep(drawn, u"dated-"_s + name);
+    const QRect changed = differing(base, drawn);
+    QVERIFY2(stop->box.contains(changed) || changed.isEmpty(), qPrintable(u"%1,%2 %3x%4"_s.arg(changed.x()).arg(changed.y()).arg(changed.width()).arg(changed.height())));
 }
 
 void TestTicketDraw::samplesCarryTheirBarcodes_data()

@@ -35,6 +35,11 @@ private slots:
     void missingFareWrittenAsMinusOne();
     void fareRuleMatching_data();
     void fareRuleMatching();
+    void loopFaresDoNotFall_data();
+    void loopFaresDoNotFall();
+    void timetableOfTheTrip_data();
+    void timetableOfTheTrip();
+    void timetableTargetRefused();
     void largestRouteThatFits();
     void refusesWhatIsNotARegularFile();
 };
@@ -398,7 +403,7 @@ void TestGtfsImport::fareRuleMatching_data()
         << QByteArray("F300,R,a,\nF150,R,,p\n") << QByteArray("300|300,150")
         << QByteArrayList{"2 pairs from rules of route R by origin zone only",
                           "1 pair from rules of route R by destination zone only"};
-    QTest::newRow("the lowest of fares that match alike")
+    QTest::newRow("the lowest of several prices where the ticket had none before")
         << QByteArray("F300,R,a,b\nF150,R,a,b\nF200,R,,\n") << QByteArray("150|200,200")
         << QByteArrayList{"fares: 150 to 200 yen"};
     QTest::newRow("rules through zones are left out")
@@ -430,6 +435,160 @@ void TestGtfsImport::fareRuleMatching()
     for (const QByteArray &line : summary)
         QVERIFY2(out.contains(line), out.constData());
     QCOMPARE(err.contains("1 fare rule with contains_id not used"), rules.contains(",x"));
+}
+
+void TestGtfsImport::loopFaresDoNotFall_data()
+{
+    QTest::addColumn<QByteArray>("rules");
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QByteArrayList>("summary");
+
+    // The loop 駅 (zone t) -> 東 (a) -> 北 (b) -> 東 -> 駅: both visits of 東
+    // have the rules t-a and a-t, priced 150 for the short ride and 250 for
+    // the long one; a rule cannot say which visit it means.
+    const QByteArray plain = "F300,R,t,t\nF200,R,t,b\nF150,R,a,b\nF200,R,a,a\nF150,R,b,a\nF200,R,b,t\n";
+    QTest::newRow("the price that keeps each fare from falling")
+        << plain + "F150,R,t,a\nF250,R,t,a\nF250,R,a,t\nF150,R,a,t\n"
+        << QByteArray("駅,1\n"
+                      "東,2,150\n"
+                      "北,3,200,150\n"
+                      "東,4,250,200,150\n"
+                      "駅,4,300,250,200,150\n")
+        << QByteArrayList{"  2 zone pairs with more than one price",
+                          "    from 駅 (zone t) to 東 (zone a): 150 or 250\n"
+                          "    from 東 (zone a) to 駅 (zone t): 150 or 250\n"};
+    // The same price twice is one price.
+    QTest::newRow("a rule given twice is not ambiguous")
+        << plain + "F150,R,t,a\nF250,R,t,a\nF150,R,a,t\nF150,R,a,t\n"
+        << QByteArray("駅,1\n"
+                      "東,2,150\n"
+                      "北,3,200,150\n"
+                      "東,4,250,200,150\n"
+                      "駅,4,300,150,200,150\n")
+        << QByteArrayList{"  1 zone pair with more than one price",
+                          "    from 駅 (zone t) to 東 (zone a): 150 or 250\n"};
+    // Every price below the one before: the least fall.
+    QTest::newRow("a fall the prices cannot avoid")
+        << QByteArray("F300,R,t,b\nF100,R,t,a\nF150,R,t,a\nF300,R,a,b\nF200,R,b,a\nF150,R,t,t\n"
+                      "F150,R,a,a\nF150,R,a,t\nF150,R,b,t\n")
+        << QByteArray("駅,1\n"
+                      "東,2,100\n"
+                      "北,3,300,300\n"
+                      "東,4,150,150,200\n"
+                      "駅,4,150,150,150,150\n")
+        << QByteArrayList{"  1 zone pair with more than one price",
+                          "    from 駅 (zone t) to 東 (zone a): 100 or 150\n",
+                          "    1 fare where every price is below the fare at the stop before (the highest was taken)\n"};
+}
+
+void TestGtfsImport::loopFaresDoNotFall()
+{
+    QFETCH(QByteArray, rules);
+    QFETCH(QByteArray, csv);
+    QFETCH(QByteArrayList, summary);
+    QTemporaryDir dir;
+    writeFile(dir.filePath("stops.txt"), "stop_id,stop_name,zone_id\nT,駅,t\nA,東,a\nB,北,b\n");
+    writeFile(dir.filePath("routes.txt"), "route_id,route_short_name\nR,1\n");
+    writeFile(dir.filePath("trips.txt"), "route_id,trip_id\nR,L\n");
+    writeFile(dir.filePath("stop_times.txt"), "trip_id,stop_id,stop_sequence,pickup_type\n"
+                                              "L,T,1,0\nL,A,2,0\nL,B,3,0\nL,A,4,0\nL,T,5,1\n");
+    QByteArray prices = "fare_id,price\n";
+    for (int yen : {100, 150, 200, 250, 300})
+        prices += "F" + QByteArray::number(yen) + ',' + QByteArray::number(yen) + '\n';
+    writeFile(dir.filePath("fare_attributes.txt"), prices);
+    writeFile(dir.filePath("fare_rules.txt"), "fare_id,route_id,origin_id,destination_id\n" + rules);
+    const QString outPath = dir.filePath("out.csv");
+    QByteArray out, err;
+    QCOMPARE(run({"import-gtfs", dir.path(), outPath, "--route", "R"}, out, err), 0);
+    QCOMPARE(readFile(outPath), csv);
+    for (const QByteArray &line : summary)
+        QVERIFY2(out.contains(line), out.constData());
+}
+
+void TestGtfsImport::timetableOfTheTrip_data()
+{
+    QTest::addColumn<QByteArray>("times");   // stop_times.txt rows of trips A, B, C over 甲 乙 丙
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("timetable"); // empty: none written
+    QTest::addColumn<QByteArray>("message");   // in the output or the notes
+
+    const QByteArray abc = "B,1,X,08:00:00,08:00:30\nB,2,Y,08:04:00,08:04:00\nB,3,Z,08:10:00,08:10:00\n"
+                           "C,1,X,06:00:00,06:00:00\nC,2,Y,06:03:00,06:03:00\nC,3,Z,06:07:00,06:07:00\n";
+    // B and A share their running times, C is alone: the earlier of A and B.
+    QTest::newRow("the running times most trips share")
+        << abc + "A,1,X,09:00:00,09:00:30\nA,2,Y,09:04:00,09:04:00\nA,3,Z,09:10:00,09:10:00\n"
+        << QStringList{"--route", "R"} << QByteArray("08:00:00,08:00:30\n08:04:00,08:04:00\n08:10:00,08:10:00\n")
+        << QByteArray("ptt.csv: the times of trip B (08:00:00 → 08:10:00)");
+    QTest::newRow("the trip asked for")
+        << abc + "A,1,X,09:00:00,09:00:30\nA,2,Y,09:04:00,09:04:00\nA,3,Z,09:10:00,09:10:00\n"
+        << QStringList{"--trip", "C"} << QByteArray("06:00:00,06:00:00\n06:03:00,06:03:00\n06:07:00,06:07:00\n")
+        << QByteArray("the times of trip C");
+    QTest::newRow("past midnight, one digit of hours, one time given")
+        << QByteArray("A,1,X,23:58:00,23:59:00\nA,2,Y,,24:03:00\nA,3,Z,25:10:05,\n") << QStringList{"--trip", "A"}
+        << QByteArray("23:58:00,23:59:00\n24:03:00,24:03:00\n25:10:05,25:10:05\n") << QByteArray("the times of trip A");
+    QTest::newRow("a stop without times between two with")
+        << QByteArray("A,1,X,7:00:00,7:00:00\nA,2,Y,,\nA,3,Z,07:10:00,07:10:00\n") << QStringList{"--trip", "A"}
+        << QByteArray("07:00:00,07:00:00\n07:05:00,07:05:00\n07:10:00,07:10:00\n") << QByteArray("the times of trip A");
+    QTest::newRow("a time a spreadsheet cut")
+        << QByteArray("A,1,X,07:00:00,07:00:00\nA,2,Y,7:04,7:04\nA,3,Z,07:10:00,07:10:00\n") << QStringList{"--trip", "A"}
+        << QByteArray("07:00:00,07:00:00\n07:05:00,07:05:00\n07:10:00,07:10:00\n")
+        << QByteArray("2 times in stop_times.txt not in the form H:MM:SS, taken as not given");
+    QTest::newRow("no time at the last stop")
+        << QByteArray("A,1,X,07:00:00,07:00:00\nA,2,Y,07:04:00,07:04:00\nA,3,Z,,\n") << QStringList{"--trip", "A"}
+        << QByteArray() << QByteArray("no timetable written: trip A gives no time at its first or last stop");
+    QTest::newRow("times going backwards")
+        << QByteArray("A,1,X,07:00:00,07:00:00\nA,2,Y,06:59:00,07:04:00\nA,3,Z,07:10:00,07:10:00\n")
+        << QStringList{"--trip", "A"} << QByteArray()
+        << QByteArray("no timetable written: the times of trip A go backwards at stop 2");
+    QTest::newRow("leaving before arriving")
+        << QByteArray("A,1,X,07:00:00,07:00:00\nA,2,Y,07:05:00,07:04:00\nA,3,Z,07:10:00,07:10:00\n")
+        << QStringList{"--trip", "A"} << QByteArray()
+        << QByteArray("no timetable written: the times of trip A go backwards at stop 2");
+}
+
+void TestGtfsImport::timetableOfTheTrip()
+{
+    QFETCH(QByteArray, times);
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, timetable);
+    QFETCH(QByteArray, message);
+    QTemporaryDir dir;
+    const QString feed = dir.filePath("feed");
+    QVERIFY(QDir().mkdir(feed));
+    writeFile(feed + "/stops.txt", "stop_id,stop_name,zone_id\nX,甲,a\nY,乙,a\nZ,丙,a\n");
+    writeFile(feed + "/routes.txt", "route_id,route_short_name\nR,1\n");
+    writeFile(feed + "/trips.txt", "route_id,trip_id,service_id\nR,A,s\nR,B,s\nR,C,s\n");
+    writeFile(feed + "/stop_times.txt", "trip_id,stop_sequence,stop_id,arrival_time,departure_time\n" + times);
+    writeFile(feed + "/fare_attributes.txt", "fare_id,price\nF,100\n");
+    writeFile(feed + "/fare_rules.txt", "fare_id\nF\n");
+    QByteArray out, err;
+    QCOMPARE(run(QStringList{"import-gtfs", feed, dir.filePath("p.qm3")} + options, out, err), 0);
+    QVERIFY2((out + err).contains(message), (out + err).constData());
+    QCOMPARE(readFile(dir.filePath("ptt.csv")), timetable.isEmpty() ? QByteArray("(missing)") : timetable);
+    QVERIFY(QFile::exists(dir.filePath("p.qm3")));
+}
+
+void TestGtfsImport::timetableTargetRefused()
+{
+    // A folder where the timetable goes: nothing is written, not even the
+    // fare data file; an older timetable is kept when the trip has no times.
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkdir(dir.filePath("50tt.csv")));
+    QByteArray out, err;
+    QCOMPARE(run({"import-gtfs", kSample, dir.path(), "--route", "R50", "--route-number", "50"}, out, err), 1);
+    QVERIFY2(err.contains("50tt.csv exists and is not a regular file"), err.constData());
+    QVERIFY(!QFile::exists(dir.filePath("50.qm3")));
+    QVERIFY(QDir().rmdir(dir.filePath("50tt.csv")));
+
+    QCOMPARE(run({"import-gtfs", kSample, dir.path(), "--route", "R50", "--route-number", "50"}, out, err), 0);
+    QCOMPARE(readFile(dir.filePath("50tt.csv")).left(18), QByteArray("07:05:00,07:05:00\n"));
+    const QString feed = dir.filePath("feed");
+    QVERIFY(QDir().mkdir(feed));
+    QVERIFY(sampleFeed(feed, {{"stop_times.txt", "50_0_01,8,170_01,07:35:00,07:35:00", "50_0_01,8,170_01,,"}}));
+    writeFile(dir.filePath("50tt.csv"), "mine\n");
+    QCOMPARE(run({"import-gtfs", feed, dir.path(), "--trip", "50_0_01", "--route-number", "50"}, out, err), 0);
+    QVERIFY2(err.contains("50tt.csv is left as it was"), err.constData());
+    QCOMPARE(readFile(dir.filePath("50tt.csv")), QByteArray("mine\n"));
 }
 
 void TestGtfsImport::largestRouteThatFits()

@@ -2,16 +2,14 @@
 
 #include "display/ChimeiRules.h"
 #include "platform/Cp932.h"
+#include "platform/FileWrite.h"
 #include "platform/RegularFile.h"
 #include "route/FareFile.h"
 #include "tools/qm3/GtfsImport.h"
 #include "tools/qm3/RouteCsv.h"
 
 #include <QFile>
-#include <QSaveFile>
 
-#include <cerrno>
-#include <sys/stat.h>
 
 namespace qm3 {
 namespace {
@@ -89,9 +87,8 @@ int build(const QString &csvPath, const QString &outPath, QByteArray &out, QByte
     const QByteArray image = serializeFareFile(route.stops);
     // Written beside the target and renamed over it only when complete: a
     // failed build leaves no file, and an older file untouched.
-    QSaveFile file(outPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size() || !file.commit()) {
-        line(err, QStringLiteral("qm3: cannot write %1: %2").arg(outPath, file.errorString()));
+    if (const FileWriteResult w = writeFileReplacing(outPath, image, {csvPath}); !w.ok()) {
+        line(err, QStringLiteral("qm3: ") + w.message);
         return 1;
     }
     line(out, QStringLiteral("%1: %2, %3").arg(outPath, stops(qsizetype(route.stops.size())),
@@ -155,21 +152,7 @@ int check(const QString &path, QByteArray &out, QByteArray &err)
 
 QString buildTargetProblem(const QString &csvPath, const QString &outPath)
 {
-    const QByteArray out = QFile::encodeName(outPath);
-    struct stat link {};
-    if (::lstat(out.constData(), &link) != 0)
-        return {}; // nothing there: a new file (other failures show when it is written)
-    struct stat target {};
-    if (::stat(out.constData(), &target) != 0)
-        return QStringLiteral("%1 is a symbolic link to nothing; not replaced").arg(outPath);
-    if (!S_ISREG(target.st_mode))
-        return QStringLiteral("%1 exists and is not a regular file (a folder, a device, a FIFO or a "
-                              "socket); not replaced").arg(outPath);
-    struct stat input {};
-    if (::stat(QFile::encodeName(csvPath).constData(), &input) == 0 && input.st_dev == target.st_dev
-        && input.st_ino == target.st_ino)
-        return QStringLiteral("%1 is the input file; not replaced").arg(outPath);
-    return {};
+    return writeTargetProblem(outPath, {csvPath});
 }
 
 CheckReport checkFareFile(const QByteArray &bytes)

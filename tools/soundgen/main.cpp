@@ -1,8 +1,8 @@
 // Writes the sample sounds into a folder: soundgen <folder>
+#include "platform/FileWrite.h"
 #include "tools/soundgen/SoundGen.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -19,9 +19,9 @@ int main(int argc, char **argv)
     } files[] = {{"key.wav", soundgen::keyClick()}, {"chime.wav", soundgen::chime()},
                  {"jingle.mid", soundgen::jingle()}};
     for (const auto &f : files) {
-        QSaveFile out(dir.filePath(QLatin1String(f.name)));
-        if (!out.open(QIODevice::WriteOnly) || out.write(f.bytes) != f.bytes.size() || !out.commit()) {
-            std::fprintf(stderr, "soundgen: cannot write %s\n", qPrintable(out.fileName()));
+        const FileWriteResult w = writeFileReplacing(dir.filePath(QLatin1String(f.name)), f.bytes);
+        if (!w.ok()) {
+            std::fprintf(stderr, "soundgen: %s\n", qPrintable(w.message));
             return 1;
         }
     }

@@ -3,14 +3,15 @@
 //   tapecsv build IN.txt OUT.csv
 //   tapecsv check FILE.csv
 #include "platform/Cp932.h"
+#include "platform/FileWrite.h"
 #include "platform/RegularFile.h"
 #include "sound/TapeFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -33,6 +34,17 @@ const char *statusText(TapeFile::Status s)
     return "?";
 }
 
+// UTF-8 text beyond ASCII that decodes without a fault: the simulator reads
+// announcement files as code page 932 and would speak and show it garbled.
+bool isUtf8Text(const QByteArray &bytes)
+{
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    return !utf8.hasError();
+}
+
 int check(const QByteArray &bytes, const QString &name)
 {
     const TapeFile f = parseTapeFile(bytes);
@@ -52,12 +64,18 @@ int main(int argc, char **argv)
         const FileRead r = readRegularFile(args[1], kTapeFileMaxBytes);
         if (r.status != FileRead::Status::Ok)
             return fail(args[1] + QStringLiteral(": cannot be read as a regular file of at most 256 KB"));
+        if (isUtf8Text(r.bytes))
+            return fail(args[1] + QStringLiteral(": the text is UTF-8, not code page 932; the simulator would "
+                                                 "read it garbled (make the file with tapecsv build)"));
         return check(r.bytes, args[1]);
     }
     if (args.size() != 3 || args[0] != QLatin1String("build")) {
         std::fprintf(stderr, "usage: tapecsv build IN.txt OUT.csv | tapecsv check FILE.csv\n");
         return 2;
     }
+    // Refused before any work: a device, a FIFO, a folder, the input itself.
+    if (const QString why = writeTargetProblem(args[2], {args[1]}); !why.isEmpty())
+        return fail(why);
     const FileRead in = readRegularFile(args[1], kTapeFileMaxBytes);
     if (in.status != FileRead::Status::Ok)
         return fail(args[1] + QStringLiteral(": cannot be read as a regular file of at most 256 KB"));
@@ -81,8 +99,7 @@ int main(int argc, char **argv)
     }
     if (check(out, args[1]) != 0)
         return 1;
-    QSaveFile f(args[2]);
-    if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size() || !f.commit())
-        return fail(args[2] + QStringLiteral(": cannot be written"));
+    if (const FileWriteResult w = writeFileReplacing(args[2], out, {args[1]}); !w.ok())
+        return fail(w.message);
     return 0;
 }

@@ -1,9 +1,11 @@
 // ticketplugin: for people who write ticket plugins. "check" says whether the
 // fare board accepts a plugin and, if not, on which line and why; "render"
 // draws the ticket into a PNG file with sample values.
+#include "platform/FileWrite.h"
 #include "reslib/TicketHost.h"
 #include "ticket/TicketDraw.h"
 
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QDate>
 #include <QGuiApplication>
@@ -67,6 +69,11 @@ int main(int argc, char **argv)
         return status;
     }
     if (args.size() == 3 && args[0] == u"render") {
+        // Refused before any work: a FIFO would block the tool for ever.
+        if (const QString why = writeTargetProblem(args[2], {args[1]}); !why.isEmpty()) {
+            print(stderr, QStringLiteral("ticketplugin: ") + why);
+            return 1;
+        }
         const auto p = loadTicketPlugin(args[1]);
         if (!p)
             return 1;
@@ -85,12 +92,28 @@ int main(int argc, char **argv)
         painter.scale(k, k);
         ticket::drawTicket(painter, *p, v);
         painter.end();
-        if (!image.save(args[2])) {
-            print(stderr, args[2] + QStringLiteral(": cannot write the picture"));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG")) {
+            print(stderr, args[2] + QStringLiteral(": cannot make the picture"));
+            return 1;
+        }
+        if (const FileWriteResult w = writeFileReplacing(args[2], png, {args[1]}); !w.ok()) {
+            print(stderr, QStringLiteral("ticketplugin: ") + w.message);
             return 1;
         }
         return 0;
     }
+    // Say what was wrong before the usage: the usage alone reads like a help request.
+    if (args.isEmpty())
+        print(stderr, QStringLiteral("ticketplugin: a command is needed (check or render)"));
+    else if (args[0] == u"check" || args[0] == u"render")
+        print(stderr, QStringLiteral("ticketplugin: %1 takes %2")
+                          .arg(args[0], args[0] == u"check" ? QStringLiteral("one or more plugin files")
+                                                            : QStringLiteral("a plugin file and OUT.png")));
+    else
+        print(stderr, QStringLiteral("ticketplugin: unknown command \"%1\"").arg(args[0]));
     print(stderr, cl.helpText());
     return 2;
 }
