@@ -1,5 +1,6 @@
 #include "record/Recorder.h"
 
+#include "platform/FileWrite.h"
 #include "platform/HeldInput.h"
 #include "record/EncoderFeed.h"
 
@@ -8,8 +9,8 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPixmap>
+#include <QRandomGenerator>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <QWidget>
 
 #include <SDL_audio.h>
@@ -101,7 +102,7 @@ int64_t Recorder::samplesRecorded() const
     return m_samples;
 }
 
-bool Recorder::start(QWidget &source, const QString &requestedPath, int fps)
+bool Recorder::start(FrameSource &source, const QString &requestedPath, int fps)
 {
     if (isBusy())
         return false;
@@ -115,21 +116,38 @@ bool Recorder::start(QWidget &source, const QString &requestedPath, int fps)
     if (fps < recording::kMinFps || fps > recording::kMaxFps)
         return refuse(QStringLiteral("録画のフレームレートは %1～%2 です。").arg(recording::kMinFps).arg(recording::kMaxFps));
 
-    // Only a new file or a regular one is replaced, and only at the end,
-    // by a rename of the file the encoder wrote beside it.
-    const QFileInfo target(requestedPath);
-    const QString path = target.absoluteFilePath();
-    if (target.isSymLink() || (target.exists() && !target.isFile()))
-        return refuse(QStringLiteral("録画ファイルを作成できません。通常のファイルではありません：\n%1").arg(path));
-    const QString folder = target.absolutePath();
-    QTemporaryFile part(QDir(folder).filePath(QStringLiteral(".%1.XXXXXX.part").arg(target.fileName())));
-    part.setAutoRemove(false);
-    if (!QFileInfo(folder).isDir() || !part.open())
-        return refuse(QStringLiteral("録画ファイルを作成できません。フォルダーに書き込めません：\n%1").arg(folder));
-    const QString partPath = part.fileName();
-    part.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                        | QFileDevice::ReadOther);
-    part.close();
+    // Only a new file or a regular one (also through a link) is written. A
+    // new file is written in place, so that a ride cut off by a crash is
+    // still found (and plays) under its name; a file replaced keeps what it
+    // holds until the end, when the file the encoder wrote beside it is
+    // renamed over it.
+    const QString asked = QFileInfo(requestedPath).absoluteFilePath();
+    if (const QString problem = writeTargetProblem(asked); !problem.isEmpty())
+        return refuse(QStringLiteral("録画ファイルを作成できません。通常のファイルではありません：\n%1\n(%2)")
+                          .arg(asked, problem));
+    QString path = asked;
+    struct stat old {};
+    const bool replacing = ::stat(QFile::encodeName(asked).constData(), &old) == 0;
+    if (replacing)
+        path = QFileInfo(asked).canonicalFilePath();
+    const QString folder = QFileInfo(path).absolutePath();
+    QString partPath;
+    int partFd = -1;
+    for (int attempt = 0; attempt < 16 && partFd < 0; ++attempt) {
+        partPath = !replacing && attempt == 0 ? path : QStringLiteral("%1.%2.part").arg(path).arg(QRandomGenerator::global()->generate() % 1000000, 6, 10,
+                                                              QLatin1Char('0'));
+        // A new file gets the usual permissions (the umask applies), a
+        // replaced one keeps its own.
+        partFd = ::open(QFile::encodeName(partPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (partFd < 0 && errno != EEXIST)
+            break;
+    }
+    if (partFd < 0)
+        return refuse(QStringLiteral("録画ファイルを作成できません。フォルダーに書き込めません：\n%1\n(%2)")
+                          .arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
+    if (replacing)
+        ::fchmod(partFd, old.st_mode & 07777);
+    ::close(partFd);
 
     // The sound's format; without a device, silence on the wall clock.
     recording::StreamFormat format;
@@ -240,10 +258,6 @@ void Recorder::tick()
         abort(m_feed->error());
         return;
     }
-    if (!m_source) {
-        stop();
-        return;
-    }
     int64_t now = 0;
     if (m_tapped) {
         // Between two blocks the clock runs on, by at most one block.
@@ -281,12 +295,17 @@ void Recorder::sendFramesUpTo(int64_t samples)
     m_framesSent = due;
 }
 
+QImage WidgetFrames::recordedFrame()
+{
+    return m_widget ? m_widget->grab().toImage() : QImage();
+}
+
 QImage Recorder::grabFrame()
 {
     if (!m_source)
         return {};
-    QImage shot = m_source->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    if (m_format.frame.isEmpty() || shot.size() == m_format.frame)
+    const QImage shot = m_source->recordedFrame().convertToFormat(QImage::Format_RGB32);
+    if (shot.isNull() || m_format.frame.isEmpty() || shot.size() == m_format.frame)
         return shot;
     // A window resized while recording: fitted into the recording's size.
     QImage frame(m_format.frame, QImage::Format_RGB32);
@@ -308,7 +327,7 @@ void Recorder::endFeed()
         audio::detachMixTap();
     m_tapped = false;
     // The pictures cover all of the sound.
-    if (!m_feed->failed() && m_source)
+    if (!m_feed->failed())
         sendFramesUpTo(samplesRecorded());
     m_feed->finish();
     m_state = State::Finishing;
@@ -356,9 +375,13 @@ void Recorder::processEnded()
     // What the encoder wrote becomes the file, also after a failure.
     QString kept;
     const QFileInfo part(m_partPath);
-    if (part.exists() && part.size() > 0) {
-        const QFileInfo target(m_path);
-        if ((!target.exists() || (target.isFile() && !target.isSymLink()))
+    if (m_partPath == m_path) {
+        if (part.exists() && part.size() > 0)
+            kept = m_path;
+        else
+            QFile::remove(m_path);
+    } else if (part.exists() && part.size() > 0) {
+        if (writeTargetProblem(m_path).isEmpty()
             && ::rename(QFile::encodeName(m_partPath).constData(), QFile::encodeName(m_path).constData()) == 0)
             kept = m_path;
         else
@@ -372,6 +395,7 @@ void Recorder::processEnded()
         m_process.release()->deleteLater(); // we are inside its signal
     }
     m_feed.reset();
+    m_source = nullptr;
     m_state = State::Idle;
     const QString path = m_path;
     if (why.isEmpty() && kept == path) {

@@ -14,12 +14,32 @@
 #include <QPointer>
 #include <QProcess>
 #include <QTimer>
+#include <QWidget>
 
 #include <memory>
 #include <mutex>
 
 class EncoderFeed;
-class QWidget;
+
+// What is recorded: the picture of now, drawn by its owner (not taken from
+// the screen). A picture of another size is fitted into the first one's.
+class FrameSource {
+public:
+    virtual QImage recordedFrame() = 0;
+
+protected:
+    ~FrameSource() = default;
+};
+
+// A widget's own drawing, as QWidget::grab makes it; nothing once it is gone.
+class WidgetFrames : public FrameSource {
+public:
+    explicit WidgetFrames(QWidget &widget) : m_widget(&widget) {}
+    QImage recordedFrame() override;
+
+private:
+    QPointer<QWidget> m_widget;
+};
 
 struct RecorderServices {
     // The encoder: a name looked up on PATH, or a path.
@@ -44,9 +64,10 @@ public:
     bool isRecording() const { return m_state == State::Recording; }
     bool isBusy() const { return m_state != State::Idle; } // recording or finishing the file
 
-    // Starts recording `source` at its size of now into `path`. False, with
-    // failed() emitted, when it cannot start.
-    bool start(QWidget &source, const QString &path, int fps = recording::kDefaultFps);
+    // Starts recording `source` at its size of now into `path`; the source
+    // must outlive the recording. False, with failed() emitted, when it
+    // cannot start.
+    bool start(FrameSource &source, const QString &path, int fps = recording::kDefaultFps);
     // Ends the recording; finished() follows when the file is complete.
     void stop();
     // Ends it and waits (painting, input held back) until the file is
@@ -76,7 +97,7 @@ private:
 
     RecorderServices m_services;
     State m_state = State::Idle;
-    QPointer<QWidget> m_source;
+    FrameSource *m_source = nullptr;
     QString m_path;
     QString m_partPath;
     recording::StreamFormat m_format;

@@ -23,7 +23,8 @@ namespace {
 // A window of one colour, or of noise (which no encoder can make small).
 class Board : public QWidget {
 public:
-    explicit Board(QSize size) { resize(size); }
+    explicit Board(QSize size) : frames(*this) { resize(size); }
+    WidgetFrames frames;
     QColor colour = Qt::black;
     bool noise = false;
 
@@ -117,6 +118,7 @@ private slots:
     void plainValues();
     void picturesAndSoundInStep_data();
     void picturesAndSoundInStep();
+    void aFileReplacedThroughALinkKeepsTheLinkAndItsMode();
     void withoutFfmpegNothingStarts_data();
     void withoutFfmpegNothingStarts();
     void placesThatCannotBeWrittenAreRefused_data();
@@ -184,7 +186,7 @@ void tst_Recorder::picturesAndSoundInStep()
     Recorder recorder;
     QSignalSpy done(&recorder, &Recorder::finished);
     QSignalSpy failed(&recorder, &Recorder::failed);
-    QVERIFY(recorder.start(board, file, fps));
+    QVERIFY(recorder.start(board.frames, file, fps));
     QVERIFY(recorder.isRecording());
 
     // Two steps: the picture changes and a sound starts at the same moment.
@@ -231,6 +233,37 @@ void tst_Recorder::picturesAndSoundInStep()
     }
 }
 
+void tst_Recorder::aFileReplacedThroughALinkKeepsTheLinkAndItsMode()
+{
+    if (!media::toolsThere())
+        QSKIP("ffmpeg and ffprobe are not installed (Debian package ffmpeg)");
+    QTemporaryDir dir;
+    const QString real = dir.filePath(QStringLiteral("real.mp4"));
+    const QString link = dir.filePath(QStringLiteral("ride.mp4"));
+    {
+        QFile f(real);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("the old ride");
+    }
+    QVERIFY(QFile::setPermissions(real, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    QVERIFY(QFile::link(real, link));
+    Board board({64, 32});
+    Recorder recorder;
+    QSignalSpy done(&recorder, &Recorder::finished);
+    QVERIFY(recorder.start(board.frames, link));
+    // Until the end the old file stays as it was.
+    QTest::qWait(300);
+    QCOMPARE(QFileInfo(real).size(), qint64(12));
+    recorder.stop();
+    QVERIFY(done.wait(20000));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(media::probe(link).video, QStringLiteral("h264"));
+    QCOMPARE(QFileInfo(real).permissions() & 0x7777,
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser
+                 | QFileDevice::ReadGroup);
+    QVERIFY(partFiles(dir.path()).isEmpty());
+}
+
 void tst_Recorder::withoutFfmpegNothingStarts_data()
 {
     QTest::addColumn<QString>("program");
@@ -250,7 +283,7 @@ void tst_Recorder::withoutFfmpegNothingStarts()
     QVERIFY(recorder.defaultPath().startsWith(dir.path() + QLatin1String("/fareboard-")));
     Board board({40, 20});
     QSignalSpy failed(&recorder, &Recorder::failed);
-    QVERIFY(!recorder.start(board, dir.filePath(QStringLiteral("x.mp4"))));
+    QVERIFY(!recorder.start(board.frames, dir.filePath(QStringLiteral("x.mp4"))));
     QCOMPARE(failed.size(), 1);
     QCOMPARE(failed.first().first().toString(), recorder.unavailableReason());
     QVERIFY(!recorder.isBusy());
@@ -265,7 +298,7 @@ void tst_Recorder::placesThatCannotBeWrittenAreRefused_data()
     QTest::newRow("folder read-only") << "read-only" << "フォルダーに書き込めません";
     QTest::newRow("a folder of that name") << "folder" << "通常のファイルではありません";
     QTest::newRow("a FIFO of that name") << "fifo" << "通常のファイルではありません";
-    QTest::newRow("a link of that name") << "link" << "通常のファイルではありません";
+    QTest::newRow("a link to nothing") << "link" << "通常のファイルではありません";
 }
 
 void tst_Recorder::placesThatCannotBeWrittenAreRefused()
@@ -295,7 +328,7 @@ void tst_Recorder::placesThatCannotBeWrittenAreRefused()
     Recorder recorder({QStringLiteral("/bin/true"), {}});
     Board board({40, 20});
     QSignalSpy failed(&recorder, &Recorder::failed);
-    QVERIFY(!recorder.start(board, file));
+    QVERIFY(!recorder.start(board.frames, file));
     QCOMPARE(failed.size(), 1);
     QVERIFY2(failed.first().first().toString().contains(says), qPrintable(failed.first().first().toString()));
     QVERIFY(!recorder.isBusy());
@@ -346,7 +379,7 @@ void tst_Recorder::aFailingDiskOrEncoderStopsOnlyTheRecording()
     clock.start(10);
     QElapsedTimer wall;
     wall.start();
-    QVERIFY(recorder.start(board, file));
+    QVERIFY(recorder.start(board.frames, file));
     if (kind == QLatin1String("stalls")) {
         // The queues fill, nothing blocks; stopping ends the encoder at last.
         QTest::qWait(1500);
