@@ -67,6 +67,6 @@ private:
     QString m_iniPath;
     ProgramConfigFile m_config;
     // After the panel: ended (and its file completed) before the panel goes.
-    std::unique_ptr<WidgetFrames> m_frames;
+    std::unique_ptr<FrameSource> m_frames;
     Recorder m_recorder;
 };

@@ -25,10 +25,8 @@ class EncoderFeed;
 // the screen). A picture of another size is fitted into the first one's.
 class FrameSource {
 public:
+    virtual ~FrameSource() = default;
     virtual QImage recordedFrame() = 0;
-
-protected:
-    ~FrameSource() = default;
 };
 
 // A widget's own drawing, as QWidget::grab makes it; nothing once it is gone.
