@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "CommandLine.h"
 #include "console/frmCtl.h"
 #include "display/ChimeiCtl_P.h"
 #include "panel/Form1.h"
@@ -7,9 +8,11 @@
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
 
+#include <QTimer>
+
 Application::Application()
     : m_panel(std::make_unique<Form1>()), m_options(std::make_unique<frmOption>()),
-      m_iniPath(mdlIniIo::settingsPath())
+      m_iniPath(mdlIniIo::settingsPath()), m_config(programConfigPath())
 {
     // "OK" in the options dialog applies them to the panel.
     QObject::connect(m_options.get(), &frmOption::optionsAccepted, m_panel.get(), [this] { SetProp(); });
@@ -19,11 +22,23 @@ Application::~Application() = default;
 
 void Application::start()
 {
+    start(CommandLine{});
+}
+
+void Application::start(const CommandLine &line)
+{
+    m_config.load();
     PanelStartup startup;
     startup.options = m_options.get();
     startup.console = [this]() -> QWidget * { return &console(); };
     startup.loadIni = [this] { LoadIni(); };
     m_panel->Form_Load(startup);
+    if (const std::optional<StartRoute> route = startRoute(line)) {
+        // Once the windows are up and the event loop runs, as if keyed.
+        QTimer::singleShot(0, &console(), [this, r = *route] {
+            console().routeSetting(RouteEntry{r.routeText, r.sectionText});
+        });
+    }
 }
 
 frmCtl &Application::console()
@@ -31,7 +46,10 @@ frmCtl &Application::console()
     if (!m_console) {
         m_console = std::make_unique<frmCtl>(*m_panel, *m_options, m_data);
         ShutdownSteps steps = ShutdownSteps::defaults();
-        steps.saveIni = [this] { SaveIni(); };
+        steps.saveIni = [this] {
+            SaveIni();
+            SaveConfig();
+        };
         m_console->setShutdownSteps(std::move(steps));
     }
     return *m_console;
@@ -77,4 +95,9 @@ void Application::LoadIni()
 void Application::SaveIni()
 {
     mdlIniIo::SaveIni(m_iniPath, collect(), m_console.get());
+}
+
+void Application::SaveConfig()
+{
+    m_config.save();
 }

@@ -503,13 +503,22 @@ void Parser::check()
     }
 }
 
-// Raw lines of the file, without their line ends.
+// Raw lines of the file, without their line ends: CR LF, LF and a lone CR
+// (older editors) each end a line. Neither byte occurs inside a code page
+// 932 character, so the split is safe before the text is decoded.
 QList<QByteArray> rawLines(const QByteArray &bytes)
 {
-    QList<QByteArray> lines = bytes.split('\n');
-    for (QByteArray &l : lines)
-        if (l.endsWith('\r'))
-            l.chop(1);
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\n' && bytes[i] != '\r')
+            continue;
+        lines.append(bytes.mid(start, i - start));
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    lines.append(bytes.mid(start));
     return lines;
 }
 

@@ -52,6 +52,11 @@ void TestTicketPlugin::rejects_data()
     QTest::newRow("size huge number") << QByteArray("ticket-plugin 1\nsize 99999999999 100\n") << 2
                                       << u"must be a whole number"_s;
     QTest::newRow("size twice") << QByteArray(kHead + "size 10 10\n") << 3 << u"\"size\" is already given on line 2"_s;
+    // Each kind of line end counts one line: the error is on the fourth.
+    QTest::newRow("size twice, CR line ends") << QByteArray("ticket-plugin 1\rsize 10 10\r\rsize 10 10\r") << 4
+                                              << u"\"size\" is already given on line 2"_s;
+    QTest::newRow("size twice, mixed line ends") << QByteArray("ticket-plugin 1\r\nsize 10 10\r\nsize 10 10\n") << 3
+                                                 << u"\"size\" is already given on line 2"_s;
     QTest::newRow("size missing a value") << QByteArray("ticket-plugin 1\nsize 100\n") << 2
                                           << u"write it as: size WIDTH HEIGHT"_s;
     QTest::newRow("companies disagree")
@@ -212,6 +217,10 @@ void TestTicketPlugin::encodings_data()
     QTest::newRow("utf-8") << QByteArray("ticket-plugin 1\nsize 9 9\nremark " + name.toUtf8() + "\n") << name;
     QTest::newRow("utf-8 with bom and crlf")
         << QByteArray("\xEF\xBB\xBFticket-plugin 1\r\nsize 9 9\r\nremark " + name.toUtf8() + "\r\n") << name;
+    QTest::newRow("utf-8, CR line ends") << QByteArray("ticket-plugin 1\rsize 9 9\rremark " + name.toUtf8() + "\r")
+                                         << name;
+    QTest::newRow("shift_jis, CR line ends")
+        << QByteArray("ticket-plugin 1\rencoding shift_jis\r\rsize 9 9\rremark " + sjis + "\r") << name;
     QTest::newRow("shift_jis said") << QByteArray("ticket-plugin 1\nencoding shift_jis\nsize 9 9\nremark " + sjis + "\n")
                                     << name;
     QTest::newRow("cp932 said, after comments")

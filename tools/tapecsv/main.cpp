@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -33,6 +34,17 @@ const char *statusText(TapeFile::Status s)
     return "?";
 }
 
+// UTF-8 text beyond ASCII that decodes without a fault: the simulator reads
+// announcement files as code page 932 and would speak and show it garbled.
+bool isUtf8Text(const QByteArray &bytes)
+{
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    return !utf8.hasError();
+}
+
 int check(const QByteArray &bytes, const QString &name)
 {
     const TapeFile f = parseTapeFile(bytes);
@@ -52,6 +64,9 @@ int main(int argc, char **argv)
         const FileRead r = readRegularFile(args[1], kTapeFileMaxBytes);
         if (r.status != FileRead::Status::Ok)
             return fail(args[1] + QStringLiteral(": cannot be read as a regular file of at most 256 KB"));
+        if (isUtf8Text(r.bytes))
+            return fail(args[1] + QStringLiteral(": the text is UTF-8, not code page 932; the simulator would "
+                                                 "read it garbled (make the file with tapecsv build)"));
         return check(r.bytes, args[1]);
     }
     if (args.size() != 3 || args[0] != QLatin1String("build")) {

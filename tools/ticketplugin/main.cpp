@@ -105,6 +105,15 @@ int main(int argc, char **argv)
         }
         return 0;
     }
+    // Say what was wrong before the usage: the usage alone reads like a help request.
+    if (args.isEmpty())
+        print(stderr, QStringLiteral("ticketplugin: a command is needed (check or render)"));
+    else if (args[0] == u"check" || args[0] == u"render")
+        print(stderr, QStringLiteral("ticketplugin: %1 takes %2")
+                          .arg(args[0], args[0] == u"check" ? QStringLiteral("one or more plugin files")
+                                                            : QStringLiteral("a plugin file and OUT.png")));
+    else
+        print(stderr, QStringLiteral("ticketplugin: unknown command \"%1\"").arg(args[0]));
     print(stderr, cl.helpText());
     return 2;
 }

@@ -32,3 +32,16 @@ execute_process(COMMAND ${TOOL} render ${WORK}/bad.4SP ${WORK}/bad.png RESULT_VA
 if(NOT rc EQUAL 1 OR EXISTS ${WORK}/bad.png)
     message(FATAL_ERROR "render of a bad plugin: exit status ${rc}, expected 1 and no picture")
 endif()
+
+# A command line it cannot use: status 2, and before the usage what is wrong.
+function(expect_usage_error expected)
+    execute_process(COMMAND ${TOOL} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    string(FIND "${err}" "ticketplugin: ${expected}\n" at)
+    string(FIND "${err}" "Usage:" usage)
+    if(NOT rc EQUAL 2 OR at LESS 0 OR NOT at LESS usage)
+        message(FATAL_ERROR "ticketplugin ${ARGN}: exit status ${rc}, expected 2 and '${expected}' before the usage:\n${err}")
+    endif()
+endfunction()
+expect_usage_error("unknown command \"frobnicate\"" frobnicate)
+expect_usage_error("render takes a plugin file and OUT.png" render ${WORK}/bad.4SP)
+expect_usage_error("a command is needed (check or render)")
