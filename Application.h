@@ -54,5 +54,6 @@ private:
     std::unique_ptr<frmOption> m_options;
     std::unique_ptr<frmCtl> m_console;
     QString m_iniPath;
+    bool m_iniDamaged = false; // the file did not load cleanly: kept as .bad at the save
     ProgramConfigFile m_config;
 };
