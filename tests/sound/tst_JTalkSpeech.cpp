@@ -153,6 +153,13 @@ void tst_JTalkSpeech::voiceSettingsFile_data()
                              << 12.0;
     QTest::newRow("not a number") << QByteArray("speed=fast\n") << false << QString() << 0.0 << 0.0 << 0.0;
     QTest::newRow("infinity") << QByteArray("pitch=inf\n") << false << QString() << 0.0 << 0.0 << 0.0;
+    // Only the plain form the file is written in, to the hundredths it keeps.
+    QTest::newRow("exponent") << QByteArray("volume=-5E-50\n") << false << QString() << 0.0 << 0.0 << 0.0;
+    QTest::newRow("plus sign") << QByteArray("speed=+1\n") << false << QString() << 0.0 << 0.0 << 0.0;
+    QTest::newRow("hexadecimal") << QByteArray("pitch=0x1\n") << false << QString() << 0.0 << 0.0 << 0.0;
+    QTest::newRow("point without digits") << QByteArray("pitch=1.\n") << false << QString() << 0.0 << 0.0 << 0.0;
+    QTest::newRow("thousandths rounded, no negative zero")
+        << QByteArray("speed=1.005\nvolume=-0.004\npitch=-0\n") << true << QString() << 1.0 << 0.0 << 0.0;
     QTest::newRow("no equals sign") << QByteArray("speed 1\n") << false << QString() << 0.0 << 0.0 << 0.0;
     QTest::newRow("control character in the voice")
         << QByteArray("voice=/v/a\x01.htsvoice\n") << false << QString() << 0.0 << 0.0 << 0.0;
@@ -177,6 +184,14 @@ void tst_JTalkSpeech::voiceSettingsRoundTrip()
 {
     const VoiceSettings s{u"/usr/share/hts-voice/声/v.htsvoice"_qs, 1.35, -6.0, -1.5};
     QCOMPARE(jtalk::parseVoiceSettings(jtalk::writeVoiceSettings(s)), std::optional<VoiceSettings>(s));
+    // What was read is written the same way every time after.
+    for (const char *text : {"volume=-0.004\n", "speed=1.005\n", "pitch=-0\n", "volume=-3.999\n"}) {
+        const auto read = jtalk::parseVoiceSettings(text);
+        QVERIFY2(read, text);
+        const QByteArray image = jtalk::writeVoiceSettings(*read);
+        QVERIFY2(!image.contains("-0.00"), image.constData());
+        QCOMPARE(jtalk::writeVoiceSettings(*jtalk::parseVoiceSettings(image)), image);
+    }
 }
 
 void tst_JTalkSpeech::voiceSettingsLiveInTheTestFolder()
