@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "CommandLine.h"
 #include "console/frmCtl.h"
 #include "display/ChimeiCtl_P.h"
 #include "panel/Form1.h"
@@ -9,6 +10,7 @@
 #include "settings/mdlIniIo.h"
 
 #include <QDir>
+#include <QTimer>
 
 FolderInfo startFolders(const FolderInfo &set, const QString &currentDir, const QString &installedSamples)
 {
@@ -24,7 +26,7 @@ FolderInfo startFolders(const FolderInfo &set, const QString &currentDir, const 
 
 Application::Application()
     : m_panel(std::make_unique<Form1>()), m_options(std::make_unique<frmOption>()),
-      m_iniPath(mdlIniIo::settingsPath())
+      m_iniPath(mdlIniIo::settingsPath()), m_config(programConfigPath())
 {
     // "OK" in the options dialog applies them to the panel.
     QObject::connect(m_options.get(), &frmOption::optionsAccepted, m_panel.get(), [this] { SetProp(); });
@@ -34,6 +36,12 @@ Application::~Application() = default;
 
 void Application::start()
 {
+    start(CommandLine{});
+}
+
+void Application::start(const CommandLine &line)
+{
+    m_config.load();
     PanelStartup startup;
     startup.options = m_options.get();
     startup.console = [this]() -> QWidget * { return &console(); };
@@ -47,6 +55,12 @@ void Application::start()
             m_options->setOptions(o);
     };
     m_panel->Form_Load(startup);
+    if (const std::optional<StartRoute> route = startRoute(line)) {
+        // Once the windows are up and the event loop runs, as if keyed.
+        QTimer::singleShot(0, &console(), [this, r = *route] {
+            console().routeSetting(RouteEntry{r.routeText, r.sectionText});
+        });
+    }
 }
 
 frmCtl &Application::console()
@@ -54,7 +68,10 @@ frmCtl &Application::console()
     if (!m_console) {
         m_console = std::make_unique<frmCtl>(*m_panel, *m_options, m_data);
         ShutdownSteps steps = ShutdownSteps::defaults();
-        steps.saveIni = [this] { SaveIni(); };
+        steps.saveIni = [this] {
+            SaveIni();
+            SaveConfig();
+        };
         m_console->setShutdownSteps(std::move(steps));
     }
     return *m_console;
@@ -100,4 +117,9 @@ void Application::LoadIni()
 void Application::SaveIni()
 {
     mdlIniIo::SaveIni(m_iniPath, collect(), m_console.get());
+}
+
+void Application::SaveConfig()
+{
+    m_config.save();
 }

@@ -2,6 +2,7 @@
 // The running system: the three windows made and started in their order, and
 // the settings file read at start-up and written at quit.
 #include "route/DataIo.h"
+#include "settings/ProgramConfig.h"
 #include "settings/SettingsFile.h"
 
 #include <QString>
@@ -13,6 +14,7 @@
 // settings file then keeps that folder); otherwise the folders stay as set.
 FolderInfo startFolders(const FolderInfo &set, const QString &currentDir, const QString &installedSamples);
 
+struct CommandLine;
 class Form1;
 class frmCtl;
 class frmOption;
@@ -21,11 +23,14 @@ class Application {
 public:
     Application();
     ~Application();
-    // The fare panel's load step, which starts everything and shows the windows.
+    // The fare panel's load step, which starts everything and shows the
+    // windows; then what the command line asks for (a route, the automatic run).
     void start();
+    void start(const CommandLine &line);
 
     Form1 &panel() { return *m_panel; }
     frmOption &options() { return *m_options; }
+    const DataIo &data() const { return m_data; }
     // Made, hidden, on first use.
     frmCtl &console();
 
@@ -38,6 +43,13 @@ public:
     void LoadIni();
     void SaveIni();
 
+    // The program's own configuration file, read at start and written with
+    // the settings file at the confirmed quit; tests point it elsewhere.
+    ProgramConfigFile &config() { return m_config; }
+    void setConfigPath(const QString &path) { m_config = ProgramConfigFile(path); }
+    // Every part's values into the configuration file, which is then written.
+    void SaveConfig();
+
 private:
     // Every window's state as the settings items (Get...Info).
     SettingsFile collect();
@@ -47,4 +59,5 @@ private:
     std::unique_ptr<frmOption> m_options;
     std::unique_ptr<frmCtl> m_console;
     QString m_iniPath;
+    ProgramConfigFile m_config;
 };

@@ -1,11 +1,24 @@
 #include "Application.h"
+#include "CommandLine.h"
 #include "platform/QtTexts.h"
 #include "platform/Version.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char **argv)
 {
+    // Before the window system: --help and a mistyped option need no display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine line = parseCommandLine(arguments);
+    if (line.action != CommandLine::Action::Run) {
+        std::fputs(line.text.toLocal8Bit().constData(), line.action == CommandLine::Action::Error ? stderr : stdout);
+        return line.exitStatus();
+    }
+
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("fareboard"));
     app.setApplicationVersion(QLatin1String(fareboard::kVersion));
@@ -13,6 +26,6 @@ int main(int argc, char **argv)
     // Only the console's confirmed close ends the program.
     app.setQuitOnLastWindowClosed(false);
     Application fareboard;
-    fareboard.start();
+    fareboard.start(line);
     return app.exec();
 }

@@ -131,8 +131,8 @@ private:
 
 } // namespace
 
-frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &data, QWidget *parent)
-    : QWidget(parent), m_panel(panel), m_options(options), m_data(data),
+frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, QWidget *parent)
+    : QWidget(parent), m_panel(panel), m_options(options), m_data(stopTable),
       m_shutdown(ShutdownSteps::defaults())
 {
     setObjectName(kWindow);

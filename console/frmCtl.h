@@ -48,7 +48,7 @@ struct ShutdownSteps {
 class frmCtl : public QWidget {
     Q_OBJECT
 public:
-    frmCtl(FarePanel &panel, frmOption &options, DataIo &data, QWidget *parent = nullptr);
+    frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, QWidget *parent = nullptr);
     ~frmCtl() override;
 
     // Shows StopTable row nIndex (1..301) on the panel.
@@ -95,6 +95,10 @@ public:
     void Command8_Click();
     // ">>" / "<<": opens or hides the ticket preview by widening the window.
     void Check4_Click();
+
+    // The route setting of "リセット" for a route and start section given
+    // otherwise (the command line); false when it was refused.
+    bool routeSetting(const RouteEntry &entry) { return runRouteSetting(entry); }
 
     // Length of the route setting's pause; negative keeps the route setting's own.
     void setRouteSettingPauseMs(int ms) { m_pauseOverrideMs = ms; }

@@ -28,7 +28,7 @@ void applyKeypadKey(KeypadState &state, int keyIndex)
     if (keyIndex < 0 || keyIndex > 9)
         return;
     QString &field = state.target == KeyTarget::Route ? state.routeField : state.sectionField;
-    const int limit = state.target == KeyTarget::Route ? 5 : 3;
+    const int limit = state.target == KeyTarget::Route ? kRouteDigitsMax : kSectionDigitsMax;
     if (field.size() >= limit)
         return;
     field.append(QChar(u'0' + keyIndex));

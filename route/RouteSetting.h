@@ -17,6 +17,9 @@ struct KeypadState {
 };
 constexpr int kKeyRoute = 10;
 constexpr int kKeySection = 11;
+// The longest route number and start section a field takes.
+constexpr int kRouteDigitsMax = 5;
+constexpr int kSectionDigitsMax = 3;
 void applyKeypadKey(KeypadState &state, int keyIndex); // no sound: the caller plays it
 
 // Digit lists: the selected index (0..9, -1 none) of each list, left to right;

@@ -2,6 +2,7 @@
 // quit that writes it, a start that shows what it holds, and a load that
 // stops half-way.
 #include "Application.h"
+#include "CommandLine.h"
 #include "MessageBoxRecorder.h"
 #include "console/frmCtl.h"
 #include "display/ChimeiCtl_P.h"
@@ -54,16 +55,17 @@ struct Program {
     Application app;
     bool quit = false;
 
-    explicit Program(const std::optional<QByteArray> &file = std::nullopt)
+    explicit Program(const std::optional<QByteArray> &file = std::nullopt, const QStringList &args = {})
     {
         app.setIniPath(dir.filePath(QStringLiteral("fareboard.in4")));
+        app.setConfigPath(dir.filePath(QStringLiteral("fareboard.conf")));
         if (file) {
             QFile f(app.iniPath());
             f.open(QIODevice::WriteOnly);
             f.write(*file);
         }
         CustomColors().fill(0);
-        app.start();
+        app.start(parseCommandLine(QStringList{QStringLiteral("fareboard")} + args));
         ShutdownSteps s = app.console().shutdownSteps();
         s.quit = [this] { quit = true; };
         app.console().setShutdownSteps(s);
@@ -95,6 +97,7 @@ private slots:
     void scrollSpeedPast16BitsStopsAtStep8();
     void okAppliesAndBacklightButtons();
     void theDialogOpenedAfterTheLoadShowsTheFile();
+    void commandLineRouteIsSetAtStart();
 };
 
 void TestApplication::firstStartQuitWritesAFile()
@@ -270,6 +273,22 @@ void TestApplication::theDialogOpenedAfterTheLoadShowsTheFile()
     QVERIFY(p.app.options().options() == file.options);
     // Shown and "OK" without a change: the same file at quit.
     QCOMPARE(p.quitAndRead(), bytes);
+}
+
+void TestApplication::commandLineRouteIsSetAtStart()
+{
+    SettingsFile file;
+    file.options.folder.fareFolder = QStringLiteral(FAREBOARD_BINARY_DIR "/samples");
+    Program p(writeSettingsFile(file), {QStringLiteral("--route"), QStringLiteral("0012"),
+                                        QStringLiteral("--section"), QStringLiteral("3")});
+    // Set once the event loop runs, after the route setting's pause.
+    QTRY_COMPARE_WITH_TIMEOUT(p.app.console().findChild<QPushButton *>(QStringLiteral("Command2(1)"))->isEnabled(),
+                              true, 10000);
+    QVERIFY2(p.boxes.shown.isEmpty(), qPrintable(p.boxes.shown.join('\n')));
+    const DataIo &data = p.app.data();
+    QCOMPARE(data.route.routeText, QStringLiteral("0012"));
+    QCOMPARE(data.route.currentStop, int16_t(2));
+    QCOMPARE(data.route.stopCount, int16_t(46));
 }
 
 QTEST_MAIN(TestApplication)

@@ -35,6 +35,7 @@ void TestOptionsOnScreen::okCarriesTheChoicesToThePanel()
     CustomColors().fill(0);
     Application app;
     app.setIniPath(dir.filePath(u"fareboard.in4"_s));
+    app.setConfigPath(dir.filePath(u"fareboard.conf"_s));
     app.start();
     Form1 &panel = app.panel();
     QVERIFY(!panel.lblSeiriNum(1)->isHidden());

@@ -37,6 +37,9 @@ private slots:
     void fareRuleMatching();
     void loopFaresDoNotFall_data();
     void loopFaresDoNotFall();
+    void timetableOfTheTrip_data();
+    void timetableOfTheTrip();
+    void timetableTargetRefused();
     void largestRouteThatFits();
     void refusesWhatIsNotARegularFile();
 };
@@ -500,6 +503,92 @@ void TestGtfsImport::loopFaresDoNotFall()
     QCOMPARE(readFile(outPath), csv);
     for (const QByteArray &line : summary)
         QVERIFY2(out.contains(line), out.constData());
+}
+
+void TestGtfsImport::timetableOfTheTrip_data()
+{
+    QTest::addColumn<QByteArray>("times");   // stop_times.txt rows of trips A, B, C over 甲 乙 丙
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("timetable"); // empty: none written
+    QTest::addColumn<QByteArray>("message");   // in the output or the notes
+
+    const QByteArray abc = "B,1,X,08:00:00,08:00:30\nB,2,Y,08:04:00,08:04:00\nB,3,Z,08:10:00,08:10:00\n"
+                           "C,1,X,06:00:00,06:00:00\nC,2,Y,06:03:00,06:03:00\nC,3,Z,06:07:00,06:07:00\n";
+    // B and A share their running times, C is alone: the earlier of A and B.
+    QTest::newRow("the running times most trips share")
+        << abc + "A,1,X,09:00:00,09:00:30\nA,2,Y,09:04:00,09:04:00\nA,3,Z,09:10:00,09:10:00\n"
+        << QStringList{"--route", "R"} << QByteArray("08:00:00,08:00:30\n08:04:00,08:04:00\n08:10:00,08:10:00\n")
+        << QByteArray("ptt.csv: the times of trip B (08:00:00 → 08:10:00)");
+    QTest::newRow("the trip asked for")
+        << abc + "A,1,X,09:00:00,09:00:30\nA,2,Y,09:04:00,09:04:00\nA,3,Z,09:10:00,09:10:00\n"
+        << QStringList{"--trip", "C"} << QByteArray("06:00:00,06:00:00\n06:03:00,06:03:00\n06:07:00,06:07:00\n")
+        << QByteArray("the times of trip C");
+    QTest::newRow("past midnight, one digit of hours, one time given")
+        << QByteArray("A,1,X,23:58:00,23:59:00\nA,2,Y,,24:03:00\nA,3,Z,25:10:05,\n") << QStringList{"--trip", "A"}
+        << QByteArray("23:58:00,23:59:00\n24:03:00,24:03:00\n25:10:05,25:10:05\n") << QByteArray("the times of trip A");
+    QTest::newRow("a stop without times between two with")
+        << QByteArray("A,1,X,7:00:00,7:00:00\nA,2,Y,,\nA,3,Z,07:10:00,07:10:00\n") << QStringList{"--trip", "A"}
+        << QByteArray("07:00:00,07:00:00\n07:05:00,07:05:00\n07:10:00,07:10:00\n") << QByteArray("the times of trip A");
+    QTest::newRow("a time a spreadsheet cut")
+        << QByteArray("A,1,X,07:00:00,07:00:00\nA,2,Y,7:04,7:04\nA,3,Z,07:10:00,07:10:00\n") << QStringList{"--trip", "A"}
+        << QByteArray("07:00:00,07:00:00\n07:05:00,07:05:00\n07:10:00,07:10:00\n")
+        << QByteArray("2 times in stop_times.txt not in the form H:MM:SS, taken as not given");
+    QTest::newRow("no time at the last stop")
+        << QByteArray("A,1,X,07:00:00,07:00:00\nA,2,Y,07:04:00,07:04:00\nA,3,Z,,\n") << QStringList{"--trip", "A"}
+        << QByteArray() << QByteArray("no timetable written: trip A gives no time at its first or last stop");
+    QTest::newRow("times going backwards")
+        << QByteArray("A,1,X,07:00:00,07:00:00\nA,2,Y,06:59:00,07:04:00\nA,3,Z,07:10:00,07:10:00\n")
+        << QStringList{"--trip", "A"} << QByteArray()
+        << QByteArray("no timetable written: the times of trip A go backwards at stop 2");
+    QTest::newRow("leaving before arriving")
+        << QByteArray("A,1,X,07:00:00,07:00:00\nA,2,Y,07:05:00,07:04:00\nA,3,Z,07:10:00,07:10:00\n")
+        << QStringList{"--trip", "A"} << QByteArray()
+        << QByteArray("no timetable written: the times of trip A go backwards at stop 2");
+}
+
+void TestGtfsImport::timetableOfTheTrip()
+{
+    QFETCH(QByteArray, times);
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, timetable);
+    QFETCH(QByteArray, message);
+    QTemporaryDir dir;
+    const QString feed = dir.filePath("feed");
+    QVERIFY(QDir().mkdir(feed));
+    writeFile(feed + "/stops.txt", "stop_id,stop_name,zone_id\nX,甲,a\nY,乙,a\nZ,丙,a\n");
+    writeFile(feed + "/routes.txt", "route_id,route_short_name\nR,1\n");
+    writeFile(feed + "/trips.txt", "route_id,trip_id,service_id\nR,A,s\nR,B,s\nR,C,s\n");
+    writeFile(feed + "/stop_times.txt", "trip_id,stop_sequence,stop_id,arrival_time,departure_time\n" + times);
+    writeFile(feed + "/fare_attributes.txt", "fare_id,price\nF,100\n");
+    writeFile(feed + "/fare_rules.txt", "fare_id\nF\n");
+    QByteArray out, err;
+    QCOMPARE(run(QStringList{"import-gtfs", feed, dir.filePath("p.qm3")} + options, out, err), 0);
+    QVERIFY2((out + err).contains(message), (out + err).constData());
+    QCOMPARE(readFile(dir.filePath("ptt.csv")), timetable.isEmpty() ? QByteArray("(missing)") : timetable);
+    QVERIFY(QFile::exists(dir.filePath("p.qm3")));
+}
+
+void TestGtfsImport::timetableTargetRefused()
+{
+    // A folder where the timetable goes: nothing is written, not even the
+    // fare data file; an older timetable is kept when the trip has no times.
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkdir(dir.filePath("50tt.csv")));
+    QByteArray out, err;
+    QCOMPARE(run({"import-gtfs", kSample, dir.path(), "--route", "R50", "--route-number", "50"}, out, err), 1);
+    QVERIFY2(err.contains("50tt.csv exists and is not a regular file"), err.constData());
+    QVERIFY(!QFile::exists(dir.filePath("50.qm3")));
+    QVERIFY(QDir().rmdir(dir.filePath("50tt.csv")));
+
+    QCOMPARE(run({"import-gtfs", kSample, dir.path(), "--route", "R50", "--route-number", "50"}, out, err), 0);
+    QCOMPARE(readFile(dir.filePath("50tt.csv")).left(18), QByteArray("07:05:00,07:05:00\n"));
+    const QString feed = dir.filePath("feed");
+    QVERIFY(QDir().mkdir(feed));
+    QVERIFY(sampleFeed(feed, {{"stop_times.txt", "50_0_01,8,170_01,07:35:00,07:35:00", "50_0_01,8,170_01,,"}}));
+    writeFile(dir.filePath("50tt.csv"), "mine\n");
+    QCOMPARE(run({"import-gtfs", feed, dir.path(), "--trip", "50_0_01", "--route-number", "50"}, out, err), 0);
+    QVERIFY2(err.contains("50tt.csv is left as it was"), err.constData());
+    QCOMPARE(readFile(dir.filePath("50tt.csv")), QByteArray("mine\n"));
 }
 
 void TestGtfsImport::largestRouteThatFits()

@@ -1,0 +1,189 @@
+#include "CommandLine.h"
+
+#include "platform/Version.h"
+#include "route/AutoRunValues.h"
+#include "route/RouteSetting.h"
+
+#include <QCommandLineParser>
+
+#include <array>
+
+namespace {
+
+QString digits(const QString &v, int max, const char *what)
+{
+    if (v.isEmpty() || v.size() > max)
+        return QStringLiteral("%1 must be 1 to %2 digits").arg(QLatin1String(what)).arg(max);
+    for (QChar c : v)
+        if (c < u'0' || c > u'9')
+            return QStringLiteral("%1 must be digits only").arg(QLatin1String(what));
+    return {};
+}
+
+QString checkRoute(const QString &v)
+{
+    return digits(v, kRouteDigitsMax, "the route number");
+}
+
+QString checkSection(const QString &v)
+{
+    return digits(v, kSectionDigitsMax, "the start section");
+}
+
+QString speedList()
+{
+    QStringList s;
+    for (int f : autorun::kSpeedFactors)
+        s << QString::number(f);
+    return s.join(QStringLiteral(", "));
+}
+
+QString checkSpeed(const QString &v)
+{
+    for (int f : autorun::kSpeedFactors)
+        if (v == QString::number(f))
+            return {};
+    return QStringLiteral("the speed must be one of %1").arg(speedList());
+}
+
+// Qt's own options, which QApplication takes out of the arguments itself.
+#define QT_VALUE(n) CommandLineOption{n, 0, "value", nullptr}
+#define QT_SWITCH(n) CommandLineOption{n, 0, nullptr, nullptr}
+
+const std::array kOptions{
+    CommandLineOption{"help", 'h', nullptr, "Show this help and exit."},
+    CommandLineOption{"version", 'v', nullptr, "Show the version and exit."},
+    CommandLineOption{"route", 0, "NUMBER",
+                      "Set this route (up to five digits, as keyed on the console) at start.", checkRoute},
+    CommandLineOption{"section", 0, "N", "Start section for --route (up to three digits; default 1).",
+                      checkSection, "route"},
+    CommandLineOption{"auto", 0, nullptr, "Start the automatic run (自動運行) once the route is set.", nullptr,
+                      "route"},
+    CommandLineOption{"repeat", 0, nullptr, "Run the route again from its start section at its end (繰り返し).",
+                      nullptr, "auto"},
+    CommandLineOption{"speed", 0, "FACTOR", "Timetable speed factor of the automatic run: 1, 2, 5, 10, 30 or 60.",
+                      checkSpeed, "auto"},
+    QT_VALUE("platform"), QT_VALUE("platformpluginpath"), QT_VALUE("platformtheme"), QT_VALUE("plugin"),
+    QT_VALUE("qwindowgeometry"), QT_VALUE("geometry"), QT_VALUE("qwindowicon"), QT_VALUE("icon"),
+    QT_VALUE("qwindowtitle"), QT_VALUE("title"), QT_VALUE("display"), QT_VALUE("name"), QT_VALUE("style"),
+    QT_VALUE("stylesheet"), QT_VALUE("session"), QT_VALUE("qmljsdebugger"), QT_SWITCH("reverse"),
+    QT_SWITCH("widgetcount"), QT_SWITCH("nograb"), QT_SWITCH("dograb"), QT_SWITCH("sync"),
+};
+
+#undef QT_VALUE
+#undef QT_SWITCH
+
+CommandLine error(const QString &reason)
+{
+    CommandLine c;
+    c.action = CommandLine::Action::Error;
+    c.text = QStringLiteral("fareboard: ") + reason + u'\n' + commandLineUsage();
+    return c;
+}
+
+} // namespace
+
+std::span<const CommandLineOption> commandLineOptions()
+{
+    return kOptions;
+}
+
+QString versionText()
+{
+    return QStringLiteral("fareboard %1\n").arg(QLatin1String(fareboard::kVersion));
+}
+
+QString commandLineUsage()
+{
+    QString out = QStringLiteral("Usage: fareboard [options]\n"
+                                 "A bus fare board simulator: the fare panel and its operator console.\n\n"
+                                 "Options:\n");
+    QStringList left;
+    int width = 0;
+    for (const CommandLineOption &o : kOptions) {
+        if (!o.description)
+            continue;
+        QString l = o.shortName ? QStringLiteral("  -%1, --%2").arg(QLatin1Char(o.shortName)).arg(QLatin1String(o.name))
+                                : QStringLiteral("      --%1").arg(QLatin1String(o.name));
+        if (o.valueName)
+            l += u' ' + QLatin1String(o.valueName);
+        width = std::max(width, int(l.size()));
+        left << l;
+    }
+    int i = 0;
+    for (const CommandLineOption &o : kOptions) {
+        if (!o.description)
+            continue;
+        out += left[i++].leftJustified(width + 2) + QString::fromUtf8(o.description) + u'\n';
+    }
+    out += QStringLiteral("\nQt's own options (-platform, -display, -style ...) are passed on to Qt.\n"
+                          "Example: fareboard --route 12 --section 1 --auto --speed 10\n");
+    return out;
+}
+
+CommandLine parseCommandLine(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    // "-platform xcb" as Qt writes its own; so a short option is one letter.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const CommandLineOption &o : kOptions) {
+        QStringList names{QString::fromLatin1(o.name)};
+        if (o.shortName)
+            names.prepend(QString(QLatin1Char(o.shortName)));
+        QCommandLineOption opt(names);
+        if (o.valueName)
+            opt.setValueName(QString::fromLatin1(o.valueName));
+        parser.addOption(opt);
+    }
+    QStringList args = arguments;
+    if (args.isEmpty())
+        args << QStringLiteral("fareboard");
+    if (!parser.parse(args))
+        return error(parser.errorText());
+    if (!parser.positionalArguments().isEmpty())
+        return error(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
+
+    CommandLine c;
+    if (parser.isSet(QStringLiteral("help"))) {
+        c.action = CommandLine::Action::Help;
+        c.text = commandLineUsage();
+        return c;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        c.action = CommandLine::Action::Version;
+        c.text = versionText();
+        return c;
+    }
+    for (const CommandLineOption &o : kOptions) {
+        const QString name = QString::fromLatin1(o.name);
+        if (!o.description || !parser.isSet(name))
+            continue;
+        const QString value = o.valueName ? parser.values(name).constLast() : QString();
+        if (o.check) {
+            if (const QString why = o.check(value); !why.isEmpty())
+                return error(QStringLiteral("--%1 %2: %3").arg(name, value, why));
+        }
+        c.values.insert(name, value);
+    }
+    for (const CommandLineOption &o : kOptions) {
+        if (o.needs && c.isSet(QString::fromLatin1(o.name)) && !c.isSet(QString::fromLatin1(o.needs)))
+            return error(QStringLiteral("--%1 needs --%2").arg(QLatin1String(o.name), QLatin1String(o.needs)));
+    }
+    return c;
+}
+
+std::optional<StartRoute> startRoute(const CommandLine &line)
+{
+    if (!line.isSet(QStringLiteral("route")))
+        return std::nullopt;
+    StartRoute s;
+    s.routeText = line.value(QStringLiteral("route"));
+    if (line.isSet(QStringLiteral("section")))
+        s.sectionText = line.value(QStringLiteral("section"));
+    s.autoRun = line.isSet(QStringLiteral("auto"));
+    if (line.isSet(QStringLiteral("repeat")))
+        s.repeat = true;
+    if (line.isSet(QStringLiteral("speed")))
+        s.speed = line.value(QStringLiteral("speed")).toInt();
+    return s;
+}

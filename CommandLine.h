@@ -1,0 +1,56 @@
+#pragma once
+// The program's command line: one table of options (add a row for a new one),
+// read before the window system starts so that --help, --version and a
+// mistyped option work without a display.
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <span>
+
+struct CommandLineOption {
+    const char *name;        // given as --name (or -name, as Qt's own are)
+    char shortName;          // given as -x; 0 for none
+    const char *valueName;   // nullptr: a switch without a value
+    const char *description; // for --help; nullptr: one of Qt's own, passed on and not listed
+    // The reason a value is refused, or an empty text; nullptr: any value.
+    QString (*check)(const QString &value) = nullptr;
+    // An option this one only makes sense with, or nullptr.
+    const char *needs = nullptr;
+};
+
+// Every option the program takes, Qt's own included.
+std::span<const CommandLineOption> commandLineOptions();
+
+struct CommandLine {
+    enum class Action { Run, Help, Version, Error };
+    Action action = Action::Run;
+    // Help and Version: what goes to standard output; Error: the reason and
+    // the usage, for standard error.
+    QString text;
+    // The program's own options given (Qt's are left to Qt): name -> value,
+    // empty for a switch; the last of a repeated option counts.
+    QHash<QString, QString> values;
+
+    bool isSet(const QString &name) const { return values.contains(name); }
+    QString value(const QString &name) const { return values.value(name); }
+    // The exit status for Help, Version (0) and Error (2).
+    int exitStatus() const { return action == Action::Error ? 2 : 0; }
+};
+
+// `arguments` as main() got them, the program's name first.
+CommandLine parseCommandLine(const QStringList &arguments);
+QString commandLineUsage();
+QString versionText();
+
+// --route, --section, --auto, --repeat, --speed: a route set at start and
+// the automatic run.
+struct StartRoute {
+    QString routeText;          // as given, leading zeros kept
+    QString sectionText = QStringLiteral("1");
+    bool autoRun = false;
+    std::optional<bool> repeat; // given: true
+    std::optional<int> speed;   // one of the speed factors
+};
+std::optional<StartRoute> startRoute(const CommandLine &line);

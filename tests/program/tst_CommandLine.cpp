@@ -1,0 +1,152 @@
+// The program's command line: what each argument list does, and the real
+// program's exit status and output streams for --help, --version and a
+// mistyped option, without a display.
+#include "CommandLine.h"
+#include "platform/Version.h"
+
+#include <QProcess>
+#include <QTest>
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+private slots:
+    void parse_data();
+    void parse();
+    void startRouteFromTheValues();
+    void qtsOwnOptionsPassOn();
+    void program_data();
+    void program();
+};
+
+namespace {
+const QString kVersionLine = QStringLiteral("fareboard %1.%2.%3\n")
+                                 .arg(fareboard::kVersionMajor)
+                                 .arg(fareboard::kVersionMinor)
+                                 .arg(fareboard::kVersionPatch);
+}
+
+void TestCommandLine::parse_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("action"); // CommandLine::Action
+    QTest::addColumn<QString>("inText");
+    const int run = int(CommandLine::Action::Run), help = int(CommandLine::Action::Help),
+              version = int(CommandLine::Action::Version), error = int(CommandLine::Action::Error);
+    QTest::newRow("nothing") << QStringList{} << run << "";
+    QTest::newRow("--help") << QStringList{"--help"} << help << "--route NUMBER";
+    QTest::newRow("-h") << QStringList{"-h"} << help << "--speed FACTOR";
+    QTest::newRow("help wins over a route") << QStringList{"--route", "12", "--help"} << help << "Usage:";
+    QTest::newRow("--version") << QStringList{"--version"} << version << kVersionLine;
+    QTest::newRow("-v") << QStringList{"-v"} << version << kVersionLine;
+    QTest::newRow("unknown") << QStringList{"--frobnicate"} << error << "frobnicate";
+    QTest::newRow("unknown shows usage") << QStringList{"--frobnicate"} << error << "Usage: fareboard";
+    QTest::newRow("positional") << QStringList{"12"} << error << "unexpected argument '12'";
+    QTest::newRow("route") << QStringList{"--route", "00012"} << run << "";
+    QTest::newRow("route=") << QStringList{"--route=12", "--section=3"} << run << "";
+    QTest::newRow("route missing value") << QStringList{"--route"} << error << "route";
+    QTest::newRow("route six digits") << QStringList{"--route", "123456"} << error << "1 to 5 digits";
+    QTest::newRow("route not digits") << QStringList{"--route", "1a"} << error << "digits only";
+    QTest::newRow("route negative") << QStringList{"--route", "-1"} << error << "";
+    QTest::newRow("section four digits") << QStringList{"--route", "1", "--section", "1000"} << error
+                                         << "1 to 3 digits";
+    QTest::newRow("section without route") << QStringList{"--section", "2"} << error << "--section needs --route";
+    QTest::newRow("auto without route") << QStringList{"--auto"} << error << "--auto needs --route";
+    QTest::newRow("repeat without auto") << QStringList{"--route", "1", "--repeat"} << error
+                                         << "--repeat needs --auto";
+    QTest::newRow("speed 60") << QStringList{"--route", "1", "--auto", "--speed", "60"} << run << "";
+    QTest::newRow("speed 3") << QStringList{"--route", "1", "--auto", "--speed", "3"} << error
+                             << "1, 2, 5, 10, 30, 60";
+    QTest::newRow("speed 010") << QStringList{"--route", "1", "--auto", "--speed", "010"} << error << "";
+    QTest::newRow("speed 1.0") << QStringList{"--route", "1", "--auto", "--speed", "1.0"} << error << "";
+    QTest::newRow("switch with a value") << QStringList{"--auto=1", "--route", "1"} << error << "auto";
+}
+
+void TestCommandLine::parse()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, action);
+    QFETCH(QString, inText);
+    args.prepend(QStringLiteral("fareboard"));
+    const CommandLine c = parseCommandLine(args);
+    QCOMPARE(int(c.action), action);
+    QVERIFY2(c.text.contains(inText), qPrintable(c.text));
+    QCOMPARE(c.exitStatus(), action == int(CommandLine::Action::Error) ? 2 : 0);
+}
+
+void TestCommandLine::startRouteFromTheValues()
+{
+    QVERIFY(!startRoute(parseCommandLine({QStringLiteral("fareboard")})));
+
+    std::optional<StartRoute> s = startRoute(parseCommandLine({"fareboard", "--route", "0012"}));
+    QVERIFY(s);
+    QCOMPARE(s->routeText, QStringLiteral("0012"));
+    QCOMPARE(s->sectionText, QStringLiteral("1"));
+    QVERIFY(!s->autoRun);
+    QVERIFY(!s->repeat);
+    QVERIFY(!s->speed);
+
+    s = startRoute(parseCommandLine(
+        {"fareboard", "--route", "12", "--section", "007", "--auto", "--repeat", "--speed", "10", "--speed", "30"}));
+    QVERIFY(s);
+    QCOMPARE(s->routeText, QStringLiteral("12"));
+    QCOMPARE(s->sectionText, QStringLiteral("007"));
+    QVERIFY(s->autoRun);
+    QCOMPARE(s->repeat, std::optional<bool>(true));
+    QCOMPARE(s->speed, std::optional<int>(30)); // the last one given
+}
+
+void TestCommandLine::qtsOwnOptionsPassOn()
+{
+    const CommandLine c = parseCommandLine(
+        {"fareboard", "-platform", "offscreen", "--route", "5", "-style", "fusion", "-reverse"});
+    QCOMPARE(int(c.action), int(CommandLine::Action::Run));
+    // Qt's own are left to Qt, and not listed in the help.
+    QVERIFY(!c.isSet(QStringLiteral("platform")));
+    QVERIFY(c.isSet(QStringLiteral("route")));
+    QVERIFY(!commandLineUsage().contains(QStringLiteral("--platform")));
+}
+
+void TestCommandLine::program_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << "Usage: fareboard" << "";
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << kVersionLine << "";
+    QTest::newRow("unknown") << QStringList{"--frobnicate"} << 2 << "" << "Usage: fareboard";
+    QTest::newRow("bad speed") << QStringList{"--route", "1", "--auto", "--speed", "7"} << 2 << ""
+                               << "--speed 7";
+}
+
+void TestCommandLine::program()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QProcess p;
+    // No display at all: these must not need one.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(FAREBOARD_BINARY_DIR "/fareboard"), args);
+    QVERIFY(p.waitForFinished(20000));
+    const QString stdOut = QString::fromLocal8Bit(p.readAllStandardOutput());
+    const QString stdErr = QString::fromLocal8Bit(p.readAllStandardError());
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), status);
+    if (out.isEmpty())
+        QVERIFY2(stdOut.isEmpty(), qPrintable(stdOut));
+    else
+        QVERIFY2(stdOut.contains(out), qPrintable(stdOut));
+    if (err.isEmpty())
+        QVERIFY2(stdErr.isEmpty(), qPrintable(stdErr));
+    else
+        QVERIFY2(stdErr.contains(err), qPrintable(stdErr));
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_CommandLine.moc"
