@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "platform/Version.h"
+#include "record/RecordingPlan.h"
 #include "route/AutoRunValues.h"
 #include "route/RouteSetting.h"
 
@@ -46,6 +47,20 @@ QString checkSpeed(const QString &v)
     return QStringLiteral("the speed must be one of %1").arg(speedList());
 }
 
+QString checkRecordFile(const QString &v)
+{
+    return v.isEmpty() ? QStringLiteral("the recording needs a file name") : QString();
+}
+
+QString checkRecordFps(const QString &v)
+{
+    bool ok = false;
+    const int fps = v.toInt(&ok);
+    if (ok && fps >= recording::kMinFps && fps <= recording::kMaxFps)
+        return {};
+    return QStringLiteral("the frame rate must be %1 to %2").arg(recording::kMinFps).arg(recording::kMaxFps);
+}
+
 // Qt's own options, which QApplication takes out of the arguments itself.
 #define QT_VALUE(n) CommandLineOption{n, 0, "value", nullptr}
 #define QT_SWITCH(n) CommandLineOption{n, 0, nullptr, nullptr}
@@ -63,6 +78,12 @@ const std::array kOptions{
                       nullptr, "auto"},
     CommandLineOption{"speed", 0, "FACTOR", "Timetable speed factor of the automatic run: 1, 2, 5, 10, 30 or 60.",
                       checkSpeed, "auto"},
+    CommandLineOption{"record", 0, "FILE",
+                      "Record the panel and its sound into FILE from the start until 録画を停止 or the quit "
+                      "(.webm: VP9 in WebM, else H.264 in MP4; needs ffmpeg).",
+                      checkRecordFile},
+    CommandLineOption{"record-fps", 0, "N", "Frame rate of --record, 1 to 120 (default 30).", checkRecordFps,
+                      "record"},
     QT_VALUE("platform"), QT_VALUE("platformpluginpath"), QT_VALUE("platformtheme"), QT_VALUE("plugin"),
     QT_VALUE("qwindowgeometry"), QT_VALUE("geometry"), QT_VALUE("qwindowicon"), QT_VALUE("icon"),
     QT_VALUE("qwindowtitle"), QT_VALUE("title"), QT_VALUE("display"), QT_VALUE("name"), QT_VALUE("style"),
@@ -170,6 +191,17 @@ CommandLine parseCommandLine(const QStringList &arguments)
             return error(QStringLiteral("--%1 needs --%2").arg(QLatin1String(o.name), QLatin1String(o.needs)));
     }
     return c;
+}
+
+std::optional<StartRecording> startRecording(const CommandLine &line)
+{
+    if (!line.isSet(QStringLiteral("record")))
+        return std::nullopt;
+    StartRecording r;
+    r.file = line.value(QStringLiteral("record"));
+    if (line.isSet(QStringLiteral("record-fps")))
+        r.fps = line.value(QStringLiteral("record-fps")).toInt();
+    return r;
 }
 
 std::optional<StartRoute> startRoute(const CommandLine &line)

@@ -2,6 +2,8 @@
 // The program's command line: one table of options (add a row for a new one),
 // read before the window system starts so that --help, --version and a
 // mistyped option work without a display.
+#include "record/RecordingPlan.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -54,3 +56,10 @@ struct StartRoute {
     std::optional<int> speed;   // one of the speed factors
 };
 std::optional<StartRoute> startRoute(const CommandLine &line);
+
+// --record, --record-fps: a recording from the start.
+struct StartRecording {
+    QString file;
+    int fps = recording::kDefaultFps;
+};
+std::optional<StartRecording> startRecording(const CommandLine &line);

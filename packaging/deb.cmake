@@ -19,13 +19,14 @@ set(CPACK_DEBIAN_PACKAGE_SECTION contrib/education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries' packages are computed from the programs; these are what the
 # program finds at run time: the faces, the MIDI patches, the speech engine
-# with its dictionary and voice, and Qt's Japanese texts.
+# with its dictionary and voice, Qt's Japanese texts, and ffmpeg for the
+# recording.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-dseg, fonts-ipafont-gothic, fonts-ipafont-mincho, freepats, qt6-translations-l10n, open-jtalk, open-jtalk-mecab-naist-jdic, hts-voice-nitech-jp-atr503-m001")
+    "fonts-dseg, fonts-ipafont-gothic, fonts-ipafont-mincho, freepats, qt6-translations-l10n, open-jtalk, open-jtalk-mecab-naist-jdic, hts-voice-nitech-jp-atr503-m001, ffmpeg")
 # An X font package may only be recommended (Debian policy); without it the
 # stop names are drawn from the IPA faces at 16 pixels.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xfonts-shinonome, ffmpeg")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xfonts-shinonome")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Debian's copyright and changelog, in the package's documentation folder.
 set(deb_doc ${CMAKE_CURRENT_BINARY_DIR}/deb-doc)

@@ -36,7 +36,7 @@ void PanelDefaultSet(Form1 &panel, frmOption &options)
     o.panel.labelColour = PanelOptionInfo{}.labelColour;
     options.setOptions(o);
 
-    const QImage builtIn = PanelPicture::render();
+    const QImage builtIn = PanelPicture::builtIn();
     panel.setPicture(builtIn);
     for (int i = 0; i < 3; ++i)
         panel.setImgRes(i, builtIn);

@@ -60,7 +60,8 @@ dpkg-deb -c "$deb" | awk '$1 ~ /^-/ && $6 ~ /usr\/bin\// && $1 !~ /^-rwxr-xr-x/ 
     || fail "a program is not 0755"
 
 # Depends: the libraries found by dpkg-shlibdeps and what the program uses at run time.
-expected="fonts-dseg
+expected="ffmpeg
+fonts-dseg
 fonts-ipafont-gothic
 fonts-ipafont-mincho
 freepats
@@ -85,7 +86,7 @@ $(diff <(echo "$expected") <(echo "$names"))"
 # The libraries come with the versions they need.
 grep -qE 'libqt6core6 \(>= 6\.[0-9]' <<<"$depends" || fail "libqt6core6 without a version: $depends"
 recommends=$(dpkg-deb -f "$deb" Recommends)
-[ "$recommends" = "xfonts-shinonome, ffmpeg" ] || fail "Recommends: $recommends"
+[ "$recommends" = "xfonts-shinonome" ] || fail "Recommends: $recommends"
 [ "$(dpkg-deb -f "$deb" Version)" = "$(sed -nE 's/^project\(fareboard VERSION ([0-9.]+).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")" ] \
     || fail "the package's version is not the project's"
 

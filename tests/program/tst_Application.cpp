@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "CommandLine.h"
 #include "MessageBoxRecorder.h"
+#include "WhenModal.h"
 #include "console/frmCtl.h"
 #include "display/ChimeiCtl_P.h"
 #include "display/M_DegitEmNB.h"
@@ -21,7 +22,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -248,8 +248,8 @@ void TestApplication::theDialogOpenedAfterTheLoadShowsTheFile()
     int fontMode = -1, numbering = -1, properties = 0;
     bool bold = false, pluginShown = false;
     Rgb labelColour = 0;
-    QTimer::singleShot(0, [&] {
-        auto *dlg = qobject_cast<frmOption *>(QApplication::activeModalWidget());
+    whenModal([&](QWidget *m) {
+        auto *dlg = qobject_cast<frmOption *>(m);
         QVERIFY(dlg);
         folder = dlg->findChild<QLineEdit *>(QStringLiteral("Text2(0)"))->text();
         fontMode = dlg->findChild<QComboBox *>(QStringLiteral("Combo3"))->currentIndex();

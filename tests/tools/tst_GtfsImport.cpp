@@ -40,6 +40,11 @@ private slots:
     void timetableOfTheTrip_data();
     void timetableOfTheTrip();
     void timetableTargetRefused();
+    void feedTextReachesNoTerminalRaw();
+    void halfWidthNames_data();
+    void halfWidthNames();
+    void routeNumbersTheConsoleCannotKey_data();
+    void routeNumbersTheConsoleCannotKey();
     void largestRouteThatFits();
     void refusesWhatIsNotARegularFile();
 };
@@ -84,6 +89,24 @@ bool sampleFeed(const QString &dir, const QList<Edit> &edits = {})
         writeFile(path, bytes);
     }
     return true;
+}
+
+// A feed of one route R over the stops named (a minute apart), in one zone
+// at 100 yen.
+void smallFeed(const QString &dir, const QStringList &names, const QByteArray &longName = "線")
+{
+    QByteArray stops = "stop_id,stop_name,zone_id\n", times = "trip_id,stop_id,stop_sequence,departure_time\n";
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        stops += "S" + QByteArray::number(i) + ",\"" + names[i].toUtf8() + "\",z\n";
+        times += "T,S" + QByteArray::number(i) + ',' + QByteArray::number(i + 1) + ",08:0" + QByteArray::number(i)
+                 + ":00\n";
+    }
+    writeFile(dir + "/stops.txt", stops);
+    writeFile(dir + "/routes.txt", "route_id,route_short_name,route_long_name\nR,1,\"" + longName + "\"\n");
+    writeFile(dir + "/trips.txt", "route_id,trip_id\nR,T\n");
+    writeFile(dir + "/stop_times.txt", times);
+    writeFile(dir + "/fare_attributes.txt", "fare_id,price\nF,100\n");
+    writeFile(dir + "/fare_rules.txt", "fare_id\nF\n");
 }
 
 // The fare data file as the CSV lines qm3 dump would give.
@@ -241,7 +264,8 @@ void TestGtfsImport::csvAndRouteNumberOutputs()
     QCOMPARE(run({"import-gtfs", kSample, dir.path(), "--route", "R60", "--route-number", "0060"}, out, err), 0);
     QCOMPARE(readFile(dir.filePath("60.qm3")), readFile(dir.filePath("a.qm3")));
     QCOMPARE(run({"import-gtfs", kSample, dir.filePath("a.qm3"), "--route", "R60", "--route-number", "60"}, out, err), 1);
-    QVERIFY2(err.contains("OUT is the folder"), err.constData());
+    QCOMPARE(err, "qm3: " + dir.filePath("a.qm3").toUtf8()
+                      + ": with --route-number, OUT is the folder of the fare data files\n");
     QCOMPARE(run({"import-gtfs", kSample, dir.filePath("a.txt"), "--route", "R60"}, out, err), 2);
     QVERIFY(!QFile::exists(dir.filePath("a.txt")));
 }
@@ -589,6 +613,107 @@ void TestGtfsImport::timetableTargetRefused()
     QCOMPARE(run({"import-gtfs", feed, dir.path(), "--trip", "50_0_01", "--route-number", "50"}, out, err), 0);
     QVERIFY2(err.contains("50tt.csv is left as it was"), err.constData());
     QCOMPARE(readFile(dir.filePath("50tt.csv")), QByteArray("mine\n"));
+}
+
+void TestGtfsImport::feedTextReachesNoTerminalRaw()
+{
+    // A screen clear, a title change (OSC ... BEL), a NUL and a C1 CSI in
+    // the route's name, an escape in a stop's.
+    QTemporaryDir dir;
+    const QString feed = dir.filePath("feed");
+    QVERIFY(QDir().mkdir(feed));
+    smallFeed(feed, {"甲", QString::fromUtf8("乙\x1b[31m"), "丙"},
+              QByteArray("線\x1b[2J\x1b]0;owned\x07", 17) + QByteArray(1, '\0') + "x\xc2\x9b" "1m");
+    QByteArray out, err;
+    QCOMPARE(run({"import-gtfs", feed, "--list"}, out, err), 0);
+    QCOMPARE(out, QByteArray("route R  1  線␛[2J␛]0;owned␇␀x\xef\xbf\xbd" "1m\n"
+                             "  pattern 1: direction (none), 甲 → 丙, 3 stops, 1 trip\n"));
+    QCOMPARE(run({"import-gtfs", feed, dir.filePath("r.qm3"), "--trip", "T"}, out, err), 0);
+    QVERIFY2(out.startsWith("route R  1  線␛[2J␛]0;owned␇␀x"), out.constData());
+    // A bad route in --trip's message, and a stop name in an error.
+    QCOMPARE(run({"import-gtfs", feed, dir.filePath("r.qm3"), "--trip", "T\x1b[2J"}, out, err), 1);
+    QVERIFY2(err.contains("no trip T␛[2J"), err.constData());
+    for (const QByteArray &text : {out, err})
+        for (char c : text)
+            QVERIFY2(uchar(c) >= 0x20 || c == '\n', text.constData());
+    // The fare data file keeps the name as the feed has it.
+    const FareFile f = parseFareFile(readFile(dir.filePath("r.qm3")));
+    QCOMPARE(f.records.at(1).name, QString::fromUtf8("乙\x1b[31m"));
+}
+
+void TestGtfsImport::halfWidthNames_data()
+{
+    QTest::addColumn<bool>("fullWidth");
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QByteArray>("note"); // empty: no note
+
+    const QByteArray asFed = "寿町3丁目,1\nNHK前,2,100\n1号公園入口,3,100,100\nJRアパート前,4,100,100,100\n";
+    QTest::newRow("as the feed has them") << false << asFed
+                                          << QByteArray("qm3: note: 4 stop names hold half-width characters (the "
+                                                        "display gives each a cell of its own; --full-width makes "
+                                                        "letters and digits full-width, as boards print them): "
+                                                        "寿町3丁目, NHK前, 1号公園入口, JRアパート前\n");
+    QTest::newRow("full-width") << true
+                                << QByteArray("寿町３丁目,1\nＮＨＫ前,2,100\n１号公園入口,3,100,100\n"
+                                              "ＪＲアパート前,4,100,100,100\n")
+                                << QByteArray();
+}
+
+void TestGtfsImport::halfWidthNames()
+{
+    QFETCH(bool, fullWidth);
+    QFETCH(QByteArray, csv);
+    QFETCH(QByteArray, note);
+    QTemporaryDir dir;
+    const QString feed = dir.filePath("feed");
+    QVERIFY(QDir().mkdir(feed));
+    smallFeed(feed, {"寿町3丁目", "NHK前", "1号公園入口", "JRアパート前"});
+    QByteArray out, err;
+    QStringList args{"import-gtfs", feed, dir.filePath("r.csv"), "--route", "R"};
+    if (fullWidth)
+        args << "--full-width";
+    QCOMPARE(run(args, out, err), 0);
+    QCOMPARE(readFile(dir.filePath("r.csv")), csv);
+    QCOMPARE(err, note);
+}
+
+void TestGtfsImport::routeNumbersTheConsoleCannotKey_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("note"); // after "qm3: note: PATH: "; empty: none
+
+    QTest::newRow("six digits") << "104300.qm3"
+                                << QByteArray("the console keys route numbers of at most 5 digits, so route "
+                                              "104300 cannot be chosen\n");
+    QTest::newRow("five digits") << "99999.qm3" << QByteArray();
+    QTest::newRow("leading zeros") << "0012.qm3"
+                                   << QByteArray("the board reads route 12 from 12.qm3 (no leading zeros), never "
+                                                 "from this file\n");
+    QTest::newRow("zeros before five digits") << "0099999.qm3"
+                                              << QByteArray("the board reads route 99999 from 99999.qm3");
+    QTest::newRow("route 0") << "0.qm3" << QByteArray();
+    QTest::newRow("not a number") << "route.qm3" << QByteArray();
+    QTest::newRow("the CSV form") << "104300.csv" << QByteArray();
+}
+
+void TestGtfsImport::routeNumbersTheConsoleCannotKey()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, note);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    QByteArray out, err;
+    QCOMPARE(run({"import-gtfs", kSample, path, "--route", "R50"}, out, err), 0);
+    const QByteArray prefix = "qm3: note: " + path.toUtf8() + ": ";
+    QCOMPARE(err.contains(prefix + note), !note.isEmpty());
+    if (note.isEmpty())
+        QVERIFY2(err.isEmpty(), err.constData());
+    // qm3 build notes the same.
+    if (name.endsWith(".qm3")) {
+        writeFile(dir.filePath("in.csv"), "甲,1\n乙,1,100\n");
+        QCOMPARE(run({"build", dir.filePath("in.csv"), path}, out, err), 0);
+        QCOMPARE(err.contains(prefix + note), !note.isEmpty());
+    }
 }
 
 void TestGtfsImport::largestRouteThatFits()

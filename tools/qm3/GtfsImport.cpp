@@ -2,6 +2,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/FileWrite.h"
+#include "platform/FullWidth.h"
 #include "tools/qm3/GtfsCsv.h"
 #include "tools/qm3/Qm3.h"
 #include "tools/qm3/RouteCsv.h"
@@ -673,9 +674,11 @@ Imported importPattern(const Feed &feed, const Pattern &pattern, const int16_t *
 namespace qm3 {
 namespace {
 
+// Feed texts are downloaded data: no control character of theirs reaches
+// the terminal.
 void line(QByteArray &stream, const QString &text)
 {
-    stream.append(text.toUtf8());
+    stream.append(routecsv::withControlPictures(text).toUtf8());
     stream.append('\n');
 }
 
@@ -686,7 +689,27 @@ struct Options {
     int pattern = 0;
     bool missingFareGiven = false;
     int16_t missingFare = -1;
+    bool fullWidth = false;
 };
+
+// Letters and digits full-width, as boards print them (３丁目, ＮＨＫ前);
+// the rest as it is.
+QString fullWidthAlnum(const QString &name)
+{
+    QString out = name;
+    for (QChar &c : out)
+        if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'))
+            c = toFullWidth(QString(c)).front();
+    return out;
+}
+
+// A character of one byte in code page 932: ASCII or half-width katakana.
+bool hasHalfWidth(const QString &name)
+{
+    return std::any_of(name.begin(), name.end(), [](QChar c) {
+        return (c.unicode() >= 0x20 && c.unicode() < 0x7F) || (c.unicode() >= 0xFF61 && c.unicode() <= 0xFF9F);
+    });
+}
 
 // Returns 0 when the arguments are good, else the exit status (2).
 int parseOptions(const QStringList &args, Options &o, QByteArray &err)
@@ -695,7 +718,7 @@ int parseOptions(const QStringList &args, Options &o, QByteArray &err)
         line(err, QStringLiteral("qm3: import-gtfs: ") + why);
         err.append("Usage: qm3 import-gtfs FEED --list [--route ID]\n"
                    "       qm3 import-gtfs FEED OUT (--route ID [--direction D] [--pattern N] | --trip ID)\n"
-                   "           [--route-number N] [--missing-fare=-1]\n"
+                   "           [--route-number N] [--missing-fare=-1] [--full-width]\n"
                    "qm3 --help tells more.\n");
         return 2;
     };
@@ -717,6 +740,8 @@ int parseOptions(const QStringList &args, Options &o, QByteArray &err)
         }
         if (a == QLatin1String("--list")) {
             o.list = true;
+        } else if (a == QLatin1String("--full-width")) {
+            o.fullWidth = true;
         } else if (a == QLatin1String("--route")) {
             o.route = value;
         } else if (a == QLatin1String("--direction")) {
@@ -938,9 +963,16 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
     const gtfs::Pattern *pattern = pick(feed, o, why);
     if (!pattern)
         return fail(why);
-    const gtfs::Imported imp = gtfs::importPattern(feed, *pattern, o.missingFareGiven ? &o.missingFare : nullptr);
+    gtfs::Imported imp = gtfs::importPattern(feed, *pattern, o.missingFareGiven ? &o.missingFare : nullptr);
     if (!imp.error.isEmpty())
         return fail(imp.error);
+    QStringList halfWidth;
+    for (StopRecord &r : imp.records) {
+        if (o.fullWidth)
+            r.name = fullWidthAlnum(r.name);
+        if (hasHalfWidth(r.name) && !halfWidth.contains(r.name))
+            halfWidth << r.name;
+    }
 
     const QByteArray image = asCsv ? routecsv::write(imp.records) : serializeFareFile(imp.records);
     if (image.isEmpty() && !imp.records.empty())
@@ -1011,6 +1043,22 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
         line(err, QStringLiteral("qm3: note: no timetable written: %1%2")
                       .arg(noTimetable, QFileInfo::exists(ttPath)
                                             ? QStringLiteral(" (%1 is left as it was)").arg(ttPath) : QString()));
+    if (const QString note = routeNumberNote(outPath); !note.isEmpty())
+        line(err, QStringLiteral("qm3: note: ") + note);
+    if (!halfWidth.isEmpty()) {
+        constexpr qsizetype kShown = 5;
+        QString names = halfWidth.mid(0, kShown).join(QStringLiteral(", "));
+        if (halfWidth.size() > kShown)
+            names += QStringLiteral(" and %1 more").arg(halfWidth.size() - kShown);
+        line(err, QStringLiteral("qm3: note: %1 half-width characters (the display gives each a cell of its "
+                                 "own%2): %3")
+                      .arg(halfWidth.size() == 1 ? QStringLiteral("1 stop name holds")
+                                                 : QStringLiteral("%1 stop names hold").arg(halfWidth.size()),
+                           o.fullWidth ? QString()
+                                       : QStringLiteral("; --full-width makes letters and digits full-width, "
+                                                        "as boards print them"),
+                           names));
+    }
     if (feed.badTimes)
         line(err, QStringLiteral("qm3: note: %1 in stop_times.txt not in the form H:MM:SS, taken as not given")
                       .arg(feed.badTimes == 1 ? QStringLiteral("1 time") : QStringLiteral("%1 times").arg(feed.badTimes)));
@@ -1036,7 +1084,8 @@ QString importGtfsUsage()
         "          Column n holds the fare from the stop that issued ticket n, by\n"
         "          fare_rules (origin_id and destination_id are zone_ids; a rule\n"
         "          without route_id serves every route) and fare_attributes.price.\n"
-        "          A missing fare is an error; --missing-fare=-1 writes -1 instead.\n");
+        "          A missing fare is an error; --missing-fare=-1 writes -1 instead.\n"
+        "          --full-width writes letters and digits in names full-width (３丁目).\n");
 }
 
 } // namespace qm3
