@@ -153,12 +153,28 @@ QByteArray ruleKey(QByteArrayView route, QByteArrayView origin, QByteArrayView d
     return k;
 }
 
-QString visitKey(const Pattern &p)
+// What makes two trips one pattern, as bytes: route, direction (its length
+// first, so that no direction runs into the stops), then per visit the stop
+// and the two flags.
+QByteArray visitKey(const Pattern &p)
 {
-    QString k = QString::number(p.route) + QLatin1Char('|') + text(p.direction);
-    for (const Visit &v : p.visits)
-        k += QStringLiteral("|%1%2%3").arg(v.stop).arg(v.noPickup ? 'p' : '-').arg(v.noDropOff ? 'd' : '-');
+    QByteArray k;
+    const auto put = [&k](qint32 v) { k.append(reinterpret_cast<const char *>(&v), sizeof v); };
+    k.reserve(qsizetype(8 + p.direction.size() + 5 * p.visits.size()));
+    put(p.route);
+    put(qint32(p.direction.size()));
+    k.append(p.direction);
+    for (const Visit &v : p.visits) {
+        put(v.stop);
+        k.append(char((v.noPickup ? 1 : 0) | (v.noDropOff ? 2 : 0)));
+    }
     return k;
+}
+
+// A key for looking up a field in a hash without copying it.
+QByteArray view(QByteArrayView v)
+{
+    return QByteArray::fromRawData(v.data(), v.size());
 }
 
 bool loadStops(FeedSource &source, Feed &feed, QHash<QByteArray, int> &index, QHash<QByteArray, QString> &nameOf,
@@ -299,12 +315,12 @@ bool loadPatterns(FeedSource &source, Feed &feed, const QHash<QByteArray, int> &
     for (qsizetype r = 0; r < times.table.rows(); ++r) {
         const QByteArrayView trip = times.table.field(r, sc[0]);
         const QByteArrayView stop = times.table.field(r, sc[1]);
-        const auto ti = tripIndex.constFind(trip.toByteArray());
+        const auto ti = tripIndex.constFind(view(trip));
         if (ti == tripIndex.constEnd()) {
             error = times.at(r) + QStringLiteral(": trip_id %1 is not in trips.txt").arg(text(trip));
             return false;
         }
-        const auto si = stopIndex.constFind(stop.toByteArray());
+        const auto si = stopIndex.constFind(view(stop));
         if (si == stopIndex.constEnd()) {
             error = times.at(r) + QStringLiteral(": stop_id %1 is not in stops.txt").arg(text(stop));
             return false;
@@ -338,7 +354,7 @@ bool loadPatterns(FeedSource &source, Feed &feed, const QHash<QByteArray, int> &
         tripList[size_t(*ti)].calls.push_back({seq, Visit{*si, pickup == 1, dropOff == 1}, at});
     }
 
-    QHash<QString, int> byKey;
+    QHash<QByteArray, int> byKey;
     for (TripInfo &t : tripList) {
         if (t.calls.empty())
             continue;
@@ -360,7 +376,7 @@ bool loadPatterns(FeedSource &source, Feed &feed, const QHash<QByteArray, int> &
             p.visits.push_back(c.visit);
             at.push_back(c.time);
         }
-        const QString key = visitKey(p);
+        const QByteArray key = visitKey(p);
         auto it = byKey.find(key);
         if (it == byKey.end()) {
             it = byKey.insert(key, int(feed.patterns.size()));
