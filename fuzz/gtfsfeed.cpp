@@ -6,7 +6,7 @@
 //
 // Besides not crashing: patterns are numbered 1.. per route; an imported
 // pattern has one record per stop, ticket numbers that start at 0 or 1 and
-// rise by one exactly where someone may board, fares only under tickets
+// rise by one exactly where someone may board (never at the last stop), fares only under tickets
 // already issued (never under a stop's own), and a fare data file that reads
 // back to the same records; a refused one says why and has no records. The
 // timetable of the typical trip has a line per stop with times that never go
@@ -35,7 +35,8 @@ void checkImport(const gtfs::Feed &feed, const gtfs::Pattern &p)
     int issued = 0;
     for (qsizetype s = 0; s < n; ++s) {
         const StopRecord &r = imp.records[size_t(s)];
-        const bool boards = !p.visits[size_t(s)].noPickup;
+        // Nobody boards at the last stop, whatever the feed says.
+        const bool boards = !p.visits[size_t(s)].noPickup && s + 1 < n;
         if (boards)
             ++issued;
         REQUIRE(r.ticketNumber == issued);

@@ -12,6 +12,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -171,6 +173,32 @@ QByteArray visitKey(const Pattern &p)
     return k;
 }
 
+// An id a spreadsheet rewrote: a long number in exponent form (7.01E+12) or
+// a date made of a text like 4/1 or 2026-4-1.
+bool damagedId(QByteArrayView v)
+{
+    static const QRegularExpression exponent(QStringLiteral("^[0-9](\\.[0-9]+)?[eE]\\+?[0-9]+$"));
+    static const QRegularExpression date(QStringLiteral(
+        "^([0-9]{4}[/-][0-9]{1,2}[/-][0-9]{1,2}|[0-9]{1,2}/[0-9]{1,2}(/[0-9]{2,4})?|[0-9]{1,2}月[0-9]{1,2}日|"
+        "[0-9]{1,2}-(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)|(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)-[0-9]{2})$"));
+    if (v.isEmpty() || v.size() > 24)
+        return false;
+    const QString t = QString::fromUtf8(v);
+    return exponent.match(t).hasMatch() || date.match(t).hasMatch();
+}
+
+void checkIds(const File &f, qsizetype row, std::initializer_list<std::pair<int, const char *>> cols, Feed &feed)
+{
+    for (const auto &[c, name] : cols) {
+        const QByteArrayView v = f.table.field(row, c);
+        if (!damagedId(v))
+            continue;
+        if (feed.damagedIds.size() < 5)
+            feed.damagedIds << QStringLiteral("%1: %2 %3").arg(f.at(row), QLatin1String(name), text(v));
+        ++feed.damagedIdCount;
+    }
+}
+
 // A key for looking up a field in a hash without copying it.
 QByteArray view(QByteArrayView v)
 {
@@ -202,6 +230,7 @@ bool loadStops(FeedSource &source, Feed &feed, QHash<QByteArray, int> &index, QH
             return false;
         }
         s.zone = f.table.field(r, c[2]).toByteArray();
+        checkIds(f, r, {{c[0], "stop_id"}, {c[2], "zone_id"}}, feed);
         nameOf.insert(s.id, s.name);
         index.insert(s.id, int(feed.stops.size()));
         feed.stops.push_back(std::move(s));
@@ -236,6 +265,7 @@ bool loadRoutes(FeedSource &source, Feed &feed, QString &error)
             QString name;
             utf8(agencies.table.field(r, ac[1]), name);
             agencyName.insert(agencies.table.field(r, ac[0]).toByteArray(), name);
+            checkIds(agencies, r, {{ac[0], "agency_id"}}, feed);
         }
     }
 
@@ -260,6 +290,7 @@ bool loadRoutes(FeedSource &source, Feed &feed, QString &error)
             return false;
         }
         const QByteArray agency = f.table.field(r, c[3]).toByteArray();
+        checkIds(f, r, {{c[0], "route_id"}, {c[3], "agency_id"}}, feed);
         // A feed of one agency may leave agency_id out.
         rt.agency = agencyName.value(agency, agencyName.size() == 1 ? agencyName.begin().value() : text(agency));
         feed.routeIndex.insert(rt.id, int(feed.routes.size()));
@@ -302,6 +333,7 @@ bool loadPatterns(FeedSource &source, Feed &feed, const QHash<QByteArray, int> &
             return false;
         }
         tripIndex.insert(id, int(tripList.size()));
+        checkIds(trips, r, {{tc[1], "trip_id"}, {tc[3], "service_id"}}, feed);
         tripList.push_back({id, *ri, trips.table.field(r, tc[2]).toByteArray(),
                             trips.table.field(r, tc[3]).toByteArray(), {}});
     }
@@ -499,9 +531,37 @@ bool loadFeed(FeedSource &source, bool fares, Feed &feed, QString &error)
     if (!loadStops(source, feed, stopIndex, nameOf, error) || !loadRoutes(source, feed, error)
         || !loadPatterns(source, feed, stopIndex, error) || (fares && !loadFares(source, feed, error)))
         return false;
+    // Days and dates are for --list and the check: files that cannot be read
+    // leave them out.
+    File cal, dates, info;
+    std::vector<int> cc;
+    QString why;
+    if (loadFile(source, QStringLiteral("calendar.txt"), false, cal, why) && cal.present
+        && columns(cal, {"service_id", "monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday",
+                         "start_date", "end_date"}, cc, 0, why)) {
+        for (qsizetype r = 0; r < cal.table.rows(); ++r) {
+            Feed::Service &sv = feed.services[cal.table.field(r, cc[0]).toByteArray()];
+            for (int d = 0; d < 7; ++d)
+                if (cal.table.field(r, cc[size_t(1 + d)]) == QByteArrayView("1"))
+                    sv.days |= 1 << d;
+            sv.start = cal.table.field(r, cc[8]).toByteArray();
+            sv.end = cal.table.field(r, cc[9]).toByteArray();
+        }
+    }
+    if (loadFile(source, QStringLiteral("calendar_dates.txt"), false, dates, why) && dates.present
+        && columns(dates, {"service_id", "exception_type"}, cc, 0, why)) {
+        for (qsizetype r = 0; r < dates.table.rows(); ++r)
+            if (dates.table.field(r, cc[1]) == QByteArrayView("1"))
+                ++feed.services[dates.table.field(r, cc[0]).toByteArray()].addedDates;
+    }
+    if (loadFile(source, QStringLiteral("feed_info.txt"), false, info, why) && info.present && info.table.rows() > 0
+        && columns(info, {"feed_start_date", "feed_end_date"}, cc, 0, why)) {
+        feed.feedStart = info.table.field(0, cc[0]).toByteArray();
+        feed.feedEnd = info.table.field(0, cc[1]).toByteArray();
+    }
+    why.clear();
     // Readings are a help, not a need: a bad file is reported, not fatal.
     File t;
-    QString why;
     if (!loadFile(source, QStringLiteral("translations.txt"), false, t, why))
         feed.translations.problem = why;
     else if (t.present)
@@ -516,6 +576,128 @@ QString kindText(int kind, const QByteArray &routeId)
     const QString scope = kind < 4 ? QStringLiteral("rules of route %1").arg(text(routeId))
                                    : QStringLiteral("rules for every route");
     return scope + QLatin1Char(' ') + QLatin1String(match[kind & 3]);
+}
+
+QStringList feedWarnings(const Feed &feed, const QDate &today)
+{
+    QStringList w;
+    // The dates the feed says it is good for, else those of its services.
+    QByteArray start = feed.feedStart, end = feed.feedEnd;
+    if (start.isEmpty() || end.isEmpty()) {
+        for (const Feed::Service &s : feed.services) {
+            if (!s.start.isEmpty() && (start.isEmpty() || s.start < start))
+                start = s.start;
+            if (!s.end.isEmpty() && (end.isEmpty() || s.end > end))
+                end = s.end;
+        }
+    }
+    const QDate from = QDate::fromString(QString::fromLatin1(start), QStringLiteral("yyyyMMdd"));
+    const QDate to = QDate::fromString(QString::fromLatin1(end), QStringLiteral("yyyyMMdd"));
+    const QString iso = QStringLiteral("yyyy-MM-dd");
+    if (to.isValid() && today > to)
+        w << QStringLiteral("the feed ran until %1 (today is %2): fares and times may have changed since; "
+                            "the operator may publish a newer feed").arg(to.toString(iso), today.toString(iso));
+    else if (from.isValid() && today < from)
+        w << QStringLiteral("the feed starts on %1 (today is %2): until then the operator's current fares "
+                            "may differ").arg(from.toString(iso), today.toString(iso));
+    if (feed.damagedIdCount)
+        w << QStringLiteral("%1 a spreadsheet may have rewritten (a number in exponent form, a date): %2%3; "
+                            "ids are text, keep them as the operator wrote them")
+                 .arg(feed.damagedIdCount == 1 ? QStringLiteral("1 id looks like one")
+                                               : QStringLiteral("%1 ids look like ones").arg(feed.damagedIdCount),
+                      feed.damagedIds.join(QStringLiteral("; ")),
+                      feed.damagedIdCount > feed.damagedIds.size()
+                          ? QStringLiteral(" and %1 more").arg(feed.damagedIdCount - feed.damagedIds.size())
+                          : QString());
+    if (feed.badTimes)
+        w << QStringLiteral("%1 in stop_times.txt not in the form H:MM:SS, taken as not given")
+                 .arg(feed.badTimes == 1 ? QStringLiteral("1 time") : QStringLiteral("%1 times").arg(feed.badTimes));
+    return w;
+}
+
+QStringList patternWarnings(const Feed &feed, const Pattern &pattern)
+{
+    QStringList w;
+    const size_t n = pattern.visits.size();
+    QHash<int, std::vector<size_t>> at;
+    std::vector<int> order;
+    for (size_t s = 0; s < n; ++s) {
+        auto &v = at[pattern.visits[s].stop];
+        if (v.empty())
+            order.push_back(pattern.visits[s].stop);
+        v.push_back(s + 1);
+    }
+    for (int stop : order) {
+        const std::vector<size_t> &v = at[stop];
+        if (v.size() < 2)
+            continue;
+        QStringList places;
+        for (size_t s : v)
+            places << QString::number(s);
+        w << QStringLiteral("%1 is visited %2 times in one trip (stops %3): each visit is a record of its own")
+                 .arg(feed.stops[size_t(stop)].name).arg(v.size()).arg(places.join(QStringLiteral(", ")));
+    }
+    if (n > 1 && !pattern.visits.back().noPickup)
+        w << QStringLiteral("the last stop, %1, has pickup_type 0; it issues no ticket number (nobody boards at "
+                            "the end of a trip to ride on)").arg(feed.stops[size_t(pattern.visits.back().stop)].name);
+    return w;
+}
+
+QString patternTimes(const Feed &feed, const Pattern &pattern)
+{
+    int first = -1, last = -1;
+    for (const std::vector<StopTime> &t : pattern.times) {
+        const int d = t.empty() ? -1 : t.front().departure;
+        if (d < 0)
+            continue;
+        first = first < 0 ? d : std::min(first, d);
+        last = std::max(last, d);
+    }
+    QStringList parts;
+    if (first >= 0) {
+        auto hm = [](int v) { return QStringLiteral("%1:%2").arg(v / 3600, 2, 10, QLatin1Char('0')).arg(v / 60 % 60, 2, 10, QLatin1Char('0')); };
+        parts << (first == last ? QStringLiteral("departs %1").arg(hm(first))
+                                : QStringLiteral("departs %1–%2").arg(hm(first), hm(last)));
+    }
+    int days = 0, dates = 0;
+    bool known = false;
+    QSet<QByteArray> seen;
+    for (const QByteArray &s : pattern.services) {
+        if (seen.contains(s))
+            continue;
+        seen.insert(s);
+        const auto it = feed.services.constFind(s);
+        if (it == feed.services.constEnd())
+            continue;
+        known = true;
+        days |= it->days;
+        dates += it->addedDates;
+    }
+    if (known) {
+        static const char *const name[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+        QStringList runs;
+        for (int d = 0; d < 7;) {
+            if (!(days & (1 << d))) {
+                ++d;
+                continue;
+            }
+            int e = d;
+            while (e + 1 < 7 && (days & (1 << (e + 1))))
+                ++e;
+            if (e - d >= 2)
+                runs << QStringLiteral("%1–%2").arg(QLatin1String(name[d]), QLatin1String(name[e]));
+            else
+                for (int k = d; k <= e; ++k)
+                    runs << QLatin1String(name[k]);
+            d = e + 1;
+        }
+        QString t = days == 0x7F ? QStringLiteral("daily") : runs.join(QStringLiteral(", "));
+        if (dates)
+            t += (t.isEmpty() ? QString() : QStringLiteral(" and ")) + QStringLiteral("%1 more date%2").arg(dates).arg(dates == 1 ? "" : "s");
+        if (!t.isEmpty())
+            parts << t;
+    }
+    return parts.join(QStringLiteral(", "));
 }
 
 int typicalTrip(const Pattern &pattern)
@@ -603,8 +785,10 @@ Imported importPattern(const Feed &feed, const Pattern &pattern, const int16_t *
     // of the stop before it.
     std::vector<int> issuer; // stop index of ticket number t + 1
     std::vector<int16_t> ticket(size_t(n), 0);
+    // Nor at the last stop, whatever its pickup_type: nobody boards at the
+    // end of a trip to ride on.
     for (qsizetype s = 0; s < n; ++s) {
-        if (!pattern.visits[size_t(s)].noPickup)
+        if (!pattern.visits[size_t(s)].noPickup && s + 1 < n)
             issuer.push_back(int(s));
         ticket[size_t(s)] = int16_t(std::min<size_t>(issuer.size(), kMaxTickets + 1));
     }
@@ -860,7 +1044,7 @@ QString routeText(const gtfs::Route &r)
     return t;
 }
 
-int list(const gtfs::Feed &feed, const Options &o, QByteArray &out, QByteArray &err)
+int list(const gtfs::Feed &feed, const QString &fareProblem, const Options &o, QByteArray &out, QByteArray &err)
 {
     bool any = false;
     for (size_t r = 0; r < feed.routes.size(); ++r) {
@@ -874,7 +1058,10 @@ int list(const gtfs::Feed &feed, const Options &o, QByteArray &out, QByteArray &
             if (p.route != int(r))
                 continue;
             hasPattern = true;
-            line(out, QStringLiteral("  pattern %1: %2").arg(p.number).arg(patternText(feed, p)));
+            const QString times = gtfs::patternTimes(feed, p);
+            line(out, QStringLiteral("  pattern %1: %2%3")
+                          .arg(p.number)
+                          .arg(patternText(feed, p), times.isEmpty() ? QString() : QStringLiteral(", ") + times));
         }
         if (!hasPattern)
             line(out, QStringLiteral("  no trips"));
@@ -883,6 +1070,32 @@ int list(const gtfs::Feed &feed, const Options &o, QByteArray &out, QByteArray &
         line(err, o.route.isEmpty() ? QStringLiteral("qm3: %1: the feed has no routes").arg(o.feed)
                                     : QStringLiteral("qm3: %1: no route %2").arg(o.feed, o.route));
         return 1;
+    }
+    // The check of every pattern listed, as its import would report it.
+    QStringList check = gtfs::feedWarnings(feed, QDate::currentDate());
+    if (!fareProblem.isEmpty())
+        check << QStringLiteral("fares cannot be read: ") + fareProblem;
+    for (const gtfs::Pattern &p : feed.patterns) {
+        const gtfs::Route &route = feed.routes[size_t(p.route)];
+        if (!o.route.isEmpty() && QString::fromUtf8(route.id) != o.route)
+            continue;
+        const QString where = QStringLiteral("route %1 pattern %2: ").arg(QString::fromUtf8(route.id)).arg(p.number);
+        if (fareProblem.isEmpty()) {
+            const gtfs::Imported imp = gtfs::importPattern(feed, p, nullptr);
+            if (!imp.error.isEmpty())
+                check << where + imp.error;
+            if (imp.ambiguousPairs)
+                check << where + QStringLiteral("%1 priced twice, taken so that no fare falls")
+                                     .arg(imp.ambiguousPairs == 1 ? QStringLiteral("1 zone pair")
+                                                                  : QStringLiteral("%1 zone pairs").arg(imp.ambiguousPairs));
+        }
+        for (const QString &w : gtfs::patternWarnings(feed, p))
+            check << where + w;
+    }
+    if (!check.isEmpty()) {
+        line(out, QStringLiteral("check:"));
+        for (const QString &c : check)
+            line(out, QStringLiteral("  ") + c);
     }
     return 0;
 }
@@ -1007,14 +1220,19 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
     QString why;
     const std::unique_ptr<gtfs::FeedSource> source = gtfs::FeedSource::open(o.feed, why);
     gtfs::Feed feed;
-    if (!source || !gtfs::loadFeed(*source, !o.list, feed, why)) {
+    QString fareProblem;
+    if (source && o.list && !gtfs::loadFeed(*source, true, feed, fareProblem))
+        why.clear();
+    else
+        fareProblem.clear();
+    if (!source || ((!o.list || !fareProblem.isEmpty()) && !gtfs::loadFeed(*source, !o.list, feed, why))) {
         line(err, QStringLiteral("qm3: ") + why);
         if (!o.list)
             line(err, QStringLiteral("qm3: %1 not written").arg(outPath));
         return 1;
     }
     if (o.list)
-        return list(feed, o, out, err);
+        return list(feed, fareProblem, o, out, err);
 
     auto fail = [&](const QString &message) {
         line(err, QStringLiteral("qm3: ") + message);
@@ -1179,9 +1397,10 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
                                                         "as boards print them"),
                            listed(halfWidth)));
     }
-    if (feed.badTimes)
-        line(err, QStringLiteral("qm3: note: %1 in stop_times.txt not in the form H:MM:SS, taken as not given")
-                      .arg(feed.badTimes == 1 ? QStringLiteral("1 time") : QStringLiteral("%1 times").arg(feed.badTimes)));
+    for (const QString &w : gtfs::patternWarnings(feed, *pattern) + gtfs::feedWarnings(feed, QDate::currentDate()))
+        line(err, QStringLiteral("qm3: note: ") + w);
+    for (const QString &n : checkFareFile(serializeFareFile(imp.records)).notes)
+        line(err, QStringLiteral("qm3: note: ") + n);
     return 0;
 }
 
