@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "panel/PanelFrame.h"
 #include "platform/Version.h"
 #include "route/AutoRunValues.h"
 #include "route/RouteSetting.h"
@@ -46,6 +47,12 @@ QString checkSpeed(const QString &v)
     return QStringLiteral("the speed must be one of %1").arg(speedList());
 }
 
+QString checkScale(const QString &v)
+{
+    PanelZoom zoom;
+    return parseZoom(v, &zoom) ? QString() : QStringLiteral("the scale must be 100 to 400 or fit");
+}
+
 // Qt's own options, which QApplication takes out of the arguments itself.
 #define QT_VALUE(n) CommandLineOption{n, 0, "value", nullptr}
 #define QT_SWITCH(n) CommandLineOption{n, 0, nullptr, nullptr}
@@ -63,6 +70,11 @@ const std::array kOptions{
                       nullptr, "auto"},
     CommandLineOption{"speed", 0, "FACTOR", "Timetable speed factor of the automatic run: 1, 2, 5, 10, 30 or 60.",
                       checkSpeed, "auto"},
+    CommandLineOption{"scale", 0, "PERCENT",
+                      "Show the fare panel at this size: 100 to 400 (%), or fit (as large as its screen allows).",
+                      checkScale},
+    CommandLineOption{"fullscreen", 0, nullptr, "Show the fare panel full screen (F11 and Escape on the panel too)."},
+    CommandLineOption{"on-top", 0, nullptr, "Keep the fare panel above other windows."},
     QT_VALUE("platform"), QT_VALUE("platformpluginpath"), QT_VALUE("platformtheme"), QT_VALUE("plugin"),
     QT_VALUE("qwindowgeometry"), QT_VALUE("geometry"), QT_VALUE("qwindowicon"), QT_VALUE("icon"),
     QT_VALUE("qwindowtitle"), QT_VALUE("title"), QT_VALUE("display"), QT_VALUE("name"), QT_VALUE("style"),
@@ -170,6 +182,18 @@ CommandLine parseCommandLine(const QStringList &arguments)
             return error(QStringLiteral("--%1 needs --%2").arg(QLatin1String(o.name), QLatin1String(o.needs)));
     }
     return c;
+}
+
+PanelView panelView(const CommandLine &line, const ProgramConfig &config)
+{
+    PanelView v;
+    const QString scale = line.isSet(QStringLiteral("scale")) ? line.value(QStringLiteral("scale"))
+                                                              : config.text(QLatin1String(kPanelScaleKey));
+    if (!parseZoom(scale, &v.zoom))
+        v.zoom = PanelZoom{};
+    v.fullScreen = line.isSet(QStringLiteral("fullscreen")) || config.flag(QLatin1String(kPanelFullScreenKey), false);
+    v.onTop = line.isSet(QStringLiteral("on-top")) || config.flag(QLatin1String(kPanelOnTopKey), false);
+    return v;
 }
 
 std::optional<StartRoute> startRoute(const CommandLine &line)
