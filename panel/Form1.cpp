@@ -188,6 +188,9 @@ void Form1::Form_Load(const PanelStartup &startup)
     if (m_fullScreen)
         setWindowState(windowState() | Qt::WindowFullScreen);
     show();
+    // Covering its screen, the panel would hide the console.
+    if (fillsScreen() && ctl)
+        ctl->raise();
 }
 
 M_DegitEmNB *Form1::Degit(int n) const
@@ -521,6 +524,9 @@ void Form1::applyFrame()
     else
         setMask(boardShape());
     update();
+    // Covering its screen, the panel must not hide the console.
+    if (fills && m_console && m_console->isVisible())
+        m_console->raise();
 }
 
 void Form1::layoutControls()
