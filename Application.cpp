@@ -5,15 +5,29 @@
 #include "display/ChimeiCtl_P.h"
 #include "panel/Form1.h"
 #include "panel/PanelSettings.h"
+#include "platform/MessageBox.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
 
+#include <QFileDialog>
 #include <QTimer>
 
-Application::Application()
+namespace {
+
+// Quitting waits this long at most for the recording's file to be completed.
+constexpr int kRecordingFinishMs = 15000;
+
+} // namespace
+
+Application::Application(RecorderServices recorder)
     : m_panel(std::make_unique<Form1>()), m_options(std::make_unique<frmOption>()),
-      m_iniPath(mdlIniIo::settingsPath()), m_config(programConfigPath())
+      m_iniPath(mdlIniIo::settingsPath()), m_config(programConfigPath()),
+      m_frames(std::make_unique<WidgetFrames>(*m_panel)), m_recorder(std::move(recorder))
 {
+    // Told after the recorder's own work is done, never inside it.
+    QObject::connect(&m_recorder, &Recorder::failed, m_panel.get(), [this](const QString &message) {
+        messageBoxes().critical(m_panel.get(), QStringLiteral("録画"), message);
+    }, Qt::QueuedConnection);
     // "OK" in the options dialog applies them to the panel.
     QObject::connect(m_options.get(), &frmOption::optionsAccepted, m_panel.get(), [this] { SetProp(); });
     // The panel's view as the user last chose it, for the next start.
@@ -45,6 +59,8 @@ void Application::start(const CommandLine &line)
     startup.console = [this]() -> QWidget * { return &console(); };
     startup.loadIni = [this] { LoadIni(); };
     m_panel->Form_Load(startup);
+    if (const std::optional<StartRecording> rec = ::startRecording(line))
+        startRecording(rec->file, rec->fps);
     if (const std::optional<StartRoute> route = startRoute(line)) {
         // Once the windows are up and the event loop runs, as if keyed.
         QTimer::singleShot(0, &console(), [this, r = *route] {
@@ -58,6 +74,12 @@ frmCtl &Application::console()
     if (!m_console) {
         m_console = std::make_unique<frmCtl>(*m_panel, *m_options, m_data);
         ShutdownSteps steps = ShutdownSteps::defaults();
+        // The recording ends with everything heard, before the sound goes.
+        steps.closeSoundChannels = [this, close = steps.closeSoundChannels] {
+            m_recorder.stopAndWait(kRecordingFinishMs);
+            if (close)
+                close();
+        };
         steps.saveIni = [this] {
             SaveIni();
             SaveConfig();
@@ -65,6 +87,21 @@ frmCtl &Application::console()
         m_console->setShutdownSteps(std::move(steps));
     }
     return *m_console;
+}
+
+void Application::chooseAndStartRecording()
+{
+    if (m_recorder.isBusy())
+        return;
+    const QString path = QFileDialog::getSaveFileName(m_panel.get(), QStringLiteral("録画を開始"), m_recorder.defaultPath(),
+                                                      QStringLiteral("動画 (*.mp4 *.webm)"));
+    if (!path.isEmpty())
+        startRecording(path);
+}
+
+bool Application::startRecording(const QString &path, int fps)
+{
+    return m_recorder.start(*m_frames, path, fps);
 }
 
 void Application::SetProp()

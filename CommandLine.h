@@ -4,6 +4,7 @@
 // mistyped option work without a display.
 #include "panel/PanelFrame.h"
 #include "settings/ProgramConfig.h"
+#include "record/RecordingPlan.h"
 
 #include <QHash>
 #include <QString>
@@ -69,3 +70,10 @@ struct PanelView {
     bool onTop = false;
 };
 PanelView panelView(const CommandLine &line, const ProgramConfig &config);
+
+// --record, --record-fps: a recording from the start.
+struct StartRecording {
+    QString file;
+    int fps = recording::kDefaultFps;
+};
+std::optional<StartRecording> startRecording(const CommandLine &line);

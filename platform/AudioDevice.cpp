@@ -192,6 +192,11 @@ private:
     std::deque<std::shared_ptr<Job>> m_jobs;
 };
 
+void SDLCALL postMix(void *tap, Uint8 *stream, int bytes)
+{
+    static_cast<MixTap *>(tap)->mixed(stream, bytes);
+}
+
 bool openMixer()
 {
     // SDL would catch SIGINT and SIGTERM for an event queue nobody reads:
@@ -333,11 +338,26 @@ void setDecodeBudget(size_t bytes, int ms)
 }
 } // namespace testing
 
+bool attachMixTap(MixTap &tap)
+{
+    if (!open())
+        return false;
+    Mix_SetPostMix(postMix, &tap); // under the audio lock
+    return true;
+}
+
+void detachMixTap()
+{
+    if (state().open)
+        Mix_SetPostMix(nullptr, nullptr);
+}
+
 void close()
 {
     State &s = state();
     if (!s.open)
         return;
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     s.handlers.clear();
     Mix_ChannelFinished(nullptr);

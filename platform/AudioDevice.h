@@ -33,6 +33,22 @@ int channel(const QByteArray &name);
 // cut off (queued from SDL's audio thread). nullptr removes it.
 void setFinishedHandler(int channel, std::function<void()> fn);
 
+// A listener to the finished mix: every block the mixer puts out, in
+// format(), on SDL's audio thread, after the channels and the speech are
+// mixed (what the device plays). It must return quickly and never block.
+class MixTap {
+public:
+    virtual void mixed(const uint8_t *stream, int bytes) = 0;
+
+protected:
+    ~MixTap() = default;
+};
+
+// One tap at a time. Attaching opens the device (false when it cannot be
+// opened); detaching returns after the tap's last call has ended.
+bool attachMixTap(MixTap &tap);
+void detachMixTap();
+
 // Runs work on the program's one decode thread, which lives as long as the
 // program, and waits for it here: windows paint and timers run, user input
 // is held back. Work runs one piece at a time; on that thread it runs at once.

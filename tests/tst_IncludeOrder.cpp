@@ -14,7 +14,7 @@ namespace {
 
 const std::map<QString, int> kRank = {
     {QStringLiteral("platform"), 0}, {QStringLiteral("ticket"), 1},  {QStringLiteral("reslib"), 2},
-    {QStringLiteral("display"), 3},  {QStringLiteral("settings"), 4}, {QStringLiteral("sound"), 4},
+    {QStringLiteral("display"), 3},  {QStringLiteral("settings"), 4}, {QStringLiteral("sound"), 4},  {QStringLiteral("record"), 4},
     {QStringLiteral("route"), 5},    {QStringLiteral("panel"), 5},    {QStringLiteral("console"), 6},
 };
 constexpr int kProgramRank = 7; // main.cpp, Application.*
