@@ -60,6 +60,7 @@ files)
     zcat "$share/../man/man1/qm3.1.gz" | grep -q '^\.SH MAKING A ROUTE' || fail "qm3(1) has no MAKING A ROUTE"
     zcat "$share/../man/man1/qm3.1.gz" | grep -qF 'import-gtfs  makes a route from a GTFS-JP feed' \
         || fail "qm3(1) lacks the --help text"
+    zcat "$share/../man/man1/fareboard.1.gz" | grep -qF -- '--route NUMBER' || fail "fareboard(1) lacks the --help text"
     ;;
 desktop)
     command -v desktop-file-validate >/dev/null || skip "desktop-file-validate is not installed (desktop-file-utils)"
