@@ -126,12 +126,12 @@ void Application::LoadIni()
     steps.setCtrlDataInfo = [this](const CtrlDataInfo &info) { console().SetCtrlDataInfo(info); };
     steps.setFormInfo = [this](const FormInfo &info) { m_panel->SetFormInfo(info); };
     steps.setProp = [this] { SetProp(); };
-    mdlIniIo::LoadIni(m_iniPath, steps, m_panel.get());
+    m_iniDamaged = mdlIniIo::LoadIni(m_iniPath, steps, m_panel.get()).damaged;
 }
 
 void Application::SaveIni()
 {
-    mdlIniIo::SaveIni(m_iniPath, collect(), m_console.get());
+    mdlIniIo::SaveIni(m_iniPath, collect(), m_console.get(), m_iniDamaged);
 }
 
 void Application::SaveConfig()

@@ -203,13 +203,15 @@ QString chooseVoice(const VoiceSettings &s, const Installation &inst)
 QStringList arguments(const Installation &inst, const VoiceSettings &s, const QString &voice,
                       const QString &waveFile, const QString &textFile)
 {
-    return {QStringLiteral("-x"), inst.dictionary,
-            QStringLiteral("-m"), voice,
-            QStringLiteral("-r"), number(std::clamp(s.speed, kSpeedMin, kSpeedMax)),
-            QStringLiteral("-g"), number(std::clamp(s.volume, kVolumeMin, kVolumeMax)),
-            QStringLiteral("-fm"), number(std::clamp(s.pitch, kPitchMin, kPitchMax)),
-            QStringLiteral("-ow"), waveFile,
-            textFile};
+    QStringList a{QStringLiteral("-x"), inst.dictionary,
+                  QStringLiteral("-m"), voice,
+                  QStringLiteral("-r"), number(std::clamp(s.speed, kSpeedMin, kSpeedMax)),
+                  QStringLiteral("-g"), number(std::clamp(s.volume, kVolumeMin, kVolumeMax)),
+                  QStringLiteral("-fm"), number(std::clamp(s.pitch, kPitchMin, kPitchMax)),
+                  QStringLiteral("-ow"), waveFile};
+    if (!textFile.isEmpty())
+        a << textFile;
+    return a;
 }
 
 QStringList splitPhrases(const QString &text)

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -113,6 +114,18 @@ void loadReadings(const QString &folder)
         qWarning("readings.csv: line %d is not \"written form,reading in kana\"; no reading applies", bad);
 }
 
+// The engine found it cannot speak after all: the group says so and stays off.
+void speechUnusable(const QString &reason)
+{
+    std::fprintf(stderr, "fareboard: speech unavailable: %s\n", qPrintable(reason));
+    TapeState &s = state();
+    s.speechAvailable = false;
+    if (s.group)
+        s.group->setTitle(QStringLiteral("音合使用不可"));
+    setGroupEnabled(false);
+    setButtonsEnabled(false);
+}
+
 } // namespace
 
 void setTapeSeams(TapeSeams seams)
@@ -135,6 +148,8 @@ bool InitSpeech(QGroupBox *group)
     if (osInfo() != QLatin1String("Windows Vista"))
         s.engine = createSpeechEngine();
     s.speechAvailable = s.engine != nullptr;
+    if (s.engine)
+        QObject::connect(s.engine.get(), &SpeechEngine::unusable, s.engine.get(), &speechUnusable);
     if (group)
         group->setTitle(s.speechAvailable ? QStringLiteral("音合使用可") : QStringLiteral("音合使用不可"));
     setGroupEnabled(s.speechAvailable);
