@@ -9,13 +9,18 @@
 #include "CommandLine.h"
 #include "MediaProbe.h"
 #include "MessageBoxRecorder.h"
+#include "WhenModal.h"
 #include "console/frmCtl.h"
 #include "display/M_DegitEmNB.h"
 #include "panel/Form1.h"
 #include "settings/CustomColors.h"
 #include "settings/frmOption.h"
 
+#include <QAction>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QMenu>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +58,16 @@ double distance(const Signature &a, const Signature &b, const Signature *onlyA =
     return d;
 }
 
+// The same picture, up to the encoder's loss: a cell lit or dark differs by
+// about 10, the loss is about 1.
+double worstCell(const Signature &a, const Signature &b)
+{
+    double d = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        d = std::max(d, std::abs(a[i] - b[i]));
+    return d;
+}
+
 int envInt(const char *name, int fallback)
 {
     bool ok = false;
@@ -87,6 +102,7 @@ class TestRecording : public QObject {
     Q_OBJECT
 private slots:
     void aSteppedRideIsRecordedInStep();
+    void theMenuStartsAndStopsARecording();
     void quittingCompletesTheFile();
     void withoutFfmpegTheUserIsToldAndTheBoardRunsOn();
 };
@@ -123,6 +139,7 @@ void TestRecording::aSteppedRideIsRecordedInStep()
     }
     p.app.stopRecording();
     const double seconds = wall.elapsed() / 1000.0;
+    const double mixed = double(recorder.samplesRecorded()) / 44100;
     QVERIFY(done.wait(60000));
     QVERIFY2(p.boxes.errors.isEmpty(), qPrintable(p.boxes.errors.join(u'\n')));
 
@@ -132,7 +149,10 @@ void TestRecording::aSteppedRideIsRecordedInStep()
     QCOMPARE(s.audio, u"aac"_s);
     QCOMPARE(QSize(s.width, s.height), QSize(790, 368)); // 789 × 367 and the padding
     QCOMPARE(s.frameRate, u"30/1"_s);
-    QVERIFY2(qAbs(s.duration - seconds) < 0.5, qPrintable(u"%1 s of %2 s"_s.arg(s.duration).arg(seconds)));
+    // As long as the sound mixed, which is about as long as the ride (SDL's
+    // dummy driver paces itself by sleeping, a little slow on a busy machine).
+    QVERIFY2(qAbs(s.duration - mixed) < 0.1, qPrintable(u"%1 s of %2 s mixed"_s.arg(s.duration).arg(mixed)));
+    QVERIFY2(qAbs(s.duration - seconds) < 0.3 + seconds * 0.05, qPrintable(u"%1 s of %2 s"_s.arg(s.duration).arg(seconds)));
 
     // The chime of each step, from the decoded sound (its two tones join).
     const std::vector<int64_t> chimes = media::onsets(media::decodeAudio(file), 1000, 44100 / 2);
@@ -154,18 +174,15 @@ void TestRecording::aSteppedRideIsRecordedInStep()
         const Signature sig = signature(frame, cells);
         // Compared on the cells the step changes.
         auto near = [&](const Signature &to, size_t k) { return distance(sig, to, &shown[k], &shown[k - 1]); };
-        if (next > 0 && changed[next - 1] + 3 == index) {
-            const size_t k = checked[next - 1];
-            after[next - 1] = near(shown[k], k) / distance(shown[k], shown[k - 1]);
-        }
+        if (next > 0 && changed[next - 1] + 3 == index)
+            after[next - 1] = worstCell(sig, shown[checked[next - 1]]);
         // The stop before is seen first (the lamp test is not it).
         if (next < checked.size()) {
             const size_t k = checked[next];
-            const bool isNew = near(shown[k], k) < near(shown[k - 1], k);
-            if (isNew && seenBefore) {
+            if (seenBefore && near(shown[k], k) < near(shown[k - 1], k)) {
                 changed[next++] = index;
                 seenBefore = false;
-            } else if (!isNew) {
+            } else if (worstCell(sig, shown[k - 1]) < 4) {
                 seenBefore = true;
             }
         }
@@ -180,11 +197,53 @@ void TestRecording::aSteppedRideIsRecordedInStep()
         report += u" %1"_s.arg(off, 0, 'f', 2);
         QVERIFY2(changed[j] >= 0 && std::abs(off) <= 1.0,
                  qPrintable(u"step %1: fares at frame %2, chime at frame %3"_s.arg(checked[j]).arg(changed[j]).arg(chimeFrame)));
-        // The frames after the step show the new stop: far nearer to it than
-        // to the stop before.
-        QVERIFY2(after[j] >= 0 && after[j] < 0.25, qPrintable(QString::number(after[j])));
+        // The frames after the step show the new stop's fares in every cell.
+        QVERIFY2(after[j] >= 0 && after[j] < 4, qPrintable(QString::number(after[j])));
     }
-    qInfo("%d steps over %.0f s; picture minus sound, frames:%s; worst %.2f", steps, seconds, qPrintable(report), worst);
+    qInfo("%d steps over %.1f s (%.1f s of sound mixed); picture minus sound, frames:%s; worst %.2f", steps, seconds,
+          mixed, qPrintable(report), worst);
+}
+
+void TestRecording::theMenuStartsAndStopsARecording()
+{
+    if (!media::toolsThere())
+        QSKIP("ffmpeg and ffprobe are not installed (Debian package ffmpeg)");
+    QTemporaryDir videos;
+    Program p({u"ffmpeg"_s, videos.path()});
+    p.app.start();
+    QMenu *menu = p.app.panel().contextMenu();
+    QAction *start = menu->findChild<QAction *>(u"recordStart"_s);
+    QAction *stop = menu->findChild<QAction *>(u"recordStop"_s);
+    QVERIFY(start && stop);
+    QVERIFY(start->isEnabled());
+    QVERIFY(!stop->isEnabled());
+    const QString file = videos.filePath(u"menu ride.mp4"_s);
+    QString offered;
+    whenModal([&](QWidget *m) {
+        auto *dialog = qobject_cast<QFileDialog *>(m);
+        QVERIFY(dialog);
+        offered = dialog->selectedFiles().value(0);
+        dialog->selectFile(file);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    start->trigger();
+    // The default: fareboard-<date>-<time>.mp4 in the videos folder.
+    QVERIFY2(QRegularExpression(u"^%1/fareboard-\\d{8}-\\d{6}\\.mp4$"_s.arg(QRegularExpression::escape(videos.path())))
+                 .match(offered)
+                 .hasMatch(),
+             qPrintable(offered));
+    QVERIFY(p.app.recorder().isRecording());
+    QVERIFY(!start->isEnabled());
+    QVERIFY(stop->isEnabled());
+    QSignalSpy done(&p.app.recorder(), &Recorder::finished);
+    QTest::qWait(700);
+    stop->trigger();
+    QVERIFY(done.wait(20000));
+    QVERIFY(start->isEnabled());
+    QVERIFY(!stop->isEnabled());
+    const media::Streams s = media::probe(file);
+    QCOMPARE(s.video, u"h264"_s);
+    QCOMPARE(QSize(s.width, s.height), QSize(790, 368));
 }
 
 void TestRecording::quittingCompletesTheFile()
@@ -219,6 +278,9 @@ void TestRecording::withoutFfmpegTheUserIsToldAndTheBoardRunsOn()
     p.app.start(parseCommandLine({u"fareboard"_s, u"--record"_s, file}));
     p.useSamples();
     QVERIFY(!p.app.recorder().available());
+    QAction *start = p.app.panel().contextMenu()->findChild<QAction *>(u"recordStart"_s);
+    QVERIFY(start && !start->isEnabled());
+    QVERIFY2(start->toolTip().contains(u"Debian の ffmpeg パッケージ"), qPrintable(start->toolTip()));
     QTRY_COMPARE(p.boxes.errors.size(), 1);
     QVERIFY2(p.boxes.errors.first().contains(u"Debian の ffmpeg パッケージ"), qPrintable(p.boxes.errors.first()));
     QVERIFY(!QFileInfo::exists(file));
