@@ -1,6 +1,8 @@
 #include "settings/mdlIniIo.h"
 
+#include "model/Board.h"
 #include "platform/FileWrite.h"
+#include "platform/InstalledData.h"
 #include "platform/MessageBox.h"
 #include "platform/RegularFile.h"
 
@@ -63,8 +65,6 @@ struct FieldSetter {
 };
 
 constexpr int kNumberingStyles = 12; // Combo2
-constexpr int kCellEntries = 70;     // Combo4(0..3)
-constexpr int kColumnEntries = 150;  // Combo4(4), Combo1
 constexpr int kFontModes = 5;        // Combo3
 
 void panelPage(Options &to, const Options &from)
@@ -101,15 +101,15 @@ void otherPages(Options &to, const Options &from)
     s.colour(d.unlit, fd.unlit);
     s.colour(d.lit, fd.lit);
     s.check(d.showStopOrder, fd.showStopOrder);
-    s.list(d.stopOrderCell, fd.stopOrderCell, kCellEntries);
+    s.list(d.stopOrderCell, fd.stopOrderCell, kFareCells);
     s.check(d.countFromZero, fd.countFromZero);
     s.check(d.showTicketNumber, fd.showTicketNumber);
-    s.list(d.ticketNumberCell, fd.ticketNumberCell, kCellEntries);
+    s.list(d.ticketNumberCell, fd.ticketNumberCell, kFareCells);
     s.check(d.showRouteNumber, fd.showRouteNumber);
-    s.list(d.routeNumberCell, fd.routeNumberCell, kCellEntries);
+    s.list(d.routeNumberCell, fd.routeNumberCell, kFareCells);
     s.check(d.showDataColumn, fd.showDataColumn);
-    s.list(d.dataColumn, fd.dataColumn, kColumnEntries);
-    s.list(d.dataColumnCell, fd.dataColumnCell, kCellEntries);
+    s.list(d.dataColumn, fd.dataColumn, kDataColumns);
+    s.list(d.dataColumnCell, fd.dataColumnCell, kFareCells);
 
     s.colour(to.chimei.background, from.chimei.background);
     s.colour(to.chimei.text, from.chimei.text);
@@ -125,7 +125,7 @@ void otherPages(Options &to, const Options &from)
     s.option(so.stepAlways, fs.stepAlways, {&so.stepByColumn});
     s.option(so.stepByColumn, fs.stepByColumn, {&so.stepAlways});
     s.text(so.stepSound, fs.stepSound);
-    s.list(so.stepColumn, fs.stepColumn, kColumnEntries);
+    s.list(so.stepColumn, fs.stepColumn, kDataColumns);
     for (size_t i = 0; i < 3; ++i)
         s.text(so.stepSoundFor[i], fs.stepSoundFor[i]);
     s.option(so.preSync, fs.preSync, {&so.preAsync});
@@ -152,7 +152,9 @@ QString settingsPath(const PathFacts &facts)
 {
     const QString name = facts.exeBaseName + QStringLiteral(".in4");
     const QString beside = joined(facts.exeDir, name);
-    if (facts.besideExists || facts.exeDirWritable || facts.configDir.isEmpty())
+    // An installed program's folder (/usr/bin) is no place for settings, even
+    // when it can be written (as root).
+    if (facts.besideExists || (facts.exeDirWritable && !facts.installed) || facts.configDir.isEmpty())
         return beside;
     return joined(facts.configDir, name);
 }
@@ -166,6 +168,7 @@ QString settingsPath()
     const QString beside = joined(f.exeDir, f.exeBaseName + QStringLiteral(".in4"));
     f.besideExists = QFileInfo::exists(beside);
     f.exeDirWritable = QFileInfo(f.exeDir).isWritable();
+    f.installed = !installedDataFolder(f.exeDir).isEmpty();
     return settingsPath(f);
 }
 
