@@ -88,8 +88,7 @@ program)
         command -v setpriv >/dev/null || skip "running as root and setpriv is missing"
         chown nobody "$run/home" "$run/config"
         as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-        # nobody must reach the installed tree.
-        d=$root; while [ "$d" != / ]; do chmod o+x "$d" 2>/dev/null || true; d=$(dirname "$d"); done
+        "${as[@]}" test -x "$bin/fareboard" || skip "nobody cannot reach $bin (a folder on the way is not open to others)"
     fi
     chmod 555 "$run/here"
     before=$(cd "$root" && find . -newer "$root/usr/bin/fareboard" | sort)
