@@ -60,6 +60,16 @@ Application::Application(RecorderServices recorder)
     }, Qt::QueuedConnection);
     // "OK" in the options dialog applies them to the panel.
     QObject::connect(m_options.get(), &frmOption::optionsAccepted, m_panel.get(), [this] { SetProp(); });
+    // The panel's view as the user last chose it, for the next start.
+    QObject::connect(m_panel.get(), &Form1::zoomChanged, m_panel.get(), [this](const PanelZoom &zoom) {
+        m_config.values().setValue(QLatin1String(kPanelScaleKey), zoomText(zoom));
+    });
+    QObject::connect(m_panel.get(), &Form1::fullScreenChanged, m_panel.get(), [this](bool on) {
+        m_config.values().setFlag(QLatin1String(kPanelFullScreenKey), on);
+    });
+    QObject::connect(m_panel.get(), &Form1::onTopChanged, m_panel.get(), [this](bool on) {
+        m_config.values().setFlag(QLatin1String(kPanelOnTopKey), on);
+    });
 }
 
 Application::~Application() = default;
@@ -72,6 +82,8 @@ void Application::start()
 void Application::start(const CommandLine &line)
 {
     m_config.load();
+    const PanelView view = panelView(line, m_config.values());
+    m_panel->setStartView(view.zoom, view.fullScreen, view.onTop);
     PanelStartup startup;
     startup.options = m_options.get();
     startup.console = [this]() -> QWidget * { return &console(); };
