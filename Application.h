@@ -10,6 +10,11 @@
 
 #include <memory>
 
+// The folders to start with. An installed copy started where there is no
+// fare data, with no fare folder set, opens on its installed samples (the
+// settings file then keeps that folder); otherwise the folders stay as set.
+FolderInfo startFolders(const FolderInfo &set, const QString &currentDir, const QString &installedSamples);
+
 struct CommandLine;
 class Form1;
 class frmCtl;

@@ -1,6 +1,7 @@
 #include "settings/mdlIniIo.h"
 
 #include "platform/FileWrite.h"
+#include "platform/InstalledData.h"
 #include "platform/MessageBox.h"
 #include "platform/RegularFile.h"
 
@@ -152,7 +153,9 @@ QString settingsPath(const PathFacts &facts)
 {
     const QString name = facts.exeBaseName + QStringLiteral(".in4");
     const QString beside = joined(facts.exeDir, name);
-    if (facts.besideExists || facts.exeDirWritable || facts.configDir.isEmpty())
+    // An installed program's folder (/usr/bin) is no place for settings, even
+    // when it can be written (as root).
+    if (facts.besideExists || (facts.exeDirWritable && !facts.installed) || facts.configDir.isEmpty())
         return beside;
     return joined(facts.configDir, name);
 }
@@ -166,6 +169,7 @@ QString settingsPath()
     const QString beside = joined(f.exeDir, f.exeBaseName + QStringLiteral(".in4"));
     f.besideExists = QFileInfo::exists(beside);
     f.exeDirWritable = QFileInfo(f.exeDir).isWritable();
+    f.installed = !installedDataFolder(f.exeDir).isEmpty();
     return settingsPath(f);
 }
 

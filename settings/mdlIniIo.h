@@ -23,6 +23,7 @@ struct PathFacts {
     QString configDir;
     bool besideExists = false;
     bool exeDirWritable = true;
+    bool installed = false;     // an installed copy (its data in share/): never beside the program
 };
 QString settingsPath(const PathFacts &facts);
 // The path for this program.

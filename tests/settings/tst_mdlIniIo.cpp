@@ -104,20 +104,25 @@ void TestMdlIniIo::where_data()
 {
     QTest::addColumn<bool>("besideExists");
     QTest::addColumn<bool>("writable");
+    QTest::addColumn<bool>("installed");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("own folder") << false << true << "/opt/fb/fareboard.in4";
-    QTest::newRow("installed copy") << false << false << "/home/u/.config/fareboard/fareboard.in4";
-    QTest::newRow("file beside wins") << true << false << "/opt/fb/fareboard.in4";
-    QTest::newRow("both") << true << true << "/opt/fb/fareboard.in4";
+    QTest::newRow("own folder") << false << true << false << "/opt/fb/fareboard.in4";
+    QTest::newRow("folder not writable") << false << false << false << "/home/u/.config/fareboard/fareboard.in4";
+    QTest::newRow("file beside wins") << true << false << false << "/opt/fb/fareboard.in4";
+    QTest::newRow("both") << true << true << false << "/opt/fb/fareboard.in4";
+    QTest::newRow("installed, folder writable (root)") << false << true << true
+                                                       << "/home/u/.config/fareboard/fareboard.in4";
+    QTest::newRow("installed, file beside wins") << true << true << true << "/opt/fb/fareboard.in4";
 }
 
 void TestMdlIniIo::where()
 {
     QFETCH(bool, besideExists);
     QFETCH(bool, writable);
+    QFETCH(bool, installed);
     QFETCH(QString, expected);
     PathFacts f{QStringLiteral("/opt/fb"), QStringLiteral("fareboard"), QStringLiteral("/home/u/.config/fareboard"),
-                besideExists, writable};
+                besideExists, writable, installed};
     QCOMPARE(settingsPath(f), expected);
     // A folder that ends in its separator gets no second one.
     f.exeDir += QLatin1Char('/');
