@@ -1,5 +1,6 @@
 #include "settings/mdlIniIo.h"
 
+#include "model/Board.h"
 #include "platform/FileWrite.h"
 #include "platform/InstalledData.h"
 #include "platform/MessageBox.h"
@@ -64,8 +65,6 @@ struct FieldSetter {
 };
 
 constexpr int kNumberingStyles = 12; // Combo2
-constexpr int kCellEntries = 70;     // Combo4(0..3)
-constexpr int kColumnEntries = 150;  // Combo4(4), Combo1
 constexpr int kFontModes = 5;        // Combo3
 
 void panelPage(Options &to, const Options &from)
@@ -102,15 +101,15 @@ void otherPages(Options &to, const Options &from)
     s.colour(d.unlit, fd.unlit);
     s.colour(d.lit, fd.lit);
     s.check(d.showStopOrder, fd.showStopOrder);
-    s.list(d.stopOrderCell, fd.stopOrderCell, kCellEntries);
+    s.list(d.stopOrderCell, fd.stopOrderCell, kFareCells);
     s.check(d.countFromZero, fd.countFromZero);
     s.check(d.showTicketNumber, fd.showTicketNumber);
-    s.list(d.ticketNumberCell, fd.ticketNumberCell, kCellEntries);
+    s.list(d.ticketNumberCell, fd.ticketNumberCell, kFareCells);
     s.check(d.showRouteNumber, fd.showRouteNumber);
-    s.list(d.routeNumberCell, fd.routeNumberCell, kCellEntries);
+    s.list(d.routeNumberCell, fd.routeNumberCell, kFareCells);
     s.check(d.showDataColumn, fd.showDataColumn);
-    s.list(d.dataColumn, fd.dataColumn, kColumnEntries);
-    s.list(d.dataColumnCell, fd.dataColumnCell, kCellEntries);
+    s.list(d.dataColumn, fd.dataColumn, kDataColumns);
+    s.list(d.dataColumnCell, fd.dataColumnCell, kFareCells);
 
     s.colour(to.chimei.background, from.chimei.background);
     s.colour(to.chimei.text, from.chimei.text);
@@ -126,7 +125,7 @@ void otherPages(Options &to, const Options &from)
     s.option(so.stepAlways, fs.stepAlways, {&so.stepByColumn});
     s.option(so.stepByColumn, fs.stepByColumn, {&so.stepAlways});
     s.text(so.stepSound, fs.stepSound);
-    s.list(so.stepColumn, fs.stepColumn, kColumnEntries);
+    s.list(so.stepColumn, fs.stepColumn, kDataColumns);
     for (size_t i = 0; i < 3; ++i)
         s.text(so.stepSoundFor[i], fs.stepSoundFor[i]);
     s.option(so.preSync, fs.preSync, {&so.preAsync});
