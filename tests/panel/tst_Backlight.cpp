@@ -94,28 +94,30 @@ void TestBacklight::builtInChangesOnlyTheLabelColour()
 void TestBacklight::userPanelTest_data()
 {
     QTest::addColumn<int>("chosenFor");
-    QTest::addColumn<bool>("individual");
+    QTest::addColumn<int>("automatic");   // Option3(0)
+    QTest::addColumn<int>("individual");  // Option3(1), the one that counts
     QTest::addColumn<int>("index");
     QTest::addColumn<bool>("user");
-    QTest::newRow("OFF user") << 0 << true << 0 << true;
-    QTest::newRow("ON1 user") << 1 << true << 1 << true;
-    QTest::newRow("ON2 user") << 2 << true << 2 << true;
-    QTest::newRow("ON1 user, automatic panels") << 1 << false << 1 << false;
-    QTest::newRow("ON1 user, state ON2") << 1 << true << 2 << false;
-    QTest::newRow("ON2 user, state OFF") << 2 << true << 0 << false;
+    QTest::newRow("OFF user") << 0 << 0 << -1 << 0 << true;
+    QTest::newRow("ON1 user") << 1 << 0 << -1 << 1 << true;
+    QTest::newRow("ON2 user") << 2 << 0 << -1 << 2 << true;
+    QTest::newRow("ON1 user, automatic panels") << 1 << -1 << 0 << 1 << false;
+    // A file may select neither of the pair: not "個別に設定する", so built-in.
+    QTest::newRow("ON1 user, neither of the pair") << 1 << 0 << 0 << 1 << false;
+    QTest::newRow("ON1 user, state ON2") << 1 << 0 << -1 << 2 << false;
+    QTest::newRow("ON2 user, state OFF") << 2 << 0 << -1 << 0 << false;
 }
 
 void TestBacklight::userPanelTest()
 {
     QFETCH(int, chosenFor);
-    QFETCH(bool, individual);
+    QFETCH(int, automatic);
+    QFETCH(int, individual);
     QFETCH(int, index);
     QFETCH(bool, user);
     PanelOptionInfo p = userPanel(chosenFor, QStringLiteral("/u/panel.png"));
-    if (!individual) {
-        p.panelsAutomatic = kSelected;
-        p.panelsIndividual = 0;
-    }
+    p.panelsAutomatic = int16_t(automatic);
+    p.panelsIndividual = int16_t(individual);
     const std::array<QImage, 3> builtIns{solid({4, 4}, Qt::black), solid({4, 4}, Qt::gray), solid({4, 4}, Qt::white)};
     QStringList asked;
     BacklightFiles files;
