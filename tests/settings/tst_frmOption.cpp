@@ -183,6 +183,8 @@ void TestFrmOption::frame()
         QCOMPARE(family, u"IPAPGothic"_s);
     QCOMPARE(r.dlg->font().pointSizeF(), 9.0);
     const Qt::WindowFlags f = r.dlg->windowFlags();
+    // A tool window: it belongs to the console and stays out of the task bar.
+    QCOMPARE(f & Qt::WindowType_Mask, Qt::Tool);
     QVERIFY(!(f & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowMaximizeButtonHint)));
     QCOMPARE(r.dlg->palette().color(QPalette::Window), QColor(192, 192, 192));
