@@ -155,6 +155,15 @@ frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &data, QWidget *pare
     showFrontPage();
     buildKeyboard();
 
+    m_closeHeldRetry = new QTimer(this);
+    m_closeHeldRetry->setInterval(50);
+    connect(m_closeHeldRetry, &QTimer::timeout, this, [this] {
+        if (holdingInput())
+            return;
+        m_closeHeldRetry->stop();
+        close();
+    });
+
     // Load: the panel's caption, the keys' shape, the speech component.
     if (QWidget *w = m_panel.panelWindow())
         w->setWindowTitle(QStringLiteral("ケルナブアプリケーション - 型番:") + exeBaseName());
@@ -617,13 +626,7 @@ void frmCtl::pauseHoldingInput(int ms)
 {
     // Timers and painting go on; clicks and keys wait in the window system's
     // queue and are handled when the pause is over.
-    m_pausing = true;
     waitHoldingInput(ms);
-    m_pausing = false;
-    if (m_closeHeld) {
-        m_closeHeld = false;
-        QTimer::singleShot(0, this, [this] { close(); });
-    }
 }
 
 void frmCtl::DispData(int nIndex)
@@ -780,9 +783,11 @@ void frmCtl::closeEvent(QCloseEvent *event)
         return;
     }
     event->ignore();
-    if (m_pausing) {
-        // Asked again when the pause is over, like any other input.
-        m_closeHeld = true;
+    if (holdingInput()) {
+        // A wait holds input back (the route setting's pause, a synchronous
+        // sound): asked once it is over, as the window system does with a
+        // close it counts as input. The timer runs inside the wait too.
+        m_closeHeldRetry->start();
         return;
     }
     if (messageBoxes().question(this, QStringLiteral("ケルナブアプリの終了確認"),

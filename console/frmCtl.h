@@ -26,6 +26,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QScrollBar;
+class QTimer;
 class QComboBox;
 class SeirikenPreview;
 class TicketPreviewSide;
@@ -144,8 +145,8 @@ private:
     int m_frontPage = 1;
     bool m_speechAvailable = false;
     int m_pauseOverrideMs = -1;
-    bool m_pausing = false;
-    bool m_closeHeld = false;
+    // Runs while a close request waits for the end of a wait that holds input back.
+    QTimer *m_closeHeldRetry = nullptr;
     bool m_shuttingDown = false;
     std::optional<PluginCall> m_lastPluginCall;
     ShutdownSteps m_shutdown;

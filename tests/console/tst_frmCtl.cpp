@@ -6,6 +6,7 @@
 
 #include "panel/FarePanel.h"
 #include "platform/Clock.h"
+#include "platform/HeldInput.h"
 #include "platform/Cp932.h"
 #include "platform/RuntimeError.h"
 #include "console/ConsoleLayout.h"
@@ -108,12 +109,18 @@ public:
         if (command.startsWith(QLatin1String("open \"")))
             opened[command.section(QLatin1Char(' '), -2, -2)] = command.section(QLatin1Char('"'), 1, 1);
         else if (command.startsWith(QLatin1String("play ")))
+        {
             played << QStringLiteral("%1 %2 %3")
                           .arg(alias.mid(exe.size()), QFileInfo(opened.value(alias)).fileName())
                           .arg(command.endsWith(QLatin1String(" wait")) ? 1 : 0);
+            // A synchronous sound of that length, held as the real device holds it.
+            if (command.endsWith(QLatin1String(" wait")) && syncMs > 0)
+                waitHoldingInput(syncMs);
+        }
         return real ? mixerSoundCommands().send(command) : 0;
     }
     bool real = false; // also play them
+    int syncMs = 0;    // how long a synchronous play lasts
     const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     QStringList commands;
     QHash<QString, QString> opened;
@@ -243,6 +250,7 @@ private slots:
     void routeSettingFromKeypad();
     void routeSettingFromLists();
     void pauseKeepsTimersAndHoldsClose();
+    void closeDuringASynchronousSoundIsAskedAfterIt();
     void failedSettingKeepsPanel();
     void steppingStopsAtBothEnds();
     void lateNightShowsFromNextStop();
@@ -665,6 +673,31 @@ void TestFrmCtl::pauseKeepsTimersAndHoldsClose()
     QTRY_COMPARE(rig.boxes.questions.size(), 1);
     QVERIFY(rig.ctl->isVisible()); // answered No
     QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所1"));
+}
+
+void TestFrmCtl::closeDuringASynchronousSoundIsAskedAfterIt()
+{
+    Rig rig;
+    rig.setRoute();
+    Options o = rig.options.options();
+    o.sound.stepSync = kSelected;
+    o.sound.stepAsync = 0;
+    rig.options.setOptions(o);
+    rig.sounds.syncMs = 300;
+    int questionsDuringSound = -1;
+    QTimer::singleShot(100, [&] {
+        rig.ctl->close(); // as a close that the platform does not hold back
+        questionsDuringSound = rig.boxes.questions.size();
+    });
+    rig.boxes.answer = MessageBoxes::Answer::Yes;
+    rig.click(QStringLiteral("Command2(1)"));
+    QCOMPARE(questionsDuringSound, 0);
+    // The step finished first, then the question, once, and the quit.
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所2"));
+    QTRY_COMPARE(rig.boxes.questions.size(), 1);
+    QCOMPARE(rig.log.filter(QStringLiteral("quit")).size(), 1);
+    QTest::qWait(200);
+    QCOMPARE(rig.boxes.questions.size(), 1);
 }
 
 void TestFrmCtl::failedSettingKeepsPanel()
