@@ -5,17 +5,55 @@
 #include "display/ChimeiCtl_P.h"
 #include "panel/Form1.h"
 #include "panel/PanelSettings.h"
+#include "platform/InstalledData.h"
+#include "platform/MessageBox.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QTimer>
 
-Application::Application()
-    : m_panel(std::make_unique<Form1>()), m_options(std::make_unique<frmOption>()),
-      m_iniPath(mdlIniIo::settingsPath()), m_config(programConfigPath())
+namespace {
+
+// Quitting waits this long at most for the recording's file to be completed.
+constexpr int kRecordingFinishMs = 15000;
+
+} // namespace
+
+FolderInfo startFolders(const FolderInfo &set, const QString &currentDir, const QString &installedSamples)
 {
+    if (!set.fareFolder.isEmpty() || installedSamples.isEmpty()
+        || !QDir(currentDir).entryList({QStringLiteral("*.qm3")}, QDir::Files).isEmpty())
+        return set;
+    FolderInfo f = set;
+    f.fareFolder = installedSamples;
+    if (f.announcementFolder.isEmpty())
+        f.announcementFolder = installedSamples;
+    return f;
+}
+
+Application::Application(RecorderServices recorder)
+    : m_panel(std::make_unique<Form1>()), m_options(std::make_unique<frmOption>()),
+      m_iniPath(mdlIniIo::settingsPath()), m_config(programConfigPath()),
+      m_frames(std::make_unique<WidgetFrames>(*m_panel)), m_recorder(std::move(recorder))
+{
+    // Told after the recorder's own work is done, never inside it.
+    QObject::connect(&m_recorder, &Recorder::failed, m_panel.get(), [this](const QString &message) {
+        messageBoxes().critical(m_panel.get(), QStringLiteral("録画"), message);
+    }, Qt::QueuedConnection);
     // "OK" in the options dialog applies them to the panel.
     QObject::connect(m_options.get(), &frmOption::optionsAccepted, m_panel.get(), [this] { SetProp(); });
+    // The panel's view as the user last chose it, for the next start.
+    QObject::connect(m_panel.get(), &Form1::zoomChanged, m_panel.get(), [this](const PanelZoom &zoom) {
+        m_config.values().setValue(QLatin1String(kPanelScaleKey), zoomText(zoom));
+    });
+    QObject::connect(m_panel.get(), &Form1::fullScreenChanged, m_panel.get(), [this](bool on) {
+        m_config.values().setFlag(QLatin1String(kPanelFullScreenKey), on);
+    });
+    QObject::connect(m_panel.get(), &Form1::onTopChanged, m_panel.get(), [this](bool on) {
+        m_config.values().setFlag(QLatin1String(kPanelOnTopKey), on);
+    });
 }
 
 Application::~Application() = default;
@@ -28,11 +66,23 @@ void Application::start()
 void Application::start(const CommandLine &line)
 {
     m_config.load();
+    const PanelView view = panelView(line, m_config.values());
+    m_panel->setStartView(view.zoom, view.fullScreen, view.onTop);
     PanelStartup startup;
     startup.options = m_options.get();
     startup.console = [this]() -> QWidget * { return &console(); };
-    startup.loadIni = [this] { LoadIni(); };
+    startup.loadIni = [this] {
+        LoadIni();
+        const QString data = installedDataFolder();
+        Options o = m_options->options();
+        o.folder = startFolders(o.folder, QDir::currentPath(),
+                                data.isEmpty() ? QString() : data + QStringLiteral("/samples"));
+        if (!(o.folder == m_options->options().folder))
+            m_options->setOptions(o);
+    };
     m_panel->Form_Load(startup);
+    if (const std::optional<StartRecording> rec = ::startRecording(line))
+        startRecording(rec->file, rec->fps);
     if (const std::optional<StartRoute> route = startRoute(line)) {
         // Once the windows are up and the event loop runs, as if keyed.
         QTimer::singleShot(0, &console(), [this, r = *route] {
@@ -46,6 +96,12 @@ frmCtl &Application::console()
     if (!m_console) {
         m_console = std::make_unique<frmCtl>(*m_panel, *m_options, m_data);
         ShutdownSteps steps = ShutdownSteps::defaults();
+        // The recording ends with everything heard, before the sound goes.
+        steps.closeSoundChannels = [this, close = steps.closeSoundChannels] {
+            m_recorder.stopAndWait(kRecordingFinishMs);
+            if (close)
+                close();
+        };
         steps.saveIni = [this] {
             SaveIni();
             SaveConfig();
@@ -53,6 +109,21 @@ frmCtl &Application::console()
         m_console->setShutdownSteps(std::move(steps));
     }
     return *m_console;
+}
+
+void Application::chooseAndStartRecording()
+{
+    if (m_recorder.isBusy())
+        return;
+    const QString path = QFileDialog::getSaveFileName(m_panel.get(), QStringLiteral("録画を開始"), m_recorder.defaultPath(),
+                                                      QStringLiteral("動画 (*.mp4 *.webm)"));
+    if (!path.isEmpty())
+        startRecording(path);
+}
+
+bool Application::startRecording(const QString &path, int fps)
+{
+    return m_recorder.start(*m_frames, path, fps);
 }
 
 void Application::SetProp()
@@ -89,12 +160,12 @@ void Application::LoadIni()
     steps.setCtrlDataInfo = [this](const CtrlDataInfo &info) { console().SetCtrlDataInfo(info); };
     steps.setFormInfo = [this](const FormInfo &info) { m_panel->SetFormInfo(info); };
     steps.setProp = [this] { SetProp(); };
-    mdlIniIo::LoadIni(m_iniPath, steps, m_panel.get());
+    m_iniDamaged = mdlIniIo::LoadIni(m_iniPath, steps, m_panel.get()).damaged;
 }
 
 void Application::SaveIni()
 {
-    mdlIniIo::SaveIni(m_iniPath, collect(), m_console.get());
+    mdlIniIo::SaveIni(m_iniPath, collect(), m_console.get(), m_iniDamaged);
 }
 
 void Application::SaveConfig()

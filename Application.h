@@ -1,6 +1,7 @@
 #pragma once
 // The running system: the three windows made and started in their order, and
 // the settings file read at start-up and written at quit.
+#include "record/Recorder.h"
 #include "route/DataIo.h"
 #include "settings/ProgramConfig.h"
 #include "settings/SettingsFile.h"
@@ -9,6 +10,11 @@
 
 #include <memory>
 
+// The folders to start with. An installed copy started where there is no
+// fare data, with no fare folder set, opens on its installed samples (the
+// settings file then keeps that folder); otherwise the folders stay as set.
+FolderInfo startFolders(const FolderInfo &set, const QString &currentDir, const QString &installedSamples);
+
 struct CommandLine;
 class Form1;
 class frmCtl;
@@ -16,7 +22,9 @@ class frmOption;
 
 class Application {
 public:
-    Application();
+    // The recorder's encoder is found through `recorder` (tests point it at
+    // a program that is not there).
+    explicit Application(RecorderServices recorder = {});
     ~Application();
     // The fare panel's load step, which starts everything and shows the
     // windows; then what the command line asks for (a route, the automatic run).
@@ -45,6 +53,14 @@ public:
     // Every part's values into the configuration file, which is then written.
     void SaveConfig();
 
+    // Recording the panel with its sound: 録画を開始 asks for the file
+    // (the default name in the videos folder), then records until 録画を停止
+    // or the quit. A failure is told in a box; the board goes on.
+    Recorder &recorder() { return m_recorder; }
+    void chooseAndStartRecording();
+    bool startRecording(const QString &path, int fps = recording::kDefaultFps);
+    void stopRecording() { m_recorder.stop(); }
+
 private:
     // Every window's state as the settings items (Get...Info).
     SettingsFile collect();
@@ -54,5 +70,9 @@ private:
     std::unique_ptr<frmOption> m_options;
     std::unique_ptr<frmCtl> m_console;
     QString m_iniPath;
+    bool m_iniDamaged = false; // the file did not load cleanly: kept as .bad at the save
     ProgramConfigFile m_config;
+    // After the panel: ended (and its file completed) before the panel goes.
+    std::unique_ptr<FrameSource> m_frames;
+    Recorder m_recorder;
 };

@@ -1,6 +1,8 @@
 #include "CommandLine.h"
 
+#include "panel/PanelFrame.h"
 #include "platform/Version.h"
+#include "record/RecordingPlan.h"
 #include "route/AutoRunValues.h"
 #include "route/RouteSetting.h"
 
@@ -46,6 +48,26 @@ QString checkSpeed(const QString &v)
     return QStringLiteral("the speed must be one of %1").arg(speedList());
 }
 
+QString checkScale(const QString &v)
+{
+    PanelZoom zoom;
+    return parseZoom(v, &zoom) ? QString() : QStringLiteral("the scale must be 100 to 400 or fit");
+}
+
+QString checkRecordFile(const QString &v)
+{
+    return v.isEmpty() ? QStringLiteral("the recording needs a file name") : QString();
+}
+
+QString checkRecordFps(const QString &v)
+{
+    bool ok = false;
+    const int fps = v.toInt(&ok);
+    if (ok && fps >= recording::kMinFps && fps <= recording::kMaxFps)
+        return {};
+    return QStringLiteral("the frame rate must be %1 to %2").arg(recording::kMinFps).arg(recording::kMaxFps);
+}
+
 // Qt's own options, which QApplication takes out of the arguments itself.
 #define QT_VALUE(n) CommandLineOption{n, 0, "value", nullptr}
 #define QT_SWITCH(n) CommandLineOption{n, 0, nullptr, nullptr}
@@ -63,6 +85,17 @@ const std::array kOptions{
                       nullptr, "auto"},
     CommandLineOption{"speed", 0, "FACTOR", "Timetable speed factor of the automatic run: 1, 2, 5, 10, 30 or 60.",
                       checkSpeed, "auto"},
+    CommandLineOption{"scale", 0, "PERCENT",
+                      "Show the fare panel at this size: 100 to 400 (%), or fit (as large as its screen allows).",
+                      checkScale},
+    CommandLineOption{"fullscreen", 0, nullptr, "Show the fare panel full screen (F11 and Escape on the panel too)."},
+    CommandLineOption{"on-top", 0, nullptr, "Keep the fare panel above other windows."},
+    CommandLineOption{"record", 0, "FILE",
+                      "Record the panel and its sound into FILE from the start until 録画を停止 or the quit "
+                      "(.webm: VP9 in WebM, else H.264 in MP4; needs ffmpeg).",
+                      checkRecordFile},
+    CommandLineOption{"record-fps", 0, "N", "Frame rate of --record, 1 to 120 (default 30).", checkRecordFps,
+                      "record"},
     QT_VALUE("platform"), QT_VALUE("platformpluginpath"), QT_VALUE("platformtheme"), QT_VALUE("plugin"),
     QT_VALUE("qwindowgeometry"), QT_VALUE("geometry"), QT_VALUE("qwindowicon"), QT_VALUE("icon"),
     QT_VALUE("qwindowtitle"), QT_VALUE("title"), QT_VALUE("display"), QT_VALUE("name"), QT_VALUE("style"),
@@ -170,6 +203,29 @@ CommandLine parseCommandLine(const QStringList &arguments)
             return error(QStringLiteral("--%1 needs --%2").arg(QLatin1String(o.name), QLatin1String(o.needs)));
     }
     return c;
+}
+
+PanelView panelView(const CommandLine &line, const ProgramConfig &config)
+{
+    PanelView v;
+    const QString scale = line.isSet(QStringLiteral("scale")) ? line.value(QStringLiteral("scale"))
+                                                              : config.text(QLatin1String(kPanelScaleKey));
+    if (!parseZoom(scale, &v.zoom))
+        v.zoom = PanelZoom{};
+    v.fullScreen = line.isSet(QStringLiteral("fullscreen")) || config.flag(QLatin1String(kPanelFullScreenKey), false);
+    v.onTop = line.isSet(QStringLiteral("on-top")) || config.flag(QLatin1String(kPanelOnTopKey), false);
+    return v;
+}
+
+std::optional<StartRecording> startRecording(const CommandLine &line)
+{
+    if (!line.isSet(QStringLiteral("record")))
+        return std::nullopt;
+    StartRecording r;
+    r.file = line.value(QStringLiteral("record"));
+    if (line.isSet(QStringLiteral("record-fps")))
+        r.fps = line.value(QStringLiteral("record-fps")).toInt();
+    return r;
 }
 
 std::optional<StartRoute> startRoute(const CommandLine &line)

@@ -131,8 +131,8 @@ private:
 
 } // namespace
 
-frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &data, QWidget *parent)
-    : QWidget(parent), m_panel(panel), m_options(options), m_data(data),
+frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, QWidget *parent)
+    : QWidget(parent), m_panel(panel), m_options(options), m_data(stopTable),
       m_shutdown(ShutdownSteps::defaults())
 {
     setObjectName(kWindow);
@@ -596,7 +596,7 @@ bool frmCtl::runRouteSetting(const RouteEntry &entry)
     PlaySoundFile(options.sound.routeSetSound, QStringLiteral("S1"), false, 0);
     // The number entered is kept also when the file is refused.
     m_data.route.routeText = entry.routeText;
-    LoadTapeData(withTrailingSeparator(options.folder.announcementFolder), entry.routeText);
+    LoadTapeData(options.folder.announcementFolder, entry.routeText);
 
     const RouteLoad load = loadRoute(options.folder.fareFolder, entry);
     if (!load.accepted()) {

@@ -49,7 +49,7 @@ struct ShutdownSteps {
 class frmCtl : public QWidget {
     Q_OBJECT
 public:
-    frmCtl(FarePanel &panel, frmOption &options, DataIo &data, QWidget *parent = nullptr);
+    frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, QWidget *parent = nullptr);
     ~frmCtl() override;
 
     // Shows StopTable row nIndex (1..301) on the panel.

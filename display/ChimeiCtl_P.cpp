@@ -3,13 +3,16 @@
 #include "platform/WindowShape.h"
 
 #include <QElapsedTimer>
+#include <cmath>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QScreen>
 
 // A picture with a retained image: what is drawn stays in the image and is
-// shown at every repaint.
+// shown at every repaint. Its place, size and image are in design pixels;
+// at a scale other than 1 the window is that times the scale and each lit
+// pixel of the image is drawn as a dot at the scale.
 class ChimeiPicture : public QWidget {
 public:
     explicit ChimeiPicture(QWidget *parent) : QWidget(parent)
@@ -26,8 +29,8 @@ public:
     // Clears the image to the background, at the picture's size.
     void clear()
     {
-        if (image.size() != size())
-            image = QImage(size(), QImage::Format_RGB32);
+        if (image.size() != m_size)
+            image = QImage(m_size, QImage::Format_RGB32);
         image.fill(toQColor(back));
         update();
     }
@@ -35,7 +38,8 @@ public:
     // follows here and not there.
     void setSize(int w, int h)
     {
-        resize(w, h);
+        m_size = QSize(w, h);
+        place();
         clear();
     }
     void setBack(Rgb color)
@@ -43,24 +47,93 @@ public:
         back = color;
         clear();
     }
+    void moveTo(int x, int y)
+    {
+        if (m_at == QPoint(x, y))
+            return;
+        m_at = QPoint(x, y);
+        place();
+    }
+    void setScale(qreal scale)
+    {
+        m_scale = scale;
+        place();
+        update();
+    }
+    int left() const { return m_at.x(); }
+    int top() const { return m_at.y(); }
+    int designHeight() const { return m_size.height(); }
 
 protected:
     void paintEvent(QPaintEvent *e) override
     {
         QPainter p(this);
-        if (!image.rect().contains(e->rect()))
-            p.fillRect(e->rect(), toQColor(back));
-        drawImageInBands(p, e->region(), image);
+        if (m_scale == 1.0) {
+            if (!image.rect().contains(e->rect()))
+                p.fillRect(e->rect(), toQColor(back));
+            drawImageInBands(p, e->region(), image);
+            return;
+        }
+        p.fillRect(e->rect(), toQColor(back));
+        paintDots(p, e->rect());
     }
+
+private:
+    void place()
+    {
+        if (m_scale == 1.0) {
+            setGeometry(QRect(m_at, m_size));
+            return;
+        }
+        setGeometry(scaledEdges(m_at.x(), m_at.y(), m_size.width(), m_size.height()));
+    }
+    QRect scaledEdges(int x, int y, int w, int h) const
+    {
+        const int l = qRound(x * m_scale), t = qRound(y * m_scale);
+        return QRect(l, t, qRound((x + w) * m_scale) - l, qRound((y + h) * m_scale) - t);
+    }
+    // Each pixel of the image that is not the background is one dot: a
+    // square on the whole pixels its design pixel covers, round from three
+    // pixels across, where a square would look like a tile.
+    void paintDots(QPainter &p, const QRect &area)
+    {
+        const QRgb backRgb = toQColor(back).rgb();
+        const int x0 = std::max(0, int(std::floor(area.left() / m_scale)));
+        const int y0 = std::max(0, int(std::floor(area.top() / m_scale)));
+        const int x1 = std::min(image.width() - 1, int(std::ceil((area.right() + 1) / m_scale)));
+        const int y1 = std::min(image.height() - 1, int(std::ceil((area.bottom() + 1) / m_scale)));
+        const bool round = m_scale >= 3.0;
+        p.setRenderHint(QPainter::Antialiasing, round);
+        p.setPen(Qt::NoPen);
+        for (int y = y0; y <= y1; ++y) {
+            const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            for (int x = x0; x <= x1; ++x) {
+                if (line[x] == backRgb)
+                    continue;
+                const QRect dot = scaledEdges(x, y, 1, 1);
+                if (round) {
+                    p.setBrush(QColor::fromRgb(line[x]));
+                    p.drawEllipse(dot);
+                } else {
+                    p.fillRect(dot, QColor::fromRgb(line[x]));
+                }
+            }
+        }
+    }
+
+    QPoint m_at;
+    QSize m_size;
+    qreal m_scale = 1.0;
 };
 
 namespace {
 
 // Rounded outline of the control: (0, 0)-(41, 193) with 4 x 4 corners, the
-// corner pixels cut off.
-QRegion roundedShape()
+// corner pixels cut off; at a scale, the same outline times the scale.
+QRegion roundedShape(qreal scale = 1.0)
 {
-    return roundedRectRegion(QSize(41, 193), 4, 4);
+    const int corner = qRound(4 * scale);
+    return roundedRectRegion(QSize(qRound(41 * scale), qRound(193 * scale)), corner, corner);
 }
 
 } // namespace
@@ -73,10 +146,10 @@ ChimeiCtl_P::ChimeiCtl_P(QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_viewport->setObjectName(QStringLiteral("Picture2"));
     m_canvas->setObjectName(QStringLiteral("Picture1"));
-    resize(41, 192);
-    m_viewport->move(-2, 0);
+    resize(kWidth, kHeight);
+    m_viewport->moveTo(-2, 0);
     m_viewport->setSize(43, 194);
-    m_canvas->move(6, 0);
+    m_canvas->moveTo(6, 0);
     m_canvas->setSize(kChimeiCanvasWidth, kChimeiStandingHeight);
     m_canvas->setBack(kNewBackColor);
     m_canvas->fore = kNewForeColor;
@@ -272,7 +345,17 @@ const QImage &ChimeiCtl_P::canvasImage() const
 
 int ChimeiCtl_P::canvasTop() const
 {
-    return m_canvas->y();
+    return m_canvas->top();
+}
+
+void ChimeiCtl_P::setDrawScale(qreal scale)
+{
+    m_scale = scale > 0 ? scale : 1.0;
+    resize(qRound(kWidth * m_scale), qRound(kHeight * m_scale));
+    m_viewport->setScale(m_scale);
+    m_canvas->setScale(m_scale);
+    setMask(roundedShape(m_scale));
+    update();
 }
 
 QWidget *ChimeiCtl_P::viewport() const
@@ -305,14 +388,14 @@ void ChimeiCtl_P::SetChimei(const QString &strText)
     if (strText.isEmpty()) {
         // A running scroll goes on behind the blank canvas (the flag is left
         // alone) until the next non-empty text.
-        m_canvas->move(m_canvas->x(), 0);
+        m_canvas->moveTo(m_canvas->left(), 0);
         return;
     }
     const ChimeiText shown = chimeiText(strText);
     const ChimeiLayout layout = chimeiLayout(shown.cells);
-    if (m_canvas->height() != layout.canvasHeight)
+    if (m_canvas->designHeight() != layout.canvasHeight)
         m_canvas->setSize(kChimeiCanvasWidth, layout.canvasHeight);
-    m_canvas->move(m_canvas->x(), layout.scrolls ? m_viewport->height() : 0);
+    m_canvas->moveTo(m_canvas->left(), layout.scrolls ? m_viewport->designHeight() : 0);
     for (const ChimeiUnit &unit : shown.units)
         DrawDot16(unit.x, unit.y, unit.text);
 
@@ -323,7 +406,7 @@ void ChimeiCtl_P::SetChimei(const QString &strText)
     if (layout.scrolls) {
         m_scrollStop = 0;
         const qint64 now = elapsed();
-        m_scroll.start(now, m_viewport->height(), m_scrollStartWait);
+        m_scroll.start(now, m_viewport->designHeight(), m_scrollStartWait);
         m_canvas->update();
         m_viewport->update();
         schedule(now);
@@ -338,13 +421,13 @@ void ChimeiCtl_P::catchUp(qint64 now)
         return;
     if (m_scrollStop == -1) {
         m_scroll.stop();
-        m_canvas->move(m_canvas->x(), 0);
+        m_canvas->moveTo(m_canvas->left(), 0);
         return;
     }
     int16_t speed = m_speed;
-    m_scroll.advance(now, speed, m_scrollStartWait, m_viewport->height(), m_canvas->height());
+    m_scroll.advance(now, speed, m_scrollStartWait, m_viewport->designHeight(), m_canvas->designHeight());
     m_speed = speed; // a Speed of 0 becomes 1 when the name first moves
-    m_canvas->move(m_canvas->x(), m_scroll.top());
+    m_canvas->moveTo(m_canvas->left(), m_scroll.top());
 }
 
 void ChimeiCtl_P::schedule(qint64 now)

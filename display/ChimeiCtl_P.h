@@ -74,6 +74,13 @@ public:
     bool FontBold() const;
     void setFontBold(bool bold);
 
+    // The panel shown larger: the control, its pictures and every dot are
+    // the design geometry times this (a dot of 1 pixel on the 2-pixel pitch
+    // becomes a dot of the scale on twice the scale); the dot pattern, the
+    // layout and the scroll stay in design pixels. Not a stored property.
+    void setDrawScale(qreal scale);
+    qreal drawScale() const { return m_scale; }
+
     // Stored properties by name. A missing one takes its default; one equal to
     // its default is not written.
     void ReadProperties(const QVariantMap &bag);
@@ -85,7 +92,7 @@ public:
     void setDotRaster(std::shared_ptr<const DotRaster16> raster); // null: defaultDotRaster()
     const DotRaster16 &dotRaster() const;
 
-    // What the display holds, for the panel and for tests.
+    // What the display holds, for the panel and for tests, in design pixels.
     const QImage &canvasImage() const;
     int canvasTop() const;
     int16_t scrollStopFlag() const { return m_scrollStop; }
@@ -107,6 +114,8 @@ private:
     qint64 frameMs() const;
     qint64 elapsed() const;
 
+    static constexpr int kWidth = 41, kHeight = 192; // design size
+    qreal m_scale = 1.0;
     ChimeiPicture *m_viewport;  // Picture2
     ChimeiPicture *m_canvas;    // Picture1
     Rgb m_controlBack = kNewBackColor;

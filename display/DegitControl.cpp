@@ -134,6 +134,12 @@ void DegitControl::ResetDegit(bool nMode)
     setFillZero(fillZero);
 }
 
+void DegitControl::setDrawScale(qreal scale)
+{
+    m_scale = scale > 0 ? scale : 1.0;
+    drawDegit();
+}
+
 void DegitControl::setUserSet(bool userSet)
 {
     m_userSet = userSet;

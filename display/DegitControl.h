@@ -69,6 +69,11 @@ public:
     QString drawnText() const { return m_drawnText; }
     int redrawCount() const { return m_redrawCount; }
 
+    // The panel shown larger: the control's size is its design size times
+    // this, and it draws for that size. Not a stored property. Redraws.
+    virtual void setDrawScale(qreal scale);
+    qreal drawScale() const { return m_scale; }
+
     DegitRules rules() const { return {m_zeroMode, m_fillZero, m_shift, m_keta}; }
     DegitLook look() const;
 
@@ -107,6 +112,7 @@ protected:
     int16_t m_degitStyle = 0;
     QVariant m_value = QVariant::fromValue<int16_t>(0);
     bool m_userSet = true;
+    qreal m_scale = 1.0;
 
 private:
     // Draws the last redraw's picture if it has not been drawn yet.

@@ -134,34 +134,46 @@ RecordedCell recordedCell(const DegitLook &look, int keta, const QString &litTex
 
 } // namespace
 
+QSize degitDesignClient(QSize client, qreal scale)
+{
+    if (scale == 1.0 || scale <= 0)
+        return client;
+    return QSize(qRound(client.width() / scale), qRound(client.height() / scale));
+}
+
 void drawDegitCell(QImage &image, QSize client, const DegitLook &look, int keta,
-                   const QString &litText)
+                   const QString &litText, qreal scale)
 {
     prepare(image, client, look.backColor);
     if (keta <= 0 || client.isEmpty())
         return;
 
     RecordedCell cell = recordedCell(look, keta, litText);
-    // Right and bottom inclusive: the picture covers width × (bottom + 1) pixels.
-    const QRectF target(0, 0, client.width(), degitPlayBottom(client.height()) + 1);
+    // Right and bottom inclusive: the picture covers width × (bottom + 1)
+    // pixels of the design client.
+    const QSize design = degitDesignClient(client, scale);
+    const QRectF target(0, 0, design.width(), degitPlayBottom(design.height()) + 1);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
+    if (scale != 1.0 && scale > 0)
+        p.scale(scale, scale);
     p.scale(target.width() / cell.frame.width(), target.height() / cell.frame.height());
     p.drawPicture(0, 0, cell.picture);
 }
 
-QImage degitCellImage(QSize client, const DegitLook &look, int keta, const QString &litText)
+QImage degitCellImage(QSize client, const DegitLook &look, int keta, const QString &litText,
+                      qreal scale)
 {
     static QHash<QString, QImage> drawn;
     constexpr qsizetype kKept = 256;
-    const QString key = QStringLiteral("%1x%2/%3/%4/%5/%6/%7/").arg(client.width()).arg(client.height())
+    const QString key = QStringLiteral("%1x%2@%8/%3/%4/%5/%6/%7/").arg(client.width()).arg(client.height())
                             .arg(look.backColor).arg(look.baseForeColor).arg(look.degitForeColor)
-                            .arg(look.degitStyle).arg(keta) + litText;
+                            .arg(look.degitStyle).arg(keta).arg(scale) + litText;
     auto it = drawn.constFind(key);
     if (it == drawn.constEnd()) {
         QImage image(client.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-        drawDegitCell(image, client, look, keta, litText);
+        drawDegitCell(image, client, look, keta, litText, scale);
         if (drawn.size() >= kKept)
             drawn.clear();
         it = drawn.insert(key, image);
@@ -212,18 +224,21 @@ DegitCompactFont degitCompactFont(int degitStyle, int degitSize, bool bold, int 
 }
 
 void drawCompactDegit(QImage &image, QSize client, const DegitLook &look, int degitSize,
-                      bool bold, int keta, const QString &litText)
+                      bool bold, int keta, const QString &litText, qreal scale)
 {
     prepare(image, client, look.backColor);
     if (client.isEmpty())
         return;
+    const QSize design = degitDesignClient(client, scale);
     const DegitCompactFont cf =
-        degitCompactFont(look.degitStyle, degitSize, bold, client.height());
+        degitCompactFont(look.degitStyle, degitSize, bold, design.height());
     const QString lit = degitDrawnText(litText, cf.blank);
 
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
+    if (scale != 1.0 && scale > 0)
+        p.scale(scale, scale);
     p.setFont(cf.font);
     const QFontMetricsF fm(cf.font);
     const int w = degitRoundHalfEven(fm.horizontalAdvance(lit) * cf.xScale);
@@ -239,5 +254,5 @@ void drawCompactDegit(QImage &image, QSize client, const DegitLook &look, int de
         p.restore();
     };
     print(0, look.baseForeColor, degitEights(keta));
-    print(client.width() - w, look.degitForeColor, lit);
+    print(design.width() - w, look.degitForeColor, lit);
 }

@@ -44,13 +44,22 @@ DegitCellFont degitCellFont(int degitStyle);
 // a picture, and plays it stretched over (0, 0)-(client width - 1,
 // round(client height × 1.14)) inclusive. The image may be taller than the
 // client: what is drawn there is what the window cuts off.
+//
+// At a `scale` other than 1 the client is the design client times the scale,
+// and the cell is drawn for that size (the faces at the larger size, not a
+// picture enlarged): the same frame as the design client's, scaled.
 void drawDegitCell(QImage &image, QSize client, const DegitLook &look, int keta,
-                   const QString &litText);
+                   const QString &litText, qreal scale = 1.0);
 
 // The same drawing as a new image of the client's size (at least 1 × 1). The
 // pixels depend on nothing else, and a board shows few different cells at a
 // time: a drawing already made is handed out again.
-QImage degitCellImage(QSize client, const DegitLook &look, int keta, const QString &litText);
+QImage degitCellImage(QSize client, const DegitLook &look, int keta, const QString &litText,
+                      qreal scale = 1.0);
+
+// The design size of a client drawn at `scale` (the client is the design
+// size times the scale, rounded).
+QSize degitDesignClient(QSize client, qreal scale);
 
 // --- Compact digit --------------------------------------------------------
 
@@ -75,5 +84,6 @@ DegitCompactFont degitCompactFont(int degitStyle, int degitSize, bool bold, int 
 // right-aligned by its measured width. No extra space between characters:
 // of the two outcomes of the old system test, this platform always takes
 // spacing 0 with bold.
+// At a `scale` other than 1 it is drawn for the scaled size, as the cell is.
 void drawCompactDegit(QImage &image, QSize client, const DegitLook &look, int degitSize,
-                      bool bold, int keta, const QString &litText);
+                      bool bold, int keta, const QString &litText, qreal scale = 1.0);

@@ -26,7 +26,7 @@ void M_Degit::setDegitSize(int16_t size)
 void M_Degit::sizeToKeta()
 {
     const DegitSizeClass sc = degitSizeClass(m_degitSize);
-    resize(sc.widthPerPosition * m_keta, sc.height);
+    resize(qRound(sc.widthPerPosition * m_keta * m_scale), qRound(sc.height * m_scale));
 }
 
 QString M_Degit::litText() const
@@ -37,7 +37,8 @@ QString M_Degit::litText() const
 DegitControl::Drawing M_Degit::render()
 {
     followStyleFace();
-    return [look = look(), size = m_degitSize, bold = m_bold, keta = m_keta, text = drawnText()](QImage &image, QSize client) {
-        drawCompactDegit(image, client, look, size, bold, keta, text);
+    return [look = look(), size = m_degitSize, bold = m_bold, keta = m_keta, text = drawnText(),
+            scale = m_scale](QImage &image, QSize client) {
+        drawCompactDegit(image, client, look, size, bold, keta, text, scale);
     };
 }

@@ -13,8 +13,8 @@ QString M_DegitEmNB::litText() const
 DegitControl::Drawing M_DegitEmNB::render()
 {
     followStyleFace();
-    return [look = look(), keta = m_keta, text = drawnText()](QImage &image, QSize client) {
-        image = degitCellImage(client, look, keta, text);
+    return [look = look(), keta = m_keta, text = drawnText(), scale = m_scale](QImage &image, QSize client) {
+        image = degitCellImage(client, look, keta, text, scale);
     };
 }
 

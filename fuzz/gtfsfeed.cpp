@@ -7,7 +7,9 @@
 // pattern has one record per stop, ticket numbers that start at 0 or 1 and
 // rise by one exactly where someone may board, fares only under tickets
 // already issued (never under a stop's own), and a fare data file that reads
-// back to the same records; a refused one says why and has no records.
+// back to the same records; a refused one says why and has no records. The
+// timetable of the typical trip has a line per stop with times that never go
+// back, or is refused with a reason.
 #include "fuzz/FuzzSupport.h"
 #include "route/FareFile.h"
 #include "tools/qm3/GtfsImport.h"
@@ -84,6 +86,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         REQUIRE(!p.visits.empty() && !p.trips.empty());
         REQUIRE(p.number == (i > 0 && feed.patterns[i - 1].route == p.route ? feed.patterns[i - 1].number + 1 : 1));
         checkImport(feed, p);
+        QString why;
+        const int trip = gtfs::typicalTrip(p);
+        REQUIRE(trip >= 0 && size_t(trip) < p.trips.size());
+        const QByteArray tt = gtfs::timetable(p, trip, why);
+        REQUIRE(tt.isEmpty() != why.isEmpty());
+        if (!tt.isEmpty()) {
+            const QList<QByteArray> lines = tt.chopped(1).split('\n');
+            REQUIRE(tt.endsWith('\n') && size_t(lines.size()) == p.visits.size());
+            QByteArray before = "00:00:00";
+            for (const QByteArray &l : lines) {
+                REQUIRE(l.size() == 17 && l[8] == ',');
+                REQUIRE(l.left(8) >= before && l.mid(9) >= l.left(8));
+                before = l.mid(9);
+            }
+        }
     }
     return 0;
 }

@@ -14,14 +14,64 @@
 #include <QCloseEvent>
 #include "settings/frmOption.h"
 
+#include "panel/PanelPicture.h"
+#include "platform/FileWrite.h"
+#include "platform/MessageBox.h"
+#include "reslib/Choosers.h"
+
+#include <QActionGroup>
+#include <QBuffer>
+#include <cerrno>
+#include <QContextMenuEvent>
+#include <QDateTime>
+#include <QDir>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QWindow>
 
 using namespace PanelLayout;
+
+namespace {
+
+// A ticket-number label that draws its text for the panel's scale: its font
+// stays the design one (the numbering styles set it), the painter is scaled.
+class ScaledLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    void setDrawScale(qreal scale)
+    {
+        if (m_scale == scale)
+            return;
+        m_scale = scale;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (m_scale == 1.0) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter p(this);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.scale(m_scale, m_scale);
+        p.setFont(font());
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(QRectF(0, 0, width() / m_scale, height() / m_scale), int(alignment()), text());
+    }
+
+private:
+    qreal m_scale = 1.0;
+};
+
+} // namespace
 
 QPoint consoleStartPlace(const QRect &screen, const QSize &consoleFrame)
 {
@@ -47,7 +97,7 @@ Form1::Form1(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
 
     // One face for all labels, looked up once: each look-up lists the installed faces.
     const QFont numberFont = labelFont(LabelFace{kLabelNumFace, kLabelNumPoints});
-    for (int n = 1; n <= kCells; ++n) {
+    for (int n = 1; n <= kFareCells; ++n) {
         auto *cell = new M_DegitEmNB(this);
         cell->setObjectName(QStringLiteral("Degit(%1)").arg(n));
         // The design records the cells with their face and size only.
@@ -56,7 +106,7 @@ Form1::Form1(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
         connect(cell, &M_DegitEmNB::DblClick, this, [this, n] { Degit_DblClick(n); });
         m_degit[size_t(n - 1)] = cell;
 
-        auto *label = new QLabel(this);
+        auto *label = new ScaledLabel(this);
         label->setObjectName(QStringLiteral("lblSeiriNum(%1)").arg(n));
         label->setGeometry(labelPlace(n).toPixels());
         label->setAlignment(Qt::AlignCenter);
@@ -80,6 +130,8 @@ Form1::Form1(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
         clock->hide();
         m_timeDegit[size_t(i)] = clock;
     }
+
+    m_board = rect();
 
     m_timer1.setObjectName(QStringLiteral("Timer1"));
     m_timer1.setInterval(1000);
@@ -114,27 +166,41 @@ void Form1::Form_Load(const PanelStartup &startup)
     // 5, 6. Panel at the top-left corner, control panel at the bottom-right.
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-    move(screenRect.topLeft());
+    if (fillsScreen()) {
+        m_place = screenRect.topLeft();
+        applyFrame();
+    } else {
+        move(screenRect.topLeft());
+    }
     if (ctl)
         ctl->move(consoleStartPlace(screenRect, ctl->frameGeometry().size()));
     // 7. The rounded shape; the cut corners are neither drawn nor clickable.
-    setMask(roundedRectRegion(size(), kCornerEllipse, kCornerEllipse));
+    //    Filling its screen, the window is all of it.
+    if (fillsScreen())
+        clearMask();
+    else
+        setMask(boardShape());
     // 8.
     update();
     // 9. The settings file, which may move both windows to their saved places.
     if (startup.loadIni)
         startup.loadIni();
+    if (m_fullScreen)
+        setWindowState(windowState() | Qt::WindowFullScreen);
     show();
+    // Covering its screen, the panel would hide the console.
+    if (fillsScreen() && ctl)
+        ctl->raise();
 }
 
 M_DegitEmNB *Form1::Degit(int n) const
 {
-    return n >= 1 && n <= kCells ? m_degit[size_t(n - 1)] : nullptr;
+    return n >= 1 && n <= kFareCells ? m_degit[size_t(n - 1)] : nullptr;
 }
 
 QLabel *Form1::lblSeiriNum(int n) const
 {
-    return n >= 1 && n <= kCells ? m_labels[size_t(n - 1)] : nullptr;
+    return n >= 1 && n <= kFareCells ? m_labels[size_t(n - 1)] : nullptr;
 }
 
 M_Degit *Form1::TimeDegit(int i) const
@@ -182,12 +248,21 @@ Rgb Form1::seiriNumColor(int n) const
 
 FormInfo Form1::GetFormInfo() const
 {
-    return FormInfo{int32_t(x() * kTwipsPerPixel), int32_t(y() * kTwipsPerPixel)};
+    const QPoint place = fillsScreen() ? m_place : pos();
+    return FormInfo{int32_t(place.x() * kTwipsPerPixel), int32_t(place.y() * kTwipsPerPixel)};
 }
 
 void Form1::SetFormInfo(const FormInfo &info)
 {
-    move(reachablePlace(QPoint(twipsToPixels(info.left), twipsToPixels(info.top)), size(), pos()));
+    // Whether the place can be reached is judged by the 100 % size.
+    const QPoint current = fillsScreen() ? m_place : pos();
+    const QPoint place = reachablePlace(QPoint(twipsToPixels(info.left), twipsToPixels(info.top)), formSize(), current);
+    if (fillsScreen()) {
+        m_place = place;
+        applyFrame(); // the screen of the new place
+    } else {
+        move(place);
+    }
 }
 
 void Form1::resetCell(int cell, bool lampTest)
@@ -296,10 +371,26 @@ void Form1::paintEvent(QPaintEvent *event)
 {
     if (m_consolePaintHeld) // the next frame
         QTimer::singleShot(0, this, [this] { releaseConsolePaint(); });
-    if (m_picture.isNull())
+    if (m_scale == 1.0 && m_board == rect()) {
+        if (m_picture.isNull())
+            return;
+        QPainter p(this);
+        drawImageInBands(p, event->region(), m_picture);
         return;
+    }
     QPainter p(this);
-    drawImageInBands(p, event->region(), m_picture);
+    const QRegion board = boardShape();
+    if (fillsScreen()) {
+        // Around the board, and in its cut corners: black.
+        for (const QRect &r : event->region() - board)
+            p.fillRect(r, Qt::black);
+    }
+    const QRegion inside = event->region() & board;
+    if (inside.isEmpty() || m_picture.isNull())
+        return;
+    const QImage &picture = scaledPicture();
+    p.translate(m_board.topLeft());
+    drawImageInBands(p, inside.translated(-m_board.topLeft()), picture);
 }
 
 void Form1::mousePressEvent(QMouseEvent *event)
@@ -309,6 +400,10 @@ void Form1::mousePressEvent(QMouseEvent *event)
         return;
     }
     event->accept();
+    // Fitted to its screen or full screen, the board covers the screen: there
+    // is nowhere to drag it.
+    if (fillsScreen())
+        return;
     QWindow *w = windowHandle();
     if (w && w->startSystemMove())
         return;
@@ -330,4 +425,300 @@ void Form1::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
         m_dragging = false;
+}
+
+// --- size, full screen, stay on top ---------------------------------------------
+
+QRegion Form1::boardShape() const
+{
+    const int corner = qRound(kCornerEllipse * m_scale);
+    return roundedRectRegion(m_board.size(), corner, corner).translated(m_board.topLeft());
+}
+
+QScreen *Form1::boardScreen() const
+{
+    const QRect place = fillsScreen() ? QRect(m_place, formSize()) : geometry();
+    if (QScreen *s = QGuiApplication::screenAt(place.center()))
+        return s;
+    if (QScreen *s = screen())
+        return s;
+    return QGuiApplication::primaryScreen();
+}
+
+void Form1::setZoom(const PanelZoom &zoom)
+{
+    const bool wasFilling = fillsScreen();
+    PanelZoom z = zoom;
+    if (!z.fit)
+        z.percent = std::clamp(z.percent, kZoomMinPercent, kZoomMaxPercent);
+    if (!wasFilling)
+        m_place = pos();
+    m_zoom = z;
+    // Choosing a size leaves full screen.
+    if (m_fullScreen) {
+        m_fullScreen = false;
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
+        emit fullScreenChanged(false);
+    }
+    applyFrame();
+    emit zoomChanged(m_zoom);
+}
+
+void Form1::setStartView(const PanelZoom &zoom, bool fullScreen, bool onTop)
+{
+    m_zoom = zoom;
+    if (!m_zoom.fit)
+        m_zoom.percent = std::clamp(m_zoom.percent, kZoomMinPercent, kZoomMaxPercent);
+    m_fullScreen = fullScreen;
+    if (onTop != m_onTop) {
+        m_onTop = onTop;
+        setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    }
+    // At 100 % the design layout already stands: the start costs nothing more.
+    if (m_zoom != PanelZoom{} || m_fullScreen)
+        applyFrame();
+}
+
+void Form1::setBoardFullScreen(bool on)
+{
+    if (on == m_fullScreen)
+        return;
+    if (!fillsScreen())
+        m_place = pos();
+    m_fullScreen = on;
+    setWindowState(on ? (windowState() | Qt::WindowFullScreen) : (windowState() & ~Qt::WindowFullScreen));
+    applyFrame();
+    emit fullScreenChanged(on);
+}
+
+void Form1::setOnTop(bool on)
+{
+    if (on == m_onTop)
+        return;
+    m_onTop = on;
+    const bool shown = isVisible();
+    const QPoint place = pos();
+    setWindowFlag(Qt::WindowStaysOnTopHint, on); // hides the window
+    move(place);
+    if (shown) {
+        show();
+        if (m_fullScreen)
+            setWindowState(windowState() | Qt::WindowFullScreen);
+    }
+    emit onTopChanged(on);
+}
+
+void Form1::applyFrame()
+{
+    const bool fills = fillsScreen();
+    const QScreen *scr = boardScreen();
+    const QRect screenRect = scr ? scr->geometry() : QRect(QPoint(0, 0), formSize());
+    const PanelFrame frame = panelFrame(m_zoom, fills, screenRect.size());
+    m_scale = frame.scale;
+    m_board = frame.board;
+    setFixedSize(frame.window);
+    move(fills ? screenRect.topLeft() : m_place);
+    layoutControls();
+    if (fills)
+        clearMask();
+    else
+        setMask(boardShape());
+    update();
+    // Covering its screen, the panel must not hide the console.
+    if (fills && m_console && m_console->isVisible())
+        m_console->raise();
+}
+
+void Form1::layoutControls()
+{
+    const QPoint at = m_board.topLeft();
+    for (int n = 1; n <= kFareCells; ++n) {
+        M_DegitEmNB *cell = m_degit[size_t(n - 1)];
+        cell->setGeometry(scaledRect(degitPlace(n).toPixels(), m_scale).translated(at));
+        if (cell->drawScale() != m_scale)
+            cell->setDrawScale(m_scale);
+        auto *label = static_cast<ScaledLabel *>(m_labels[size_t(n - 1)]);
+        label->setGeometry(scaledRect(labelPlace(n).toPixels(), m_scale).translated(at));
+        label->setDrawScale(m_scale);
+    }
+    m_chimei->move(scaledRect(kChimeiCtl.toPixels(), m_scale).topLeft() + at);
+    if (m_chimei->drawScale() != m_scale)
+        m_chimei->setDrawScale(m_scale);
+    for (int i = 0; i < 2; ++i) {
+        M_Degit *clock = m_timeDegit[size_t(i)];
+        clock->setGeometry(scaledRect(kTimeDegit[size_t(i)].toPixels(), m_scale).translated(at));
+        if (clock->drawScale() != m_scale)
+            clock->setDrawScale(m_scale);
+    }
+}
+
+const QImage &Form1::scaledPicture()
+{
+    if (m_scale == 1.0)
+        return m_picture;
+    if (m_scaledKey != m_picture.cacheKey() || m_scaledFor != m_scale) {
+        // The built-in picture is drawn anew for the size; a user's picture
+        // file can only be enlarged, smoothly, still at its own top-left.
+        if (PanelPicture::isBuiltIn(m_picture))
+            m_scaled = PanelPicture::render(m_scale);
+        else
+            m_scaled = m_picture.scaled(QSize(qRound(m_picture.width() * m_scale), qRound(m_picture.height() * m_scale)),
+                                        Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_scaledKey = m_picture.cacheKey();
+        m_scaledFor = m_scale;
+    }
+    return m_scaled;
+}
+
+QImage Form1::boardImage()
+{
+    QImage image(m_board.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setClipRegion(boardShape().translated(-m_board.topLeft()));
+        render(&p, QPoint(), QRegion(m_board), RenderFlags(DrawWindowBackground | DrawChildren));
+    }
+    return image;
+}
+
+void Form1::saveBoardImage()
+{
+    const QImage image = boardImage();
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const QString name = QStringLiteral("fareboard-%1.png").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    const QString path = resDialogs().saveFile(this, {QStringLiteral("PNG 画像 (*.png)")}, QStringLiteral("画像として保存"),
+                                               QDir(folder.isEmpty() ? QDir::homePath() : folder).filePath(name));
+    if (path.isEmpty())
+        return;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const FileWriteResult written = writeFileReplacing(path, bytes);
+    if (written.ok())
+        return;
+    QString why;
+    switch (written.status) {
+    case FileWriteResult::Status::NotRegular:
+    case FileWriteResult::Status::DanglingLink:
+        why = QStringLiteral("その場所にはファイル以外のもの（フォルダーなど）があるため、置き換えません。");
+        break;
+    default:
+        why = written.error == ENOSPC ? QStringLiteral("ディスクに空きがありません。")
+                                      : QStringLiteral("その場所には書き込めません。");
+        break;
+    }
+    messageBoxes().critical(this, QStringLiteral("エラー"),
+                            QStringLiteral("画像を保存できませんでした。\r\n\r\n") + QDir::toNativeSeparators(path)
+                                + QStringLiteral("\r\n") + why);
+}
+
+// --- menu and keys ---------------------------------------------------------------
+
+QMenu *Form1::contextMenu()
+{
+    if (m_menu)
+        return m_menu;
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("panelMenu"));
+    QMenu *zoomMenu = m_menu->addMenu(QStringLiteral("表示倍率"));
+    zoomMenu->setObjectName(QStringLiteral("zoomMenu"));
+    auto *group = new QActionGroup(zoomMenu);
+    for (size_t i = 0; i <= kZoomMenuPercents.size(); ++i) {
+        const bool fit = i == kZoomMenuPercents.size();
+        const PanelZoom zoom{fit ? 100 : kZoomMenuPercents[i], fit};
+        QAction *a = zoomMenu->addAction(fit ? QStringLiteral("画面に合わせる")
+                                             : QStringLiteral("%1 %").arg(kZoomMenuPercents[i]));
+        a->setObjectName(fit ? QStringLiteral("zoomFit") : QStringLiteral("zoom%1").arg(kZoomMenuPercents[i]));
+        a->setCheckable(true);
+        group->addAction(a);
+        connect(a, &QAction::triggered, this, [this, zoom] { setZoom(zoom); });
+        m_zoomActions[i] = a;
+    }
+    m_fullScreenAction = m_menu->addAction(QStringLiteral("全画面表示"));
+    m_fullScreenAction->setObjectName(QStringLiteral("fullScreen"));
+    m_fullScreenAction->setCheckable(true);
+    m_fullScreenAction->setShortcut(QKeySequence(Qt::Key_F11)); // shown; keyPressEvent acts on it
+    m_fullScreenAction->setShortcutContext(Qt::WidgetShortcut);
+    connect(m_fullScreenAction, &QAction::triggered, this, [this](bool on) { setBoardFullScreen(on); });
+    m_onTopAction = m_menu->addAction(QStringLiteral("常に手前に表示"));
+    m_onTopAction->setObjectName(QStringLiteral("onTop"));
+    m_onTopAction->setCheckable(true);
+    connect(m_onTopAction, &QAction::triggered, this, [this](bool on) { setOnTop(on); });
+    m_menu->addSeparator();
+    QAction *save = m_menu->addAction(QStringLiteral("画像として保存..."));
+    save->setObjectName(QStringLiteral("saveImage"));
+    connect(save, &QAction::triggered, this, &Form1::saveBoardImage);
+    m_menu->addSeparator();
+    m_recordStart = m_menu->addAction(QStringLiteral("録画を開始"));
+    m_recordStart->setObjectName(QStringLiteral("recordStart"));
+    connect(m_recordStart, &QAction::triggered, this, &Form1::recordStartRequested);
+    m_recordStop = m_menu->addAction(QStringLiteral("録画を停止"));
+    m_recordStop->setObjectName(QStringLiteral("recordStop"));
+    connect(m_recordStop, &QAction::triggered, this, &Form1::recordStopRequested);
+    m_menu->setToolTipsVisible(true);
+    connect(m_menu, &QMenu::aboutToShow, this, &Form1::syncMenu);
+    syncMenu();
+    return m_menu;
+}
+
+void Form1::syncMenu()
+{
+    if (!m_menu)
+        return;
+    for (size_t i = 0; i <= kZoomMenuPercents.size(); ++i) {
+        const bool fit = i == kZoomMenuPercents.size();
+        m_zoomActions[i]->setChecked(fit ? m_zoom.fit : !m_zoom.fit && m_zoom.percent == kZoomMenuPercents[i]);
+    }
+    m_fullScreenAction->setChecked(m_fullScreen);
+    m_onTopAction->setChecked(m_onTop);
+    m_recordStart->setEnabled(m_recordingAvailable && !m_recording);
+    m_recordStart->setToolTip(m_recordingAvailable ? QString() : m_recordingWhyNot);
+    m_recordStop->setEnabled(m_recording);
+}
+
+void Form1::setRecordingAvailable(bool available, const QString &whyNot)
+{
+    m_recordingAvailable = available;
+    m_recordingWhyNot = whyNot;
+    syncMenu();
+}
+
+void Form1::setRecording(bool recording)
+{
+    m_recording = recording;
+    syncMenu();
+}
+
+void Form1::contextMenuEvent(QContextMenuEvent *event)
+{
+    event->accept();
+    contextMenu()->popup(event->globalPos());
+}
+
+void Form1::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F11 && event->modifiers() == Qt::NoModifier) {
+        setBoardFullScreen(!m_fullScreen);
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && m_fullScreen) {
+        setBoardFullScreen(false);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void Form1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_screenWatched || !windowHandle())
+        return;
+    m_screenWatched = true;
+    // Fitted or full screen, the board follows the screen it is put on.
+    connect(windowHandle(), &QWindow::screenChanged, this, [this] {
+        if (fillsScreen())
+            applyFrame();
+    });
 }

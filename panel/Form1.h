@@ -4,6 +4,7 @@
 // display, a hidden clock, and the panel picture as background. It is the
 // start-up window: Form_Load starts the whole system.
 #include "panel/FarePanel.h"
+#include "panel/PanelFrame.h"
 #include "platform/Color.h"
 #include "settings/SettingsFile.h"
 
@@ -17,7 +18,9 @@
 #include <cstdint>
 #include <functional>
 
+class QAction;
 class QLabel;
+class QMenu;
 class ChimeiCtl_P;
 class M_Degit;
 class M_DegitEmNB;
@@ -73,6 +76,33 @@ public:
     FormInfo GetFormInfo() const;
     void SetFormInfo(const FormInfo &info);
 
+    // The size it is shown at. Everything is laid out from the design table
+    // times the scale and drawn for that size. The settings file keeps the
+    // place at 100 % (GetFormInfo), which a fixed zoom keeps as the window's
+    // top-left corner; fit and full screen cover the screen the panel is on.
+    void setZoom(const PanelZoom &zoom);
+    // The view the panel starts in, before Form_Load (no signals).
+    void setStartView(const PanelZoom &zoom, bool fullScreen, bool onTop);
+    PanelZoom zoom() const { return m_zoom; }
+    void setBoardFullScreen(bool on);
+    bool boardFullScreen() const { return m_fullScreen; }
+    void setOnTop(bool on);
+    bool onTop() const { return m_onTop; }
+    qreal boardScale() const { return m_scale; }
+    // Where the board lies in the window (all of it, at a fixed zoom).
+    QRect boardRect() const { return m_board; }
+    // The board as it is shown now, at its current size, from its own
+    // drawing (not the screen): the rounded corners transparent.
+    QImage boardImage();
+    // 画像として保存...: asks for a file and writes boardImage() as PNG.
+    void saveBoardImage();
+
+    // The right-click menu, made on first use.
+    QMenu *contextMenu();
+    // The recording entries: disabled until a recorder says it can record.
+    void setRecordingAvailable(bool available, const QString &whyNot = QString());
+    void setRecording(bool recording);
+
     // The window that is disabled while a cell's settings dialog is open.
     void setConsole(QWidget *console) { m_console = console; }
     QWidget *console() const { return m_console; }
@@ -89,6 +119,16 @@ public:
     void restartClockIfVisible() override;
     void showBacklight(int index, const PanelOptionInfo &options) override;
 
+signals:
+    // The user changed how the panel is shown (menu or keys).
+    void zoomChanged(const PanelZoom &zoom);
+    void fullScreenChanged(bool on);
+    void onTopChanged(bool on);
+    // 録画を開始 / 録画を停止 chosen.
+    void recordStartRequested();
+    void recordStopRequested();
+
+public:
     // Event handlers, public so that the console and tests can run them.
     void Degit_DblClick(int index);
     void Timer1_Timer();
@@ -99,8 +139,39 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    bool fillsScreen() const { return m_fullScreen || m_zoom.fit; }
+    // Lays the window and every control out for the zoom and state.
+    void applyFrame();
+    void layoutControls();
+    QRegion boardShape() const;
+    const QImage &scaledPicture();
+    QScreen *boardScreen() const;
+    void syncMenu();
+    PanelZoom m_zoom;
+    bool m_fullScreen = false;
+    bool m_onTop = false;
+    qreal m_scale = 1.0;
+    QRect m_board;
+    QPoint m_place;             // the window's place at a fixed zoom
+    bool m_screenWatched = false;
+    QImage m_scaled;            // the picture drawn for the scale
+    qint64 m_scaledKey = 0;
+    qreal m_scaledFor = 0;
+    QMenu *m_menu = nullptr;
+    QAction *m_zoomActions[kZoomMenuPercents.size() + 1] = {};
+    QAction *m_fullScreenAction = nullptr;
+    QAction *m_onTopAction = nullptr;
+    QAction *m_recordStart = nullptr;
+    QAction *m_recordStop = nullptr;
+    bool m_recordingAvailable = false;
+    QString m_recordingWhyNot;
+    bool m_recording = false;
+
     std::array<M_DegitEmNB *, 70> m_degit{};
     std::array<QLabel *, 70> m_labels{};
     ChimeiCtl_P *m_chimei = nullptr;

@@ -63,7 +63,7 @@ std::array<int, 8> gridRowLines()
     y[0] = labelPixels(1).top() - 3;
     for (int r = 1; r < 7; ++r)
         y[size_t(r)] = (cellPixels(r * 10).bottom() + 1 + labelPixels(r * 10 + 1).top()) / 2;
-    y[7] = cellPixels(70).bottom() + 4;
+    y[7] = cellPixels(kFareCells).bottom() + 4;
     return y;
 }
 
@@ -90,11 +90,16 @@ QRect madeArea()
     return QRect(left, c.bottom() + 1 - 76, c.left() - 4 - left, 76);
 }
 
-QImage render()
+QImage render(qreal scale)
 {
-    QImage img(kSize, QImage::Format_RGB32);
+    QImage img(QSize(qRound(kSize.width() * scale), qRound(kSize.height() * scale)),
+               QImage::Format_RGB32);
     img.fill(QColor(160, 160, 160));
     QPainter p(&img);
+    p.scale(scale, scale);
+    // One design pixel wide, so that lines stay on the same pixels scaled.
+    auto hline = [&p](int x0, int x1, int y, const QColor &c) { p.fillRect(QRectF(x0, y, x1 - x0 + 1, 1), c); };
+    auto vline = [&p](int x, int y0, int y1, const QColor &c) { p.fillRect(QRectF(x, y0, 1, y1 - y0 + 1), c); };
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
 
@@ -127,19 +132,16 @@ QImage render()
     p.setBrush(QColor(140, 140, 138));
     p.drawRoundedRect(QRectF(l), 2, 2);
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QColor(236, 236, 234));
-    p.drawLine(l.left() + 2, l.top(), l.right() - 2, l.top());
-    p.setPen(QColor(100, 100, 98));
-    p.drawLine(l.left() + 2, l.bottom(), l.right() - 2, l.bottom());
+    hline(l.left() + 2, l.right() - 2, l.top(), QColor(236, 236, 234));
+    hline(l.left() + 2, l.right() - 2, l.bottom(), QColor(100, 100, 98));
 
     // Grid of thin white lines, one box per ticket number.
     const auto xs = gridColumnLines();
     const auto ys = gridRowLines();
-    p.setPen(QPen(kWhite, 1));
     for (int x : xs)
-        p.drawLine(x, ys.front(), x, ys.back());
+        vline(x, ys.front(), ys.back(), kWhite);
     for (int y : ys)
-        p.drawLine(xs.front(), y, xs.back(), y);
+        hline(xs.front(), xs.back(), y, kWhite);
 
     // Left column: heading with its rule, and the lettering around the
     // stop-name display ("運賃は" … name … "まで", read top to bottom).
@@ -151,12 +153,23 @@ QImage render()
     p.setFont(hf);
     p.drawText(heading, Qt::AlignCenter, QStringLiteral("整理券番号→"));
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.drawLine(heading.left(), headingRuleY(), heading.right(), headingRuleY());
+    hline(heading.left(), heading.right(), headingRuleY(), kWhite);
     p.setRenderHint(QPainter::Antialiasing, true);
 
     drawVertical(p, untinArea(), QStringLiteral("運賃は"), 30);
     drawVertical(p, madeArea(), QStringLiteral("まで"), 30);
     return img;
+}
+
+QImage builtIn()
+{
+    static const QImage picture = render();
+    return picture;
+}
+
+bool isBuiltIn(const QImage &picture)
+{
+    return !picture.isNull() && picture.cacheKey() == builtIn().cacheKey();
 }
 
 } // namespace PanelPicture

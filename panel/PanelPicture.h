@@ -26,6 +26,13 @@ int headingRuleY();      // the thin rule under the heading
 QRect untinArea();       // "運賃は", top to bottom
 QRect madeArea();        // "まで", top to bottom
 
-QImage render();
+// The picture at 100 %, or drawn for the size at `scale` (design geometry
+// times the scale, the lettering at the larger size).
+QImage render(qreal scale = 1.0);
+
+// The built-in picture at 100 %, drawn once; the panel knows it by this copy
+// and draws it anew at other sizes.
+QImage builtIn();
+bool isBuiltIn(const QImage &picture);
 
 } // namespace PanelPicture

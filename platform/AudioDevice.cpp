@@ -1,6 +1,9 @@
 #include "platform/AudioDevice.h"
 
+#include "platform/HeldInput.h"
+
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QHash>
 #include <QMetaObject>
@@ -8,9 +11,16 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace audio {
 namespace {
@@ -47,6 +57,146 @@ void SDLCALL channelFinished(int ch)
     }, Qt::QueuedConnection);
 }
 
+// --- the decode budget ---
+// SDL and SDL_mixer allocate through these. On the decode thread, while a
+// decode runs, every allocation is charged to its budget (frees are not
+// credited: the renderer's fragments live until their last copy). Once the
+// decoder has closed the file it has read all it needs (the MIDI renderer
+// its instruments too), and from then on an allocation past the budget or
+// the time is refused: the mixer's rendering loop then gives up the sound.
+// Before that nothing is refused, as the MIDI renderer frees wild pointers
+// when an allocation fails while it loads.
+using Clock = std::chrono::steady_clock;
+
+struct Budget {
+    size_t left = 0;
+    Clock::time_point deadline;
+    bool armed = false; // the decoder closed its file
+    bool spent = false;
+};
+
+thread_local Budget *t_budget = nullptr;
+constexpr size_t kSmallestRefused = 1024;
+
+bool charge(size_t n)
+{
+    Budget *b = t_budget;
+    if (!b)
+        return true;
+    if (!b->spent && (n > b->left || Clock::now() > b->deadline))
+        b->spent = true;
+    // Only the rendering's pieces are refused: the mixer's loop reads the
+    // size of a piece it could not allocate (a null pointer when the small
+    // header of a piece is refused), not of the block it holds.
+    if (b->spent)
+        return !b->armed || n < kSmallestRefused;
+    b->left -= n;
+    return true;
+}
+
+int (SDLCALL *g_memClose)(SDL_RWops *) = nullptr;
+
+int SDLCALL closeAndArm(SDL_RWops *rw)
+{
+    if (t_budget)
+        t_budget->armed = true;
+    return g_memClose(rw);
+}
+
+void *SDLCALL budgetMalloc(size_t n)
+{
+    return charge(n) ? std::malloc(n) : nullptr;
+}
+
+void *SDLCALL budgetCalloc(size_t n, size_t size)
+{
+    if (size != 0 && n > SIZE_MAX / size)
+        return nullptr;
+    return charge(n * size) ? std::calloc(n, size) : nullptr;
+}
+
+void *SDLCALL budgetRealloc(void *p, size_t n)
+{
+    return charge(n) ? std::realloc(p, n) : nullptr;
+}
+
+void SDLCALL budgetFree(void *p)
+{
+    std::free(p);
+}
+
+std::atomic<size_t> g_budgetBytes{kDecodeBudgetBytes};
+std::atomic<int> g_budgetMs{kDecodeBudgetMs};
+
+// One piece of work, handed to the worker and waited for on the GUI thread.
+// Shared with the notice that wakes the waiter, which may come after it left.
+struct Job {
+    std::function<void()> work;
+    std::atomic<bool> done{false};
+    QEventLoop *loop = nullptr; // GUI thread only
+};
+
+thread_local bool t_onWorker = false;
+
+// The one decode thread: SDL keeps a per-thread error record for every
+// thread that decodes and frees it only for threads it made itself, so a
+// thread per decode leaked one record per sound. Never destroyed, like the
+// device state.
+class DecodeWorker {
+public:
+    static DecodeWorker &instance()
+    {
+        static DecodeWorker *w = new DecodeWorker;
+        return *w;
+    }
+
+    void run(std::shared_ptr<Job> job)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_jobs.push_back(std::move(job));
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    DecodeWorker()
+    {
+        std::thread([this] { loop(); }).detach();
+    }
+
+    void loop()
+    {
+        t_onWorker = true;
+        for (;;) {
+            std::shared_ptr<Job> job;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return !m_jobs.empty(); });
+                job = m_jobs.front();
+                m_jobs.pop_front();
+            }
+            job->work();
+            job->done.store(true);
+            if (QCoreApplication *app = QCoreApplication::instance()) {
+                QMetaObject::invokeMethod(app, [job] {
+                    if (job->loop)
+                        job->loop->quit();
+                }, Qt::QueuedConnection);
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::shared_ptr<Job>> m_jobs;
+};
+
+void SDLCALL postMix(void *tap, Uint8 *stream, int bytes)
+{
+    static_cast<MixTap *>(tap)->mixed(stream, bytes);
+}
+
 bool openMixer()
 {
     // SDL would catch SIGINT and SIGTERM for an event queue nobody reads:
@@ -69,6 +219,10 @@ bool open()
     if (s.tried)
         return s.open;
     s.tried = true;
+    // Before SDL allocates anything: its memory then comes from these.
+    static const bool budgeted =
+        SDL_SetMemoryFunctions(budgetMalloc, budgetCalloc, budgetRealloc, budgetFree) == 0;
+    (void)budgeted;
 
     // MIDI through the built-in Timidity with freepats: exact lengths, where
     // FluidSynth would add long tails.
@@ -128,11 +282,82 @@ void setFinishedHandler(int ch, std::function<void()> fn)
         state().handlers.erase(ch);
 }
 
+void runOnDecodeThread(std::function<void()> work)
+{
+    if (t_onWorker) {
+        work();
+        return;
+    }
+    auto job = std::make_shared<Job>();
+    job->work = std::move(work);
+    QEventLoop loop;
+    job->loop = &loop;
+    DecodeWorker::instance().run(job);
+    const bool app = QCoreApplication::instance() != nullptr;
+    while (!job->done.load()) {
+        if (app)
+            execHoldingInput(loop); // until the worker's notice (or another quit)
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    job->loop = nullptr;
+}
+
+Mix_Chunk *decode(const QByteArray &content)
+{
+    if (!t_onWorker) {
+        Mix_Chunk *chunk = nullptr;
+        runOnDecodeThread([&] { chunk = decode(content); });
+        return chunk;
+    }
+    if (content.size() > INT32_MAX) // the mixer refuses without a device
+        return nullptr;
+    Budget budget;
+    budget.left = g_budgetBytes.load();
+    budget.deadline = Clock::now() + std::chrono::milliseconds(g_budgetMs.load());
+    t_budget = &budget;
+    Mix_Chunk *chunk = nullptr;
+    if (SDL_RWops *rw = SDL_RWFromConstMem(content.constData(), int(content.size()))) {
+        g_memClose = rw->close;
+        rw->close = closeAndArm;
+        chunk = Mix_LoadWAV_RW(rw, 1);
+    }
+    t_budget = nullptr;
+    if (chunk && (budget.spent || chunk->alen == 0)) {
+        Mix_FreeChunk(chunk); // cut short: what came is not the sound
+        chunk = nullptr;
+    }
+    return chunk;
+}
+
+namespace testing {
+void setDecodeBudget(size_t bytes, int ms)
+{
+    g_budgetBytes = bytes ? bytes : kDecodeBudgetBytes;
+    g_budgetMs = ms ? ms : kDecodeBudgetMs;
+}
+} // namespace testing
+
+bool attachMixTap(MixTap &tap)
+{
+    if (!open())
+        return false;
+    Mix_SetPostMix(postMix, &tap); // under the audio lock
+    return true;
+}
+
+void detachMixTap()
+{
+    if (state().open)
+        Mix_SetPostMix(nullptr, nullptr);
+}
+
 void close()
 {
     State &s = state();
     if (!s.open)
         return;
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     s.handlers.clear();
     Mix_ChannelFinished(nullptr);

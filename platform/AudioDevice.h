@@ -4,8 +4,11 @@
 // engine each take a mixer channel of their own from here.
 #include <QByteArray>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+
+struct Mix_Chunk;
 
 namespace audio {
 
@@ -30,7 +33,44 @@ int channel(const QByteArray &name);
 // cut off (queued from SDL's audio thread). nullptr removes it.
 void setFinishedHandler(int channel, std::function<void()> fn);
 
+// A listener to the finished mix: every block the mixer puts out, in
+// format(), on SDL's audio thread, after the channels and the speech are
+// mixed (what the device plays). It must return quickly and never block.
+class MixTap {
+public:
+    virtual void mixed(const uint8_t *stream, int bytes) = 0;
+
+protected:
+    ~MixTap() = default;
+};
+
+// One tap at a time. Attaching opens the device (false when it cannot be
+// opened); detaching returns after the tap's last call has ended.
+bool attachMixTap(MixTap &tap);
+void detachMixTap();
+
+// Runs work on the program's one decode thread, which lives as long as the
+// program, and waits for it here: windows paint and timers run, user input
+// is held back. Work runs one piece at a time; on that thread it runs at once.
+void runOnDecodeThread(std::function<void()> work);
+
+// Decodes a sound file (wave, MPEG frames, MIDI) into the device's format on
+// the decode thread (waiting as above when called elsewhere). The decoder may
+// allocate at most kDecodeBudgetBytes and take at most kDecodeBudgetMs: past
+// either, once it has read the file, its rendering is refused memory and the
+// sound is given up (MP3 decoders read as they go and are bounded by the
+// length their frames tell). nullptr when the device is not open or the
+// content does not decode.
+constexpr size_t kDecodeBudgetBytes = size_t(320) << 20;
+constexpr int kDecodeBudgetMs = 30000;
+Mix_Chunk *decode(const QByteArray &content);
+
 // Shut-down: halts every channel and closes the device.
 void close();
+
+namespace testing {
+// Another budget for the decodes that follow; {0, 0} restores the program's.
+void setDecodeBudget(size_t bytes, int ms);
+} // namespace testing
 
 } // namespace audio

@@ -162,10 +162,14 @@ Num varLen(const QByteArray &b, qsizetype &at, qsizetype end, uint32_t &v)
     return Num::TooLong;
 }
 
-// A file the renderer could read differently from this reader (numbers of
-// more than four bytes, data without a status, stray system messages, a
-// track without its end) or with more events than a jingle needs is
-// refused: no length is told.
+// The structure the renderer must agree on, checked whole: a file it could
+// read differently from this reader refuses to tell a length. The renderer
+// takes chunk and event lengths on trust and reads on past them (a tempo
+// event of more than three bytes has its rest read as events), so every
+// length must lie within its track and every track must end in its own
+// end-of-track event; numbers of more than four bytes, data without a
+// status, stray system messages, SMPTE time and more events than a jingle
+// needs are refused too.
 std::optional<double> midiSeconds(const QByteArray &b)
 {
     if (b.size() < 14 || !b.startsWith("MThd"))
@@ -173,97 +177,105 @@ std::optional<double> midiSeconds(const QByteArray &b)
     const qsizetype headerLen = qsizetype(be32(b, 4));
     if (headerLen < 6 || headerLen > b.size() - 8)
         return std::nullopt;
+    const uint16_t format = be16(b, 8);
+    const uint16_t tracks = be16(b, 10);
     const uint16_t division = be16(b, 12);
-    if (division == 0)
+    if (format > 2 || tracks == 0 || (format == 0 && tracks != 1))
         return std::nullopt;
-    // Tempo changes from every track, then the longest track through them.
+    if (division == 0 || (division & 0x8000))
+        return std::nullopt;
+    // Tempo changes from every track, then the end of the song through them.
     std::map<uint64_t, uint32_t> tempo{{0, 500000}};
-    uint64_t lastTick = 0;
+    uint64_t songEnd = 0;
+    uint64_t trackStart = 0; // format 2 plays its tracks one after another
     qsizetype events = 0;
     qsizetype at = 8 + headerLen;
-    while (at + 8 <= b.size()) {
+    for (int t = 0; t < tracks; ++t) {
+        if (at + 8 > b.size() || b.mid(at, 4) != "MTrk")
+            return std::nullopt;
         const qsizetype len = qsizetype(be32(b, at + 4));
-        const bool track = b.mid(at, 4) == "MTrk";
         at += 8;
-        // A length past the end reads to the end, as the renderer does.
-        const qsizetype end = len > b.size() - at ? b.size() : at + len;
-        if (track) {
-            uint64_t tick = 0;
-            uint8_t status = 0;
-            qsizetype p = at;
-            // The renderer reads on past the chunk until the end-of-track
-            // event, into whatever follows: a track must hold its own end.
-            bool ended = false;
-            while (p < end && !ended) {
-                uint32_t delta = 0;
-                const Num d = varLen(b, p, end, delta);
-                if (d == Num::TooLong)
-                    return std::nullopt;
-                if (d == Num::CutOff || p >= end)
-                    break;
-                if (++events > kMaxMidiEvents)
-                    return std::nullopt;
-                tick += delta;
-                lastTick = std::max(lastTick, tick);
-                const uint8_t c = uint8_t(b[p++]);
-                if (c == 0xff || c == 0xf0 || c == 0xf7) {
-                    uint8_t type = 0;
-                    if (c == 0xff) {
-                        if (p >= end)
-                            break;
-                        type = uint8_t(b[p++]);
-                    }
-                    uint32_t n = 0;
-                    const Num l = varLen(b, p, end, n);
-                    if (l == Num::TooLong)
+        if (len > b.size() - at)
+            return std::nullopt;
+        const qsizetype end = at + len;
+        uint64_t tick = trackStart;
+        uint8_t status = 0;
+        qsizetype p = at;
+        bool ended = false;
+        auto dataBytes = [&](int n) {
+            for (int i = 0; i < n; ++i)
+                if (p >= end || (uint8_t(b[p++]) & 0x80))
+                    return false;
+            return true;
+        };
+        while (!ended) {
+            uint32_t delta = 0;
+            if (varLen(b, p, end, delta) != Num::Ok || p >= end)
+                return std::nullopt;
+            if (++events > kMaxMidiEvents)
+                return std::nullopt;
+            tick += delta;
+            const uint8_t c = uint8_t(b[p++]);
+            if (c == 0xff || c == 0xf0 || c == 0xf7) {
+                uint8_t type = 0;
+                if (c == 0xff) {
+                    if (p >= end)
                         return std::nullopt;
-                    if (l == Num::CutOff || n > uint32_t(end - p))
-                        break;
-                    if (type == 0x51 && n >= 3) {
-                        const uint32_t us = uint32_t(uint8_t(b[p])) << 16 | uint32_t(uint8_t(b[p + 1])) << 8
-                            | uint8_t(b[p + 2]);
-                        if (us > 0)
-                            tempo[tick] = us;
-                    }
-                    p += n;
-                    ended = type == 0x2f;
-                    continue;
+                    type = uint8_t(b[p++]);
                 }
-                if (c & 0x80) {
-                    if (c >= 0xf0)
-                        return std::nullopt; // no other system message belongs in a file
-                    status = c;
-                } else if (status) {
-                    --p; // running status: c was the first data byte
-                } else {
+                uint32_t n = 0;
+                if (varLen(b, p, end, n) != Num::Ok || n > uint32_t(end - p))
                     return std::nullopt;
+                if (c == 0xff && type == 0x51) {
+                    if (n != 3)
+                        return std::nullopt;
+                    const uint32_t us = uint32_t(uint8_t(b[p])) << 16 | uint32_t(uint8_t(b[p + 1])) << 8
+                        | uint8_t(b[p + 2]);
+                    // The renderer's samples per tick overflow past about
+                    // 0.7 s a tick: half a second is the most a tick may last.
+                    if (us == 0 || us > uint32_t(kMaxMidiTickMicroseconds) * division)
+                        return std::nullopt;
+                    tempo[tick] = us;
+                } else if (c == 0xff && type == 0x2f) {
+                    if (n != 0)
+                        return std::nullopt;
+                    ended = true;
                 }
-                const int hi = status >> 4;
-                p += (hi == 0xc || hi == 0xd) ? 1 : 2;
+                p += n;
+                continue;
             }
-            if (!ended || p > end)
+            if (c & 0x80) {
+                if (c >= 0xf0)
+                    return std::nullopt; // no other system message belongs in a file
+                status = c;
+            } else if (status) {
+                --p; // running status: c was the first data byte
+            } else {
+                return std::nullopt;
+            }
+            const int hi = status >> 4;
+            if (!dataBytes((hi == 0xc || hi == 0xd) ? 1 : 2))
                 return std::nullopt;
         }
-        at = end;
-    }
-    if (division & 0x8000) {
-        const int fps = -int(int8_t(division >> 8));
-        const int perFrame = division & 0xff;
-        if (fps <= 0 || perFrame == 0)
+        // The renderer counts ticks in 31 bits.
+        if (tick >= (uint64_t(1) << 31))
             return std::nullopt;
-        return double(lastTick) / (double(fps) * perFrame);
+        songEnd = std::max(songEnd, tick);
+        if (format == 2)
+            trackStart = tick;
+        at = end; // bytes after the end-of-track event are skipped
     }
     double seconds = 0;
     uint64_t from = 0;
     uint32_t us = 500000;
     for (const auto &[tick, value] : tempo) {
-        if (tick >= lastTick)
+        if (tick >= songEnd)
             break;
         seconds += double(tick - from) * us / 1e6 / division;
         from = tick;
         us = value;
     }
-    seconds += double(lastTick - from) * us / 1e6 / division;
+    seconds += double(songEnd - from) * us / 1e6 / division;
     return seconds;
 }
 

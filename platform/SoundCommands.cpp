@@ -9,13 +9,11 @@
 #include <QHash>
 #include <QPointer>
 #include <QSet>
-#include <QThread>
 #include <QTimer>
 
 #include <SDL_mixer.h>
 
 #include <memory>
-#include <mutex>
 
 namespace {
 
@@ -40,25 +38,6 @@ int readSoundFile(const QString &path, QByteArray &out)
     }
 }
 
-// Runs work on a thread of its own and waits for it here, painting and
-// timers going on, user input held back.
-template<typename Fn>
-void runAside(Fn work)
-{
-    QEventLoop loop;
-    bool done = false;
-    QThread *t = QThread::create([&] { work(); });
-    QObject::connect(t, &QThread::finished, &loop, [&] {
-        done = true;
-        loop.quit();
-    });
-    t->start();
-    if (!done)
-        execHoldingInput(loop);
-    t->wait();
-    delete t;
-}
-
 // The file's sound in the device's format, or nullptr with the reason.
 Mix_Chunk *load(const QString &path, DeviceType type, int &result)
 {
@@ -74,19 +53,9 @@ Mix_Chunk *load(const QString &path, DeviceType type, int &result)
         return nullptr;
     if (type == DeviceType::MpegVideo)
         content = mpegFramesOnly(content);
-    // One decode at a time: an open made by a timer while another decodes
-    // must not run the MIDI renderer twice at once.
-    static std::mutex decoding;
-    const std::lock_guard lock(decoding);
-    Mix_Chunk *chunk = nullptr;
-    if (SDL_RWops *rw = SDL_RWFromConstMem(content.constData(), int(content.size())))
-        chunk = Mix_LoadWAV_RW(rw, 1);
-    if (!chunk || chunk->alen == 0) {
-        if (chunk)
-            Mix_FreeChunk(chunk);
+    Mix_Chunk *chunk = audio::decode(content);
+    if (!chunk)
         result = CannotDecode;
-        return nullptr;
-    }
     return chunk;
 }
 
@@ -144,10 +113,11 @@ private:
         m_everUsed.insert(key);
 
         // Reading up to 64 MB, rendering MIDI and decoding MP3 take their
-        // time: not on the GUI thread.
+        // time: not on the GUI thread. One at a time: an open made by a timer
+        // while another decodes waits for it.
         int result = Ok;
         Mix_Chunk *chunk = nullptr;
-        runAside([&] { chunk = load(c.path, c.type, result); });
+        audio::runOnDecodeThread([&] { chunk = load(c.path, c.type, result); });
         if (!chunk)
             return result;
         if (m_devices.contains(key)) { // opened again while this one decoded

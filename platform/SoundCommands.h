@@ -53,6 +53,8 @@ std::optional<Command> parse(const QString &text);
 constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 constexpr int kMaxSoundSeconds = 600;
 constexpr qsizetype kMaxMidiEvents = 200000;
+// The longest a MIDI tick may last, from its tempo and division.
+constexpr int kMaxMidiTickMicroseconds = 500000;
 
 // Whether a file's content is of the device type, judged by its header.
 bool contentMatches(DeviceType type, const QByteArray &content);

@@ -44,6 +44,21 @@ QString QtResDialogs::file(QWidget *owner, const QStringList &nameFilters, const
     return dlg.selectedFiles().constFirst();
 }
 
+QString QtResDialogs::saveFile(QWidget *owner, const QStringList &nameFilters, const QString &title,
+                              const QString &suggested)
+{
+    QFileDialog dlg(owner, title);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setNameFilters(nameFilters);
+    dlg.setOption(QFileDialog::HideNameFilterDetails);
+    if (!suggested.isEmpty())
+        dlg.selectFile(suggested);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return QString();
+    return dlg.selectedFiles().constFirst();
+}
+
 bool QtResDialogs::colour(QWidget *owner, Rgb &colour, Rgb *customColors)
 {
     // Qt's chooser keeps its custom colours for the whole process; load the

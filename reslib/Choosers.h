@@ -41,6 +41,15 @@ public:
     virtual QDate date(QWidget *owner, const QDate &start) = 0;
     // A modal box with the text (lines ended by "\n"); returns when it is closed.
     virtual void textBox(QWidget *owner, const QString &text) = 0;
+    // The path to save to, "" when cancelled; `suggested` is the path offered
+    // first (its folder and name). The program's own saves (a picture, a
+    // recording), not a call of the resource library.
+    virtual QString saveFile(QWidget *owner, const QStringList &nameFilters, const QString &title,
+                             const QString &suggested)
+    {
+        Q_UNUSED(owner) Q_UNUSED(nameFilters) Q_UNUSED(title) Q_UNUSED(suggested)
+        return QString();
+    }
 };
 
 // The choosers in use; tests replace them with setResDialogs().
@@ -55,6 +64,8 @@ public:
     bool colour(QWidget *owner, Rgb &colour, Rgb *customColors) override;
     QDate date(QWidget *owner, const QDate &start) override;
     void textBox(QWidget *owner, const QString &text) override; // VersionBox.cpp
+    QString saveFile(QWidget *owner, const QStringList &nameFilters, const QString &title,
+                     const QString &suggested) override;
 };
 
 // The folder chooser: the chosen folder, "" when cancelled.

@@ -1,5 +1,6 @@
 #include "route/RouteSetting.h"
 
+#include "model/Board.h"
 #include "platform/RegularFile.h"
 
 #include <QDir>
@@ -60,20 +61,9 @@ int16_t clampStartSection(const QString &sectionText)
     qint64 v = numericValue(sectionText);
     if (v <= 0)
         return 1;
-    if (v >= 301)
-        return 300;
+    if (v > kLastStartSection)
+        return kLastStartSection;
     return int16_t(v);
-}
-
-qint64 routeNumberValue(const QString &routeText)
-{
-    const qint64 v = numericValue(routeText);
-    return v < 0 ? -v : v;
-}
-
-QString routeFileNumber(const QString &routeText)
-{
-    return QString::number(routeNumberValue(routeText));
 }
 
 QString fareFilePath(const QString &fareFolder, const QString &routeText)

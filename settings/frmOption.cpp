@@ -1,6 +1,7 @@
 #include "settings/frmOption.h"
 
 #include "display/M_Degit.h"
+#include "model/Board.h"
 #include "platform/Clock.h"
 #include "platform/Fonts.h"
 #include "platform/MessageBox.h"
@@ -9,6 +10,8 @@
 #include "settings/CustomColors.h"
 #include "settings/OptionRules.h"
 #include "settings/OptionWidgets.h"
+#include "settings/PluginProperties.h"
+#include "ticket/TicketPlugin.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -24,9 +27,13 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -101,6 +108,25 @@ QVBoxLayout *column(QWidget *parent = nullptr)
     if (parent)
         v->setContentsMargins(8, 6, 8, 6);
     return v;
+}
+
+// The property list's size for its longest lines and the widest numbers a
+// plugin may have.
+QSize propertyListSize(const QListWidget *list)
+{
+    PluginInfo widest{};
+    widest.printBarcode = 1;
+    widest.barcodeMode = 0; // the longer of the two modes' texts
+    widest.routeMax = ticket::kMaxRouteMax;
+    widest.stopFrom = ticket::kMaxStop;
+    widest.stopTo = ticket::kMaxStop;
+    const QStringList lines = pluginPropertyLines(widest);
+    const QFontMetrics fm(list->font());
+    int width = 0;
+    for (const QString &line : lines)
+        width = std::max(width, fm.horizontalAdvance(line));
+    const int frame = 2 * list->frameWidth();
+    return {width + 8 + frame, int(lines.size()) * fm.height() + frame};
 }
 
 QComboBox *list(QWidget *parent, const QString &name, const QStringList &items)
@@ -399,7 +425,7 @@ void frmOption::buildPage2(QGroupBox *page)
         QList<QComboBox *> lists;
         for (int k : listsOf[i])
             if (k >= 0)
-                lists << (m_combo4[size_t(k)] = list(infoGroup, indexed("Combo4", k), numberItems(k == 4 ? 150 : 70)));
+                lists << (m_combo4[size_t(k)] = list(infoGroup, indexed("Combo4", k), numberItems(k == 4 ? kDataColumns : kFareCells)));
         box->setGapLists(lists);
         m_check3[size_t(i)] = box;
         if (i == 0) {
@@ -598,14 +624,29 @@ void frmOption::buildPage4(QGroupBox *page)
 // Page 5: the ticket preview.
 void frmOption::buildPage5(QGroupBox *page)
 {
+    // Tighter than the other pages, for the property list's ten lines: the
+    // switch sits on the page's caption line.
     QVBoxLayout *v = column(page);
+    v->setSpacing(2);
+    v->setContentsMargins(8, 0, 8, 2);
     m_chkUseSeiriPrev = named(new QCheckBox(QStringLiteral("整理券プレビュー機能を使用する"), page),
                               QStringLiteral("chkUseSeiriPrev"));
-    v->addWidget(m_chkUseSeiriPrev);
+    {
+        QStyleOptionGroupBox opt;
+        opt.initFrom(page);
+        opt.text = page->title();
+        opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        const QRect caption = page->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, page);
+        m_chkUseSeiriPrev->resize(m_chkUseSeiriPrev->sizeHint());
+        m_chkUseSeiriPrev->move(caption.right() + 24,
+                                std::max(0, caption.center().y() - m_chkUseSeiriPrev->height() / 2));
+    }
     connect(m_chkUseSeiriPrev, &QCheckBox::toggled, this, &frmOption::edited);
 
     m_pluginGroup = named(new QGroupBox(QStringLiteral("整理券プラグイン設定"), page), QStringLiteral("Frame10"));
     QVBoxLayout *p = column(m_pluginGroup);
+    p->setSpacing(2);
+    p->setContentsMargins(8, 0, 8, 4);
     p->addWidget(label(m_pluginGroup, QStringLiteral("Label2"),
                        QStringLiteral("整理券プラグイン（整理券プレビューを使用しない場合は、何も入れないでください）："), true));
     m_txtSeiriPlgDir = pathBox(m_pluginGroup, QStringLiteral("txtSeiriPlgDir"));
@@ -622,8 +663,16 @@ void frmOption::buildPage5(QGroupBox *page)
     m_list1 = named(new QListWidget(m_pluginGroup), QStringLiteral("List1"));
     m_txtPlginComment = named(new QPlainTextEdit(m_pluginGroup), QStringLiteral("txtPlginComment"));
     m_txtPlginComment->setReadOnly(true);
-    m_list1->setFixedHeight(64);
-    m_txtPlginComment->setFixedHeight(64);
+    // Ten lines, the most a plugin has, each whole: no scroll bar for any
+    // plugin the format allows.
+    // A point smaller than the page, so that ten lines fit under the path.
+    QFont small = m_list1->font();
+    small.setPointSizeF(small.pointSizeF() - 1);
+    m_list1->setFont(small);
+    m_txtPlginComment->setFont(small);
+    m_list1->setUniformItemSizes(true);
+    m_list1->setFixedSize(propertyListSize(m_list1));
+    m_txtPlginComment->setFixedHeight(m_list1->height());
     lists->addWidget(m_list1, 1, 0);
     lists->addWidget(m_txtPlginComment, 1, 1);
     p->addLayout(lists);
@@ -635,7 +684,8 @@ void frmOption::buildPage5(QGroupBox *page)
     m_dateGroup = named(new QGroupBox(QStringLiteral("日付の設定（整理券プラグインが日付の印字をサポートしているときに有効）"), page),
                         QStringLiteral("Frame11"));
     QVBoxLayout *d = column(m_dateGroup);
-    d->setSpacing(2);
+    d->setSpacing(0);
+    d->setContentsMargins(8, 0, 8, 2);
     auto *dates = new QButtonGroup(m_dateGroup);
     m_option4[0] = named(new QRadioButton(QStringLiteral("システムの日付を使用（整理券印字と同時に日付を更新、デフォルト）"), m_dateGroup),
                          QStringLiteral("Option4(0)"));
@@ -942,6 +992,7 @@ void frmOption::Command7_Click()
 void frmOption::Command4_Click()
 {
     readControls();
+    loadTypedPlugin();
     emit optionsAccepted();
     accept();
 }

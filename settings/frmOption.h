@@ -59,6 +59,9 @@ public:
     void setTicketPreviewSide(TicketPreviewSide *side) { m_previewSide = side; }
     void Command1_Click();
     void Command11_Click();
+    // A path typed into txtSeiriPlgDir instead of chosen with "...": loaded
+    // at "OK" as the saved one is at start-up, when it is not the one loaded.
+    void loadTypedPlugin();
 
     // The colour a colour button shows.
     static Rgb buttonColor(const QAbstractButton *button);
@@ -109,6 +112,7 @@ private:
     // What the plugin page's two lists show (not part of the options).
     QStringList m_pluginProperties;
     QString m_pluginRemarks;
+    QString m_loadedPlugin; // the path SetPlgin last loaded
 
     QButtonGroup *m_pageSelectors = nullptr;
     QStackedWidget *m_pages = nullptr;

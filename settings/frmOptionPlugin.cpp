@@ -20,6 +20,7 @@ int32_t frmOption::SetPlgin(const QString &path)
     if (!plugin)
         return 0; // the page keeps what it showed
     const PluginInfo info = pluginInfoOf(*plugin);
+    m_loadedPlugin = path;
     m_pluginRemarks = plugin->remarks.join(u'\n');
     m_pluginProperties = pluginPropertyLines(info);
     writePluginLists();
@@ -60,6 +61,24 @@ void frmOption::Command11_Click()
 {
     // The company list and the picture's size stay as they are.
     m_txtSeiriPlgDir->clear();
+    m_loadedPlugin.clear();
+    m_pluginProperties.clear();
+    m_pluginRemarks.clear();
+    writePluginLists();
+}
+
+void frmOption::loadTypedPlugin()
+{
+    const QString &path = m_options.seiriken.pluginFile;
+    if (path == m_loadedPlugin)
+        return;
+    if (m_previewSide)
+        m_previewSide->companyList()->clear();
+    if (SetPlgin(path) != 0)
+        return;
+    // Not a plugin (or no path): silent, as at start-up, and the page no
+    // longer describes the plugin that was there before.
+    m_loadedPlugin.clear();
     m_pluginProperties.clear();
     m_pluginRemarks.clear();
     writePluginLists();

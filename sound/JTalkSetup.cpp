@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -149,11 +150,16 @@ std::optional<VoiceSettings> parseVoiceSettings(const QByteArray &bytes)
                                                        : nullptr;
         if (!field)
             continue;
+        // Only the plain form the file is written in: "-5E-50", "+1", "0x1"
+        // or "inf" would not come back as written.
+        static const QRegularExpression plain(QStringLiteral("^-?[0-9]{1,6}(\\.[0-9]{1,6})?$"));
         bool ok = false;
         const double v = value.toDouble(&ok);
-        if (!ok || !std::isfinite(v))
+        if (!plain.match(value).hasMatch() || !ok || !std::isfinite(v))
             return std::nullopt;
-        *field = v;
+        // To the hundredths the file keeps, and no negative zero.
+        const double kept = std::round(v * 100) / 100;
+        *field = kept == 0 ? 0.0 : kept;
     }
     s.speed = std::clamp(s.speed, kSpeedMin, kSpeedMax);
     s.volume = std::clamp(s.volume, kVolumeMin, kVolumeMax);
@@ -197,13 +203,15 @@ QString chooseVoice(const VoiceSettings &s, const Installation &inst)
 QStringList arguments(const Installation &inst, const VoiceSettings &s, const QString &voice,
                       const QString &waveFile, const QString &textFile)
 {
-    return {QStringLiteral("-x"), inst.dictionary,
-            QStringLiteral("-m"), voice,
-            QStringLiteral("-r"), number(std::clamp(s.speed, kSpeedMin, kSpeedMax)),
-            QStringLiteral("-g"), number(std::clamp(s.volume, kVolumeMin, kVolumeMax)),
-            QStringLiteral("-fm"), number(std::clamp(s.pitch, kPitchMin, kPitchMax)),
-            QStringLiteral("-ow"), waveFile,
-            textFile};
+    QStringList a{QStringLiteral("-x"), inst.dictionary,
+                  QStringLiteral("-m"), voice,
+                  QStringLiteral("-r"), number(std::clamp(s.speed, kSpeedMin, kSpeedMax)),
+                  QStringLiteral("-g"), number(std::clamp(s.volume, kVolumeMin, kVolumeMax)),
+                  QStringLiteral("-fm"), number(std::clamp(s.pitch, kPitchMin, kPitchMax)),
+                  QStringLiteral("-ow"), waveFile};
+    if (!textFile.isEmpty())
+        a << textFile;
+    return a;
 }
 
 QStringList splitPhrases(const QString &text)

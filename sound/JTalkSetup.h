@@ -53,7 +53,8 @@ bool saveVoiceSettings(const VoiceSettings &s);
 // installation's kind, else the installation's first.
 QString chooseVoice(const VoiceSettings &s, const Installation &inst);
 
-// The arguments of one synthesis; the text is read from textFile.
+// The arguments of one synthesis; the text is read from textFile, or from
+// standard input when it is empty.
 QStringList arguments(const Installation &inst, const VoiceSettings &s, const QString &voice,
                       const QString &waveFile, const QString &textFile);
 

@@ -1,13 +1,11 @@
 #include "sound/JTalkSpeech.h"
 
 #include "platform/AudioDevice.h"
-#include "platform/RegularFile.h"
 #include "sound/SpeechSettingsDialog.h"
 
-#include <QDir>
 #include <QPointer>
 #include <QProcess>
-#include <QTemporaryFile>
+#include <QTimer>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -17,11 +15,16 @@
 #include <deque>
 #include <mutex>
 
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 namespace {
 
 const QByteArray kChannelName = QByteArrayLiteral("speech");
 // A wave of one phrase: 48 kHz 16-bit mono, about 10 MB a minute.
 constexpr qint64 kWaveMaxBytes = 64 * 1024 * 1024;
+constexpr int kVoiceCheckDelayMs = 300;
 // Silence kept at the joints: together about the pause the engine makes at a
 // comma or a full stop inside one sentence; little before the first sound
 // and after the last.
@@ -78,9 +81,47 @@ struct JTalkSpeech::Utterance {
     int next = 0;     // the next phrase to synthesize
     int produced = 0; // phrases that gave sound
     QProcess *process = nullptr;
-    std::unique_ptr<QTemporaryFile> text;
-    std::unique_ptr<QTemporaryFile> wave;
 };
+
+namespace {
+
+// One synthesis, not started yet: the text goes in on standard input and the wave comes back
+// on standard output, so nothing is left in the temporary folder however the
+// program ends; the child is killed when the program dies, a signal included.
+QProcess *synthesis(QObject *owner, const jtalk::Installation &inst, const jtalk::VoiceSettings &settings,
+                    const QString &voice, bool keepErrors = false)
+{
+    auto *p = new QProcess(owner);
+    p->setProgram(inst.program);
+    p->setArguments(jtalk::arguments(inst, settings, voice, QStringLiteral("/dev/stdout"), QString()));
+    if (!keepErrors)
+        p->setStandardErrorFile(QProcess::nullDevice());
+    const pid_t parent = ::getpid();
+    p->setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) // the program died before the line above
+            ::_exit(127);
+    });
+    // A wave past the bound is not read on: the process is ended.
+    QObject::connect(p, &QProcess::readyReadStandardOutput, p, [p] {
+        if (p->bytesAvailable() > kWaveMaxBytes)
+            p->kill();
+    });
+    return p;
+}
+
+// Starts it, after its owner has connected to it (a failed start is told
+// at once).
+void run(QProcess *p, const QString &text)
+{
+    p->start();
+    if (p->state() == QProcess::NotRunning)
+        return;
+    p->write(text.toUtf8() + '\n');
+    p->closeWriteChannel();
+}
+
+} // namespace
 
 std::unique_ptr<JTalkSpeech> JTalkSpeech::create()
 {
@@ -90,7 +131,45 @@ std::unique_ptr<JTalkSpeech> JTalkSpeech::create()
                      qPrintable(inst.missing.join(QLatin1Char(' '))));
         return nullptr;
     }
-    return std::make_unique<JTalkSpeech>(std::move(inst), jtalk::loadVoiceSettings());
+    auto engine = std::make_unique<JTalkSpeech>(std::move(inst), jtalk::loadVoiceSettings());
+    // After the windows' first paint: the check costs a process start.
+    QTimer::singleShot(kVoiceCheckDelayMs, engine.get(), &JTalkSpeech::checkVoice);
+    return engine;
+}
+
+void JTalkSpeech::checkVoice()
+{
+    if (m_check)
+        return;
+    const QString voice = jtalk::chooseVoice(m_settings, m_inst);
+    m_check = synthesis(this, m_inst, m_settings, voice, true);
+    auto done = [this, voice] {
+        QProcess *p = m_check;
+        if (!p)
+            return;
+        m_check = nullptr;
+        const bool started = p->error() != QProcess::FailedToStart;
+        const bool ok = started && p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0
+                     && p->readAllStandardOutput().startsWith("RIFF");
+        QString why;
+        if (!ok) {
+            const QString said = QString::fromLocal8Bit(p->readAllStandardError()).trimmed().section(u'\n', -1);
+            why = !started                                    ? QStringLiteral("%1 does not start").arg(m_inst.program)
+                : p->exitStatus() != QProcess::NormalExit ? QStringLiteral("open_jtalk crashed")
+                : !said.isEmpty()                          ? QStringLiteral("open_jtalk: ") + said
+                                                           : QStringLiteral("open_jtalk made no sound");
+        }
+        p->disconnect(this);
+        p->deleteLater();
+        if (!ok)
+            emit unusable(QStringLiteral("%1 (voice %2)").arg(why, voice));
+    };
+    connect(m_check, &QProcess::finished, this, done);
+    connect(m_check, &QProcess::errorOccurred, this, [done](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart)
+            done();
+    }, Qt::QueuedConnection);
+    run(m_check, QStringLiteral("あ"));
 }
 
 JTalkSpeech::JTalkSpeech(jtalk::Installation inst, jtalk::VoiceSettings settings)
@@ -101,6 +180,11 @@ JTalkSpeech::JTalkSpeech(jtalk::Installation inst, jtalk::VoiceSettings settings
 JTalkSpeech::~JTalkSpeech()
 {
     release();
+    if (m_check) {
+        m_check->disconnect(this);
+        m_check->kill();
+        m_check->waitForFinished(1000);
+    }
 }
 
 void JTalkSpeech::speak(const QString &text)
@@ -160,26 +244,9 @@ void JTalkSpeech::speakWith(const QString &text, const jtalk::VoiceSettings &set
 void JTalkSpeech::startNextPhrase()
 {
     Utterance &u = *m_utt;
-    while (u.next < u.phrases.size()) {
+    if (u.next < u.phrases.size()) {
+        QProcess *p = synthesis(this, m_inst, u.settings, u.voice);
         const QString phrase = u.phrases[u.next++];
-        const QString base = QDir(QDir::tempPath()).filePath(QStringLiteral("fareboard-speech-XXXXXX"));
-        u.text = std::make_unique<QTemporaryFile>(base + QStringLiteral(".txt"));
-        u.wave = std::make_unique<QTemporaryFile>(base + QStringLiteral(".wav"));
-        if (!u.text->open() || !u.wave->open())
-            continue;
-        const QByteArray utf8 = phrase.toUtf8() + '\n';
-        const bool written = u.text->write(utf8) == utf8.size() && u.text->flush();
-        u.text->close();
-        u.wave->close();
-        if (!written)
-            continue;
-
-        auto *p = new QProcess(this);
-        p->setProgram(m_inst.program);
-        p->setArguments(jtalk::arguments(m_inst, u.settings, u.voice, u.wave->fileName(), u.text->fileName()));
-        p->setStandardInputFile(QProcess::nullDevice());
-        p->setStandardOutputFile(QProcess::nullDevice());
-        p->setStandardErrorFile(QProcess::nullDevice());
         const quint64 id = u.id;
         connect(p, &QProcess::finished, this, [this, id, p] {
             if (m_utt && m_utt->id == id && m_utt->process == p)
@@ -192,7 +259,7 @@ void JTalkSpeech::startNextPhrase()
                 phraseDone(id);
         }, Qt::QueuedConnection);
         u.process = p;
-        p->start();
+        run(p, phrase);
         return;
     }
 
@@ -212,12 +279,12 @@ void JTalkSpeech::phraseDone(quint64 id)
     u.process = nullptr;
     const bool ok = p->error() != QProcess::FailedToStart && p->exitStatus() == QProcess::NormalExit
                  && p->exitCode() == 0;
+    const QByteArray wav = ok ? p->readAllStandardOutput() : QByteArray();
     p->disconnect(this);
     p->deleteLater(); // we are inside its signal
 
-    if (ok) {
-        const FileRead wav = readRegularFile(u.wave->fileName(), kWaveMaxBytes);
-        SDL_RWops *rw = wav.status == FileRead::Status::Ok ? SDL_RWFromConstMem(wav.bytes.constData(), int(wav.bytes.size())) : nullptr;
+    if (ok && wav.size() <= kWaveMaxBytes) {
+        SDL_RWops *rw = SDL_RWFromConstMem(wav.constData(), int(wav.size()));
         Mix_Chunk *chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
         if (chunk) {
             const audio::DeviceFormat fmt = audio::format();
@@ -244,8 +311,6 @@ void JTalkSpeech::phraseDone(quint64 id)
             ++u.produced;
         }
     }
-    u.text.reset();
-    u.wave.reset();
     if (m_utt && m_utt->id == id)
         startNextPhrase();
 }
@@ -282,7 +347,7 @@ void JTalkSpeech::release()
             p->waitForFinished(1000);
             delete p;
         }
-        m_utt.reset(); // removes the temporary files
+        m_utt.reset();
     }
     if (m_feed) {
         // The device may have been closed (and the channels renumbered) since:

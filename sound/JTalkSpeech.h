@@ -1,7 +1,8 @@
 #pragma once
 // The speech engine on Open JTalk. A line is cut into phrases; each phrase is
-// synthesized by its own open_jtalk process (the text in a private temporary
-// file, never on the command line) while the ones before it play, and the
+// synthesized by its own open_jtalk process (the text on its standard input,
+// never on the command line, the wave on its standard output: no temporary
+// files) while the ones before it play, and the
 // phrases are fed one after another, without gaps, into the engine's own
 // mixer channel "speech".
 #include "sound/JTalkSetup.h"
@@ -15,13 +16,13 @@
 #include <memory>
 
 class QProcess;
-class QTemporaryFile;
 
-class JTalkSpeech : public QObject, public SpeechEngine {
+class JTalkSpeech : public SpeechEngine {
     Q_OBJECT
 public:
     // nullptr when the program, the dictionary or a voice is missing (one line
-    // on standard error names the packages).
+    // on standard error names the packages). Soon after, off the start-up's
+    // way, the voice is tried on one syllable (checkVoice).
     static std::unique_ptr<JTalkSpeech> create();
 
     JTalkSpeech(jtalk::Installation inst, jtalk::VoiceSettings settings);
@@ -33,6 +34,10 @@ public:
     // "音声の調節": voice, speed, volume, pitch and "試聴"; OK keeps them in the
     // engine's settings file.
     void settingsDialog(QWidget *owner, const QString &title) override;
+
+    // Synthesizes one syllable with the engine's voice, in the background:
+    // unusable() when that fails (a broken voice file, say).
+    void checkVoice();
 
     // Speaks with other settings than the engine's (the dialog's "試聴").
     void speakWith(const QString &text, const jtalk::VoiceSettings &settings);
@@ -67,4 +72,5 @@ private:
     quint64 m_nextId = 1;
     std::unique_ptr<Utterance> m_utt;
     std::unique_ptr<Feed> m_feed;
+    QProcess *m_check = nullptr;
 };

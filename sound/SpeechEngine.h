@@ -2,6 +2,7 @@
 // The speech engine of the announcements: speak, stop, status and its own
 // settings dialog. The program's engine is Open JTalk (JTalkSpeech); tests
 // put a double in through setSpeechEngineFactory().
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -9,7 +10,8 @@
 
 class QWidget;
 
-class SpeechEngine {
+class SpeechEngine : public QObject {
+    Q_OBJECT
 public:
     enum Status { Failed = -1, Idle = 0, Speaking = 1 };
 
@@ -22,6 +24,11 @@ public:
     virtual int status() const = 0;
     // The engine's voice settings as a modal dialog.
     virtual void settingsDialog(QWidget *owner, const QString &title) = 0;
+
+signals:
+    // The engine found after its start that it cannot speak (its voice does
+    // not load, say): why, in one line.
+    void unusable(const QString &reason);
 };
 
 // Makes the engine, or nullptr when none can be made here.

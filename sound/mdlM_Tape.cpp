@@ -1,5 +1,6 @@
 #include "sound/mdlM_Tape.h"
 
+#include "model/FileNames.h"
 #include "platform/RegularFile.h"
 #include "reslib/OsInfo.h"
 #include "sound/Readings.h"
@@ -12,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -84,21 +86,6 @@ const QString *flagSound(const PreSoundOptions &o, int n)
     return flag >= 1 && flag <= 3 ? &o.flagSounds[size_t(flag - 1)] : nullptr;
 }
 
-// The route number as the fare file names it: its value without leading zeros.
-QString routeFileNumber(const QString &routeText)
-{
-    QString digits = routeText.trimmed();
-    bool ok = false;
-    const qlonglong v = digits.toLongLong(&ok);
-    return ok ? QString::number(v) : (digits.isEmpty() ? QStringLiteral("0") : digits);
-}
-
-// A folder as a prefix for its file names; empty stays empty.
-QString withSlash(const QString &folder)
-{
-    return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
-
 void loadReadings(const QString &folder)
 {
     TapeState &s = state();
@@ -111,6 +98,18 @@ void loadReadings(const QString &folder)
         s.readings = std::move(*parsed);
     else
         qWarning("readings.csv: line %d is not \"written form,reading in kana\"; no reading applies", bad);
+}
+
+// The engine found it cannot speak after all: the group says so and stays off.
+void speechUnusable(const QString &reason)
+{
+    std::fprintf(stderr, "fareboard: speech unavailable: %s\n", qPrintable(reason));
+    TapeState &s = state();
+    s.speechAvailable = false;
+    if (s.group)
+        s.group->setTitle(QStringLiteral("音合使用不可"));
+    setGroupEnabled(false);
+    setButtonsEnabled(false);
 }
 
 } // namespace
@@ -135,6 +134,8 @@ bool InitSpeech(QGroupBox *group)
     if (osInfo() != QLatin1String("Windows Vista"))
         s.engine = createSpeechEngine();
     s.speechAvailable = s.engine != nullptr;
+    if (s.engine)
+        QObject::connect(s.engine.get(), &SpeechEngine::unusable, s.engine.get(), &speechUnusable);
     if (group)
         group->setTitle(s.speechAvailable ? QStringLiteral("音合使用可") : QStringLiteral("音合使用不可"));
     setGroupEnabled(s.speechAvailable);
@@ -149,7 +150,7 @@ bool SpeechAvailable()
 
 QString TapeFilePath(const QString &folder, const QString &routeText)
 {
-    return withSlash(folder) + routeFileNumber(routeText) + QStringLiteral("tp.csv");
+    return withTrailingSeparator(folder) + routeFileNumber(routeText) + QStringLiteral("tp.csv");
 }
 
 void LoadTapeData(const QString &folder, const QString &routeText)
@@ -173,7 +174,7 @@ void LoadTapeData(const QString &folder, const QString &routeText)
     }
     s.lines = std::move(parsed.lines);
     s.lineCount = parsed.lineCount;
-    loadReadings(withSlash(folder));
+    loadReadings(withTrailingSeparator(folder));
     if (s.speechAvailable) {
         setGroupEnabled(true);
         setButtonsEnabled(true);

@@ -28,6 +28,15 @@ public:
         filters << nameFilters;
         return fileAnswer;
     }
+    QString saveFile(QWidget *owner, const QStringList &nameFilters, const QString &title,
+                     const QString &suggested) override
+    {
+        owners << owner;
+        titles << title;
+        filters << nameFilters;
+        suggestions << suggested;
+        return saveAnswer;
+    }
     bool colour(QWidget *owner, Rgb &c, Rgb *customColors) override
     {
         owners << owner;
@@ -55,6 +64,8 @@ public:
 
     QString folderAnswer;              // "" cancels
     QString fileAnswer;                // "" cancels
+    QString saveAnswer;                // "" cancels
+    QStringList suggestions;
     std::optional<Rgb> colourAnswer;   // none cancels
     std::map<int, Rgb> customChanges;  // custom colours the user edits
     QDate dateAnswer;                  // invalid cancels

@@ -11,11 +11,17 @@ struct SpeechLog {
     QStringList calls;        // "speak <text>", "stop", "settings <title>"
     int status = SpeechEngine::Idle; // what status() answers after a speak
     QWidget *settingsOwner = nullptr;
+    SpeechEngine *engine = nullptr; // the newest recorder, to send its signals
 };
 
 class SpeechRecorder : public SpeechEngine {
 public:
-    explicit SpeechRecorder(std::shared_ptr<SpeechLog> log) : m_log(std::move(log)) {}
+    explicit SpeechRecorder(std::shared_ptr<SpeechLog> log) : m_log(std::move(log)) { m_log->engine = this; }
+    ~SpeechRecorder() override
+    {
+        if (m_log->engine == this)
+            m_log->engine = nullptr;
+    }
     void speak(const QString &text) override { m_log->calls << QStringLiteral("speak ") + text; }
     void stop() override { m_log->calls << QStringLiteral("stop"); }
     int status() const override { return m_log->status; }

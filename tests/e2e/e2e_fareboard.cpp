@@ -130,7 +130,7 @@ void requestClose(const QString &id)
     auto atom = [c](const char *name) {
         auto cookie = xcb_intern_atom(c, 0, uint16_t(strlen(name)), name);
         xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(c, cookie, nullptr);
-        xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+        xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
         free(r);
         return a;
     };

@@ -1,5 +1,6 @@
 // The sound command interpreter: its grammar, the results the channels rely
 // on, and the files it refuses before decoding them.
+#include "platform/AudioDevice.h"
 #include "platform/SoundCommands.h"
 #include "tools/soundgen/SoundGen.h"
 
@@ -25,6 +26,37 @@ Command open(const QString &path, DeviceType type, const QString &alias)
     return c;
 }
 
+// A MIDI file from its header fields and its chunks, written out byte by byte.
+QByteArray midi(int format, int tracks, int division, const QList<QByteArray> &chunks)
+{
+    auto be16 = [](int v) { return QByteArray(1, char(v >> 8)) + char(v & 0xff); };
+    QByteArray b = QByteArray("MThd\0\0\0\x06", 8) + be16(format) + be16(tracks) + be16(division);
+    for (const QByteArray &c : chunks)
+        b += c;
+    return b;
+}
+
+QByteArray chunk(const char *id, const QByteArray &body, int claimed = -1)
+{
+    const quint32 n = claimed < 0 ? quint32(body.size()) : quint32(claimed);
+    QByteArray b(id, 4);
+    for (int shift : {24, 16, 8, 0})
+        b += char(n >> shift & 0xff);
+    return b + body;
+}
+
+QByteArray bytes(std::initializer_list<int> v)
+{
+    QByteArray b;
+    for (int c : v)
+        b += char(c);
+    return b;
+}
+
+// One quarter note of middle C (480 ticks at 480 a quarter), then the track's end.
+const QByteArray kNote = bytes({0x00, 0x90, 0x3c, 0x64, 0x83, 0x60, 0x80, 0x3c, 0x40});
+const QByteArray kEnd = bytes({0x00, 0xff, 0x2f, 0x00});
+
 Command onAlias(Verb verb, const QString &alias, bool wait = false)
 {
     Command c;
@@ -44,6 +76,10 @@ private slots:
     void results();
     void refusedFiles_data();
     void refusedFiles();
+    void midiStructure_data();
+    void midiStructure();
+    void midiThatRanAwayIsRefused();
+    void decodeStaysWithinItsBudget();
     void aliasesAreBounded();
     void mpegGoesToTheDecoderWithoutItsTags();
     void cleanupTestCase() { mixerSoundCommands().send(QStringLiteral("close a")); }
@@ -215,6 +251,116 @@ void tst_SoundCommands::refusedFiles()
     const int got = mixerSoundCommands().send(QStringLiteral("open \"%1\" type %2 alias r wait").arg(path, type));
     QCOMPARE(got, result);
     QVERIFY(mixerSoundCommands().send(QStringLiteral("play r from 0")) != 0);
+}
+
+// The length a MIDI file plays for, or none where the renderer could read
+// the file otherwise than this reader (then it is not decoded at all).
+void tst_SoundCommands::midiStructure_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<double>("seconds"); // -1: refused
+
+    const QByteArray tempo120 = bytes({0x00, 0xff, 0x51, 0x03, 0x07, 0xa1, 0x20}); // 500000 us
+    const QByteArray tempo60 = bytes({0x00, 0xff, 0x51, 0x03, 0x0f, 0x42, 0x40});  // 1000000 us
+    QTest::newRow("one note at the default tempo") << midi(0, 1, 480, {chunk("MTrk", kNote + kEnd)}) << 0.5;
+    QTest::newRow("one note at 60 a minute") << midi(0, 1, 480, {chunk("MTrk", tempo60 + kNote + kEnd)}) << 1.0;
+    // Format 1 tracks sound together, format 2 one after another.
+    QTest::newRow("format 1, two tracks")
+        << midi(1, 2, 480, {chunk("MTrk", tempo120 + kEnd), chunk("MTrk", kNote + kNote + kEnd)}) << 1.0;
+    QTest::newRow("format 2, two tracks")
+        << midi(2, 2, 480, {chunk("MTrk", kNote + kEnd), chunk("MTrk", kNote + kNote + kEnd)}) << 1.5;
+    // The renderer skips what follows the end inside a chunk, and chunks after the tracks.
+    QTest::newRow("junk after the end, a chunk after the tracks")
+        << midi(0, 1, 480, {chunk("MTrk", kNote + kEnd + "junk"), chunk("XTRA", "zz")}) << 0.5;
+    QTest::newRow("a tick of half a second") << midi(0, 1, 1, {chunk("MTrk", bytes({0x00, 0xff, 0x51, 0x03, 0x07, 0xa1, 0x20,
+                                                                   0x00, 0x90, 0x3c, 0x64, 0x04, 0x80, 0x3c, 0x40}) + kEnd)})
+                                             << 2.0;
+
+    // What the fuzzer found: a tempo event of 39 bytes, of which the
+    // renderer reads three and the rest as events (hours of them).
+    QTest::newRow("tempo event of four bytes")
+        << midi(0, 1, 480, {chunk("MTrk", bytes({0x00, 0xff, 0x51, 0x04, 0x07, 0xa1, 0x20, 0x00}) + kNote + kEnd)}) << -1.0;
+    QTest::newRow("tempo event of two bytes")
+        << midi(0, 1, 480, {chunk("MTrk", bytes({0x00, 0xff, 0x51, 0x02, 0x07, 0xa1}) + kNote + kEnd)}) << -1.0;
+    QTest::newRow("tempo of zero")
+        << midi(0, 1, 480, {chunk("MTrk", bytes({0x00, 0xff, 0x51, 0x03, 0x00, 0x00, 0x00}) + kNote + kEnd)}) << -1.0;
+    QTest::newRow("a tick of a second")
+        << midi(0, 1, 1, {chunk("MTrk", tempo60 + kNote + kEnd)}) << -1.0;
+    QTest::newRow("track longer than the file")
+        << midi(0, 1, 480, {chunk("MTrk", kNote + kEnd, 2098)}) << -1.0;
+    QTest::newRow("end of track past its chunk")
+        << midi(0, 1, 480, {chunk("MTrk", kNote + kEnd, kNote.size() + 2)}) << -1.0;
+    QTest::newRow("text event past its track")
+        << midi(0, 1, 480, {chunk("MTrk", kNote + bytes({0x00, 0xff, 0x01, 0x7f, 'a'}) + kEnd)}) << -1.0;
+    QTest::newRow("system exclusive past its track")
+        << midi(0, 1, 480, {chunk("MTrk", kNote + bytes({0x00, 0xf0, 0x40, 0x01}) + kEnd)}) << -1.0;
+    QTest::newRow("end of track with a length")
+        << midi(0, 1, 480, {chunk("MTrk", kNote + bytes({0x00, 0xff, 0x2f, 0x01, 0x00}))}) << -1.0;
+    QTest::newRow("data byte with its top bit")
+        << midi(0, 1, 480, {chunk("MTrk", bytes({0x00, 0x90, 0x3c, 0xe4}) + kEnd)}) << -1.0;
+    QTest::newRow("fewer tracks than the header says")
+        << midi(1, 2, 480, {chunk("MTrk", kNote + kEnd)}) << -1.0;
+    QTest::newRow("another chunk before the track")
+        << midi(0, 1, 480, {chunk("XTRA", "zz"), chunk("MTrk", kNote + kEnd)}) << -1.0;
+    QTest::newRow("format 0 with two tracks")
+        << midi(0, 2, 480, {chunk("MTrk", kNote + kEnd), chunk("MTrk", kNote + kEnd)}) << -1.0;
+    QTest::newRow("format 3") << midi(3, 1, 480, {chunk("MTrk", kNote + kEnd)}) << -1.0;
+    QTest::newRow("SMPTE time") << midi(0, 1, 0xe250, {chunk("MTrk", kNote + kEnd)}) << -1.0;
+    QTest::newRow("no tracks") << midi(1, 0, 480, {}) << -1.0;
+}
+
+void tst_SoundCommands::midiStructure()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(double, seconds);
+    QVERIFY(contentMatches(DeviceType::Sequencer, file));
+    const std::optional<double> got = estimatedSeconds(DeviceType::Sequencer, file);
+    if (seconds < 0) {
+        QVERIFY2(!got, qPrintable(QString::number(got.value_or(0))));
+        return;
+    }
+    QVERIFY(got);
+    QCOMPARE(*got, seconds);
+    // What this reader accepts the renderer plays.
+    const QString path = write(QStringLiteral("ok.mid"), file);
+    QCOMPARE(mixerSoundCommands().send(QStringLiteral("open \"%1\" type sequencer alias a wait").arg(path)), 0);
+    QCOMPARE(mixerSoundCommands().send(QStringLiteral("close a")), 0);
+}
+
+// The 133- and 401-byte files with which the renderer took 330 MB a second
+// until the machine ran out of memory.
+void tst_SoundCommands::midiThatRanAwayIsRefused()
+{
+    for (const char *name : {"midi-tempo-event-past-its-length", "midi-tempo-events-past-their-length-401"}) {
+        QFile f(QStringLiteral(FAREBOARD_SOURCE_DIR "/fuzz/regressions/soundcommands/") + QLatin1String(name));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray file = f.readAll().mid(1); // the fuzzer's first byte picks MIDI
+        QVERIFY(file.startsWith("MThd"));
+        QVERIFY(!estimatedSeconds(DeviceType::Sequencer, file));
+        const QString path = write(QStringLiteral("bomb.mid"), file);
+        QCOMPARE(mixerSoundCommands().send(QStringLiteral("open \"%1\" type sequencer alias a wait").arg(path)),
+                 int(CannotDecode));
+    }
+}
+
+// Whatever the checks let through, the renderer stops at its budget of
+// memory or of time, and nothing of the sound is kept.
+void tst_SoundCommands::decodeStaysWithinItsBudget()
+{
+    // A minute of sound: 10.6 MB in the device's format, twice over while
+    // the renderer's pieces are copied into one.
+    std::vector<soundgen::Note> notes;
+    for (uint32_t i = 0; i < 60; ++i)
+        notes.push_back({60, 100, i * 960, 960});
+    const QString path = write(QStringLiteral("minute.mid"), soundgen::midiFile(notes, 0));
+    const QString openIt = QStringLiteral("open \"%1\" type sequencer alias a wait").arg(path);
+    audio::testing::setDecodeBudget(8 << 20, 0);
+    QCOMPARE(mixerSoundCommands().send(openIt), int(CannotDecode));
+    audio::testing::setDecodeBudget(0, 1);
+    QCOMPARE(mixerSoundCommands().send(openIt), int(CannotDecode));
+    audio::testing::setDecodeBudget(0, 0);
+    QCOMPARE(mixerSoundCommands().send(openIt), 0);
+    QCOMPARE(mixerSoundCommands().send(QStringLiteral("close a")), 0);
 }
 
 void tst_SoundCommands::aliasesAreBounded()

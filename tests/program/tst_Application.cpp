@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "CommandLine.h"
 #include "MessageBoxRecorder.h"
+#include "WhenModal.h"
 #include "console/frmCtl.h"
 #include "display/ChimeiCtl_P.h"
 #include "display/M_DegitEmNB.h"
@@ -21,7 +22,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -55,10 +55,16 @@ struct Program {
     Application app;
     bool quit = false;
 
-    explicit Program(const std::optional<QByteArray> &file = std::nullopt, const QStringList &args = {})
+    explicit Program(const std::optional<QByteArray> &file = std::nullopt, const QStringList &args = {},
+                     const QByteArray &config = {})
     {
         app.setIniPath(dir.filePath(QStringLiteral("fareboard.in4")));
         app.setConfigPath(dir.filePath(QStringLiteral("fareboard.conf")));
+        if (!config.isEmpty()) {
+            QFile c(dir.filePath(QStringLiteral("fareboard.conf")));
+            c.open(QIODevice::WriteOnly);
+            c.write(config);
+        }
         if (file) {
             QFile f(app.iniPath());
             f.open(QIODevice::WriteOnly);
@@ -98,6 +104,8 @@ private slots:
     void okAppliesAndBacklightButtons();
     void theDialogOpenedAfterTheLoadShowsTheFile();
     void commandLineRouteIsSetAtStart();
+    void panelViewFromTheCommandLineAndTheConfiguration();
+    void damagedFileKeptAtQuit();
 };
 
 void TestApplication::firstStartQuitWritesAFile()
@@ -248,8 +256,8 @@ void TestApplication::theDialogOpenedAfterTheLoadShowsTheFile()
     int fontMode = -1, numbering = -1, properties = 0;
     bool bold = false, pluginShown = false;
     Rgb labelColour = 0;
-    QTimer::singleShot(0, [&] {
-        auto *dlg = qobject_cast<frmOption *>(QApplication::activeModalWidget());
+    whenModal([&](QWidget *m) {
+        auto *dlg = qobject_cast<frmOption *>(m);
         QVERIFY(dlg);
         folder = dlg->findChild<QLineEdit *>(QStringLiteral("Text2(0)"))->text();
         fontMode = dlg->findChild<QComboBox *>(QStringLiteral("Combo3"))->currentIndex();
@@ -289,6 +297,62 @@ void TestApplication::commandLineRouteIsSetAtStart()
     QCOMPARE(data.route.routeText, QStringLiteral("0012"));
     QCOMPARE(data.route.currentStop, int16_t(2));
     QCOMPARE(data.route.stopCount, int16_t(46));
+}
+
+void TestApplication::panelViewFromTheCommandLineAndTheConfiguration()
+{
+    SettingsFile file;
+    file.form = {40 * 15, 30 * 15};
+    {
+        // The command line's size holds for this run only.
+        Program p(writeSettingsFile(file), {QStringLiteral("--scale"), QStringLiteral("200"), QStringLiteral("--on-top")});
+        Form1 &panel = p.app.panel();
+        QCOMPARE(panel.size(), QSize(1578, 734));
+        QCOMPARE(panel.pos(), QPoint(40, 30));
+        QVERIFY(panel.onTop());
+        QVERIFY(panel.windowFlags() & Qt::WindowStaysOnTopHint);
+        p.quitAndRead();
+        QFile conf(p.dir.filePath(QStringLiteral("fareboard.conf")));
+        QVERIFY(!conf.open(QIODevice::ReadOnly) || !conf.readAll().contains("panel.scale"));
+        // The settings file keeps the 100 % place.
+        QCOMPARE(readSettingsFile(p.written(), SettingsFile{}).items.form.left, 40 * 15);
+    }
+    {
+        // What the user chooses on the panel is kept for the next start.
+        Program p(writeSettingsFile(file), {}, "panel.scale=150\n");
+        Form1 &panel = p.app.panel();
+        QCOMPARE(panel.size(), QSize(1184, 551));
+        panel.setZoom(PanelZoom{300, false});
+        panel.setOnTop(true);
+        p.quitAndRead();
+        QFile conf(p.dir.filePath(QStringLiteral("fareboard.conf")));
+        QVERIFY(conf.open(QIODevice::ReadOnly));
+        const QByteArray kept = conf.readAll();
+        QVERIFY2(kept.contains("panel.scale=300\n") && kept.contains("panel.ontop=1\n"), kept.constData());
+    }
+    {
+        // A value the program cannot use starts at 100 %.
+        Program p(writeSettingsFile(file), {}, "panel.scale=huge\npanel.fullscreen=0\n");
+        QCOMPARE(p.app.panel().size(), QSize(789, 367));
+        QVERIFY(!p.app.panel().boardFullScreen());
+    }
+}
+
+void TestApplication::damagedFileKeptAtQuit()
+{
+    // A file broken from its first field: a message at start, and the quit
+    // keeps it as fareboard.in4.bad before it writes the new one.
+    QByteArray damaged(783, '\0');
+    damaged[0] = '\xff';
+    damaged[1] = '\xff';
+    Program p(damaged);
+    QCOMPARE(p.boxes.shown.size(), 1);
+    QVERIFY(p.boxes.shown[0].startsWith(QStringLiteral("エラー Code:62\r\n")));
+    const QByteArray written = p.quitAndRead();
+    QVERIFY(readSettingsFile(written, SettingsFile{}).complete);
+    QFile bad(p.app.iniPath() + QStringLiteral(".bad"));
+    QVERIFY(bad.open(QIODevice::ReadOnly));
+    QCOMPARE(bad.readAll(), damaged);
 }
 
 QTEST_MAIN(TestApplication)

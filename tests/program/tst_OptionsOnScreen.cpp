@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "MessageBoxRecorder.h"
 #include "ResDialogsDouble.h"
+#include "WhenModal.h"
 #include "console/frmCtl.h"
 #include "display/ChimeiCtl_P.h"
 #include "display/M_Degit.h"
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -44,8 +44,8 @@ void TestOptionsOnScreen::okCarriesTheChoicesToThePanel()
     QVERIFY(litBefore != green);
 
     bool panelWaited = false;
-    QTimer::singleShot(0, [&] {
-        auto *dlg = qobject_cast<frmOption *>(QApplication::activeModalWidget());
+    whenModal([&](QWidget *m) {
+        auto *dlg = qobject_cast<frmOption *>(m);
         QVERIFY(dlg);
         auto click = [dlg](const QString &name) { dlg->findChild<QAbstractButton *>(name)->click(); };
         click(u"Option1(2)"_s);

@@ -164,6 +164,7 @@ private slots:
     void fixedDate();
     void explorer();
     void okIsTheOnlyWayOut();
+    void aFailedCheckInTheDialogStillEndsIt();
     void tabFollowsReadingOrder();
     void pagesFitAndScreenshots();
 };
@@ -930,6 +931,23 @@ void TestFrmOption::okIsTheOnlyWayOut()
     QVERIFY(bold);
     QVERIFY(pageShown);
     QCOMPARE(accepted.count(), 2);
+}
+
+void TestFrmOption::aFailedCheckInTheDialogStillEndsIt()
+{
+    // A check that fails while the dialog is up returns before "OK" is
+    // pressed: the helper still ends the dialog, so a test fails at once
+    // instead of waiting for its time-out.
+    Rig r;
+    bool afterTheCheck = false;
+    whenModal([&](QWidget *) {
+        QEXPECT_FAIL("", "a check failing inside the dialog's callback", Abort);
+        QVERIFY(false);
+        afterTheCheck = true;
+    });
+    r.dlg->exec();
+    QVERIFY(!afterTheCheck);
+    QVERIFY(!r.dlg->isVisible());
 }
 
 void TestFrmOption::tabFollowsReadingOrder()

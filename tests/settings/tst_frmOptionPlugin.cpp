@@ -4,6 +4,7 @@
 #include "settings/TicketPreviewSide.h"
 #include "settings/frmOption.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -102,6 +104,9 @@ private slots:
     void aPluginWithoutCompaniesEmptiesTheList();
     void clearKeepsCompaniesAndSize();
     void setPlginResults();
+    void typedPathLoadsAtOK_data();
+    void typedPathLoadsAtOK();
+    void propertyListShowsTenWholeLines();
 };
 
 void TestFrmOptionPlugin::choosingASample_data()
@@ -218,6 +223,72 @@ void TestFrmOptionPlugin::setPlginResults()
     QCOMPARE(page.lines().size(), 6);
     QCOMPARE(page.path(), QString()); // only the choice on the page puts the path in
     QVERIFY(page.boxes.errors.isEmpty());
+}
+
+// A path typed into the box, not chosen with "...": OK loads it as the
+// start-up does (silently), so the preview does not draw with the size and
+// properties of the plugin chosen before.
+void TestFrmOptionPlugin::typedPathLoadsAtOK_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("companies");
+    QTest::newRow("another plugin") << sample(u"itf.4SP"_s) << 10 << QSize(120, 116) << 0;
+    QTest::newRow("not a plugin") << sample(u"README.md"_s) << 0 << QSize(220, 116) << 0;
+    QTest::newRow("emptied by hand") << QString() << 0 << QSize(220, 116) << 0;
+    // Unchanged: nothing reloads, the company chosen on the console stays.
+    QTest::newRow("the same path") << sample(u"barcode.4SP"_s) << 10 << QSize(220, 116) << 2;
+}
+
+void TestFrmOptionPlugin::typedPathLoadsAtOK()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, lines);
+    QFETCH(QSize, size);
+    QFETCH(int, companies);
+    Page page;
+    page.choose(sample(u"barcode.4SP"_s));
+    page.w<QLineEdit>(u"txtSeiriPlgDir"_s)->setText(typed);
+    QCOMPARE(page.side.size, QSize(220, 116)); // typing alone loads nothing
+    QTest::mouseClick(page.w<QPushButton>(u"Command4"_s), Qt::LeftButton);
+    QCOMPARE(page.path(), typed);
+    QCOMPARE(page.lines().size(), lines);
+    QCOMPARE(page.remarks().isEmpty(), lines == 0);
+    QCOMPARE(page.side.size, size);
+    QCOMPARE(page.side.companies.count(), companies);
+    QVERIFY(page.boxes.errors.isEmpty());
+}
+
+void TestFrmOptionPlugin::propertyListShowsTenWholeLines()
+{
+    // The longest lines a plugin can give: barcodes by route number and
+    // return flag, route maximum 99999, stops up to 9999.
+    QTemporaryDir dir;
+    const QString widest = dir.filePath(u"widest.4SP"_s);
+    {
+        QFile f(widest);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("ticket-plugin 1\nsize 400 60\nbarcode-mode route-flag\nroute-max 99999\nstops 9999 9999\n"
+                "barcode 10 10 380 40 code=nw7 narrow=1 wide=2\n");
+    }
+    Page page;
+    page.dialog.show();
+    page.w<QAbstractButton>(u"Option1(5)"_s)->click();
+    page.choose(widest);
+    QVERIFY(page.boxes.errors.isEmpty());
+    QCOMPARE(page.lines().size(), 10);
+    QCOMPARE(page.lines()[7], u"設定可能な系統範囲 ---> 1 ～ 99999"_s);
+    QCOMPARE(page.lines()[8], u"停留所認識範囲 ---> 9999 ～ 9999"_s);
+    auto *list = page.w<QListWidget>(u"List1"_s);
+    QApplication::processEvents();
+    QVERIFY(!list->horizontalScrollBar()->isVisible());
+    QVERIFY(!list->verticalScrollBar()->isVisible());
+    for (int i = 0; i < list->count(); ++i) {
+        const QRect item = list->visualItemRect(list->item(i));
+        QVERIFY2(list->viewport()->rect().contains(item), qPrintable(list->item(i)->text()));
+        QVERIFY(item.width() >= list->fontMetrics().horizontalAdvance(list->item(i)->text()));
+    }
 }
 
 QTEST_MAIN(TestFrmOptionPlugin)

@@ -15,7 +15,10 @@
 
 #include <SDL_audio.h>
 
+#include <QUuid>
+
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -58,6 +61,53 @@ Loudness measure(const QByteArray &raw, int rate, qsizetype from = 0)
 
 QString g_output;
 
+// Processes still running whose environment holds the mark.
+QStringList markedProcesses(const QString &mark)
+{
+    QStringList found;
+    const QByteArray needle = "FAREBOARD_TEST_MARK=" + mark.toLatin1();
+    for (const QString &pid : QDir(u"/proc"_qs).entryList(QDir::Dirs)) {
+        if (pid.toInt() <= 0)
+            continue;
+        QFile f(u"/proc/"_qs + pid + u"/environ"_qs);
+        if (f.open(QIODevice::ReadOnly) && f.readAll().split('\0').contains(needle))
+            found << pid;
+    }
+    return found;
+}
+
+// Starts this executable in one of its child roles, with a temporary folder
+// and a mark of its own, and waits until it says it is speaking.
+struct Child {
+    QTemporaryDir tmp;
+    QTemporaryDir runtime; // else Qt makes its runtime folder in tmp
+    QString mark = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QProcess process;
+    QByteArray out;
+
+    bool start(const QString &role)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"SDL_AUDIODRIVER"_qs, u"dummy"_qs);
+        env.insert(u"TMPDIR"_qs, tmp.path());
+        env.insert(u"XDG_RUNTIME_DIR"_qs, runtime.path());
+        env.insert(u"FAREBOARD_TEST_MARK"_qs, mark);
+        process.setProcessEnvironment(env);
+        process.start(QCoreApplication::applicationFilePath(), {role});
+        QElapsedTimer t;
+        t.start();
+        while (!out.contains("speaking") && t.elapsed() < 20000 && process.state() != QProcess::NotRunning) {
+            process.waitForReadyRead(100);
+            out += process.readAllStandardOutput();
+        }
+        return out.contains("speaking");
+    }
+    QStringList leftInTmp() const
+    {
+        return QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+};
+
 } // namespace
 
 class tst_JTalkAudio : public QObject {
@@ -69,6 +119,8 @@ private slots:
     void stopSilences();
     void sampleLineAfterItsSound();
     void exitWhileSpeaking();
+    void endedWhileSynthesizing_data();
+    void endedWhileSynthesizing();
 
 private:
     QByteArray output() const;
@@ -168,15 +220,67 @@ void tst_JTalkAudio::sampleLineAfterItsSound()
 // the process ends with that status, not in a crash of the teardown.
 void tst_JTalkAudio::exitWhileSpeaking()
 {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"SDL_AUDIODRIVER"_qs, u"dummy"_qs);
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {u"--exit-while-speaking"_qs});
-    QVERIFY(child.waitForFinished(30000));
-    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(child.exitCode(), 3);
-    QVERIFY2(child.readAllStandardOutput().contains("speaking"), "the child did not get to speak");
+    Child child;
+    QVERIFY2(child.start(u"--exit-while-speaking"_qs), "the child did not get to speak");
+    QVERIFY(child.process.waitForFinished(30000));
+    QCOMPARE(child.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.process.exitCode(), 3);
+    QCOMPARE(child.leftInTmp(), QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(markedProcesses(child.mark), QStringList(), 3000);
+}
+
+void tst_JTalkAudio::endedWhileSynthesizing_data()
+{
+    QTest::addColumn<int>("signal"); // 0: exit()
+    QTest::newRow("exit") << 0;
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+// However the program ends while a phrase is being made, it leaves nothing
+// in the temporary folder and no open_jtalk running.
+void tst_JTalkAudio::endedWhileSynthesizing()
+{
+    QFETCH(int, signal);
+    Child child;
+    QVERIFY2(child.start(signal ? u"--synthesize"_qs : u"--synthesize-then-exit"_qs),
+             "the child did not get to a synthesis");
+    if (signal) {
+        QVERIFY(markedProcesses(child.mark).size() >= 2); // the child and its open_jtalk
+        QCOMPARE(::kill(pid_t(child.process.processId()), signal), 0);
+    }
+    QVERIFY(child.process.waitForFinished(10000));
+    if (signal) {
+        QCOMPARE(child.process.exitStatus(), QProcess::CrashExit); // ended by the signal itself
+    } else {
+        QCOMPARE(child.process.exitCode(), 3);
+    }
+    QCOMPARE(child.leftInTmp(), QStringList());
+    // At once: the synthesis under way would take a second or more to end
+    // by itself.
+    QTRY_COMPARE_WITH_TIMEOUT(markedProcesses(child.mark), QStringList(), 300);
+}
+
+// Speaks a long line without marks and says so while its synthesis runs;
+// then ends with exit(3) or waits to be ended.
+int synthesize(int argc, char **argv, bool thenExit)
+{
+    QApplication app(argc, argv);
+    JTalkSpeech e(jtalk::findInstallation(), {});
+    QString line;
+    for (int i = 0; i < 8; ++i)
+        line += u"市役所前経由中央病院行き"_qs;
+    e.speak(line);
+    QTest::qWait(300);
+    if (e.findChildren<QProcess *>().isEmpty())
+        return 2;
+    std::printf("speaking\n");
+    std::fflush(stdout);
+    if (thenExit)
+        std::exit(3);
+    QTest::qWait(30000);
+    return 4;
 }
 
 int exitWhileSpeaking(int argc, char **argv)
@@ -198,6 +302,10 @@ int main(int argc, char **argv)
 {
     if (argc > 1 && qstrcmp(argv[1], "--exit-while-speaking") == 0)
         return exitWhileSpeaking(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--synthesize") == 0)
+        return synthesize(argc, argv, false);
+    if (argc > 1 && qstrcmp(argv[1], "--synthesize-then-exit") == 0)
+        return synthesize(argc, argv, true);
     // This executable's own device: the mix is written to a file, in real time.
     QTemporaryDir dir;
     g_output = dir.filePath(QStringLiteral("speech.raw"));

@@ -46,6 +46,8 @@ private slots:
     void failingProcessReportsFailure_data();
     void failingProcessReportsFailure();
     void nothingToSay();
+    void voiceIsTriedAtStart_data();
+    void voiceIsTriedAtStart();
 
 private:
     QStringList tempFiles() const;
@@ -63,9 +65,10 @@ void tst_JTalkSpeech::initTestCase()
     m_inst = jtalk::findInstallation();
 }
 
+// Everything in the test's own temporary folder: the engine writes nothing there.
 QStringList tst_JTalkSpeech::tempFiles() const
 {
-    return QDir(m_tmp.path()).entryList({QStringLiteral("fareboard-speech-*")}, QDir::Files);
+    return QDir(m_tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 }
 
 void tst_JTalkSpeech::phrases_data()
@@ -153,6 +156,13 @@ void tst_JTalkSpeech::voiceSettingsFile_data()
                              << 12.0;
     QTest::newRow("not a number") << QByteArray("speed=fast\n") << false << QString() << 0.0 << 0.0 << 0.0;
     QTest::newRow("infinity") << QByteArray("pitch=inf\n") << false << QString() << 0.0 << 0.0 << 0.0;
+    // Only the plain form the file is written in, to the hundredths it keeps.
+    QTest::newRow("exponent") << QByteArray("volume=-5E-50\n") << false << QString() << 0.0 << 0.0 << 0.0;
+    QTest::newRow("plus sign") << QByteArray("speed=+1\n") << false << QString() << 0.0 << 0.0 << 0.0;
+    QTest::newRow("hexadecimal") << QByteArray("pitch=0x1\n") << false << QString() << 0.0 << 0.0 << 0.0;
+    QTest::newRow("point without digits") << QByteArray("pitch=1.\n") << false << QString() << 0.0 << 0.0 << 0.0;
+    QTest::newRow("thousandths rounded, no negative zero")
+        << QByteArray("speed=1.005\nvolume=-0.004\npitch=-0\n") << true << QString() << 1.0 << 0.0 << 0.0;
     QTest::newRow("no equals sign") << QByteArray("speed 1\n") << false << QString() << 0.0 << 0.0 << 0.0;
     QTest::newRow("control character in the voice")
         << QByteArray("voice=/v/a\x01.htsvoice\n") << false << QString() << 0.0 << 0.0 << 0.0;
@@ -177,6 +187,14 @@ void tst_JTalkSpeech::voiceSettingsRoundTrip()
 {
     const VoiceSettings s{u"/usr/share/hts-voice/声/v.htsvoice"_qs, 1.35, -6.0, -1.5};
     QCOMPARE(jtalk::parseVoiceSettings(jtalk::writeVoiceSettings(s)), std::optional<VoiceSettings>(s));
+    // What was read is written the same way every time after.
+    for (const char *text : {"volume=-0.004\n", "speed=1.005\n", "pitch=-0\n", "volume=-3.999\n"}) {
+        const auto read = jtalk::parseVoiceSettings(text);
+        QVERIFY2(read, text);
+        const QByteArray image = jtalk::writeVoiceSettings(*read);
+        QVERIFY2(!image.contains("-0.00"), image.constData());
+        QCOMPARE(jtalk::writeVoiceSettings(*jtalk::parseVoiceSettings(image)), image);
+    }
 }
 
 void tst_JTalkSpeech::voiceSettingsLiveInTheTestFolder()
@@ -210,6 +228,9 @@ void tst_JTalkSpeech::arguments()
     QCOMPARE(jtalk::arguments(inst, s, u"/v/a.htsvoice"_qs, u"/tmp/o.wav"_qs, u"/tmp/i.txt"_qs),
              (QStringList{u"-x"_qs, u"/dic"_qs, u"-m"_qs, u"/v/a.htsvoice"_qs, u"-r"_qs, u"1.20"_qs, u"-g"_qs,
                           u"-4.50"_qs, u"-fm"_qs, u"3.00"_qs, u"-ow"_qs, u"/tmp/o.wav"_qs, u"/tmp/i.txt"_qs}));
+    // Without a text file the text comes on standard input.
+    QCOMPARE(jtalk::arguments(inst, s, u"/v/a.htsvoice"_qs, u"/dev/stdout"_qs, QString()).mid(10),
+             (QStringList{u"-ow"_qs, u"/dev/stdout"_qs}));
     // Out-of-range values set by hand never reach the engine.
     const VoiceSettings wild{QString(), 50.0, 100.0, -100.0};
     const QStringList a = jtalk::arguments(inst, wild, u"/v"_qs, u"/o"_qs, u"/i"_qs);
@@ -319,7 +340,7 @@ void tst_JTalkSpeech::speaksToTheEndAndCleansUp()
     JTalkSpeech e(m_inst, {});
     e.speak(u"次は、駅前です。"_qs);
     QCOMPARE(e.status(), int(SpeechEngine::Speaking));
-    QVERIFY(!tempFiles().isEmpty()); // the phrase's text and wave
+    QCOMPARE(tempFiles(), QStringList()); // the text and the wave go through pipes
     QTRY_VERIFY_WITH_TIMEOUT(e.firstAudioLatency().count() >= 0, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(e.status(), int(SpeechEngine::Idle), 20000);
     QCOMPARE(tempFiles(), QStringList());
@@ -332,10 +353,11 @@ void tst_JTalkSpeech::stopEndsAtOnce()
     JTalkSpeech e(m_inst, {});
     e.speak(u"次は、市役所前です。お降りの方は、ボタンを押してお知らせください。"_qs);
     QTRY_VERIFY_WITH_TIMEOUT(e.firstAudioLatency().count() >= 0, 10000);
-    QVERIFY(!tempFiles().isEmpty()); // later phrases are still being made
+    QVERIFY(!e.findChildren<QProcess *>().isEmpty()); // later phrases are still being made
     e.stop();
     QCOMPARE(e.status(), int(SpeechEngine::Idle));
     QCOMPARE(tempFiles(), QStringList());
+    QVERIFY(e.findChildren<QProcess *>().isEmpty()); // the synthesis was ended
     e.stop(); // harmless when silent
     QCOMPARE(e.status(), int(SpeechEngine::Idle));
 }
@@ -393,6 +415,53 @@ void tst_JTalkSpeech::nothingToSay()
     e.speak(u"、、。"_qs);
     QCOMPARE(e.status(), int(SpeechEngine::Idle));
     QCOMPARE(tempFiles(), QStringList());
+}
+
+void tst_JTalkSpeech::voiceIsTriedAtStart_data()
+{
+    QTest::addColumn<QByteArray>("voice"); // the voice file's bytes; empty: the installed voice
+    QTest::addColumn<QString>("reason");   // a part of the reason; empty: usable
+    QTest::newRow("installed voice") << QByteArray() << QString();
+    QTest::newRow("empty voice file") << QByteArray("") << u"open_jtalk: Error: Dictionary or HTS voice cannot be loaded."_qs;
+    QTest::newRow("voice file cut short") << QByteArray("cut") << u"cannot be loaded"_qs;
+    // The engine crashes on this one.
+    QTest::newRow("voice file of garbage") << QByteArray(5000, 'x') << u"open_jtalk"_qs;
+}
+
+// A voice named in the settings that exists but does not load leaves the
+// engine without a voice: found by one syllable's synthesis, not left until
+// the first announcement is silent.
+void tst_JTalkSpeech::voiceIsTriedAtStart()
+{
+    if (!m_inst.ok())
+        QSKIP("Open JTalk is not installed");
+    QFETCH(QByteArray, voice);
+    QFETCH(QString, reason);
+    VoiceSettings s;
+    QTemporaryDir dir;
+    if (QTest::currentDataTag() != QLatin1String("installed voice")) {
+        s.voice = dir.filePath(u"broken.htsvoice"_qs);
+        if (voice == "cut") {
+            QFile whole(m_inst.voices.value(0));
+            QVERIFY(whole.open(QIODevice::ReadOnly));
+            voice = whole.read(1000);
+        }
+        QFile f(s.voice);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(voice);
+    }
+    JTalkSpeech e(m_inst, s);
+    QSignalSpy unusable(&e, &SpeechEngine::unusable);
+    e.checkVoice();
+    QTRY_VERIFY_WITH_TIMEOUT(e.findChildren<QProcess *>().isEmpty(), 10000);
+    QTest::qWait(50); // a failed start is told queued
+    if (reason.isEmpty()) {
+        QCOMPARE(unusable.count(), 0);
+        return;
+    }
+    QCOMPARE(unusable.count(), 1);
+    const QString said = unusable.at(0).at(0).toString();
+    QVERIFY2(said.contains(reason) && said.contains(s.voice), qPrintable(said));
 }
 
 QTEST_MAIN(tst_JTalkSpeech)

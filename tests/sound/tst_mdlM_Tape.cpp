@@ -101,6 +101,7 @@ private slots:
 
     void startUp_data();
     void startUp();
+    void unusableEngineTurnsTheGroupOff();
     void vistaReadsNoFile();
     void loadEnablesAndNamesTheFileByNumber();
 
@@ -144,6 +145,24 @@ void tst_mdlM_Tape::startUp()
     rig.load(u"1"_qs, kThree);
     QCOMPARE(rig.group.isEnabled(), available);
     QCOMPARE(rig.buttonsEnabled(), available);
+}
+
+// The engine finds after the start that it cannot speak (a broken voice):
+// the group says so and stays off, a route's file loaded later included.
+void tst_mdlM_Tape::unusableEngineTurnsTheGroupOff()
+{
+    Rig rig;
+    rig.load(u"1"_qs, kThree);
+    QVERIFY(rig.buttonsEnabled());
+    QVERIFY(rig.speech.log->engine);
+    emit rig.speech.log->engine->unusable(u"open_jtalk: the voice does not load"_qs);
+    QCOMPARE(rig.group.title(), u"音合使用不可"_qs);
+    QVERIFY(!rig.group.isEnabled());
+    QVERIFY(!rig.buttonsEnabled());
+    QVERIFY(!SpeechAvailable());
+    rig.load(u"2"_qs, kThree);
+    QVERIFY(!rig.group.isEnabled());
+    QVERIFY(!rig.buttonsEnabled());
 }
 
 void tst_mdlM_Tape::vistaReadsNoFile()

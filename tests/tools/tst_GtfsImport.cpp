@@ -37,6 +37,14 @@ private slots:
     void fareRuleMatching();
     void loopFaresDoNotFall_data();
     void loopFaresDoNotFall();
+    void timetableOfTheTrip_data();
+    void timetableOfTheTrip();
+    void timetableTargetRefused();
+    void feedTextReachesNoTerminalRaw();
+    void halfWidthNames_data();
+    void halfWidthNames();
+    void routeNumbersTheConsoleCannotKey_data();
+    void routeNumbersTheConsoleCannotKey();
     void largestRouteThatFits();
     void refusesWhatIsNotARegularFile();
 };
@@ -81,6 +89,24 @@ bool sampleFeed(const QString &dir, const QList<Edit> &edits = {})
         writeFile(path, bytes);
     }
     return true;
+}
+
+// A feed of one route R over the stops named (a minute apart), in one zone
+// at 100 yen.
+void smallFeed(const QString &dir, const QStringList &names, const QByteArray &longName = "線")
+{
+    QByteArray stops = "stop_id,stop_name,zone_id\n", times = "trip_id,stop_id,stop_sequence,departure_time\n";
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        stops += "S" + QByteArray::number(i) + ",\"" + names[i].toUtf8() + "\",z\n";
+        times += "T,S" + QByteArray::number(i) + ',' + QByteArray::number(i + 1) + ",08:0" + QByteArray::number(i)
+                 + ":00\n";
+    }
+    writeFile(dir + "/stops.txt", stops);
+    writeFile(dir + "/routes.txt", "route_id,route_short_name,route_long_name\nR,1,\"" + longName + "\"\n");
+    writeFile(dir + "/trips.txt", "route_id,trip_id\nR,T\n");
+    writeFile(dir + "/stop_times.txt", times);
+    writeFile(dir + "/fare_attributes.txt", "fare_id,price\nF,100\n");
+    writeFile(dir + "/fare_rules.txt", "fare_id\nF\n");
 }
 
 // The fare data file as the CSV lines qm3 dump would give.
@@ -238,7 +264,8 @@ void TestGtfsImport::csvAndRouteNumberOutputs()
     QCOMPARE(run({"import-gtfs", kSample, dir.path(), "--route", "R60", "--route-number", "0060"}, out, err), 0);
     QCOMPARE(readFile(dir.filePath("60.qm3")), readFile(dir.filePath("a.qm3")));
     QCOMPARE(run({"import-gtfs", kSample, dir.filePath("a.qm3"), "--route", "R60", "--route-number", "60"}, out, err), 1);
-    QVERIFY2(err.contains("OUT is the folder"), err.constData());
+    QCOMPARE(err, "qm3: " + dir.filePath("a.qm3").toUtf8()
+                      + ": with --route-number, OUT is the folder of the fare data files\n");
     QCOMPARE(run({"import-gtfs", kSample, dir.filePath("a.txt"), "--route", "R60"}, out, err), 2);
     QVERIFY(!QFile::exists(dir.filePath("a.txt")));
 }
@@ -500,6 +527,193 @@ void TestGtfsImport::loopFaresDoNotFall()
     QCOMPARE(readFile(outPath), csv);
     for (const QByteArray &line : summary)
         QVERIFY2(out.contains(line), out.constData());
+}
+
+void TestGtfsImport::timetableOfTheTrip_data()
+{
+    QTest::addColumn<QByteArray>("times");   // stop_times.txt rows of trips A, B, C over 甲 乙 丙
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("timetable"); // empty: none written
+    QTest::addColumn<QByteArray>("message");   // in the output or the notes
+
+    const QByteArray abc = "B,1,X,08:00:00,08:00:30\nB,2,Y,08:04:00,08:04:00\nB,3,Z,08:10:00,08:10:00\n"
+                           "C,1,X,06:00:00,06:00:00\nC,2,Y,06:03:00,06:03:00\nC,3,Z,06:07:00,06:07:00\n";
+    // B and A share their running times, C is alone: the earlier of A and B.
+    QTest::newRow("the running times most trips share")
+        << abc + "A,1,X,09:00:00,09:00:30\nA,2,Y,09:04:00,09:04:00\nA,3,Z,09:10:00,09:10:00\n"
+        << QStringList{"--route", "R"} << QByteArray("08:00:00,08:00:30\n08:04:00,08:04:00\n08:10:00,08:10:00\n")
+        << QByteArray("ptt.csv: the times of trip B (08:00:00 → 08:10:00)");
+    QTest::newRow("the trip asked for")
+        << abc + "A,1,X,09:00:00,09:00:30\nA,2,Y,09:04:00,09:04:00\nA,3,Z,09:10:00,09:10:00\n"
+        << QStringList{"--trip", "C"} << QByteArray("06:00:00,06:00:00\n06:03:00,06:03:00\n06:07:00,06:07:00\n")
+        << QByteArray("the times of trip C");
+    QTest::newRow("past midnight, one digit of hours, one time given")
+        << QByteArray("A,1,X,23:58:00,23:59:00\nA,2,Y,,24:03:00\nA,3,Z,25:10:05,\n") << QStringList{"--trip", "A"}
+        << QByteArray("23:58:00,23:59:00\n24:03:00,24:03:00\n25:10:05,25:10:05\n") << QByteArray("the times of trip A");
+    QTest::newRow("a stop without times between two with")
+        << QByteArray("A,1,X,7:00:00,7:00:00\nA,2,Y,,\nA,3,Z,07:10:00,07:10:00\n") << QStringList{"--trip", "A"}
+        << QByteArray("07:00:00,07:00:00\n07:05:00,07:05:00\n07:10:00,07:10:00\n") << QByteArray("the times of trip A");
+    QTest::newRow("a time a spreadsheet cut")
+        << QByteArray("A,1,X,07:00:00,07:00:00\nA,2,Y,7:04,7:04\nA,3,Z,07:10:00,07:10:00\n") << QStringList{"--trip", "A"}
+        << QByteArray("07:00:00,07:00:00\n07:05:00,07:05:00\n07:10:00,07:10:00\n")
+        << QByteArray("2 times in stop_times.txt not in the form H:MM:SS, taken as not given");
+    QTest::newRow("no time at the last stop")
+        << QByteArray("A,1,X,07:00:00,07:00:00\nA,2,Y,07:04:00,07:04:00\nA,3,Z,,\n") << QStringList{"--trip", "A"}
+        << QByteArray() << QByteArray("no timetable written: trip A gives no time at its first or last stop");
+    QTest::newRow("times going backwards")
+        << QByteArray("A,1,X,07:00:00,07:00:00\nA,2,Y,06:59:00,07:04:00\nA,3,Z,07:10:00,07:10:00\n")
+        << QStringList{"--trip", "A"} << QByteArray()
+        << QByteArray("no timetable written: the times of trip A go backwards at stop 2");
+    QTest::newRow("leaving before arriving")
+        << QByteArray("A,1,X,07:00:00,07:00:00\nA,2,Y,07:05:00,07:04:00\nA,3,Z,07:10:00,07:10:00\n")
+        << QStringList{"--trip", "A"} << QByteArray()
+        << QByteArray("no timetable written: the times of trip A go backwards at stop 2");
+}
+
+void TestGtfsImport::timetableOfTheTrip()
+{
+    QFETCH(QByteArray, times);
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, timetable);
+    QFETCH(QByteArray, message);
+    QTemporaryDir dir;
+    const QString feed = dir.filePath("feed");
+    QVERIFY(QDir().mkdir(feed));
+    writeFile(feed + "/stops.txt", "stop_id,stop_name,zone_id\nX,甲,a\nY,乙,a\nZ,丙,a\n");
+    writeFile(feed + "/routes.txt", "route_id,route_short_name\nR,1\n");
+    writeFile(feed + "/trips.txt", "route_id,trip_id,service_id\nR,A,s\nR,B,s\nR,C,s\n");
+    writeFile(feed + "/stop_times.txt", "trip_id,stop_sequence,stop_id,arrival_time,departure_time\n" + times);
+    writeFile(feed + "/fare_attributes.txt", "fare_id,price\nF,100\n");
+    writeFile(feed + "/fare_rules.txt", "fare_id\nF\n");
+    QByteArray out, err;
+    QCOMPARE(run(QStringList{"import-gtfs", feed, dir.filePath("p.qm3")} + options, out, err), 0);
+    QVERIFY2((out + err).contains(message), (out + err).constData());
+    QCOMPARE(readFile(dir.filePath("ptt.csv")), timetable.isEmpty() ? QByteArray("(missing)") : timetable);
+    QVERIFY(QFile::exists(dir.filePath("p.qm3")));
+}
+
+void TestGtfsImport::timetableTargetRefused()
+{
+    // A folder where the timetable goes: nothing is written, not even the
+    // fare data file; an older timetable is kept when the trip has no times.
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkdir(dir.filePath("50tt.csv")));
+    QByteArray out, err;
+    QCOMPARE(run({"import-gtfs", kSample, dir.path(), "--route", "R50", "--route-number", "50"}, out, err), 1);
+    QVERIFY2(err.contains("50tt.csv exists and is not a regular file"), err.constData());
+    QVERIFY(!QFile::exists(dir.filePath("50.qm3")));
+    QVERIFY(QDir().rmdir(dir.filePath("50tt.csv")));
+
+    QCOMPARE(run({"import-gtfs", kSample, dir.path(), "--route", "R50", "--route-number", "50"}, out, err), 0);
+    QCOMPARE(readFile(dir.filePath("50tt.csv")).left(18), QByteArray("07:05:00,07:05:00\n"));
+    const QString feed = dir.filePath("feed");
+    QVERIFY(QDir().mkdir(feed));
+    QVERIFY(sampleFeed(feed, {{"stop_times.txt", "50_0_01,8,170_01,07:35:00,07:35:00", "50_0_01,8,170_01,,"}}));
+    writeFile(dir.filePath("50tt.csv"), "mine\n");
+    QCOMPARE(run({"import-gtfs", feed, dir.path(), "--trip", "50_0_01", "--route-number", "50"}, out, err), 0);
+    QVERIFY2(err.contains("50tt.csv is left as it was"), err.constData());
+    QCOMPARE(readFile(dir.filePath("50tt.csv")), QByteArray("mine\n"));
+}
+
+void TestGtfsImport::feedTextReachesNoTerminalRaw()
+{
+    // A screen clear, a title change (OSC ... BEL), a NUL and a C1 CSI in
+    // the route's name, an escape in a stop's.
+    QTemporaryDir dir;
+    const QString feed = dir.filePath("feed");
+    QVERIFY(QDir().mkdir(feed));
+    smallFeed(feed, {"甲", QString::fromUtf8("乙\x1b[31m"), "丙"},
+              QByteArray("線\x1b[2J\x1b]0;owned\x07", 17) + QByteArray(1, '\0') + "x\xc2\x9b" "1m");
+    QByteArray out, err;
+    QCOMPARE(run({"import-gtfs", feed, "--list"}, out, err), 0);
+    QCOMPARE(out, QByteArray("route R  1  線␛[2J␛]0;owned␇␀x\xef\xbf\xbd" "1m\n"
+                             "  pattern 1: direction (none), 甲 → 丙, 3 stops, 1 trip\n"));
+    QCOMPARE(run({"import-gtfs", feed, dir.filePath("r.qm3"), "--trip", "T"}, out, err), 0);
+    QVERIFY2(out.startsWith("route R  1  線␛[2J␛]0;owned␇␀x"), out.constData());
+    // A bad route in --trip's message, and a stop name in an error.
+    QCOMPARE(run({"import-gtfs", feed, dir.filePath("r.qm3"), "--trip", "T\x1b[2J"}, out, err), 1);
+    QVERIFY2(err.contains("no trip T␛[2J"), err.constData());
+    for (const QByteArray &text : {out, err})
+        for (char c : text)
+            QVERIFY2(uchar(c) >= 0x20 || c == '\n', text.constData());
+    // The fare data file keeps the name as the feed has it.
+    const FareFile f = parseFareFile(readFile(dir.filePath("r.qm3")));
+    QCOMPARE(f.records.at(1).name, QString::fromUtf8("乙\x1b[31m"));
+}
+
+void TestGtfsImport::halfWidthNames_data()
+{
+    QTest::addColumn<bool>("fullWidth");
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QByteArray>("note"); // empty: no note
+
+    const QByteArray asFed = "寿町3丁目,1\nNHK前,2,100\n1号公園入口,3,100,100\nJRアパート前,4,100,100,100\n";
+    QTest::newRow("as the feed has them") << false << asFed
+                                          << QByteArray("qm3: note: 4 stop names hold half-width characters (the "
+                                                        "display gives each a cell of its own; --full-width makes "
+                                                        "letters and digits full-width, as boards print them): "
+                                                        "寿町3丁目, NHK前, 1号公園入口, JRアパート前\n");
+    QTest::newRow("full-width") << true
+                                << QByteArray("寿町３丁目,1\nＮＨＫ前,2,100\n１号公園入口,3,100,100\n"
+                                              "ＪＲアパート前,4,100,100,100\n")
+                                << QByteArray();
+}
+
+void TestGtfsImport::halfWidthNames()
+{
+    QFETCH(bool, fullWidth);
+    QFETCH(QByteArray, csv);
+    QFETCH(QByteArray, note);
+    QTemporaryDir dir;
+    const QString feed = dir.filePath("feed");
+    QVERIFY(QDir().mkdir(feed));
+    smallFeed(feed, {"寿町3丁目", "NHK前", "1号公園入口", "JRアパート前"});
+    QByteArray out, err;
+    QStringList args{"import-gtfs", feed, dir.filePath("r.csv"), "--route", "R"};
+    if (fullWidth)
+        args << "--full-width";
+    QCOMPARE(run(args, out, err), 0);
+    QCOMPARE(readFile(dir.filePath("r.csv")), csv);
+    QCOMPARE(err, note);
+}
+
+void TestGtfsImport::routeNumbersTheConsoleCannotKey_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("note"); // after "qm3: note: PATH: "; empty: none
+
+    QTest::newRow("six digits") << "104300.qm3"
+                                << QByteArray("the console keys route numbers of at most 5 digits, so route "
+                                              "104300 cannot be chosen\n");
+    QTest::newRow("five digits") << "99999.qm3" << QByteArray();
+    QTest::newRow("leading zeros") << "0012.qm3"
+                                   << QByteArray("the board reads route 12 from 12.qm3 (no leading zeros), never "
+                                                 "from this file\n");
+    QTest::newRow("zeros before five digits") << "0099999.qm3"
+                                              << QByteArray("the board reads route 99999 from 99999.qm3");
+    QTest::newRow("route 0") << "0.qm3" << QByteArray();
+    QTest::newRow("not a number") << "route.qm3" << QByteArray();
+    QTest::newRow("the CSV form") << "104300.csv" << QByteArray();
+}
+
+void TestGtfsImport::routeNumbersTheConsoleCannotKey()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, note);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    QByteArray out, err;
+    QCOMPARE(run({"import-gtfs", kSample, path, "--route", "R50"}, out, err), 0);
+    const QByteArray prefix = "qm3: note: " + path.toUtf8() + ": ";
+    QCOMPARE(err.contains(prefix + note), !note.isEmpty());
+    if (note.isEmpty())
+        QVERIFY2(err.isEmpty(), err.constData());
+    // qm3 build notes the same.
+    if (name.endsWith(".qm3")) {
+        writeFile(dir.filePath("in.csv"), "甲,1\n乙,1,100\n");
+        QCOMPARE(run({"build", dir.filePath("in.csv"), path}, out, err), 0);
+        QCOMPARE(err.contains(prefix + note), !note.isEmpty());
+    }
 }
 
 void TestGtfsImport::largestRouteThatFits()

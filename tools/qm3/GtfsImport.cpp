@@ -2,6 +2,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/FileWrite.h"
+#include "platform/FullWidth.h"
 #include "tools/qm3/GtfsCsv.h"
 #include "tools/qm3/Qm3.h"
 #include "tools/qm3/RouteCsv.h"
@@ -11,6 +12,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <map>
 
@@ -114,6 +116,31 @@ bool yen(QByteArrayView v, int &out)
                 return false;
     }
     return count(whole, std::numeric_limits<int16_t>::max(), out);
+}
+
+// "H:MM:SS" or "HH:MM:SS" in seconds; hours past 24 are the next day of the
+// same service. -1 for an empty field, -2 for one in another form.
+int seconds(QByteArrayView v)
+{
+    if (v.isEmpty())
+        return -1;
+    if (v.size() < 7 || v.size() > 8)
+        return -2;
+    const qsizetype h = v.size() - 6;
+    if (v[h] != ':' || v[h + 3] != ':')
+        return -2;
+    int part[3] = {0, 0, 0};
+    const qsizetype start[3] = {0, h + 1, h + 4}, len[3] = {h, 2, 2};
+    for (int i = 0; i < 3; ++i)
+        for (qsizetype k = 0; k < len[i]; ++k) {
+            const char c = v[start[i] + k];
+            if (c < '0' || c > '9')
+                return -2;
+            part[i] = part[i] * 10 + (c - '0');
+        }
+    if (part[1] > 59 || part[2] > 59)
+        return -2;
+    return part[0] * 3600 + part[1] * 60 + part[2];
 }
 
 QByteArray ruleKey(QByteArrayView route, QByteArrayView origin, QByteArrayView dest)
@@ -225,13 +252,18 @@ bool loadPatterns(FeedSource &source, Feed &feed, const QHash<QByteArray, int> &
     File trips;
     std::vector<int> tc;
     if (!loadFile(source, QStringLiteral("trips.txt"), true, trips, error)
-        || !columns(trips, {"route_id", "trip_id", "direction_id"}, tc, 2, error))
+        || !columns(trips, {"route_id", "trip_id", "direction_id", "service_id"}, tc, 2, error))
         return false;
+    struct Call {
+        int sequence;
+        Visit visit;
+        StopTime time;
+    };
     struct TripInfo {
         QByteArray id;
         int route;
-        QByteArray direction;
-        std::vector<std::pair<int, Visit>> calls; // stop_sequence, visit
+        QByteArray direction, service;
+        std::vector<Call> calls;
     };
     std::vector<TripInfo> tripList;
     QHash<QByteArray, int> tripIndex;
@@ -249,14 +281,15 @@ bool loadPatterns(FeedSource &source, Feed &feed, const QHash<QByteArray, int> &
             return false;
         }
         tripIndex.insert(id, int(tripList.size()));
-        tripList.push_back({id, *ri, trips.table.field(r, tc[2]).toByteArray(), {}});
+        tripList.push_back({id, *ri, trips.table.field(r, tc[2]).toByteArray(),
+                            trips.table.field(r, tc[3]).toByteArray(), {}});
     }
 
     File times;
     std::vector<int> sc;
     if (!loadFile(source, QStringLiteral("stop_times.txt"), true, times, error)
-        || !columns(times, {"trip_id", "stop_id", "stop_sequence", "pickup_type", "drop_off_type"}, sc, 3,
-                    error))
+        || !columns(times, {"trip_id", "stop_id", "stop_sequence", "pickup_type", "drop_off_type",
+                            "arrival_time", "departure_time"}, sc, 3, error))
         return false;
     for (qsizetype r = 0; r < times.table.rows(); ++r) {
         const QByteArrayView trip = times.table.field(r, sc[0]);
@@ -286,7 +319,18 @@ bool loadPatterns(FeedSource &source, Feed &feed, const QHash<QByteArray, int> &
                 return false;
             }
         }
-        tripList[size_t(*ti)].calls.push_back({seq, Visit{*si, pickup == 1, dropOff == 1}});
+        StopTime at{seconds(times.table.field(r, sc[5])), seconds(times.table.field(r, sc[6]))};
+        for (int *v : {&at.arrival, &at.departure})
+            if (*v == -2) {
+                ++feed.badTimes;
+                *v = -1;
+            }
+        // A stop with one of the two times arrives and leaves at once.
+        if (at.arrival < 0)
+            at.arrival = at.departure;
+        if (at.departure < 0)
+            at.departure = at.arrival;
+        tripList[size_t(*ti)].calls.push_back({seq, Visit{*si, pickup == 1, dropOff == 1}, at});
     }
 
     QHash<QString, int> byKey;
@@ -294,26 +338,33 @@ bool loadPatterns(FeedSource &source, Feed &feed, const QHash<QByteArray, int> &
         if (t.calls.empty())
             continue;
         std::stable_sort(t.calls.begin(), t.calls.end(),
-                         [](const auto &a, const auto &b) { return a.first < b.first; });
+                         [](const Call &a, const Call &b) { return a.sequence < b.sequence; });
         for (size_t i = 1; i < t.calls.size(); ++i) {
-            if (t.calls[i].first == t.calls[i - 1].first) {
+            if (t.calls[i].sequence == t.calls[i - 1].sequence) {
                 error = QStringLiteral("stop_times.txt: trip %1 has stop_sequence %2 twice")
-                            .arg(text(t.id)).arg(t.calls[i].first);
+                            .arg(text(t.id)).arg(t.calls[i].sequence);
                 return false;
             }
         }
         Pattern p;
         p.route = t.route;
         p.direction = t.direction;
-        for (const auto &c : t.calls)
-            p.visits.push_back(c.second);
+        std::vector<StopTime> at;
+        at.reserve(t.calls.size());
+        for (const Call &c : t.calls) {
+            p.visits.push_back(c.visit);
+            at.push_back(c.time);
+        }
         const QString key = visitKey(p);
         auto it = byKey.find(key);
         if (it == byKey.end()) {
             it = byKey.insert(key, int(feed.patterns.size()));
             feed.patterns.push_back(std::move(p));
         }
-        feed.patterns[size_t(*it)].trips.push_back(t.id);
+        Pattern &into = feed.patterns[size_t(*it)];
+        into.trips.push_back(t.id);
+        into.services.push_back(t.service);
+        into.times.push_back(std::move(at));
     }
     // Per route: by direction, the most used first; ties keep the feed's order.
     std::stable_sort(feed.patterns.begin(), feed.patterns.end(), [](const Pattern &a, const Pattern &b) {
@@ -436,6 +487,78 @@ QString kindText(int kind, const QByteArray &routeId)
     return scope + QLatin1Char(' ') + QLatin1String(match[kind & 3]);
 }
 
+int typicalTrip(const Pattern &pattern)
+{
+    // Running times as bytes: every time less the first departure.
+    QHash<QByteArray, int> shared;
+    std::vector<QByteArray> keys;
+    keys.reserve(pattern.times.size());
+    for (const std::vector<StopTime> &t : pattern.times) {
+        QByteArray k;
+        const int start = t.empty() ? -1 : t.front().departure;
+        for (const StopTime &s : t)
+            for (int v : {s.arrival, s.departure}) {
+                const int d = v < 0 || start < 0 ? -1 : v - start;
+                k.append(reinterpret_cast<const char *>(&d), sizeof d);
+            }
+        ++shared[k];
+        keys.push_back(std::move(k));
+    }
+    auto firstDeparture = [&](size_t i) {
+        const int d = pattern.times[i].empty() ? -1 : pattern.times[i].front().departure;
+        return d < 0 ? std::numeric_limits<int>::max() : d;
+    };
+    int best = -1;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (best >= 0) {
+            const int n = shared.value(keys[i]), m = shared.value(keys[size_t(best)]);
+            if (n < m || (n == m && firstDeparture(i) >= firstDeparture(size_t(best))))
+                continue;
+        }
+        best = int(i);
+    }
+    return best;
+}
+
+QByteArray timetable(const Pattern &pattern, int trip, QString &why)
+{
+    if (trip < 0 || size_t(trip) >= pattern.times.size()) {
+        why = QStringLiteral("the pattern has no such trip");
+        return {};
+    }
+    std::vector<StopTime> t = pattern.times[size_t(trip)];
+    const QString id = text(pattern.trips[size_t(trip)]);
+    if (t.empty() || t.front().departure < 0 || t.back().arrival < 0) {
+        why = QStringLiteral("trip %1 gives no time at its first or last stop").arg(id);
+        return {};
+    }
+    // Stops without times between two with times: spread evenly.
+    size_t known = 0;
+    for (size_t i = 1; i < t.size(); ++i) {
+        if (t[i].arrival < 0)
+            continue;
+        const qint64 from = t[known].departure, to = t[i].arrival;
+        for (size_t k = known + 1; k < i; ++k)
+            t[k].arrival = t[k].departure = int(from + (to - from) * qint64(k - known) / qint64(i - known));
+        known = i;
+    }
+    QByteArray out;
+    int before = 0;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i].arrival < before || t[i].departure < t[i].arrival) {
+            why = QStringLiteral("the times of trip %1 go backwards at stop %2").arg(id).arg(i + 1);
+            return {};
+        }
+        before = t[i].departure;
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%02d:%02d:%02d,%02d:%02d:%02d\n", t[i].arrival / 3600,
+                      t[i].arrival / 60 % 60, t[i].arrival % 60, t[i].departure / 3600, t[i].departure / 60 % 60,
+                      t[i].departure % 60);
+        out.append(buf);
+    }
+    return out;
+}
+
 Imported importPattern(const Feed &feed, const Pattern &pattern, const int16_t *missingFare)
 {
     Imported res;
@@ -551,9 +674,11 @@ Imported importPattern(const Feed &feed, const Pattern &pattern, const int16_t *
 namespace qm3 {
 namespace {
 
+// Feed texts are downloaded data: no control character of theirs reaches
+// the terminal.
 void line(QByteArray &stream, const QString &text)
 {
-    stream.append(text.toUtf8());
+    stream.append(routecsv::withControlPictures(text).toUtf8());
     stream.append('\n');
 }
 
@@ -564,7 +689,27 @@ struct Options {
     int pattern = 0;
     bool missingFareGiven = false;
     int16_t missingFare = -1;
+    bool fullWidth = false;
 };
+
+// Letters and digits full-width, as boards print them (３丁目, ＮＨＫ前);
+// the rest as it is.
+QString fullWidthAlnum(const QString &name)
+{
+    QString out = name;
+    for (QChar &c : out)
+        if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'))
+            c = toFullWidth(QString(c)).front();
+    return out;
+}
+
+// A character of one byte in code page 932: ASCII or half-width katakana.
+bool hasHalfWidth(const QString &name)
+{
+    return std::any_of(name.begin(), name.end(), [](QChar c) {
+        return (c.unicode() >= 0x20 && c.unicode() < 0x7F) || (c.unicode() >= 0xFF61 && c.unicode() <= 0xFF9F);
+    });
+}
 
 // Returns 0 when the arguments are good, else the exit status (2).
 int parseOptions(const QStringList &args, Options &o, QByteArray &err)
@@ -573,7 +718,7 @@ int parseOptions(const QStringList &args, Options &o, QByteArray &err)
         line(err, QStringLiteral("qm3: import-gtfs: ") + why);
         err.append("Usage: qm3 import-gtfs FEED --list [--route ID]\n"
                    "       qm3 import-gtfs FEED OUT (--route ID [--direction D] [--pattern N] | --trip ID)\n"
-                   "           [--route-number N] [--missing-fare=-1]\n"
+                   "           [--route-number N] [--missing-fare=-1] [--full-width]\n"
                    "qm3 --help tells more.\n");
         return 2;
     };
@@ -595,6 +740,8 @@ int parseOptions(const QStringList &args, Options &o, QByteArray &err)
         }
         if (a == QLatin1String("--list")) {
             o.list = true;
+        } else if (a == QLatin1String("--full-width")) {
+            o.fullWidth = true;
         } else if (a == QLatin1String("--route")) {
             o.route = value;
         } else if (a == QLatin1String("--direction")) {
@@ -750,6 +897,22 @@ QString bytesText(qsizetype n)
     return n == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(n);
 }
 
+// "<route number>tt.csv" beside the fare data file (or its CSV form).
+QString timetablePath(const QString &outPath)
+{
+    const QFileInfo fi(outPath);
+    return fi.dir().filePath(fi.completeBaseName() + QStringLiteral("tt.csv"));
+}
+
+bool writeOut(const QString &path, const QByteArray &bytes, const QString &feed, QByteArray &err)
+{
+    if (const FileWriteResult w = writeFileReplacing(path, bytes, {feed}); !w.ok()) {
+        line(err, QStringLiteral("qm3: ") + w.message);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
@@ -768,10 +931,13 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
         outPath = QDir(o.out).filePath(o.routeNumber + QStringLiteral(".qm3"));
     }
     const bool asCsv = outPath.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
+    const QString ttPath = timetablePath(outPath);
     // The rule of qm3 build: only a regular file is replaced, never the input.
-    if (const QString why = o.list ? QString() : buildTargetProblem(o.feed, outPath); !why.isEmpty()) {
-        line(err, QStringLiteral("qm3: ") + why);
-        return 1;
+    for (const QString &target : {outPath, ttPath}) {
+        if (const QString why = o.list ? QString() : buildTargetProblem(o.feed, target); !why.isEmpty()) {
+            line(err, QStringLiteral("qm3: ") + why);
+            return 1;
+        }
     }
 
     QString why;
@@ -791,22 +957,35 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
         line(err, QStringLiteral("qm3: %1 not written").arg(outPath));
         return 1;
     };
-    if (source->isInput(outPath))
-        return fail(QStringLiteral("%1 is a file of the feed").arg(outPath));
+    for (const QString &target : {outPath, ttPath})
+        if (source->isInput(target))
+            return fail(QStringLiteral("%1 is a file of the feed").arg(target));
     const gtfs::Pattern *pattern = pick(feed, o, why);
     if (!pattern)
         return fail(why);
-    const gtfs::Imported imp = gtfs::importPattern(feed, *pattern, o.missingFareGiven ? &o.missingFare : nullptr);
+    gtfs::Imported imp = gtfs::importPattern(feed, *pattern, o.missingFareGiven ? &o.missingFare : nullptr);
     if (!imp.error.isEmpty())
         return fail(imp.error);
+    QStringList halfWidth;
+    for (StopRecord &r : imp.records) {
+        if (o.fullWidth)
+            r.name = fullWidthAlnum(r.name);
+        if (hasHalfWidth(r.name) && !halfWidth.contains(r.name))
+            halfWidth << r.name;
+    }
 
     const QByteArray image = asCsv ? routecsv::write(imp.records) : serializeFareFile(imp.records);
     if (image.isEmpty() && !imp.records.empty())
         return fail(QStringLiteral("the stops cannot be written as a fare data file"));
-    if (const FileWriteResult w = writeFileReplacing(outPath, image, {o.feed}); !w.ok()) {
-        line(err, QStringLiteral("qm3: ") + w.message);
+    // The timetable of the trip asked for, else of the trip whose running
+    // times the most trips share.
+    const int trip = o.trip.isEmpty() ? gtfs::typicalTrip(*pattern)
+                                      : int(std::find(pattern->trips.begin(), pattern->trips.end(), o.trip.toUtf8())
+                                            - pattern->trips.begin());
+    QString noTimetable;
+    const QByteArray times = gtfs::timetable(*pattern, trip, noTimetable);
+    if (!writeOut(outPath, image, o.feed, err) || (!times.isEmpty() && !writeOut(ttPath, times, o.feed, err)))
         return 1;
-    }
 
     const gtfs::Route &route = feed.routes[size_t(pattern->route)];
     line(out, QStringLiteral("route %1").arg(routeText(route)));
@@ -856,6 +1035,33 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
         line(err, QStringLiteral("qm3: note: ticket numbers 71 to %1 are stored, but the panel shows "
                                  "only 1 to 70").arg(imp.tickets));
     line(out, QStringLiteral("%1: %2 stops, %3").arg(outPath).arg(imp.records.size()).arg(bytesText(image.size())));
+    if (!times.isEmpty())
+        line(out, QStringLiteral("%1: the times of trip %2 (%3 → %4)")
+                      .arg(ttPath, QString::fromUtf8(pattern->trips[size_t(trip)]), QString::fromLatin1(times.left(8)),
+                           QString::fromLatin1(times.right(9).left(8))));
+    else
+        line(err, QStringLiteral("qm3: note: no timetable written: %1%2")
+                      .arg(noTimetable, QFileInfo::exists(ttPath)
+                                            ? QStringLiteral(" (%1 is left as it was)").arg(ttPath) : QString()));
+    if (const QString note = routeNumberNote(outPath); !note.isEmpty())
+        line(err, QStringLiteral("qm3: note: ") + note);
+    if (!halfWidth.isEmpty()) {
+        constexpr qsizetype kShown = 5;
+        QString names = halfWidth.mid(0, kShown).join(QStringLiteral(", "));
+        if (halfWidth.size() > kShown)
+            names += QStringLiteral(" and %1 more").arg(halfWidth.size() - kShown);
+        line(err, QStringLiteral("qm3: note: %1 half-width characters (the display gives each a cell of its "
+                                 "own%2): %3")
+                      .arg(halfWidth.size() == 1 ? QStringLiteral("1 stop name holds")
+                                                 : QStringLiteral("%1 stop names hold").arg(halfWidth.size()),
+                           o.fullWidth ? QString()
+                                       : QStringLiteral("; --full-width makes letters and digits full-width, "
+                                                        "as boards print them"),
+                           names));
+    }
+    if (feed.badTimes)
+        line(err, QStringLiteral("qm3: note: %1 in stop_times.txt not in the form H:MM:SS, taken as not given")
+                      .arg(feed.badTimes == 1 ? QStringLiteral("1 time") : QStringLiteral("%1 times").arg(feed.badTimes)));
     return 0;
 }
 
@@ -869,13 +1075,17 @@ QString importGtfsUsage()
         "          qm3 import-gtfs FEED OUT --trip ID\n"
         "            writes one pattern (default: the one with the most trips) as\n"
         "            OUT.qm3, or as OUT.csv in the form build reads; with\n"
-        "            --route-number N, OUT is a folder and the file is N.qm3\n"
+        "            --route-number N, OUT is a folder and the file is N.qm3;\n"
+        "            beside it Ntt.csv, the times of the trip (--trip, or the one\n"
+        "            whose running times the most trips share): per stop a line\n"
+        "            arrival,departure as HH:MM:SS\n"
         "          One record per stop of the pattern; a stop where nobody may board\n"
         "          (pickup_type 1) issues no ticket number and shows the one before.\n"
         "          Column n holds the fare from the stop that issued ticket n, by\n"
         "          fare_rules (origin_id and destination_id are zone_ids; a rule\n"
         "          without route_id serves every route) and fare_attributes.price.\n"
-        "          A missing fare is an error; --missing-fare=-1 writes -1 instead.\n");
+        "          A missing fare is an error; --missing-fare=-1 writes -1 instead.\n"
+        "          --full-width writes letters and digits in names full-width (３丁目).\n");
 }
 
 } // namespace qm3

@@ -32,12 +32,21 @@ struct Visit {
     bool operator==(const Visit &) const = default;
 };
 
+// Seconds from the start of the service day (GTFS times may pass 24:00);
+// -1 where the feed gives none.
+struct StopTime {
+    int arrival = -1, departure = -1;
+    bool operator==(const StopTime &) const = default;
+};
+
 // Trips of one route and direction that call at the same stops alike.
 struct Pattern {
     int route = 0;
     QByteArray direction;   // direction_id as written, may be empty
     std::vector<Visit> visits;
     std::vector<QByteArray> trips;
+    std::vector<QByteArray> services;          // service_id, per trip
+    std::vector<std::vector<StopTime>> times;  // per trip, per visit
     int number = 0;         // 1.. within its route, as --list shows it
 };
 
@@ -51,6 +60,7 @@ struct Feed {
     // twice has two rules for one pair.
     QHash<QByteArray, std::vector<int>> fareRules;
     int rulesWithContains = 0;       // fare_rules with contains_id, not used
+    int badTimes = 0;                // stop times not H:MM:SS, taken as none
 };
 
 // Reads the feed's stops, routes, trips and stop times, and with fares also
@@ -77,6 +87,16 @@ struct Imported {
 // The records of a pattern. A missing fare is an error unless missingFare is
 // given, which then fills those cells.
 Imported importPattern(const Feed &feed, const Pattern &pattern, const int16_t *missingFare);
+
+// The trip of a pattern whose running times (every time after its first
+// departure) the most trips share; ties go to the earliest. -1 without trips.
+int typicalTrip(const Pattern &pattern);
+
+// The timetable of one trip of the pattern: a line "HH:MM:SS,HH:MM:SS"
+// (arrival, departure) per visit, LF ended. Times the feed leaves out between
+// two given ones are spread evenly. Empty with why set when the first or the
+// last stop has no time or the times go backwards.
+QByteArray timetable(const Pattern &pattern, int trip, QString &why);
 
 // "rules of route R50 by origin and destination zone" ...
 QString kindText(int kind, const QByteArray &routeId);

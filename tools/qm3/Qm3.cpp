@@ -5,10 +5,12 @@
 #include "platform/FileWrite.h"
 #include "platform/RegularFile.h"
 #include "route/FareFile.h"
+#include "route/RouteSetting.h"
 #include "tools/qm3/GtfsImport.h"
 #include "tools/qm3/RouteCsv.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 
 namespace qm3 {
@@ -93,6 +95,8 @@ int build(const QString &csvPath, const QString &outPath, QByteArray &out, QByte
     }
     line(out, QStringLiteral("%1: %2, %3").arg(outPath, stops(qsizetype(route.stops.size())),
                                                bytesText(image.size())));
+    if (const QString note = routeNumberNote(outPath); !note.isEmpty())
+        line(err, QStringLiteral("qm3: note: ") + note);
     const CheckReport report = checkFareFile(image);
     if (!report.loadable)
         line(err, QStringLiteral("qm3: note: %1: %2").arg(outPath, report.verdict));
@@ -149,6 +153,26 @@ int check(const QString &path, QByteArray &out, QByteArray &err)
 }
 
 } // namespace
+
+QString routeNumberNote(const QString &outPath)
+{
+    const QFileInfo fi(outPath);
+    const QString base = fi.completeBaseName();
+    if (fi.suffix().compare(QLatin1String("qm3"), Qt::CaseInsensitive) != 0 || base.isEmpty()
+        || !std::all_of(base.begin(), base.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return {};
+    qsizetype zeros = 0;
+    while (zeros + 1 < base.size() && base[zeros] == u'0')
+        ++zeros;
+    const QString number = base.mid(zeros);
+    if (number.size() > kRouteDigitsMax)
+        return QStringLiteral("%1: the console keys route numbers of at most %2 digits, so route %3 cannot be chosen")
+            .arg(outPath).arg(kRouteDigitsMax).arg(number);
+    if (zeros)
+        return QStringLiteral("%1: the board reads route %2 from %2.qm3 (no leading zeros), never from this file")
+            .arg(outPath, number);
+    return {};
+}
 
 QString buildTargetProblem(const QString &csvPath, const QString &outPath)
 {

@@ -21,6 +21,11 @@ CheckReport checkFareFile(const QByteArray &bytes);
 // to), and never the input itself.
 QString buildTargetProblem(const QString &csvPath, const QString &outPath);
 
+// A note when a fare data file's name is a number the console cannot key
+// (more than five digits) or one the board never opens (leading zeros),
+// else an empty text.
+QString routeNumberNote(const QString &outPath);
+
 // Runs one command line (without the program name). What goes to standard
 // output and standard error is appended to out and err. Returns the exit
 // status: 0 done, 1 failed (for check: a file that cannot be loaded), 2 usage.

@@ -124,6 +124,15 @@ QString codePoint(char32_t u)
 
 } // namespace
 
+QString withControlPictures(const QString &text)
+{
+    QString t = mapped(text, controlPicture);
+    for (QChar &c : t)
+        if (c.unicode() >= 0x80 && c.unicode() < 0xA0)
+            c = QChar(0xFFFD);
+    return t;
+}
+
 // Why a name cannot be stored, or an empty text when it can.
 QString nameProblem(const QString &name)
 {

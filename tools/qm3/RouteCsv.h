@@ -31,6 +31,10 @@ struct ReadResult {
 // is refused at its first field beyond the 152 of a stop.
 ReadResult read(const QByteArray &csv);
 
+// Text for a terminal: C0 controls and DEL as their pictures, as dump writes
+// names, and C1 controls (which some terminals obey too) as U+FFFD.
+QString withControlPictures(const QString &text);
+
 // Why a stop name cannot be stored in a fare data file (with a hint for a
 // character code page 932 cannot hold), or an empty text when it can.
 QString nameProblem(const QString &name);

@@ -1,0 +1,118 @@
+#pragma once
+// Records a window as it is drawn, with everything the mixer plays, into a
+// video file through ffmpeg (a separate process fed on two pipes). The
+// pictures are the window's own drawing (not the screen), taken whenever the
+// sound's sample clock reaches the next frame's time, so picture and sound
+// stay in step however long the ride. The window and the sound never wait
+// for the encoder; a failing encoder or disk stops the recording and keeps
+// what was written.
+#include "platform/AudioDevice.h"
+#include "record/RecordingPlan.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QProcess>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+#include <mutex>
+
+class EncoderFeed;
+
+// What is recorded: the picture of now, drawn by its owner (not taken from
+// the screen). A picture of another size is fitted into the first one's.
+class FrameSource {
+public:
+    virtual ~FrameSource() = default;
+    virtual QImage recordedFrame() = 0;
+};
+
+// A widget's own drawing, as QWidget::grab makes it; nothing once it is gone.
+class WidgetFrames : public FrameSource {
+public:
+    explicit WidgetFrames(QWidget &widget) : m_widget(&widget) {}
+    QImage recordedFrame() override;
+
+private:
+    QPointer<QWidget> m_widget;
+};
+
+struct RecorderServices {
+    // The encoder: a name looked up on PATH, or a path.
+    QString ffmpeg = QStringLiteral("ffmpeg");
+    // The folder of the default file name (the user's videos folder when empty).
+    QString videosFolder;
+};
+
+class Recorder : public QObject, private audio::MixTap {
+    Q_OBJECT
+public:
+    explicit Recorder(RecorderServices services = {}, QObject *parent = nullptr);
+    ~Recorder() override; // a running recording is finished first
+
+    // Whether the encoder is there; when not, why (for a tool tip).
+    bool available() const;
+    QString unavailableReason() const;
+
+    // fareboard-<date>-<time>.mp4 in the videos folder.
+    QString defaultPath() const;
+
+    bool isRecording() const { return m_state == State::Recording; }
+    bool isBusy() const { return m_state != State::Idle; } // recording or finishing the file
+
+    // Starts recording `source` at its size of now into `path`; the source
+    // must outlive the recording. False, with failed() emitted, when it
+    // cannot start.
+    bool start(FrameSource &source, const QString &path, int fps = recording::kDefaultFps);
+    // Ends the recording; finished() follows when the file is complete.
+    void stop();
+    // Ends it and waits (painting, input held back) until the file is
+    // complete or `ms` have passed: for quitting.
+    void stopAndWait(int ms);
+
+    QString path() const { return m_path; }
+    // Sample frames mixed into the recording so far.
+    int64_t samplesRecorded() const;
+
+signals:
+    void recordingChanged(bool recording);
+    void finished(const QString &path);
+    // The recording stopped, or could not start; what was written is kept.
+    void failed(const QString &message);
+
+private:
+    enum class State { Idle, Recording, Finishing };
+    void mixed(const uint8_t *stream, int bytes) override;
+    void tick();
+    QImage grabFrame();
+    void sendFramesUpTo(int64_t samples);
+    void endFeed();
+    void abort(const QString &why);
+    void processEnded();
+    QString encoderDetail() const;
+
+    RecorderServices m_services;
+    State m_state = State::Idle;
+    FrameSource *m_source = nullptr;
+    QString m_path;
+    QString m_partPath;
+    recording::StreamFormat m_format;
+    std::unique_ptr<QProcess> m_process;
+    std::unique_ptr<EncoderFeed> m_feed;
+    QTimer m_timer;
+    QTimer m_watchdog;
+    QByteArray m_stderr;
+    QString m_failure;
+    int64_t m_framesSent = 0;
+
+    // The sample clock, advanced by the audio thread.
+    mutable std::mutex m_clockMutex;
+    int64_t m_samples = 0;
+    int64_t m_lastBlockNs = 0;
+    int64_t m_lastBlockFrames = 0;
+    int m_bytesPerSampleFrame = 4;
+    QElapsedTimer m_wall;
+    bool m_tapped = false; // false: no audio device, silence on the wall clock
+};

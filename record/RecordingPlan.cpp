@@ -1,0 +1,67 @@
+#include "record/RecordingPlan.h"
+
+namespace recording {
+
+Container containerFor(const QString &path)
+{
+    return path.endsWith(QLatin1String(".webm"), Qt::CaseInsensitive) ? Container::WebM : Container::Mp4;
+}
+
+QSize encodedSize(QSize frame)
+{
+    return {(frame.width() + 1) / 2 * 2, (frame.height() + 1) / 2 * 2};
+}
+
+QStringList encoderArguments(const StreamFormat &f, Container container, const QString &output)
+{
+    const QSize out = encodedSize(f.frame);
+    const QString fps = QString::number(f.fps);
+    QStringList a = {
+        QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-loglevel"),
+        QStringLiteral("error"), QStringLiteral("-y"),
+        // The pictures: constant rate, so each frame's time is its index.
+        QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("bgra"),
+        QStringLiteral("-video_size"),
+        QStringLiteral("%1x%2").arg(f.frame.width()).arg(f.frame.height()),
+        QStringLiteral("-framerate"), fps, QStringLiteral("-i"), QStringLiteral("pipe:0"),
+        // The sound as mixed.
+        QStringLiteral("-f"), f.samples == SampleFormat::F32 ? QStringLiteral("f32le") : QStringLiteral("s16le"),
+        QStringLiteral("-ar"), QString::number(f.sampleRate), QStringLiteral("-ac"), QString::number(f.channels),
+        QStringLiteral("-i"), QStringLiteral("pipe:%1").arg(kAudioDescriptor),
+        QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("1:a"),
+        QStringLiteral("-vf"),
+        QStringLiteral("pad=%1:%2:0:0:black,format=yuv420p").arg(out.width()).arg(out.height()),
+        QStringLiteral("-r"), fps,
+        // A key frame every two seconds: what a cut file loses is at most that.
+        QStringLiteral("-g"), QString::number(f.fps * 2),
+    };
+    if (container == Container::WebM) {
+        a << QStringLiteral("-c:v") << QStringLiteral("libvpx-vp9") << QStringLiteral("-deadline")
+          << QStringLiteral("realtime") << QStringLiteral("-cpu-used") << QStringLiteral("8")
+          << QStringLiteral("-row-mt") << QStringLiteral("1") << QStringLiteral("-b:v") << QStringLiteral("0")
+          << QStringLiteral("-crf") << QStringLiteral("30") << QStringLiteral("-c:a") << QStringLiteral("libopus")
+          << QStringLiteral("-b:a") << QStringLiteral("128k") << QStringLiteral("-f") << QStringLiteral("webm");
+    } else {
+        a << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-preset")
+          << QStringLiteral("veryfast") << QStringLiteral("-crf") << QStringLiteral("18")
+          << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-b:a") << QStringLiteral("192k")
+          << QStringLiteral("-movflags") << QStringLiteral("+frag_keyframe+empty_moov+default_base_moof")
+          << QStringLiteral("-f") << QStringLiteral("mp4");
+    }
+    a << output;
+    return a;
+}
+
+QString defaultFileName(const QDateTime &when)
+{
+    return QStringLiteral("fareboard-%1.mp4").arg(when.toString(QStringLiteral("yyyyMMdd-HHmmss")));
+}
+
+int64_t framesDue(int64_t samples, int sampleRate, int fps)
+{
+    if (samples < 0 || sampleRate <= 0)
+        return 0;
+    return samples * fps / sampleRate + 1;
+}
+
+} // namespace recording

@@ -1,0 +1,414 @@
+// The recorder on a small window that changes colour as a sound plays: the
+// file ffmpeg makes, picture and sound in step, and the faults that stop a
+// recording (no encoder, a place that cannot be written, a full disk, an
+// encoder that fails) without stopping the program.
+#include "MediaProbe.h"
+#include "platform/AudioDevice.h"
+#include "record/Recorder.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <SDL_mixer.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A window of one colour, or of noise (which no encoder can make small).
+class Board : public QWidget {
+public:
+    explicit Board(QSize size) : frames(*this) { resize(size); }
+    WidgetFrames frames;
+    QColor colour = Qt::black;
+    bool noise = false;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        if (!noise) {
+            p.fillRect(rect(), colour);
+            return;
+        }
+        QImage img(size(), QImage::Format_RGB32);
+        for (int y = 0; y < img.height(); ++y) {
+            auto *line = reinterpret_cast<quint32 *>(img.scanLine(y));
+            for (int x = 0; x < img.width(); ++x)
+                line[x] = QRandomGenerator::global()->generate() | 0xff000000u;
+        }
+        p.drawImage(0, 0, img);
+    }
+};
+
+// A short loud tone on a mixer channel of its own, in the device's format.
+class Beep {
+public:
+    Beep()
+    {
+        audio::open();
+        const audio::DeviceFormat f = audio::format();
+        const int frames = f.frequency / 10;
+        m_pcm.resize(frames * f.channels * 2);
+        auto *s = reinterpret_cast<int16_t *>(m_pcm.data());
+        for (int i = 0; i < frames * f.channels; ++i)
+            s[i] = (i / f.channels / 25) % 2 ? 12000 : -12000;
+        m_chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8 *>(m_pcm.data()), Uint32(m_pcm.size()));
+    }
+    ~Beep() { Mix_FreeChunk(m_chunk); }
+    void play() { Mix_PlayChannel(audio::channel("recorder-test"), m_chunk, 0); }
+
+private:
+    QByteArray m_pcm;
+    Mix_Chunk *m_chunk = nullptr;
+};
+
+bool runs(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// A small file system mounted for the test, when the machine lets us.
+struct SmallDisk {
+    explicit SmallDisk(const QString &options)
+    {
+        if (::geteuid() == 0 && dir.isValid())
+            mounted = runs(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                     options, QStringLiteral("fareboard-test"), dir.path()});
+    }
+    ~SmallDisk()
+    {
+        if (mounted)
+            runs(QStringLiteral("umount"), {dir.path()});
+    }
+    QTemporaryDir dir;
+    bool mounted = false;
+};
+
+QStringList partFiles(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
+}
+
+QString fakeEncoder(const QTemporaryDir &dir, const QByteArray &script)
+{
+    const QString path = dir.filePath(QStringLiteral("fake-ffmpeg"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write("#!/bin/sh\n" + script) < 0)
+        qFatal("cannot write %s", qPrintable(path));
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
+} // namespace
+
+class tst_Recorder : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanupTestCase() { audio::close(); }
+    void plainValues_data();
+    void plainValues();
+    void picturesAndSoundInStep_data();
+    void picturesAndSoundInStep();
+    void aFileReplacedThroughALinkKeepsTheLinkAndItsMode();
+    void withoutFfmpegNothingStarts_data();
+    void withoutFfmpegNothingStarts();
+    void placesThatCannotBeWrittenAreRefused_data();
+    void placesThatCannotBeWrittenAreRefused();
+    void aFailingDiskOrEncoderStopsOnlyTheRecording_data();
+    void aFailingDiskOrEncoderStopsOnlyTheRecording();
+};
+
+void tst_Recorder::plainValues_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("webm");
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QSize>("encoded");
+    QTest::newRow("mp4, the panel's odd size") << "ride.mp4" << false << QSize(789, 367) << QSize(790, 368);
+    QTest::newRow("webm, any case") << "/v/ride.WebM" << true << QSize(1578, 734) << QSize(1578, 734);
+    QTest::newRow("no suffix") << "ride" << false << QSize(3, 2) << QSize(4, 2);
+    QTest::newRow("webm only as the suffix") << "ride.webm.mkv" << false << QSize(2, 3) << QSize(2, 4);
+}
+
+void tst_Recorder::plainValues()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, webm);
+    QFETCH(QSize, frame);
+    QFETCH(QSize, encoded);
+    QCOMPARE(recording::containerFor(path) == recording::Container::WebM, webm);
+    QCOMPARE(recording::encodedSize(frame), encoded);
+    const QStringList args = recording::encoderArguments({frame, 25, 48000, 2}, recording::containerFor(path), path);
+    QCOMPARE(args.last(), path); // one argument, whatever it holds
+    QVERIFY(args.contains(webm ? QStringLiteral("libvpx-vp9") : QStringLiteral("libx264")));
+    QVERIFY(args.contains(QStringLiteral("%1x%2").arg(frame.width()).arg(frame.height())));
+
+    // The frame clock: a frame begins every 1/fps of the samples.
+    QCOMPARE(recording::framesDue(0, 44100, 30), 1);
+    QCOMPARE(recording::framesDue(1469, 44100, 30), 1);
+    QCOMPARE(recording::framesDue(1470, 44100, 30), 2);
+    QCOMPARE(recording::framesDue(44100 * 600, 44100, 30), 18001);
+    QCOMPARE(recording::defaultFileName(QDateTime(QDate(2026, 12, 20), QTime(9, 5, 7))),
+             QStringLiteral("fareboard-20261220-090507.mp4"));
+}
+
+void tst_Recorder::picturesAndSoundInStep_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("videoCodec");
+    QTest::addColumn<QString>("audioCodec");
+    QTest::addColumn<int>("fps");
+    QTest::newRow("mp4") << "ride.mp4" << "h264" << "aac" << 30;
+    QTest::newRow("webm") << "ride.webm" << "vp9" << "opus" << 25;
+}
+
+void tst_Recorder::picturesAndSoundInStep()
+{
+    if (!media::toolsThere())
+        QSKIP("ffmpeg and ffprobe are not installed (Debian package ffmpeg)");
+    QFETCH(QString, name);
+    QFETCH(QString, videoCodec);
+    QFETCH(QString, audioCodec);
+    QFETCH(int, fps);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(name);
+    Board board({161, 91});
+    Beep beep;
+    Recorder recorder;
+    QSignalSpy done(&recorder, &Recorder::finished);
+    QSignalSpy failed(&recorder, &Recorder::failed);
+    QVERIFY(recorder.start(board.frames, file, fps));
+    QVERIFY(recorder.isRecording());
+
+    // Two steps: the picture changes and a sound starts at the same moment.
+    QTimer::singleShot(700, &board, [&] {
+        board.colour = Qt::red;
+        beep.play();
+    });
+    QTimer::singleShot(1500, &board, [&] {
+        board.colour = Qt::blue;
+        beep.play();
+    });
+    QTimer::singleShot(2300, &recorder, &Recorder::stop);
+    QVERIFY(done.wait(30000));
+    QVERIFY2(failed.isEmpty(), failed.isEmpty() ? "" : qPrintable(failed.first().first().toString()));
+    QCOMPARE(done.first().first().toString(), file);
+    QVERIFY(partFiles(dir.path()).isEmpty());
+
+    const media::Streams s = media::probe(file);
+    QVERIFY(s.read);
+    QCOMPARE(s.video, videoCodec);
+    QCOMPARE(s.audio, audioCodec);
+    QCOMPARE(QSize(s.width, s.height), QSize(162, 92));
+    QCOMPARE(s.frameRate, QStringLiteral("%1/1").arg(fps));
+    QVERIFY2(qAbs(s.duration - 2.3) < 0.25, qPrintable(QString::number(s.duration)));
+
+    const std::vector<int16_t> sound = media::decodeAudio(file);
+    const std::vector<int64_t> beeps = media::onsets(sound, 3000, 4410);
+    QCOMPARE(beeps.size(), size_t(2));
+    const std::vector<QImage> frames = media::decodeFrames(file, {162, 92});
+    QVERIFY(frames.size() > size_t(fps * 2));
+    auto firstFrame = [&](auto test) {
+        for (size_t i = 0; i < frames.size(); ++i)
+            if (test(frames[i].pixelColor(80, 45)))
+                return int64_t(i);
+        return int64_t(-1);
+    };
+    const int64_t red = firstFrame([](QColor c) { return c.red() > 200 && c.blue() < 60; });
+    const int64_t blue = firstFrame([](QColor c) { return c.blue() > 200 && c.red() < 60; });
+    for (auto [frame, onset] : {std::pair{red, beeps[0]}, std::pair{blue, beeps[1]}}) {
+        const double soundFrame = double(onset) * fps / 44100;
+        qInfo("picture changed at frame %lld, its sound at frame %.2f", qlonglong(frame), soundFrame);
+        QVERIFY2(frame >= 0 && qAbs(double(frame) - soundFrame) <= 1.0,
+                 qPrintable(QStringLiteral("picture at frame %1, sound at frame %2").arg(frame).arg(soundFrame)));
+    }
+}
+
+void tst_Recorder::aFileReplacedThroughALinkKeepsTheLinkAndItsMode()
+{
+    if (!media::toolsThere())
+        QSKIP("ffmpeg and ffprobe are not installed (Debian package ffmpeg)");
+    QTemporaryDir dir;
+    const QString real = dir.filePath(QStringLiteral("real.mp4"));
+    const QString link = dir.filePath(QStringLiteral("ride.mp4"));
+    {
+        QFile f(real);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("the old ride");
+    }
+    QVERIFY(QFile::setPermissions(real, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    QVERIFY(QFile::link(real, link));
+    Board board({64, 32});
+    Recorder recorder;
+    QSignalSpy done(&recorder, &Recorder::finished);
+    QVERIFY(recorder.start(board.frames, link));
+    // Until the end the old file stays as it was.
+    QTest::qWait(300);
+    QCOMPARE(QFileInfo(real).size(), qint64(12));
+    recorder.stop();
+    QVERIFY(done.wait(20000));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(media::probe(link).video, QStringLiteral("h264"));
+    QCOMPARE(QFileInfo(real).permissions() & 0x7777,
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser
+                 | QFileDevice::ReadGroup);
+    QVERIFY(partFiles(dir.path()).isEmpty());
+}
+
+void tst_Recorder::withoutFfmpegNothingStarts_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::newRow("a path that is not there") << "/nonexistent/ffmpeg";
+    QTest::newRow("a name not on PATH") << "fareboard-no-such-encoder";
+    QTest::newRow("a folder") << "/tmp";
+}
+
+void tst_Recorder::withoutFfmpegNothingStarts()
+{
+    QFETCH(QString, program);
+    QTemporaryDir dir;
+    Recorder recorder({program, dir.path()});
+    QVERIFY(!recorder.available());
+    QVERIFY2(recorder.unavailableReason().contains(u"ffmpeg パッケージ"),
+             qPrintable(recorder.unavailableReason()));
+    QVERIFY(recorder.defaultPath().startsWith(dir.path() + QLatin1String("/fareboard-")));
+    Board board({40, 20});
+    QSignalSpy failed(&recorder, &Recorder::failed);
+    QVERIFY(!recorder.start(board.frames, dir.filePath(QStringLiteral("x.mp4"))));
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.first().first().toString(), recorder.unavailableReason());
+    QVERIFY(!recorder.isBusy());
+    QVERIFY(QDir(dir.path()).isEmpty());
+}
+
+void tst_Recorder::placesThatCannotBeWrittenAreRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("folder missing") << "missing" << "フォルダーに書き込めません";
+    QTest::newRow("folder read-only") << "read-only" << "フォルダーに書き込めません";
+    QTest::newRow("a folder of that name") << "folder" << "通常のファイルではありません";
+    QTest::newRow("a FIFO of that name") << "fifo" << "通常のファイルではありません";
+    QTest::newRow("a link to nothing") << "link" << "通常のファイルではありません";
+}
+
+void tst_Recorder::placesThatCannotBeWrittenAreRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    SmallDisk readOnly(QStringLiteral("ro,size=64k"));
+    QString file = dir.filePath(QStringLiteral("ride.mp4"));
+    if (kind == QLatin1String("missing")) {
+        file = dir.filePath(QStringLiteral("no/such/folder/ride.mp4"));
+    } else if (kind == QLatin1String("read-only")) {
+        if (readOnly.mounted) {
+            file = readOnly.dir.filePath(QStringLiteral("ride.mp4"));
+        } else {
+            if (::geteuid() == 0)
+                QSKIP("running as root without a read-only mount: every folder is writable");
+            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("ride.mp4")));
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    } else {
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("elsewhere.mp4")), file));
+    }
+    Recorder recorder({QStringLiteral("/bin/true"), {}});
+    Board board({40, 20});
+    QSignalSpy failed(&recorder, &Recorder::failed);
+    QVERIFY(!recorder.start(board.frames, file));
+    QCOMPARE(failed.size(), 1);
+    QVERIFY2(failed.first().first().toString().contains(says), qPrintable(failed.first().first().toString()));
+    QVERIFY(!recorder.isBusy());
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY(partFiles(dir.path()).isEmpty());
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("elsewhere.mp4"))));
+}
+
+void tst_Recorder::aFailingDiskOrEncoderStopsOnlyTheRecording_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("disk full") << "full";
+    QTest::newRow("encoder fails") << "fails";
+    QTest::newRow("encoder stalls") << "stalls";
+}
+
+void tst_Recorder::aFailingDiskOrEncoderStopsOnlyTheRecording()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    SmallDisk disk(QStringLiteral("size=600k"));
+    RecorderServices services;
+    QString folder = dir.path();
+    if (kind == QLatin1String("full")) {
+        if (!media::toolsThere())
+            QSKIP("ffmpeg is not installed (Debian package ffmpeg)");
+        if (!disk.mounted)
+            QSKIP("cannot mount a small tmpfs here (needs root); the failing encoder rows stand in");
+        folder = disk.dir.path();
+    } else if (kind == QLatin1String("fails")) {
+        // Reads a little, then reports what ffmpeg reports on a full disk.
+        services.ffmpeg = fakeEncoder(dir, "head -c 200000 >/dev/null\n"
+                                           "echo 'ride.mp4: No space left on device' >&2\nexit 1\n");
+    } else {
+        // Never reads: the window and the sound must not wait for it.
+        services.ffmpeg = fakeEncoder(dir, "sleep 600\n");
+    }
+    const QString file = QDir(folder).filePath(QStringLiteral("ride.mp4"));
+    Board board({320, 180});
+    board.noise = true;
+    Recorder recorder(services);
+    QSignalSpy failed(&recorder, &Recorder::failed);
+    QSignalSpy done(&recorder, &Recorder::finished);
+    // The program's own timer keeps its pace through it all.
+    int ticks = 0;
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&] { ++ticks; });
+    clock.start(10);
+    QElapsedTimer wall;
+    wall.start();
+    QVERIFY(recorder.start(board.frames, file));
+    if (kind == QLatin1String("stalls")) {
+        // The queues fill, nothing blocks; stopping ends the encoder at last.
+        QTest::qWait(1500);
+        QVERIFY(recorder.isRecording());
+        QVERIFY(ticks > 75);
+        recorder.stopAndWait(500);
+    } else {
+        QVERIFY(failed.wait(20000));
+    }
+    QVERIFY(ticks >= wall.elapsed() / 10 / 2);
+    QVERIFY(!recorder.isBusy());
+    QVERIFY(done.isEmpty() || kind == QLatin1String("stalls"));
+    if (kind != QLatin1String("stalls")) {
+        const QString message = failed.first().first().toString();
+        QVERIFY2(message.startsWith(QStringLiteral("録画を停止しました")), qPrintable(message));
+        QVERIFY2(message.contains(QLatin1String("No space left on device")), qPrintable(message));
+    }
+    if (kind == QLatin1String("full")) {
+        // What fitted plays: the fragments before the disk filled.
+        QVERIFY2(failed.first().first().toString().contains(file), qPrintable(failed.first().first().toString()));
+        const media::Streams s = media::probe(file);
+        QVERIFY(s.read);
+        QCOMPARE(s.video, QStringLiteral("h264"));
+        QVERIFY(s.duration > 0);
+        QVERIFY(media::decodeFrames(file, {320, 180}).size() > 0);
+    }
+    // And the next recording starts as usual.
+    QVERIFY(partFiles(folder).isEmpty() || kind == QLatin1String("stalls"));
+}
+
+QTEST_MAIN(tst_Recorder)
+#include "tst_Recorder.moc"
