@@ -377,6 +377,8 @@ void frmCtl::buildSliderFrame()
     m_lateNight = new QCheckBox(QStringLiteral("深夜料金"), m_sliderFrame);
     m_lateNight->setObjectName(QStringLiteral("Check2"));
     ConsoleStyle::setRole(m_lateNight, ConsoleStyle::kLateNight);
+    // The scroller starts at its own speed: it scrolls as the sliders show from the start.
+    HScroll1_Change(0);
 }
 
 // Beyond the design width until the window is widened.
@@ -741,6 +743,9 @@ void frmCtl::SetCtrlDataInfo(const CtrlDataInfo &info)
         if (-v < s->minimum() || -v > s->maximum())
             throw RuntimeError::of(380);
         setSliderValue(i, v);
+        // Also when the value is the one shown already: the scroller then
+        // takes it (a setting runs the control's reaction).
+        HScroll1_Change(i);
     }
     m_entryPage = info.entryPage;
     m_previewToggle->setChecked(mdlIniIo::checkState(info.previewShown) == 1);

@@ -558,6 +558,15 @@ void TestFrmCtl::slidersDriveScroller()
     auto *speed = rig.w<QScrollBar>(QStringLiteral("HScroll1(0)"));
     QCOMPARE(rig.ctl->sliderValue(0), 1);
     QCOMPARE(rig.ctl->sliderValue(1), 0);
+    // The scroller scrolls as the sliders show from the start ...
+    QCOMPARE(rig.panel.speed, 1);
+    QCOMPARE(rig.panel.wait, 0);
+    // ... and after a load of the values they show already.
+    rig.panel.speed = 5;
+    rig.panel.wait = 40;
+    rig.ctl->SetCtrlDataInfo(CtrlDataInfo{0, 1, 0, 0, 0, 0, 0});
+    QCOMPARE(rig.panel.speed, 1);
+    QCOMPARE(rig.panel.wait, 0);
 
     rig.ctl->setSliderValue(0, 500);
     QCOMPARE(rig.panel.speed, 500);
