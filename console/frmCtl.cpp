@@ -35,6 +35,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
@@ -181,11 +182,28 @@ frmCtl::~frmCtl()
 
 void frmCtl::Check4_Click()
 {
-    // Only the width changes; the window keeps its place.
+    // Only the width changes; the window keeps its place unless the preview
+    // would lie past the screen's right edge: then it moves left just enough,
+    // and goes back when the preview closes. The settings keep the place the
+    // user chose.
     const bool open = m_previewToggle->isChecked();
     using namespace ConsoleLayout;
     const int outer = open ? kOuterWidthOpenTwips : kOuterWidthTwips;
-    setFixedSize(twipsToPixels(outer - (kOuterWidthTwips - kClientWidthTwips)), height());
+    const int width = twipsToPixels(outer - (kOuterWidthTwips - kClientWidthTwips));
+    if (open && screen()) {
+        const QRect frame = frameGeometry().adjusted(0, 0, width - this->width(), 0);
+        const int left = leftWithinScreen(frame, screen()->availableGeometry());
+        if (left != frame.left()) {
+            const QPoint chosen = userPlace();
+            move(pos() - QPoint(frame.left() - left, 0));
+            m_widenedFrom = WidenedPlace{chosen, pos()};
+        }
+    } else if (!open) {
+        if (m_widenedFrom && pos() == m_widenedFrom->shifted)
+            move(m_widenedFrom->chosen);
+        m_widenedFrom.reset();
+    }
+    setFixedSize(width, height());
     m_previewToggle->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
     m_previewToggle->setToolTip(open ? QStringLiteral("整理券プレビューを隠します")
                                      : QStringLiteral("整理券プレビューを開きます"));
@@ -720,11 +738,18 @@ int frmCtl::backlightIndex() const
     return m_backlight[1]->isChecked() ? 1 : 2;
 }
 
+QPoint frmCtl::userPlace() const
+{
+    // Moved by the widening and not since by the user: the place before it.
+    return m_widenedFrom && pos() == m_widenedFrom->shifted ? m_widenedFrom->chosen : pos();
+}
+
 CtrlDataInfo frmCtl::GetCtrlDataInfo() const
 {
     CtrlDataInfo c;
-    c.left = int32_t(x()) * kTwipsPerPixel;
-    c.top = int32_t(y()) * kTwipsPerPixel;
+    const QPoint place = userPlace();
+    c.left = int32_t(place.x()) * kTwipsPerPixel;
+    c.top = int32_t(place.y()) * kTwipsPerPixel;
     c.scrollSpeed = sliderValue(0);
     c.scrollInterval = sliderValue(1);
     c.entryPage = m_entryPage;

@@ -145,6 +145,13 @@ private:
     int m_frontPage = 1;
     bool m_speechAvailable = false;
     int m_pauseOverrideMs = -1;
+    // The place the user chose, also while the widening moved the window.
+    QPoint userPlace() const;
+    struct WidenedPlace {
+        QPoint chosen;  // before the widening moved it
+        QPoint shifted; // where the widening put it
+    };
+    std::optional<WidenedPlace> m_widenedFrom;
     // Runs while a close request waits for the end of a wait that holds input back.
     QTimer *m_closeHeldRetry = nullptr;
     bool m_shuttingDown = false;
