@@ -97,12 +97,15 @@ void Application::start(const CommandLine &line)
             m_options->setOptions(o);
     };
     m_panel->Form_Load(startup);
+    console().loadAutoRunConfig(m_config.values());
     if (const std::optional<StartRecording> rec = ::startRecording(line))
         startRecording(rec->file, rec->fps);
     if (const std::optional<StartRoute> route = startRoute(line)) {
         // Once the windows are up and the event loop runs, as if keyed.
         QTimer::singleShot(0, &console(), [this, r = *route] {
-            console().routeSetting(RouteEntry{r.routeText, r.sectionText});
+            console().setAutoRunChoices(r.speed, r.repeat);
+            if (console().routeSetting(RouteEntry{r.routeText, r.sectionText}) && r.autoRun)
+                console().startAutoRun();
         });
     }
 }
@@ -186,5 +189,7 @@ void Application::SaveIni()
 
 void Application::SaveConfig()
 {
+    if (m_console)
+        m_console->storeAutoRunConfig(m_config.values());
     m_config.save();
 }

@@ -17,6 +17,7 @@
 #include "reslib/VersionBox.h"
 #include "route/Stepping.h"
 #include "settings/OptionWidgets.h"
+#include "settings/ProgramConfig.h"
 #include "settings/TicketPreviewSide.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
@@ -38,6 +39,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QSpinBox>
 #include <QTimer>
 
 #include <algorithm>
@@ -241,6 +243,7 @@ void frmCtl::buildControls()
     connect(version, &QPushButton::clicked, this, &frmCtl::Command8_Click);
 
     buildPreview();
+    buildAutoRun();
 }
 
 void frmCtl::buildListPage()
@@ -453,6 +456,7 @@ void frmCtl::buildKeyboard()
         bind(QKeySequence(k), [this] { m_step[1]->click(); });
     for (Qt::Key k : {Qt::Key_Left, Qt::Key_PageUp})
         bind(QKeySequence(k), [this] { m_step[0]->click(); });
+    bind(QKeySequence(Qt::Key_A), [this] { m_autoToggle->click(); });
 
     // The focused control keeps the keys that are its own (eventFilter).
     for (QAbstractButton *b : findChildren<QAbstractButton *>())
@@ -620,6 +624,9 @@ void frmCtl::Command1_Click(int index)
 
 bool frmCtl::runRouteSetting(const RouteEntry &entry)
 {
+    // The operator's route setting ends the automatic run; the run's own does not.
+    if (!m_autoRestarting)
+        endAutoRun();
     const Options &options = m_options.options();
     PlaySoundFile(options.sound.routeSetSound, QStringLiteral("S1"), false, 0);
     // The number entered is kept also when the file is refused.
@@ -647,6 +654,12 @@ bool frmCtl::runRouteSetting(const RouteEntry &entry)
 
     m_data.route.ticketDate = routeSettingTicketDate(options, appClock().today());
     DispData(m_data.route.currentStop + 1);
+    m_autoToggle->setEnabled(true);
+    m_autoEntry = entry;
+    if (m_autoArmed && !m_autoRestarting) {
+        m_autoArmed = false;
+        startAutoRun();
+    }
     return true;
 }
 
@@ -707,10 +720,13 @@ void frmCtl::Check1_Click()
         for (int i = 1; i <= kFareCells; ++i)
             m_panel.resetCell(i, false);
         m_panel.stopClock();
+        endAutoRun();
         setEntryEnabled(false);
         m_tape->setEnabled(false);
+        m_autoToggle->setEnabled(false);
     } else {
         setEntryEnabled(true);
+        m_autoToggle->setEnabled(true);
         m_panel.restartClockIfVisible();
         m_tape->setEnabled(m_speechAvailable);
         DispData(m_data.route.currentStop + 1);
@@ -821,6 +837,10 @@ void frmCtl::closeEvent(QCloseEvent *event)
         return;
     }
     event->ignore();
+    // Quitting ends the run at once: no step comes after the question. Its
+    // state is kept for the configuration file.
+    m_autoOnAtClose = m_autoOnAtClose || m_autoRun.running() || m_autoRun.paused();
+    endAutoRun();
     if (holdingInput()) {
         // A wait holds input back (the route setting's pause, a synchronous
         // sound): asked once it is over, as the window system does with a
@@ -851,4 +871,183 @@ void frmCtl::shutDown()
         panel->hide();
     if (m_shutdown.quit)
         m_shutdown.quit();
+}
+
+void frmCtl::buildAutoRun()
+{
+    m_autoToggle = makeButton(this, QStringLiteral("chkAutoRun"), QStringLiteral("自動運行"));
+    m_autoToggle->setCheckable(true);
+    m_autoToggle->setEnabled(false);
+    m_autoToggle->setToolTip(QStringLiteral("路線を自動で運行します（もう一度押すと一時停止）\n")
+                             + shortcutHint(QStringLiteral("A")));
+    ConsoleStyle::setRole(m_autoToggle, ConsoleStyle::kClear);
+    connect(m_autoToggle, &QPushButton::clicked, this, &frmCtl::chkAutoRun_Click);
+    makeLabel(this, QStringLiteral("lblAutoInterval"), QStringLiteral("間隔"), ConsoleStyle::kCaption)
+        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_autoInterval = new QSpinBox(this);
+    m_autoInterval->setObjectName(QStringLiteral("spnAutoInterval"));
+    m_autoInterval->setRange(autorun::kIntervalMinSeconds, autorun::kIntervalMaxSeconds);
+    m_autoInterval->setValue(autorun::kIntervalDefaultSeconds);
+    m_autoInterval->setSuffix(QStringLiteral("秒"));
+    m_autoInterval->setToolTip(QStringLiteral("時刻表のない系統の停留所の間の時間と、繰り返す前の待ち時間"));
+    m_autoSpeed = new QComboBox(this);
+    m_autoSpeed->setObjectName(QStringLiteral("cboAutoSpeed"));
+    for (int f : autorun::kSpeedFactors)
+        m_autoSpeed->addItem(QStringLiteral("×%1").arg(f), f);
+    m_autoSpeed->setToolTip(QStringLiteral("時刻表の時間を速める倍率"));
+    m_autoRepeat = new QCheckBox(QStringLiteral("繰り返し"), this);
+    m_autoRepeat->setObjectName(QStringLiteral("chkAutoRepeat"));
+    m_autoRepeat->setToolTip(QStringLiteral("終点で待ってから、もう一度系統設定して運行を続けます"));
+    QPalette pal = m_autoRepeat->palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    m_autoRepeat->setPalette(pal);
+    auto changed = [this] { m_autoRun.setSettings(autoRunSettings()); };
+    connect(m_autoInterval, &QSpinBox::valueChanged, this, changed);
+    connect(m_autoSpeed, &QComboBox::currentIndexChanged, this, changed);
+    connect(m_autoRepeat, &QCheckBox::toggled, this, changed);
+
+    m_autoTimer = new QTimer(this);
+    m_autoTimer->setObjectName(QStringLiteral("autoRunTimer"));
+    m_autoTimer->setSingleShot(true);
+    m_autoTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_autoTimer, &QTimer::timeout, this, &frmCtl::autoRunTick);
+}
+
+AutoRun::Settings frmCtl::autoRunSettings() const
+{
+    AutoRun::Settings s;
+    s.intervalSeconds = m_autoInterval->value();
+    s.speed = m_autoSpeed->currentData().toInt();
+    s.repeat = m_autoRepeat->isChecked();
+    return s;
+}
+
+qint64 frmCtl::nowMs() const
+{
+    return appClock().now().toMSecsSinceEpoch();
+}
+
+void frmCtl::chkAutoRun_Click()
+{
+    if (!m_autoToggle->isChecked()) {
+        // Held where it is; the speech stops at once, as with "■".
+        m_autoRun.pause();
+        m_autoTimer->stop();
+        StopSpeech();
+        return;
+    }
+    if (m_autoRun.paused())
+        m_autoRun.resume(nowMs(), m_data.route.currentStop);
+    else
+        startAutoRun();
+    if (!m_autoRun.running())
+        m_autoToggle->setChecked(false);
+    armAutoRunTimer();
+}
+
+void frmCtl::startAutoRun()
+{
+    if (!m_autoToggle->isEnabled())
+        return;
+    const Options &o = m_options.options();
+    m_autoRun.start(nowMs(), m_data.route.currentStop, m_data.route.stopCount,
+                    loadTimetable(timetablePath(o.folder.fareFolder, m_data.route.routeText), m_data.route.stopCount),
+                    autoRunSettings());
+    m_autoToggle->setChecked(m_autoRun.running());
+    armAutoRunTimer();
+}
+
+void frmCtl::endAutoRun()
+{
+    m_autoRun.stop();
+    if (m_autoTimer)
+        m_autoTimer->stop();
+    if (m_autoToggle)
+        m_autoToggle->setChecked(false);
+}
+
+void frmCtl::armAutoRunTimer()
+{
+    const std::optional<qint64> due = m_autoRun.dueAt();
+    if (!due) {
+        m_autoTimer->stop();
+        return;
+    }
+    // Looked at again at least every second (the clock may be set by a test,
+    // and a speech may still be going when the step is due).
+    const qint64 wait = std::clamp<qint64>(*due - nowMs(), 0, 1000);
+    m_autoTimer->start(int(wait == 0 && SpeechSpeaking() ? 100 : wait));
+}
+
+void frmCtl::autoRunTick()
+{
+    switch (m_autoRun.poll(nowMs(), SpeechSpeaking())) {
+    case AutoRun::Action::None:
+        break;
+    case AutoRun::Action::Step: {
+        const int before = m_data.route.currentStop;
+        const int lineBefore = TapeIndex();
+        QPushButton *next = m_tape ? m_tape->findChild<QPushButton *>(QStringLiteral("cmdTapeNext")) : nullptr;
+        const bool announce = next && m_tape->isEnabled() && next->isEnabled();
+        if (announce)
+            next->click(); // 送り: the chime, the line spoken, the step its flag asks
+        // No announcement left to move on: the plain step.
+        if (!announce || (m_data.route.currentStop == before && TapeIndex() == lineBefore))
+            m_step[1]->click();
+        if (!m_autoRun.running())
+            break; // ended meanwhile (a close, a route setting inside the step)
+        m_autoRun.done(nowMs(), m_data.route.currentStop);
+        break;
+    }
+    case AutoRun::Action::Restart:
+        m_autoRestarting = true;
+        {
+            const bool ok = runRouteSetting(m_autoEntry);
+            m_autoRestarting = false;
+            if (!ok)
+                m_autoRun.stop();
+            else if (m_autoRun.running())
+                m_autoRun.done(nowMs(), m_data.route.currentStop);
+        }
+        break;
+    }
+    if (!m_autoRun.running() && !m_autoRun.paused())
+        m_autoToggle->setChecked(false);
+    armAutoRunTimer();
+}
+
+void frmCtl::setAutoRunChoices(std::optional<int> speed, std::optional<bool> repeat)
+{
+    if (speed) {
+        const int i = m_autoSpeed->findData(*speed);
+        if (i >= 0)
+            m_autoSpeed->setCurrentIndex(i);
+    }
+    if (repeat)
+        m_autoRepeat->setChecked(*repeat);
+}
+
+namespace {
+const QString kAutoOn = QStringLiteral("autorun.enabled");
+const QString kAutoInterval = QStringLiteral("autorun.interval");
+const QString kAutoSpeed = QStringLiteral("autorun.speed");
+const QString kAutoRepeat = QStringLiteral("autorun.repeat");
+} // namespace
+
+void frmCtl::loadAutoRunConfig(const ProgramConfig &config)
+{
+    m_autoInterval->setValue(config.integer(kAutoInterval, autorun::kIntervalDefaultSeconds,
+                                            autorun::kIntervalMinSeconds, autorun::kIntervalMaxSeconds));
+    const int speed = config.integer(kAutoSpeed, 1, 1, autorun::kSpeedFactors.back());
+    setAutoRunChoices(autorun::isSpeedFactor(speed) ? speed : 1, config.flag(kAutoRepeat, false));
+    // On at the last quit: the run starts at the next route setting.
+    m_autoArmed = config.flag(kAutoOn, false);
+}
+
+void frmCtl::storeAutoRunConfig(ProgramConfig &config) const
+{
+    config.setFlag(kAutoOn, m_autoRun.running() || m_autoRun.paused() || m_autoArmed || m_autoOnAtClose);
+    config.setInteger(kAutoInterval, m_autoInterval->value());
+    config.setInteger(kAutoSpeed, m_autoSpeed->currentData().toInt());
+    config.setFlag(kAutoRepeat, m_autoRepeat->isChecked());
 }

@@ -7,6 +7,7 @@
 #include "panel/FarePanel.h"
 #include "platform/Clock.h"
 #include "platform/HeldInput.h"
+#include "sound/mdlM_Tape.h"
 #include "platform/Cp932.h"
 #include "platform/RuntimeError.h"
 #include "console/ConsoleLayout.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -251,6 +253,11 @@ private slots:
     void routeSettingFromLists();
     void pauseKeepsTimersAndHoldsClose();
     void closeDuringASynchronousSoundIsAskedAfterIt();
+    void autoRunStepsByItself();
+    void autoRunPauseHandSteppingResume();
+    void autoRunEnds_data();
+    void autoRunEnds();
+    void autoRunByTheTimetable();
     void failedSettingKeepsPanel();
     void steppingStopsAtBothEnds();
     void lateNightShowsFromNextStop();
@@ -340,6 +347,12 @@ void TestFrmCtl::layoutMatchesPlaces()
         {"Check2", "Frame3", 105, 1125, 1515, 270},
         {"Command4", "frmCtl", 3450, 2250, 840, 300},
         {"Command8", "frmCtl", 4290, 2250, 870, 300},
+        // The automatic run, in a strip below the design height.
+        {"chkAutoRun", "frmCtl", 30, 2640, 1260, 300},
+        {"lblAutoInterval", "frmCtl", 1350, 2670, 420, 240},
+        {"spnAutoInterval", "frmCtl", 1800, 2640, 900, 300},
+        {"cboAutoSpeed", "frmCtl", 2790, 2640, 810, 300},
+        {"chkAutoRepeat", "frmCtl", 3690, 2655, 1395, 270},
         {"Check4", "frmCtl", 4935, 45, 330, 300},
         {"Label4", "frmCtl", 5370, 135, 1350, 225},
         {"picSeirikenPrev", "frmCtl", 5415, 390, 3300, 1395},
@@ -358,7 +371,8 @@ void TestFrmCtl::layoutMatchesPlaces()
     }
     // No place beyond these.
     QCOMPARE(ConsoleLayout::kPlaces.size(), std::size(places));
-    QCOMPARE(rig.ctl->size(), QSize(353, 173)); // 5295 x 2595 twips
+    // 5295 x 2595 twips as designed, and the automatic run's strip of 390 below.
+    QCOMPARE(rig.ctl->size(), QSize(353, 199));
 
     // Captions of the keypad: key i is digit i, then "系統" and "区間".
     for (int i = 0; i < 10; ++i)
@@ -707,6 +721,120 @@ void TestFrmCtl::closeDuringASynchronousSoundIsAskedAfterIt()
     QCOMPARE(rig.log.filter(QStringLiteral("quit")).size(), 1);
     QTest::qWait(200);
     QCOMPARE(rig.boxes.questions.size(), 1);
+}
+
+namespace {
+
+// The run's clock moves on by `seconds`, and the run looks at it.
+void later(Rig &rig, int seconds)
+{
+    rig.clock.set(rig.clock.now().addSecs(seconds));
+    rig.ctl->autoRunTick();
+}
+
+} // namespace
+
+void TestFrmCtl::autoRunStepsByItself()
+{
+    Rig rig;
+    auto *toggle = rig.w<QPushButton>(QStringLiteral("chkAutoRun"));
+    QVERIFY(!toggle->isEnabled()); // no route yet
+    QVERIFY(toggle->toolTip().contains(QStringLiteral("キーボード：A")));
+    rig.setRoute();
+    QVERIFY(toggle->isEnabled());
+    QTest::keyClick(rig.ctl.get(), Qt::Key_A); // the key does what the click does
+    QVERIFY(toggle->isChecked());
+    QVERIFY(rig.ctl->autoRun().running());
+    rig.sounds.played.clear();
+    later(rig, 19);
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所1"));
+    later(rig, 1);
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所2"));
+    // データ送り as the operator's: with its step sound.
+    QCOMPARE(rig.sounds.played, QStringList{QStringLiteral("S2 step.wav 0")});
+    later(rig, 20);
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所3"));
+}
+
+void TestFrmCtl::autoRunPauseHandSteppingResume()
+{
+    Rig rig;
+    rig.setRoute();
+    auto *toggle = rig.w<QPushButton>(QStringLiteral("chkAutoRun"));
+    toggle->click();
+    later(rig, 20);
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所2"));
+    toggle->click(); // pause
+    QVERIFY(!toggle->isChecked());
+    QVERIFY(rig.ctl->autoRun().paused());
+    QVERIFY(!SpeechAvailable() || rig.speech.log->calls.contains(QStringLiteral("stop"))); // as with ■
+    later(rig, 100);
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所2"));
+    rig.click(QStringLiteral("Command2(1)")); // by hand while paused
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所3"));
+    toggle->click(); // resume from the stop shown
+    later(rig, 19);
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所3"));
+    later(rig, 1);
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所4"));
+    later(rig, 20);
+    // The last stop: the run ends by itself.
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所5"));
+    QVERIFY(!rig.ctl->autoRun().running());
+    QVERIFY(!toggle->isChecked());
+    QVERIFY(!rig.ctl->findChild<QTimer *>(QStringLiteral("autoRunTimer"))->isActive());
+}
+
+void TestFrmCtl::autoRunEnds_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("route setting") << "route";
+    QTest::newRow("display clear") << "clear";
+    QTest::newRow("quit question, No") << "quit";
+}
+
+void TestFrmCtl::autoRunEnds()
+{
+    QFETCH(QString, how);
+    Rig rig;
+    rig.setRoute();
+    rig.w<QPushButton>(QStringLiteral("chkAutoRun"))->click();
+    later(rig, 20);
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所2"));
+    if (how == u"route") {
+        rig.setRoute(QStringLiteral("3"));
+        QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所3"));
+    } else if (how == u"clear") {
+        rig.click(QStringLiteral("Check1"));
+    } else {
+        rig.boxes.answer = MessageBoxes::Answer::No;
+        rig.ctl->close();
+        QCOMPARE(rig.boxes.questions.size(), 1);
+    }
+    QVERIFY(!rig.ctl->autoRun().running());
+    QCOMPARE(rig.ctl->autoRun().dueAt(), std::nullopt);
+    QVERIFY(!rig.ctl->findChild<QTimer *>(QStringLiteral("autoRunTimer"))->isActive());
+    QVERIFY(!rig.w<QPushButton>(QStringLiteral("chkAutoRun"))->isChecked());
+    const QStringList shown = rig.panel.chimei;
+    later(rig, 200);
+    QCOMPARE(rig.panel.chimei, shown);
+}
+
+void TestFrmCtl::autoRunByTheTimetable()
+{
+    Rig rig(3);
+    writeFile(rig.dir.filePath(QStringLiteral("12tt.csv")), "07:00:00,07:00:00\n07:02:30,07:02:30\n07:04:00,07:04:00\n");
+    rig.setRoute();
+    rig.w<QComboBox>(QStringLiteral("cboAutoSpeed"))->setCurrentIndex(3); // x10
+    rig.w<QPushButton>(QStringLiteral("chkAutoRun"))->click();
+    QVERIFY(rig.ctl->autoRun().timed());
+    later(rig, 14);
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所1"));
+    later(rig, 1);
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所2"));
+    later(rig, 9);
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所3"));
+    QVERIFY(!rig.ctl->autoRun().running());
 }
 
 void TestFrmCtl::failedSettingKeepsPanel()
