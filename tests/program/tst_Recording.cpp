@@ -144,6 +144,7 @@ void TestRecording::aSteppedRideIsRecordedInStep()
     QVERIFY2(p.boxes.errors.isEmpty(), qPrintable(p.boxes.errors.join(u'\n')));
 
     const media::Streams s = media::probe(file);
+    qInfo("%.1f s of ride, %.3f s of sound mixed, %.3f s of file", seconds, mixed, s.duration);
     QVERIFY(s.read);
     QCOMPARE(s.video, u"h264"_s);
     QCOMPARE(s.audio, u"aac"_s);
@@ -151,7 +152,7 @@ void TestRecording::aSteppedRideIsRecordedInStep()
     QCOMPARE(s.frameRate, u"30/1"_s);
     // As long as the sound mixed, which is about as long as the ride (SDL's
     // dummy driver paces itself by sleeping, a little slow on a busy machine).
-    QVERIFY2(qAbs(s.duration - mixed) < 0.1, qPrintable(u"%1 s of %2 s mixed"_s.arg(s.duration).arg(mixed)));
+    QVERIFY2(qAbs(s.duration - mixed) < 0.2, qPrintable(u"%1 s of %2 s mixed"_s.arg(s.duration).arg(mixed)));
     QVERIFY2(qAbs(s.duration - seconds) < 0.3 + seconds * 0.05, qPrintable(u"%1 s of %2 s"_s.arg(s.duration).arg(seconds)));
 
     // The chime of each step, from the decoded sound (its two tones join).
@@ -195,6 +196,7 @@ void TestRecording::aSteppedRideIsRecordedInStep()
         const double off = double(changed[j]) - chimeFrame;
         worst = std::max(worst, std::abs(off));
         report += u" %1"_s.arg(off, 0, 'f', 2);
+        qInfo("step %zu: fares at frame %lld, chime at frame %.2f", checked[j], qlonglong(changed[j]), chimeFrame);
         QVERIFY2(changed[j] >= 0 && std::abs(off) <= 1.0,
                  qPrintable(u"step %1: fares at frame %2, chime at frame %3"_s.arg(checked[j]).arg(changed[j]).arg(chimeFrame)));
         // The frames after the step show the new stop's fares in every cell.

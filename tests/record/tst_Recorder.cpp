@@ -118,6 +118,7 @@ private slots:
     void plainValues();
     void picturesAndSoundInStep_data();
     void picturesAndSoundInStep();
+    void aWindowResizedWhileRecordingIsFittedIn();
     void aFileReplacedThroughALinkKeepsTheLinkAndItsMode();
     void withoutFfmpegNothingStarts_data();
     void withoutFfmpegNothingStarts();
@@ -231,6 +232,34 @@ void tst_Recorder::picturesAndSoundInStep()
         QVERIFY2(frame >= 0 && qAbs(double(frame) - soundFrame) <= 1.0,
                  qPrintable(QStringLiteral("picture at frame %1, sound at frame %2").arg(frame).arg(soundFrame)));
     }
+}
+
+void tst_Recorder::aWindowResizedWhileRecordingIsFittedIn()
+{
+    if (!media::toolsThere())
+        QSKIP("ffmpeg and ffprobe are not installed (Debian package ffmpeg)");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("ride.mp4"));
+    Board board({100, 50});
+    board.colour = Qt::red;
+    Recorder recorder;
+    QSignalSpy done(&recorder, &Recorder::finished);
+    QVERIFY(recorder.start(board.frames, file));
+    QTest::qWait(400);
+    // Twice the size, and wider: fitted in, centred on black.
+    board.resize(300, 100);
+    board.colour = Qt::blue;
+    QTest::qWait(400);
+    recorder.stop();
+    QVERIFY(done.wait(20000));
+    const media::Streams s = media::probe(file);
+    QCOMPARE(QSize(s.width, s.height), QSize(100, 50));
+    const std::vector<QImage> frames = media::decodeFrames(file, {100, 50});
+    QVERIFY(frames.size() > 15);
+    const QImage &last = frames.back();
+    QVERIFY(last.pixelColor(50, 25).blue() > 200);
+    QVERIFY(last.pixelColor(50, 4).blue() < 60); // 300 × 100 fits as 100 × 33
+    QVERIFY(frames.front().pixelColor(50, 4).red() > 200);
 }
 
 void tst_Recorder::aFileReplacedThroughALinkKeepsTheLinkAndItsMode()
