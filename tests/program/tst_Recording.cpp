@@ -132,6 +132,8 @@ void TestRecording::aSteppedRideIsRecordedInStep()
     QVERIFY(p.app.console().routeSetting(RouteEntry{u"12"_s, u"2"_s}));
     QTest::qWait(800);
     std::vector<Signature> shown{signature(panel.grab().toImage(), cells)};
+    // The frames before are the route setting's (its lamp test among them).
+    const int64_t settledFrame = recorder.samplesRecorded() * 30 / 44100;
     for (int k = 1; k <= steps; ++k) {
         p.app.console().Command2_Click(1); // データ送り
         shown.push_back(signature(panel.grab().toImage(), cells));
@@ -177,8 +179,8 @@ void TestRecording::aSteppedRideIsRecordedInStep()
         auto near = [&](const Signature &to, size_t k) { return distance(sig, to, &shown[k], &shown[k - 1]); };
         if (next > 0 && changed[next - 1] + 3 == index)
             after[next - 1] = worstCell(sig, shown[checked[next - 1]]);
-        // The stop before is seen first (the lamp test is not it).
-        if (next < checked.size()) {
+        // The stop before is seen first.
+        if (next < checked.size() && index >= settledFrame) {
             const size_t k = checked[next];
             if (seenBefore && near(shown[k], k) < near(shown[k - 1], k)) {
                 changed[next++] = index;
