@@ -84,27 +84,37 @@ void Application::start(const CommandLine &line)
     m_config.load();
     const PanelView view = panelView(line, m_config.values());
     m_panel->setStartView(view.zoom, view.fullScreen, view.onTop);
-    PanelStartup startup;
-    startup.options = m_options.get();
-    startup.console = [this]() -> QWidget * { return &console(); };
-    startup.loadIni = [this] {
-        LoadIni();
-        const QString data = installedDataFolder();
-        Options o = m_options->options();
-        o.folder = startFolders(o.folder, QDir::currentPath(),
-                                data.isEmpty() ? QString() : data + QStringLiteral("/samples"));
-        if (!(o.folder == m_options->options().folder))
-            m_options->setOptions(o);
-    };
-    m_panel->Form_Load(startup);
+    // The start, in order: the panel's load (the option defaults applied);
+    // the console, made hidden, which runs its own load; both windows at
+    // their start places; the settings file last, which may move them; then
+    // the panel shown.
+    m_panel->Form_Load(*m_options);
+    frmCtl &ctl = console();
+    m_panel->placeAtStart(ctl);
+    LoadIni();
+    useStartFolders();
+    m_panel->showAtStart();
+    ctl.loadAutoRunConfig(m_config.values());
     if (const std::optional<StartRecording> rec = ::startRecording(line))
         startRecording(rec->file, rec->fps);
     if (const std::optional<StartRoute> route = startRoute(line)) {
         // Once the windows are up and the event loop runs, as if keyed.
         QTimer::singleShot(0, &console(), [this, r = *route] {
-            console().routeSetting(RouteEntry{r.routeText, r.sectionText});
+            console().setAutoRunChoices(r.speed, r.repeat);
+            if (console().routeSetting(RouteEntry{r.routeText, r.sectionText}) && r.autoRun)
+                console().startAutoRun();
         });
     }
+}
+
+void Application::useStartFolders()
+{
+    const QString data = installedDataFolder();
+    Options o = m_options->options();
+    o.folder = startFolders(o.folder, QDir::currentPath(),
+                            data.isEmpty() ? QString() : data + QStringLiteral("/samples"));
+    if (!(o.folder == m_options->options().folder))
+        m_options->setOptions(o);
 }
 
 frmCtl &Application::console()
@@ -118,11 +128,11 @@ frmCtl &Application::console()
             if (close)
                 close();
         };
-        steps.saveIni = [this] {
+        m_console->setShutdownSteps(std::move(steps));
+        QObject::connect(m_console.get(), &frmCtl::quitConfirmed, m_console.get(), [this] {
             SaveIni();
             SaveConfig();
-        };
-        m_console->setShutdownSteps(std::move(steps));
+        });
     }
     return *m_console;
 }
@@ -186,5 +196,7 @@ void Application::SaveIni()
 
 void Application::SaveConfig()
 {
+    if (m_console)
+        m_console->storeAutoRunConfig(m_config.values());
     m_config.save();
 }
