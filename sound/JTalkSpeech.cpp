@@ -32,6 +32,10 @@ constexpr int kFirstLeadMs = 20;
 constexpr int kLeadMs = 150;
 constexpr int kTailMs = 300;
 constexpr int kLastTailMs = 100;
+// Where a long phrase was cut between two words: about the engine's own gap
+// between words, so that the joint is not heard as a pause.
+constexpr int kCutLeadMs = 20;
+constexpr int kCutTailMs = 40;
 // The engine's peaks are about -7 dBFS; at half volume the speech sits near
 // the sound channels (a quarter each) and all of them together stay clear
 // of clipping in practice.
@@ -294,10 +298,13 @@ void JTalkSpeech::phraseDone(quint64 id)
                 const int rate = fmt.frequency;
                 const bool first = u.produced == 0;
                 const bool last = u.next >= u.phrases.size();
+                const int index = u.next - 1; // this phrase
+                const bool cutHere = !jtalk::endsAtMark(u.phrases[index]);
+                const bool afterCut = index > 0 && !jtalk::endsAtMark(u.phrases[index - 1]);
                 const jtalk::Span span = jtalk::trimSilence(
                     s, qsizetype(chunk->alen / 2), fmt.channels,
-                    qsizetype(rate) * (first ? kFirstLeadMs : kLeadMs) / 1000,
-                    qsizetype(rate) * (last ? kLastTailMs : kTailMs) / 1000);
+                    qsizetype(rate) * (first ? kFirstLeadMs : afterCut ? kCutLeadMs : kLeadMs) / 1000,
+                    qsizetype(rate) * (last ? kLastTailMs : cutHere ? kCutTailMs : kTailMs) / 1000);
                 pcm = QByteArray(reinterpret_cast<const char *>(s + span.first),
                                  (span.last - span.first) * 2);
             } else {

@@ -117,6 +117,7 @@ private slots:
     void cleanupTestCase() { audio::close(); }
     void lineIsHeardWhole();
     void stopSilences();
+    void longLineWithoutMarksFlows();
     void sampleLineAfterItsSound();
     void exitWhileSpeaking();
     void endedWhileSynthesizing_data();
@@ -160,6 +161,25 @@ void tst_JTalkAudio::lineIsHeardWhole()
     // The joints keep a pause like the engine's own at a comma (about 0.45 s),
     // not the two seconds of silence two separate waves would bring.
     QVERIFY2(l.longestHoleS > 0.2 && l.longestHoleS < 0.8, qPrintable(QString::number(l.longestHoleS)));
+}
+
+// A line without marks is cut into phrases where a reader would breathe:
+// the joints are no longer than the engine's own gaps between words, and
+// no phrase waits for the next to be made.
+void tst_JTalkAudio::longLineWithoutMarksFlows()
+{
+    const int rate = audio::format().frequency;
+    const qsizetype start = output().size();
+    JTalkSpeech e(m_inst, {});
+    const QString line = u"このバスは駅前通り本町市役所前大手町県庁前城南中学校前南町二丁目南町四丁目"
+                         u"新川橋田中町総合運動公園東原団地を経由して大沢温泉スキー場まで参ります"_qs;
+    QVERIFY(jtalk::splitPhrases(line).size() >= 3);
+    e.speak(line);
+    QTRY_COMPARE_WITH_TIMEOUT(e.status(), int(SpeechEngine::Idle), 30000);
+    QTest::qWait(300);
+    const Loudness l = measure(output(), rate, start);
+    QVERIFY2(l.lastS - l.firstS > 6.0, qPrintable(QString::number(l.lastS - l.firstS)));
+    QVERIFY2(l.longestHoleS < 0.3, qPrintable(QString::number(l.longestHoleS)));
 }
 
 void tst_JTalkAudio::stopSilences()
