@@ -5,10 +5,12 @@
 #include "display/ChimeiCtl_P.h"
 #include "panel/Form1.h"
 #include "panel/PanelSettings.h"
+#include "platform/InstalledData.h"
 #include "platform/MessageBox.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QTimer>
 
@@ -18,6 +20,18 @@ namespace {
 constexpr int kRecordingFinishMs = 15000;
 
 } // namespace
+
+FolderInfo startFolders(const FolderInfo &set, const QString &currentDir, const QString &installedSamples)
+{
+    if (!set.fareFolder.isEmpty() || installedSamples.isEmpty()
+        || !QDir(currentDir).entryList({QStringLiteral("*.qm3")}, QDir::Files).isEmpty())
+        return set;
+    FolderInfo f = set;
+    f.fareFolder = installedSamples;
+    if (f.announcementFolder.isEmpty())
+        f.announcementFolder = installedSamples;
+    return f;
+}
 
 Application::Application(RecorderServices recorder)
     : m_panel(std::make_unique<Form1>()), m_options(std::make_unique<frmOption>()),
@@ -45,7 +59,15 @@ void Application::start(const CommandLine &line)
     PanelStartup startup;
     startup.options = m_options.get();
     startup.console = [this]() -> QWidget * { return &console(); };
-    startup.loadIni = [this] { LoadIni(); };
+    startup.loadIni = [this] {
+        LoadIni();
+        const QString data = installedDataFolder();
+        Options o = m_options->options();
+        o.folder = startFolders(o.folder, QDir::currentPath(),
+                                data.isEmpty() ? QString() : data + QStringLiteral("/samples"));
+        if (!(o.folder == m_options->options().folder))
+            m_options->setOptions(o);
+    };
     m_panel->Form_Load(startup);
     if (const std::optional<StartRecording> rec = ::startRecording(line))
         startRecording(rec->file, rec->fps);
@@ -126,12 +148,12 @@ void Application::LoadIni()
     steps.setCtrlDataInfo = [this](const CtrlDataInfo &info) { console().SetCtrlDataInfo(info); };
     steps.setFormInfo = [this](const FormInfo &info) { m_panel->SetFormInfo(info); };
     steps.setProp = [this] { SetProp(); };
-    mdlIniIo::LoadIni(m_iniPath, steps, m_panel.get());
+    m_iniDamaged = mdlIniIo::LoadIni(m_iniPath, steps, m_panel.get()).damaged;
 }
 
 void Application::SaveIni()
 {
-    mdlIniIo::SaveIni(m_iniPath, collect(), m_console.get());
+    mdlIniIo::SaveIni(m_iniPath, collect(), m_console.get(), m_iniDamaged);
 }
 
 void Application::SaveConfig()

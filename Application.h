@@ -10,6 +10,11 @@
 
 #include <memory>
 
+// The folders to start with. An installed copy started where there is no
+// fare data, with no fare folder set, opens on its installed samples (the
+// settings file then keeps that folder); otherwise the folders stay as set.
+FolderInfo startFolders(const FolderInfo &set, const QString &currentDir, const QString &installedSamples);
+
 struct CommandLine;
 class Form1;
 class frmCtl;
@@ -65,6 +70,7 @@ private:
     std::unique_ptr<frmOption> m_options;
     std::unique_ptr<frmCtl> m_console;
     QString m_iniPath;
+    bool m_iniDamaged = false; // the file did not load cleanly: kept as .bad at the save
     ProgramConfigFile m_config;
     // After the panel: ended (and its file completed) before the panel goes.
     std::unique_ptr<FrameSource> m_frames;

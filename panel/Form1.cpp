@@ -97,7 +97,7 @@ Form1::Form1(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
 
     // One face for all labels, looked up once: each look-up lists the installed faces.
     const QFont numberFont = labelFont(LabelFace{kLabelNumFace, kLabelNumPoints});
-    for (int n = 1; n <= kCells; ++n) {
+    for (int n = 1; n <= kFareCells; ++n) {
         auto *cell = new M_DegitEmNB(this);
         cell->setObjectName(QStringLiteral("Degit(%1)").arg(n));
         // The design records the cells with their face and size only.
@@ -181,12 +181,12 @@ void Form1::Form_Load(const PanelStartup &startup)
 
 M_DegitEmNB *Form1::Degit(int n) const
 {
-    return n >= 1 && n <= kCells ? m_degit[size_t(n - 1)] : nullptr;
+    return n >= 1 && n <= kFareCells ? m_degit[size_t(n - 1)] : nullptr;
 }
 
 QLabel *Form1::lblSeiriNum(int n) const
 {
-    return n >= 1 && n <= kCells ? m_labels[size_t(n - 1)] : nullptr;
+    return n >= 1 && n <= kFareCells ? m_labels[size_t(n - 1)] : nullptr;
 }
 
 M_Degit *Form1::TimeDegit(int i) const
@@ -500,7 +500,7 @@ void Form1::applyFrame()
 void Form1::layoutControls()
 {
     const QPoint at = m_board.topLeft();
-    for (int n = 1; n <= kCells; ++n) {
+    for (int n = 1; n <= kFareCells; ++n) {
         M_DegitEmNB *cell = m_degit[size_t(n - 1)];
         cell->setGeometry(scaledRect(degitPlace(n).toPixels(), m_scale).translated(at));
         if (cell->drawScale() != m_scale)

@@ -1,6 +1,7 @@
 #pragma once
 // Where the fare panel's controls sit. Places are kept in twips as the board
 // was designed and turned into pixels (15 twips to a pixel) when laid out.
+#include "model/Board.h"
 #include "platform/Twips.h"
 
 #include <QSize>
@@ -13,7 +14,6 @@ using ::kTwipsPerPixel;
 using ::twipsToPixels;
 using ::TwipRect;
 
-constexpr int kCells = 70;
 constexpr int kColumns = 10;
 constexpr int kRows = 7;
 

@@ -63,7 +63,7 @@ std::array<int, 8> gridRowLines()
     y[0] = labelPixels(1).top() - 3;
     for (int r = 1; r < 7; ++r)
         y[size_t(r)] = (cellPixels(r * 10).bottom() + 1 + labelPixels(r * 10 + 1).top()) / 2;
-    y[7] = cellPixels(70).bottom() + 4;
+    y[7] = cellPixels(kFareCells).bottom() + 4;
     return y;
 }
 

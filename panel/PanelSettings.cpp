@@ -1,5 +1,6 @@
 #include "panel/PanelSettings.h"
 
+#include "model/Board.h"
 #include "display/ChimeiCtl_P.h"
 #include "display/M_Degit.h"
 #include "display/M_DegitEmNB.h"
@@ -37,7 +38,7 @@ void SetProp(Form1 &panel, const Options &o, int backlight)
         colour = p.labelColour[2];
     panel.setSeiriNumColor(colour);
     // 4, 5
-    for (int k = 1; k <= 70; ++k)
+    for (int k = 1; k <= kFareCells; ++k)
         paint(panel.Degit(k), o.digit);
     for (int i = 0; i < 2; ++i)
         paint(panel.TimeDegit(i), o.digit);
@@ -65,7 +66,7 @@ void showBacklight(Form1 &panel, const PanelOptionInfo &options, int index)
 
 void SetDegitFormatInfo(Form1 &panel, const DegitFormats &cells, const DigitOptionInfo &digit)
 {
-    for (int k = 1; k <= 70; ++k) {
+    for (int k = 1; k <= kFareCells; ++k) {
         M_DegitEmNB *d = panel.Degit(k);
         const DegitFormatInfo &f = cells[size_t(k - 1)];
         d->setZeroMode(f.ZeroMode);
@@ -81,7 +82,7 @@ void SetDegitFormatInfo(Form1 &panel, const DegitFormats &cells, const DigitOpti
 DegitFormats GetDegitFormatInfo(const Form1 &panel)
 {
     DegitFormats cells{};
-    for (int k = 1; k <= 70; ++k) {
+    for (int k = 1; k <= kFareCells; ++k) {
         const M_DegitEmNB *d = panel.Degit(k);
         cells[size_t(k - 1)] = {d->Shift(), d->ZeroMode(), d->FillZero()};
     }

@@ -1,5 +1,6 @@
 #include "panel/SeirikenLabels.h"
 
+#include "model/Board.h"
 #include "platform/Fonts.h"
 #include "platform/FullWidth.h"
 
@@ -37,7 +38,7 @@ std::vector<LabelWrite> seirikenLabelWrites(int16_t labelMode, int16_t padZero)
         writes.push_back({1, LabelFace{kLabelWordFace, kLabelWordPoints}, seirikenWord(labelMode)});
 
     auto numbers = [&](int first, int offset) {
-        for (int n = first; n <= 70; ++n)
+        for (int n = first; n <= kFareCells; ++n)
             writes.push_back({n, std::nullopt, seirikenNumberText(n - offset, pad)});
     };
     if (labelMode == 0)

@@ -1,5 +1,6 @@
 #include "panel/mdlZ9_000.h"
 
+#include "model/Board.h"
 #include "display/M_DegitEmNB.h"
 #include "panel/Form1.h"
 #include "panel/PanelPicture.h"
@@ -22,7 +23,7 @@ struct RuntimeError {
 
 void PanelDegitInit(Form1 &panel)
 {
-    for (int n = 1; n <= 70; ++n) {
+    for (int n = 1; n <= kFareCells; ++n) {
         M_DegitEmNB *cell = panel.Degit(n);
         cell->setDegitStyle(1);
         cell->ResetDegit(false);

@@ -2,6 +2,8 @@
 // The fare data file (.qm3) of one route: a signed 16-bit count, then that many
 // stop records (name length, name in code page 932, ticket number, 150
 // columns), all little-endian, nothing else.
+#include "model/Board.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -9,9 +11,6 @@
 #include <cstdint>
 #include <vector>
 
-constexpr int kStopRows = 301;       // rows of the stop table
-constexpr int kDataColumns = 150;    // data columns of a stop
-constexpr int kFareCells = 70;       // columns 1..70 are fares
 constexpr int kRecordFixedBytes = 2 + 2 + 2 * kDataColumns; // besides the name
 constexpr int kLongestNameBytes = 65535;                    // the name length is 16 bits
 // 301 records of the longest names: no valid fare file is larger, so a larger

@@ -1,5 +1,6 @@
 #include "route/RouteSetting.h"
 
+#include "model/Board.h"
 #include "platform/RegularFile.h"
 
 #include <QDir>
@@ -60,8 +61,8 @@ int16_t clampStartSection(const QString &sectionText)
     qint64 v = numericValue(sectionText);
     if (v <= 0)
         return 1;
-    if (v >= 301)
-        return 300;
+    if (v > kLastStartSection)
+        return kLastStartSection;
     return int16_t(v);
 }
 

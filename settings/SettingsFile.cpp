@@ -136,7 +136,7 @@ struct Writer {
     }
     void cellCount()
     {
-        int16_t n = kIniCellCount;
+        int16_t n = kFareCells;
         integer(n);
     }
 };

@@ -3,6 +3,7 @@
 // Items 1 to 6 are the options (Options.h); 7 to 11 follow here. The layout
 // has no header: fields in a fixed order, little-endian, strings as a 16-bit
 // byte count and code page 932 bytes.
+#include "model/Board.h"
 #include "settings/CustomColors.h"
 #include "settings/Options.h"
 
@@ -39,8 +40,7 @@ struct DegitFormatInfo {
     bool operator==(const DegitFormatInfo &) const = default;
 };
 
-constexpr int kIniCellCount = 70;
-using DegitFormats = std::array<DegitFormatInfo, kIniCellCount>;
+using DegitFormats = std::array<DegitFormatInfo, kFareCells>;
 
 struct SettingsFile {
     Options options;                  // items 1 to 6

@@ -1,6 +1,7 @@
 #include "settings/frmOption.h"
 
 #include "display/M_Degit.h"
+#include "model/Board.h"
 #include "platform/Clock.h"
 #include "platform/Fonts.h"
 #include "platform/MessageBox.h"
@@ -424,7 +425,7 @@ void frmOption::buildPage2(QGroupBox *page)
         QList<QComboBox *> lists;
         for (int k : listsOf[i])
             if (k >= 0)
-                lists << (m_combo4[size_t(k)] = list(infoGroup, indexed("Combo4", k), numberItems(k == 4 ? 150 : 70)));
+                lists << (m_combo4[size_t(k)] = list(infoGroup, indexed("Combo4", k), numberItems(k == 4 ? kDataColumns : kFareCells)));
         box->setGapLists(lists);
         m_check3[size_t(i)] = box;
         if (i == 0) {

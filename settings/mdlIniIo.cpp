@@ -1,14 +1,18 @@
 #include "settings/mdlIniIo.h"
 
+#include "model/Board.h"
+#include "platform/FileWrite.h"
+#include "platform/InstalledData.h"
 #include "platform/MessageBox.h"
 #include "platform/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstdio>
 #include <initializer_list>
 #include <new>
 
@@ -61,8 +65,6 @@ struct FieldSetter {
 };
 
 constexpr int kNumberingStyles = 12; // Combo2
-constexpr int kCellEntries = 70;     // Combo4(0..3)
-constexpr int kColumnEntries = 150;  // Combo4(4), Combo1
 constexpr int kFontModes = 5;        // Combo3
 
 void panelPage(Options &to, const Options &from)
@@ -99,15 +101,15 @@ void otherPages(Options &to, const Options &from)
     s.colour(d.unlit, fd.unlit);
     s.colour(d.lit, fd.lit);
     s.check(d.showStopOrder, fd.showStopOrder);
-    s.list(d.stopOrderCell, fd.stopOrderCell, kCellEntries);
+    s.list(d.stopOrderCell, fd.stopOrderCell, kFareCells);
     s.check(d.countFromZero, fd.countFromZero);
     s.check(d.showTicketNumber, fd.showTicketNumber);
-    s.list(d.ticketNumberCell, fd.ticketNumberCell, kCellEntries);
+    s.list(d.ticketNumberCell, fd.ticketNumberCell, kFareCells);
     s.check(d.showRouteNumber, fd.showRouteNumber);
-    s.list(d.routeNumberCell, fd.routeNumberCell, kCellEntries);
+    s.list(d.routeNumberCell, fd.routeNumberCell, kFareCells);
     s.check(d.showDataColumn, fd.showDataColumn);
-    s.list(d.dataColumn, fd.dataColumn, kColumnEntries);
-    s.list(d.dataColumnCell, fd.dataColumnCell, kCellEntries);
+    s.list(d.dataColumn, fd.dataColumn, kDataColumns);
+    s.list(d.dataColumnCell, fd.dataColumnCell, kFareCells);
 
     s.colour(to.chimei.background, from.chimei.background);
     s.colour(to.chimei.text, from.chimei.text);
@@ -123,7 +125,7 @@ void otherPages(Options &to, const Options &from)
     s.option(so.stepAlways, fs.stepAlways, {&so.stepByColumn});
     s.option(so.stepByColumn, fs.stepByColumn, {&so.stepAlways});
     s.text(so.stepSound, fs.stepSound);
-    s.list(so.stepColumn, fs.stepColumn, kColumnEntries);
+    s.list(so.stepColumn, fs.stepColumn, kDataColumns);
     for (size_t i = 0; i < 3; ++i)
         s.text(so.stepSoundFor[i], fs.stepSoundFor[i]);
     s.option(so.preSync, fs.preSync, {&so.preAsync});
@@ -150,7 +152,9 @@ QString settingsPath(const PathFacts &facts)
 {
     const QString name = facts.exeBaseName + QStringLiteral(".in4");
     const QString beside = joined(facts.exeDir, name);
-    if (facts.besideExists || facts.exeDirWritable || facts.configDir.isEmpty())
+    // An installed program's folder (/usr/bin) is no place for settings, even
+    // when it can be written (as root).
+    if (facts.besideExists || (facts.exeDirWritable && !facts.installed) || facts.configDir.isEmpty())
         return beside;
     return joined(facts.configDir, name);
 }
@@ -164,6 +168,7 @@ QString settingsPath()
     const QString beside = joined(f.exeDir, f.exeBaseName + QStringLiteral(".in4"));
     f.besideExists = QFileInfo::exists(beside);
     f.exeDirWritable = QFileInfo(f.exeDir).isWritable();
+    f.installed = !installedDataFolder(f.exeDir).isEmpty();
     return settingsPath(f);
 }
 
@@ -261,40 +266,92 @@ LoadResult LoadIni(const QString &path, const LoadSteps &steps, QWidget *boxPare
     return r;
 }
 
-int SaveIni(const QString &path, const SettingsFile &items, QWidget *boxParent)
+RuntimeError saveFailure(const FileWriteResult &r)
 {
-    int code = 0;
+    using S = FileWriteResult::Status;
+    switch (r.status) {
+    case S::Ok: return {};
+    case S::NotRegular:
+    case S::IsInput: return {75, QStringLiteral("ファイルの場所にフォルダーなど、ファイルでないものがあるため書き込めません。")};
+    case S::DanglingLink: return {75, QStringLiteral("ファイルの場所にあるリンクの指す先がないため書き込めません。")};
+    case S::Failed: break;
+    }
+    switch (r.error) {
+    case ENOSPC:
+    case EDQUOT: return {57, QStringLiteral("ディスクの空き容量が不足しています。")};
+    case EFBIG: return {57, QStringLiteral("ファイルの大きさの上限を超えるため書き込めません。")};
+    case EACCES:
+    case EPERM: return {75, QStringLiteral("このフォルダーには書き込めません（書き込みの許可がありません）。")};
+    case EROFS: return {75, QStringLiteral("読み取り専用のドライブには書き込めません。")};
+    // The folder is there (made before the write): a place that takes no files.
+    case ENOENT:
+    case ENOTDIR: return {75, QStringLiteral("この場所にはファイルを作れません。")};
+    default: return RuntimeError::of(57);
+    }
+}
+
+namespace {
+
+// Keeps the file that did not load cleanly as path + ".bad" (one copy, the
+// newest) before the save takes its place. A copy where it can be read; else
+// (unreadable, larger than any layout) the file itself is renamed.
+void keepAsBad(const QString &path)
+{
+    const QString bad = path + QStringLiteral(".bad");
+    const FileRead old = readRegularFile(path, kSettingsMaxSize);
+    switch (old.status) {
+    case FileRead::Status::Missing:
+    case FileRead::Status::Folder:
+    case FileRead::Status::NotRegular:
+        return; // nothing to keep, or nothing the save would replace
+    case FileRead::Status::Ok: {
+        const FileWriteResult r = writeFileReplacing(bad, old.bytes);
+        if (r.ok())
+            return;
+        break;
+    }
+    case FileRead::Status::TooLarge:
+    case FileRead::Status::OpenFailed:
+    case FileRead::Status::ReadFailed:
+        if (regularFileExists(bad) || !QFileInfo::exists(bad)) {
+            if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(bad).constData()) == 0)
+                return;
+        }
+        break;
+    }
+    throw RuntimeError{75, QStringLiteral("読み込めなかった設定ファイルを %1 として残せないため、上書きしませんでした。")
+                               .arg(QFileInfo(bad).fileName())};
+}
+
+} // namespace
+
+int SaveIni(const QString &path, const SettingsFile &items, QWidget *boxParent, bool damaged)
+{
+    RuntimeError failure;
     try {
         const std::optional<QByteArray> bytes = writeSettingsFile(items);
         if (!bytes)
             fail(59);
         const QFileInfo info(path);
-        // A file made read-only, or something that is not a file, is not
-        // replaced (also not by an administrator, whom access checks let through).
+        // A file made read-only is not replaced (also not by an
+        // administrator, whom access checks let through).
         constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-        if (info.exists() && (!info.isFile() || !info.isWritable() || !(info.permissions() & anyWrite)))
-            fail(75);
+        if (info.isFile() && (!info.isWritable() || !(info.permissions() & anyWrite)))
+            throw RuntimeError{75, QStringLiteral("ファイルが読み取り専用のため書き込めません。")};
         if (!QDir().mkpath(info.absolutePath()))
             fail(76);
-        QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly))
-            fail(75);
-        // commit() alone reports success for a write the disk cut short:
-        // flush and check the size before the rename.
-        if (out.write(*bytes) != bytes->size() || !out.flush() || out.size() != bytes->size()) {
-            out.cancelWriting();
-            fail(57);
-        }
-        if (!out.commit())
-            fail(57);
+        if (damaged)
+            keepAsBad(path);
+        if (const FileWriteResult r = writeFileReplacing(path, *bytes); !r.ok())
+            throw saveFailure(r);
     } catch (const RuntimeError &e) {
-        code = e.code;
+        failure = e;
     } catch (const std::bad_alloc &) {
-        code = 7;
+        failure = RuntimeError::of(7);
     }
-    if (code)
-        messageBoxes().plain(boxParent, saveErrorText(RuntimeError::of(code)));
-    return code;
+    if (failure.code)
+        messageBoxes().plain(boxParent, saveErrorText(failure));
+    return failure.code;
 }
 
 } // namespace mdlIniIo

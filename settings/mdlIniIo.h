@@ -10,6 +10,7 @@
 #include <functional>
 
 class QWidget;
+struct FileWriteResult;
 
 namespace mdlIniIo {
 
@@ -22,6 +23,7 @@ struct PathFacts {
     QString configDir;
     bool besideExists = false;
     bool exeDirWritable = true;
+    bool installed = false;     // an installed copy (its data in share/): never beside the program
 };
 QString settingsPath(const PathFacts &facts);
 // The path for this program.
@@ -61,9 +63,13 @@ struct LoadResult {
 LoadResult LoadIni(const QString &path, const LoadSteps &steps, QWidget *boxParent = nullptr);
 
 // Writes the items through a temporary file renamed over the old one. On an
-// error the old file stays as it was and the save error box is shown.
-// Returns 0 or the error number.
-int SaveIni(const QString &path, const SettingsFile &items, QWidget *boxParent = nullptr);
+// error the old file stays as it was and the save error box is shown, its
+// text saying what happened. `damaged`: the file at `path` did not load
+// cleanly (LoadResult::damaged); it is kept as path + ".bad" first, and not
+// written over when that fails. Returns 0 or the error number.
+int SaveIni(const QString &path, const SettingsFile &items, QWidget *boxParent = nullptr, bool damaged = false);
+// The save box's number and description for a write the routine refused.
+RuntimeError saveFailure(const FileWriteResult &r);
 
 QString loadErrorText(const RuntimeError &e);
 QString saveErrorText(const RuntimeError &e);

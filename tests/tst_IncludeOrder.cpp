@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <map>
@@ -12,21 +13,52 @@
 
 namespace {
 
-const std::map<QString, int> kRank = {
-    {QStringLiteral("platform"), 0}, {QStringLiteral("ticket"), 1},  {QStringLiteral("reslib"), 2},
-    {QStringLiteral("display"), 3},  {QStringLiteral("settings"), 4}, {QStringLiteral("sound"), 4},  {QStringLiteral("record"), 4},
-    {QStringLiteral("route"), 5},    {QStringLiteral("panel"), 5},    {QStringLiteral("console"), 6},
+// The ranks come from the README's layout table, the list the build reads too:
+// rows "| rank | `folder/`, `folder/` | what |"; the row without a folder is
+// the program (the top-level files).
+struct Ranks {
+    std::map<QString, int> folders;
+    int program = -1;
 };
-constexpr int kProgramRank = 7; // main.cpp, Application.*
+
+Ranks readRanks(const QString &readmePath)
+{
+    Ranks ranks;
+    QFile f(readmePath);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return ranks;
+    static const QRegularExpression row(QStringLiteral("^\\| ([0-9]+) \\| ([^|]*)\\|"));
+    static const QRegularExpression folder(QStringLiteral("`([a-z0-9_]+)/`"));
+    while (!f.atEnd()) {
+        const QRegularExpressionMatch m = row.match(QString::fromUtf8(f.readLine()));
+        if (!m.hasMatch())
+            continue;
+        const int rank = m.captured(1).toInt();
+        bool any = false;
+        for (auto it = folder.globalMatch(m.captured(2)); it.hasNext();) {
+            ranks.folders[it.next().captured(1)] = rank;
+            any = true;
+        }
+        if (!any)
+            ranks.program = rank;
+    }
+    return ranks;
+}
+
+const Ranks &ranks()
+{
+    static const Ranks r = readRanks(QStringLiteral(FAREBOARD_SOURCE_DIR "/README.md"));
+    return r;
+}
 
 const QString kTop; // the folder name of the top-level files
 
 int rankOf(const QString &folder)
 {
     if (folder == kTop)
-        return kProgramRank;
-    const auto it = kRank.find(folder);
-    return it == kRank.end() ? -1 : it->second;
+        return ranks().program;
+    const auto it = ranks().folders.find(folder);
+    return it == ranks().folders.end() ? -1 : it->second;
 }
 
 // The folder an include names: "panel/Form1.h" -> "panel"; a bare name is
@@ -93,7 +125,7 @@ std::vector<IncludeLine> readIncludes(const QDir &top)
         }
     };
     const QStringList sources = {QStringLiteral("*.cpp"), QStringLiteral("*.h")};
-    for (const auto &[folder, rank] : kRank) {
+    for (const auto &[folder, rank] : ranks().folders) {
         Q_UNUSED(rank);
         QDirIterator it(top.filePath(folder), sources, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())

@@ -72,7 +72,7 @@ void TestPanelPicture::cellsAndLabelsLieInsideTheirBoxes()
 {
     const auto xs = PanelPicture::gridColumnLines();
     const auto ys = PanelPicture::gridRowLines();
-    for (int n = 1; n <= PanelLayout::kCells; ++n) {
+    for (int n = 1; n <= kFareCells; ++n) {
         const int row = PanelLayout::rowOf(n), col = PanelLayout::columnOf(n);
         const QRect box(QPoint(xs[size_t(col)] + 1, ys[size_t(row)] + 1),
                         QPoint(xs[size_t(col) + 1] - 1, ys[size_t(row) + 1] - 1));

@@ -98,6 +98,7 @@ private slots:
     void okAppliesAndBacklightButtons();
     void theDialogOpenedAfterTheLoadShowsTheFile();
     void commandLineRouteIsSetAtStart();
+    void damagedFileKeptAtQuit();
 };
 
 void TestApplication::firstStartQuitWritesAFile()
@@ -289,6 +290,23 @@ void TestApplication::commandLineRouteIsSetAtStart()
     QCOMPARE(data.route.routeText, QStringLiteral("0012"));
     QCOMPARE(data.route.currentStop, int16_t(2));
     QCOMPARE(data.route.stopCount, int16_t(46));
+}
+
+void TestApplication::damagedFileKeptAtQuit()
+{
+    // A file broken from its first field: a message at start, and the quit
+    // keeps it as fareboard.in4.bad before it writes the new one.
+    QByteArray damaged(783, '\0');
+    damaged[0] = '\xff';
+    damaged[1] = '\xff';
+    Program p(damaged);
+    QCOMPARE(p.boxes.shown.size(), 1);
+    QVERIFY(p.boxes.shown[0].startsWith(QStringLiteral("エラー Code:62\r\n")));
+    const QByteArray written = p.quitAndRead();
+    QVERIFY(readSettingsFile(written, SettingsFile{}).complete);
+    QFile bad(p.app.iniPath() + QStringLiteral(".bad"));
+    QVERIFY(bad.open(QIODevice::ReadOnly));
+    QCOMPARE(bad.readAll(), damaged);
 }
 
 QTEST_MAIN(TestApplication)

@@ -1,15 +1,18 @@
 #include "MessageBoxRecorder.h"
 #include "SettingsFixtures.h"
 #include "TestFiles.h"
+#include "platform/FileWrite.h"
 #include "settings/mdlIniIo.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -90,26 +93,36 @@ private slots:
     void interruptedSaveKeepsTheOldFile();
     void notWritableWhereItIs_data();
     void notWritableWhereItIs();
+    void saveFailureSaysWhy_data();
+    void saveFailureSaysWhy();
+    void damagedFileKeptAsBad_data();
+    void damagedFileKeptAsBad();
+    void damagedAtLoadKeptAtSave();
 };
 
 void TestMdlIniIo::where_data()
 {
     QTest::addColumn<bool>("besideExists");
     QTest::addColumn<bool>("writable");
+    QTest::addColumn<bool>("installed");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("own folder") << false << true << "/opt/fb/fareboard.in4";
-    QTest::newRow("installed copy") << false << false << "/home/u/.config/fareboard/fareboard.in4";
-    QTest::newRow("file beside wins") << true << false << "/opt/fb/fareboard.in4";
-    QTest::newRow("both") << true << true << "/opt/fb/fareboard.in4";
+    QTest::newRow("own folder") << false << true << false << "/opt/fb/fareboard.in4";
+    QTest::newRow("folder not writable") << false << false << false << "/home/u/.config/fareboard/fareboard.in4";
+    QTest::newRow("file beside wins") << true << false << false << "/opt/fb/fareboard.in4";
+    QTest::newRow("both") << true << true << false << "/opt/fb/fareboard.in4";
+    QTest::newRow("installed, folder writable (root)") << false << true << true
+                                                       << "/home/u/.config/fareboard/fareboard.in4";
+    QTest::newRow("installed, file beside wins") << true << true << true << "/opt/fb/fareboard.in4";
 }
 
 void TestMdlIniIo::where()
 {
     QFETCH(bool, besideExists);
     QFETCH(bool, writable);
+    QFETCH(bool, installed);
     QFETCH(QString, expected);
     PathFacts f{QStringLiteral("/opt/fb"), QStringLiteral("fareboard"), QStringLiteral("/home/u/.config/fareboard"),
-                besideExists, writable};
+                besideExists, writable, installed};
     QCOMPARE(settingsPath(f), expected);
     // A folder that ends in its separator gets no second one.
     f.exeDir += QLatin1Char('/');
@@ -449,7 +462,7 @@ void TestMdlIniIo::interruptedSaveKeepsTheOldFile()
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
     QCOMPARE(code, 57);
-    QCOMPARE(boxes.shown, QStringList{"エラー Code:57\r\n内容:デバイス I/O エラーです。"});
+    QCOMPARE(boxes.shown, QStringList{"エラー Code:57\r\n内容:ファイルの大きさの上限を超えるため書き込めません。"});
     QCOMPARE(readFile(path), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"fareboard.in4"});
 }
@@ -458,32 +471,158 @@ void TestMdlIniIo::notWritableWhereItIs_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("code");
-    QTest::newRow("read-only file") << "ro/fareboard.in4" << 75;
-    QTest::newRow("a folder in its place") << "folder/fareboard.in4" << 75;
-    QTest::newRow("a file where its folder should be") << "plain/fareboard.in4" << 76;
-    QTest::newRow("a file system without files") << "/proc/fareboard.in4" << 75;
+    QTest::addColumn<QString>("box");
+    QTest::newRow("read-only file") << "ro/fareboard.in4" << 75
+                                    << "エラー Code:75\r\n内容:ファイルが読み取り専用のため書き込めません。";
+    QTest::newRow("a folder in its place")
+        << "folder/fareboard.in4" << 75 << "エラー Code:75\r\n内容:ファイルの場所にフォルダーなど、ファイルでないものがあるため書き込めません。";
+    QTest::newRow("a FIFO in its place")
+        << "fifo" << 75 << "エラー Code:75\r\n内容:ファイルの場所にフォルダーなど、ファイルでないものがあるため書き込めません。";
+    QTest::newRow("a device in its place")
+        << "/dev/null" << 75 << "エラー Code:75\r\n内容:ファイルの場所にフォルダーなど、ファイルでないものがあるため書き込めません。";
+    QTest::newRow("a file where its folder should be") << "plain/fareboard.in4" << 76 << "エラー Code:76\r\n内容:パスが見つかりません。";
+    QTest::newRow("a file system without files") << "/proc/fareboard.in4" << 75
+                                                 << "エラー Code:75\r\n内容:この場所にはファイルを作れません。";
 }
 
 void TestMdlIniIo::notWritableWhereItIs()
 {
     QFETCH(QString, path);
     QFETCH(int, code);
+    QFETCH(QString, box);
     QTemporaryDir dir;
     QDir(dir.path()).mkpath("ro");
     QDir(dir.path()).mkpath("folder/fareboard.in4");
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("fifo")).constData(), 0600), 0);
     writeFile(dir.filePath("plain"), "keep");
     const QByteArray old = image(fixtures::distinctNumbers());
     writeFile(dir.filePath("ro/fareboard.in4"), old);
     QFile::setPermissions(dir.filePath("ro/fareboard.in4"), QFile::ReadOwner | QFile::ReadGroup);
     const QString full = QDir::isAbsolutePath(path) ? path : dir.filePath(path);
     MessageBoxRecorder boxes;
-    QCOMPARE(SaveIni(full, fixtures::everyFieldSet()), code);
-    QCOMPARE(boxes.shown.size(), 1);
-    QVERIFY(boxes.shown[0].startsWith(QStringLiteral("エラー Code:%1\r\n内容:").arg(code)));
-    QVERIFY(!boxes.shown[0].contains(QStringLiteral("モジュール")));
-    QCOMPARE(readFile(dir.filePath("ro/fareboard.in4")), old);
-    QCOMPARE(readFile(dir.filePath("plain")), QByteArray("keep"));
-    QCOMPARE(QDir(dir.filePath("ro")).entryList(QDir::Files), QStringList{"fareboard.in4"});
+    // Kept as .bad or not, nothing is written.
+    for (const bool damaged : {false, true}) {
+        boxes.shown.clear();
+        QCOMPARE(SaveIni(full, fixtures::everyFieldSet(), nullptr, damaged), code);
+        QCOMPARE(boxes.shown, QStringList{box});
+        QCOMPARE(readFile(dir.filePath("ro/fareboard.in4")), old);
+        QCOMPARE(readFile(dir.filePath("plain")), QByteArray("keep"));
+        QCOMPARE(QDir(dir.filePath("ro")).entryList(QDir::Files), QStringList{"fareboard.in4"});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System), (QStringList{"fifo", "plain"}));
+    }
+    QVERIFY(QFileInfo(dir.filePath("fifo")).isFile() == false);
+}
+
+// What the system says when the write fails, in the save box's words: the
+// number kept, the text naming the cause.
+void TestMdlIniIo::saveFailureSaysWhy_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+    const int failed = int(FileWriteResult::Status::Failed);
+    QTest::newRow("disk full") << failed << ENOSPC << 57 << "ディスクの空き容量が不足しています。";
+    QTest::newRow("quota") << failed << EDQUOT << 57 << "ディスクの空き容量が不足しています。";
+    QTest::newRow("read-only folder") << failed << EACCES << 75
+                                      << "このフォルダーには書き込めません（書き込みの許可がありません）。";
+    QTest::newRow("not permitted") << failed << EPERM << 75
+                                   << "このフォルダーには書き込めません（書き込みの許可がありません）。";
+    QTest::newRow("read-only drive") << failed << EROFS << 75 << "読み取り専用のドライブには書き込めません。";
+    QTest::newRow("a failing disk") << failed << EIO << 57 << "デバイス I/O エラーです。";
+    QTest::newRow("a folder, FIFO or device") << int(FileWriteResult::Status::NotRegular) << 0 << 75
+                                              << "ファイルの場所にフォルダーなど、ファイルでないものがあるため書き込めません。";
+    QTest::newRow("a link to nothing") << int(FileWriteResult::Status::DanglingLink) << 0 << 75
+                                       << "ファイルの場所にあるリンクの指す先がないため書き込めません。";
+}
+
+void TestMdlIniIo::saveFailureSaysWhy()
+{
+    QFETCH(int, status);
+    QFETCH(int, error);
+    QFETCH(int, code);
+    QFETCH(QString, text);
+    FileWriteResult r;
+    r.status = FileWriteResult::Status(status);
+    r.error = error;
+    const RuntimeError e = saveFailure(r);
+    QCOMPARE(e.code, code);
+    QCOMPARE(e.description, text);
+}
+
+// A file that did not load cleanly is kept as ".bad" before the save takes
+// its place: one copy, the newest; nothing is written when it cannot be kept.
+void TestMdlIniIo::damagedFileKeptAsBad_data()
+{
+    QTest::addColumn<bool>("damaged");
+    QTest::addColumn<QByteArray>("before");       // at the path before the save
+    QTest::addColumn<QByteArray>("oldBad");        // an earlier .bad ("" none)
+    QTest::addColumn<bool>("badIsFolder");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QByteArray>("badAfter");     // "(missing)" when there is none
+    const QByteArray damaged = QByteArray::fromHex("ffff") + QByteArray(700, 'x');
+    QTest::newRow("kept") << true << damaged << QByteArray() << false << true << damaged;
+    QTest::newRow("the newest replaces an older copy") << true << damaged << QByteArray("older") << false << true << damaged;
+    QTest::newRow("loaded cleanly: no copy") << false << damaged << QByteArray() << false << true << QByteArray("(missing)");
+    QTest::newRow("no file yet: no copy") << true << QByteArray() << QByteArray() << false << true << QByteArray("(missing)");
+    QTest::newRow("larger than any layout: moved aside")
+        << true << QByteArray(658 + 17 * 65535 + 1, 'z') << QByteArray() << false << true << QByteArray(658 + 17 * 65535 + 1, 'z');
+    QTest::newRow("cannot be kept: not written over") << true << damaged << QByteArray() << true << false << QByteArray("(missing)");
+}
+
+void TestMdlIniIo::damagedFileKeptAsBad()
+{
+    QFETCH(bool, damaged);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, oldBad);
+    QFETCH(bool, badIsFolder);
+    QFETCH(bool, saved);
+    QFETCH(QByteArray, badAfter);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("fareboard.in4");
+    const QString bad = dir.filePath("fareboard.in4.bad");
+    if (!before.isEmpty())
+        writeFile(path, before);
+    if (!oldBad.isEmpty())
+        writeFile(bad, oldBad);
+    if (badIsFolder)
+        QDir(dir.path()).mkdir("fareboard.in4.bad");
+    MessageBoxRecorder boxes;
+    const SettingsFile file = fixtures::everyFieldSet();
+    const int code = SaveIni(path, file, nullptr, damaged);
+    if (saved) {
+        QCOMPARE(code, 0);
+        QVERIFY(boxes.shown.isEmpty());
+        QCOMPARE(readFile(path), image(file));
+    } else {
+        QCOMPARE(code, 75);
+        QCOMPARE(boxes.shown, QStringList{"エラー Code:75\r\n内容:読み込めなかった設定ファイルを fareboard.in4.bad "
+                                          "として残せないため、上書きしませんでした。"});
+        QCOMPARE(readFile(path), before);
+    }
+    if (!badIsFolder)
+        QCOMPARE(readFile(bad), badAfter);
+}
+
+void TestMdlIniIo::damagedAtLoadKeptAtSave()
+{
+    // The whole path: the load marks it, the save keeps it.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("fareboard.in4");
+    QByteArray bytes = image(fixtures::distinctNumbers());
+    bytes[0] = '\xff';
+    bytes[1] = '\xff';
+    writeFile(path, bytes);
+    MessageBoxRecorder boxes;
+    Windows w;
+    const LoadResult r = LoadIni(path, w.steps());
+    QVERIFY(r.damaged);
+    QCOMPARE(SaveIni(path, fixtures::everyFieldSet(), nullptr, r.damaged), 0);
+    QCOMPARE(readFile(path + ".bad"), bytes);
+    // A clean load of the new file: the next save keeps nothing more.
+    const LoadResult again = LoadIni(path, w.steps());
+    QCOMPARE(again.error, 0);
+    QVERIFY(!again.damaged);
 }
 
 QTEST_GUILESS_MAIN(TestMdlIniIo)

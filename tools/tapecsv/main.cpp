@@ -16,6 +16,23 @@
 
 namespace {
 
+const char kHelp[] =
+    "Usage: tapecsv build IN.txt OUT.csv\n"
+    "       tapecsv check FILE.csv\n"
+    "\n"
+    "Makes and checks the announcement files (NNNtp.csv) of the fare board.\n"
+    "\n"
+    "  build   reads IN.txt, UTF-8 text with one record per line (text,flag,number,\n"
+    "          as the announcement file holds them), and writes OUT.csv in code\n"
+    "          page 932 with CR LF line ends, when the simulator reads it whole;\n"
+    "          only a regular file is replaced, never the input itself\n"
+    "  check   says whether the simulator reads FILE.csv whole, and if not, which\n"
+    "          record and why; a UTF-8 file is refused (the simulator reads code\n"
+    "          page 932)\n"
+    "\n"
+    "Files are at most 256 KB.\n"
+    "Exit status: 0 done, 1 error, 2 usage.\n";
+
 int fail(const QString &what)
 {
     std::fprintf(stderr, "tapecsv: %s\n", qPrintable(what));
@@ -68,6 +85,10 @@ int main(int argc, char **argv)
             return fail(args[1] + QStringLiteral(": the text is UTF-8, not code page 932; the simulator would "
                                                  "read it garbled (make the file with tapecsv build)"));
         return check(r.bytes, args[1]);
+    }
+    if (args.size() == 1 && (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h"))) {
+        std::fputs(kHelp, stdout);
+        return 0;
     }
     if (args.size() != 3 || args[0] != QLatin1String("build")) {
         std::fprintf(stderr, "usage: tapecsv build IN.txt OUT.csv | tapecsv check FILE.csv\n");

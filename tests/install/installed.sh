@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# The installed copy, as a user gets it from `cmake --install` (into a
+# temporary DESTDIR). One step per ctest test, so that each passes, fails or
+# is skipped (status 77, saying why) on its own:
+#   installed.sh install BUILD WORK     install into WORK/root
+#   installed.sh files WORK             the files a user needs are there; qm3 builds a sample
+#   installed.sh desktop WORK           desktop-file-validate on the desktop entry
+#   installed.sh metainfo WORK          appstreamcli validate --no-net on the metainfo
+#   installed.sh program WORK           started from a folder it cannot write, it opens on the
+#                                       installed samples, keeps its settings in the configuration
+#                                       folder and quits cleanly through the close question
+set -euo pipefail
+step=$1
+fail() { echo "FAIL: $*" >&2; exit 1; }
+# The id of the window titled $1, waiting up to $2 seconds; empty if none.
+window() {
+    local w
+    for _ in $(seq $(($2 * 5))); do
+        for w in $(xdotool search --name . 2>/dev/null); do
+            [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && { echo "$w"; return; }
+        done
+        sleep 0.2
+    done
+}
+skip() { echo "SKIP: $*"; exit 77; }
+
+if [ "$step" = install ]; then
+    build=$2 work=$3
+    rm -rf "$work"
+    mkdir -p "$work"
+    DESTDIR="$work/root" cmake --install "$build" --prefix /usr >"$work/install.log" || fail "cmake --install: $(cat "$work/install.log")"
+    exit 0
+fi
+work=$(cd "$2" && pwd)
+root=$work/root
+bin=$root/usr/bin
+share=$root/usr/share/fareboard
+app=org.fareboard.Fareboard
+[ -d "$root" ] || fail "nothing installed in $root"
+
+case $step in
+files)
+    for f in bin/fareboard bin/qm3 bin/ticketplugin bin/tapecsv \
+             share/fareboard/samples/1.qm3 share/fareboard/samples/12.qm3 share/fareboard/samples/305.qm3 \
+             share/fareboard/samples/50.qm3 share/fareboard/samples/1tp.csv share/fareboard/samples/readings.csv \
+             share/fareboard/samples/key.wav share/fareboard/samples/jingle.mid \
+             share/fareboard/samples/tickets/plain.4SP share/fareboard/routes/12.csv \
+             share/fareboard/gtfs/stops.txt share/fareboard/tape/1tp.csv \
+             share/applications/$app.desktop share/metainfo/$app.metainfo.xml \
+             share/icons/hicolor/scalable/apps/$app.svg share/icons/hicolor/48x48/apps/$app.png \
+             share/man/man1/fareboard.1.gz share/man/man1/qm3.1.gz \
+             share/doc/fareboard/ticket-plugins.md share/doc/fareboard/copyright; do
+        [ -f "$root/usr/$f" ] || fail "not installed: usr/$f"
+    done
+    # The installed qm3 makes a sample route as the build did, byte for byte.
+    "$bin/qm3" build "$share/routes/12.csv" "$work/12.qm3" >/dev/null || fail "installed qm3 build"
+    cmp "$work/12.qm3" "$share/samples/12.qm3" || fail "installed qm3 built 12.qm3 differently"
+    "$bin/qm3" check "$work/12.qm3" | grep -q "can be loaded: 46 stops" || fail "installed qm3 check"
+    # The manual explains how to make a route and carries qm3's --help text.
+    zcat "$share/../man/man1/qm3.1.gz" | grep -q '^\.SH MAKING A ROUTE' || fail "qm3(1) has no MAKING A ROUTE"
+    zcat "$share/../man/man1/qm3.1.gz" | grep -qF 'import-gtfs  makes a route from a GTFS-JP feed' \
+        || fail "qm3(1) lacks the --help text"
+    zcat "$share/../man/man1/fareboard.1.gz" | grep -qF -- '--route NUMBER' || fail "fareboard(1) lacks the --help text"
+    ;;
+desktop)
+    command -v desktop-file-validate >/dev/null || skip "desktop-file-validate is not installed (desktop-file-utils)"
+    out=$(desktop-file-validate "$root/usr/share/applications/$app.desktop" 2>&1) || fail "$out"
+    echo "$out"
+    ! grep -q 'error' <<<"$out" || fail "$out"
+    ;;
+metainfo)
+    command -v appstreamcli >/dev/null || skip "appstreamcli is not installed (appstream)"
+    appstreamcli validate --no-net "$root/usr/share/metainfo/$app.metainfo.xml" || fail "appstreamcli validate"
+    grep -q '<release version="[0-9.]*"' "$root/usr/share/metainfo/$app.metainfo.xml" || fail "no release in the metainfo"
+    ;;
+program)
+    for t in Xvfb xdotool python3; do
+        command -v $t >/dev/null || skip "$t is not installed"
+    done
+    run=$(mktemp -d /tmp/fareboard-installed.XXXXXX)
+    xvfb=
+    trap '[ -n "$xvfb" ] && kill $xvfb 2>/dev/null || true; [ -n "${pid:-}" ] && kill $pid 2>/dev/null || true; chmod -R u+w "$run"; rm -rf "$run"' EXIT
+    chmod 755 "$run"
+    mkdir "$run/home" "$run/config" "$run/here"
+    # Root may write anywhere: the program then runs as nobody.
+    as=()
+    if [ "$(id -u)" -eq 0 ]; then
+        command -v setpriv >/dev/null || skip "running as root and setpriv is missing"
+        chown nobody "$run/home" "$run/config"
+        as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+        # nobody must reach the installed tree.
+        d=$root; while [ "$d" != / ]; do chmod o+x "$d" 2>/dev/null || true; d=$(dirname "$d"); done
+    fi
+    chmod 555 "$run/here"
+    before=$(cd "$root" && find . -newer "$root/usr/bin/fareboard" | sort)
+    exec 3>"$run/display"
+    Xvfb -displayfd 3 -ac -screen 0 1280x1024x24 -nolisten tcp >"$run/xvfb.log" 2>&1 &
+    xvfb=$!
+    for _ in $(seq 50); do [ -s "$run/display" ] && break; sleep 0.1; done
+    export DISPLAY=:$(cat "$run/display")
+    (cd "$run/here" && exec env -i PATH=/usr/bin:/bin HOME="$run/home" XDG_CONFIG_HOME="$run/config" \
+        DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy "${as[@]}" "$bin/fareboard" --route 12) \
+        >"$run/out.log" 2>&1 &
+    pid=$!
+    console=$(window 集中操作盤 20)
+    [ -n "$console" ] || fail "the console did not appear: $(cat "$run/out.log")"
+    sleep 1
+    # A close request is sometimes lost below the program (Qt or the X
+    # server under load): ask again when no question came.
+    box=
+    for _ in 1 2 3; do
+        python3 "$(dirname "$0")/send-close.py" "$console"
+        box=$(window ケルナブアプリの終了確認 5)
+        [ -n "$box" ] && break
+    done
+    [ -n "$box" ] || fail "no quit question: $(cat "$run/out.log")"
+    sleep 0.3
+    xdotool windowfocus "$box" key --window "$box" alt+y
+    for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+    kill -0 $pid 2>/dev/null && fail "the program did not end after Yes"
+    status=0; wait $pid || status=$?
+    pid=
+    [ $status -eq 0 ] || fail "exit status $status: $(cat "$run/out.log")"
+    ini=$run/config/fareboard/fareboard.in4
+    [ -f "$ini" ] || fail "no settings in the configuration folder: $(find "$run" -name '*.in4')"
+    # The settings keep the installed samples as the fare folder.
+    grep -qaF "$share/samples" "$ini" || grep -qaF "/usr/share/fareboard/samples" "$ini" \
+        || fail "the settings do not name the installed samples"
+    [ -z "$(ls -A "$run/here")" ] || fail "wrote into the folder it started in: $(ls -A "$run/here")"
+    after=$(cd "$root" && find . -newer "$root/usr/bin/fareboard" | sort)
+    [ "$before" = "$after" ] || fail "wrote into the installed tree: $(diff <(echo "$before") <(echo "$after"))"
+    # Route 12 was set from the installed file: nothing refused it.
+    ! grep -q 'Code:' "$run/out.log" || fail "$(cat "$run/out.log")"
+    ;;
+*)
+    fail "unknown step $step"
+    ;;
+esac
