@@ -314,10 +314,13 @@ QStringList boundLengths(const QStringList &phrases)
     for (QString p : phrases) {
         for (;;) {
             const bool first = out.isEmpty();
-            const qsizetype max = first ? kFirstPhraseMaxChars : kPhraseMaxChars;
+            // About twice the phrase before: made in a quarter of the time
+            // that one plays for.
+            const qsizetype max = first ? kFirstPhraseMaxChars
+                                        : std::clamp<qsizetype>(2 * out.back().size(), kPhraseMinChars, kPhraseMaxChars);
             if (p.size() <= max)
                 break;
-            const qsizetype at = naturalCut(p, first ? kFirstPhraseMinChars : kPhraseMinChars, max, first);
+            const qsizetype at = naturalCut(p, first ? kFirstPhraseMinChars : std::min<qsizetype>(kPhraseMinChars, max / 2), max, first);
             const QString head = p.left(at).trimmed();
             if (hasSomethingToRead(head))
                 out << head;

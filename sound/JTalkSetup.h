@@ -66,8 +66,8 @@ QStringList arguments(const Installation &inst, const VoiceSettings &s, const QS
 // a long phrase is cut again at its most natural place (at a space or a
 // symbol, after a particle before a kanji or katakana, at a change of
 // script): the line's first phrase within kFirstPhraseMaxChars, so that the
-// first sound comes soon, the later ones within kPhraseMaxChars, which are
-// made in less time than the phrase before them plays.
+// first sound comes soon, a later one within twice the phrase before it and
+// kPhraseMaxChars, so that it is made well before the one before has played.
 // Only the first kSpokenMaxChars characters of a line are spoken.
 constexpr int kFirstPhraseMinChars = 6, kFirstPhraseMaxChars = 20;
 constexpr int kPhraseMinChars = 12, kPhraseMaxChars = 36;

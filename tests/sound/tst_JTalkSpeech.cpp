@@ -99,12 +99,13 @@ void tst_JTalkSpeech::phrases_data()
     QTest::newRow("sample warning without its marks: never after の")
         << u"この先道路工事のため揺れますのでご注意ください"_qs
         << QStringList{u"この先道路工事のため"_qs, u"揺れますのでご注意ください"_qs};
-    QTest::newRow("a run of stop names: after a name's end")
+    QTest::newRow("a run of stop names: after a name's end, each phrase at most twice the one before")
         << u"このバスは駅前通り本町市役所前大手町県庁前城南中学校前南町二丁目南町四丁目新川橋田中町総合運動公園東原団地を経由します"_qs
-        << QStringList{u"このバスは駅前通り"_qs, u"本町市役所前大手町県庁前城南中学校前南町二丁目南町四丁目新川橋田中町"_qs,
-                       u"総合運動公園東原団地を経由します"_qs};
+        << QStringList{u"このバスは駅前通り"_qs, u"本町市役所前大手町県庁前城南中学校前"_qs,
+                       u"南町二丁目南町四丁目新川橋田中町総合運動公園東原団地を経由します"_qs};
     QTest::newRow("spaces") << u"Next stop is City Hall please press the button to get off"_qs
-                            << QStringList{u"Next stop"_qs, u"is City Hall please press the button"_qs, u"to get off"_qs};
+                            << QStringList{u"Next stop"_qs, u"is City Hall"_qs, u"please press the button"_qs,
+                                           u"to get off"_qs};
     QTest::newRow("after a symbol") << u"ご乗車ありがとうございます・このバスは中央病院行きです"_qs
                                     << QStringList{u"ご乗車ありがとうございます・"_qs, u"このバスは中央病院行きです"_qs};
     QTest::newRow("after a closing bracket") << u"このバスは「中央病院」行きです駅前で乗り換えできます"_qs
