@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "panel/PanelFrame.h"
 #include "platform/Version.h"
 #include "record/RecordingPlan.h"
 #include "route/AutoRunValues.h"
@@ -47,6 +48,12 @@ QString checkSpeed(const QString &v)
     return QStringLiteral("the speed must be one of %1").arg(speedList());
 }
 
+QString checkScale(const QString &v)
+{
+    PanelZoom zoom;
+    return parseZoom(v, &zoom) ? QString() : QStringLiteral("the scale must be 100 to 400 or fit");
+}
+
 QString checkRecordFile(const QString &v)
 {
     return v.isEmpty() ? QStringLiteral("the recording needs a file name") : QString();
@@ -78,6 +85,11 @@ const std::array kOptions{
                       nullptr, "auto"},
     CommandLineOption{"speed", 0, "FACTOR", "Timetable speed factor of the automatic run: 1, 2, 5, 10, 30 or 60.",
                       checkSpeed, "auto"},
+    CommandLineOption{"scale", 0, "PERCENT",
+                      "Show the fare panel at this size: 100 to 400 (%), or fit (as large as its screen allows).",
+                      checkScale},
+    CommandLineOption{"fullscreen", 0, nullptr, "Show the fare panel full screen (F11 and Escape on the panel too)."},
+    CommandLineOption{"on-top", 0, nullptr, "Keep the fare panel above other windows."},
     CommandLineOption{"record", 0, "FILE",
                       "Record the panel and its sound into FILE from the start until 録画を停止 or the quit "
                       "(.webm: VP9 in WebM, else H.264 in MP4; needs ffmpeg).",
@@ -191,6 +203,18 @@ CommandLine parseCommandLine(const QStringList &arguments)
             return error(QStringLiteral("--%1 needs --%2").arg(QLatin1String(o.name), QLatin1String(o.needs)));
     }
     return c;
+}
+
+PanelView panelView(const CommandLine &line, const ProgramConfig &config)
+{
+    PanelView v;
+    const QString scale = line.isSet(QStringLiteral("scale")) ? line.value(QStringLiteral("scale"))
+                                                              : config.text(QLatin1String(kPanelScaleKey));
+    if (!parseZoom(scale, &v.zoom))
+        v.zoom = PanelZoom{};
+    v.fullScreen = line.isSet(QStringLiteral("fullscreen")) || config.flag(QLatin1String(kPanelFullScreenKey), false);
+    v.onTop = line.isSet(QStringLiteral("on-top")) || config.flag(QLatin1String(kPanelOnTopKey), false);
+    return v;
 }
 
 std::optional<StartRecording> startRecording(const CommandLine &line)

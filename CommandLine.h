@@ -2,6 +2,8 @@
 // The program's command line: one table of options (add a row for a new one),
 // read before the window system starts so that --help, --version and a
 // mistyped option work without a display.
+#include "panel/PanelFrame.h"
+#include "settings/ProgramConfig.h"
 #include "record/RecordingPlan.h"
 
 #include <QHash>
@@ -56,6 +58,18 @@ struct StartRoute {
     std::optional<int> speed;   // one of the speed factors
 };
 std::optional<StartRoute> startRoute(const CommandLine &line);
+
+// --scale, --fullscreen, --on-top, else what the configuration file keeps
+// under these keys (the menu's last choice): how the fare panel starts.
+inline constexpr char kPanelScaleKey[] = "panel.scale";
+inline constexpr char kPanelFullScreenKey[] = "panel.fullscreen";
+inline constexpr char kPanelOnTopKey[] = "panel.ontop";
+struct PanelView {
+    PanelZoom zoom;
+    bool fullScreen = false;
+    bool onTop = false;
+};
+PanelView panelView(const CommandLine &line, const ProgramConfig &config);
 
 // --record, --record-fps: a recording from the start.
 struct StartRecording {

@@ -587,7 +587,7 @@ bool frmCtl::runRouteSetting(const RouteEntry &entry)
     PlaySoundFile(options.sound.routeSetSound, QStringLiteral("S1"), false, 0);
     // The number entered is kept also when the file is refused.
     m_data.route.routeText = entry.routeText;
-    LoadTapeData(withTrailingSeparator(options.folder.announcementFolder), entry.routeText);
+    LoadTapeData(options.folder.announcementFolder, entry.routeText);
 
     const RouteLoad load = loadRoute(options.folder.fareFolder, entry);
     if (!load.accepted()) {

@@ -166,17 +166,31 @@ void Form1::Form_Load(const PanelStartup &startup)
     // 5, 6. Panel at the top-left corner, control panel at the bottom-right.
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-    move(screenRect.topLeft());
+    if (fillsScreen()) {
+        m_place = screenRect.topLeft();
+        applyFrame();
+    } else {
+        move(screenRect.topLeft());
+    }
     if (ctl)
         ctl->move(consoleStartPlace(screenRect, ctl->frameGeometry().size()));
     // 7. The rounded shape; the cut corners are neither drawn nor clickable.
-    setMask(boardShape());
+    //    Filling its screen, the window is all of it.
+    if (fillsScreen())
+        clearMask();
+    else
+        setMask(boardShape());
     // 8.
     update();
     // 9. The settings file, which may move both windows to their saved places.
     if (startup.loadIni)
         startup.loadIni();
+    if (m_fullScreen)
+        setWindowState(windowState() | Qt::WindowFullScreen);
     show();
+    // Covering its screen, the panel would hide the console.
+    if (fillsScreen() && ctl)
+        ctl->raise();
 }
 
 M_DegitEmNB *Form1::Degit(int n) const
@@ -450,6 +464,21 @@ void Form1::setZoom(const PanelZoom &zoom)
     emit zoomChanged(m_zoom);
 }
 
+void Form1::setStartView(const PanelZoom &zoom, bool fullScreen, bool onTop)
+{
+    m_zoom = zoom;
+    if (!m_zoom.fit)
+        m_zoom.percent = std::clamp(m_zoom.percent, kZoomMinPercent, kZoomMaxPercent);
+    m_fullScreen = fullScreen;
+    if (onTop != m_onTop) {
+        m_onTop = onTop;
+        setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    }
+    // At 100 % the design layout already stands: the start costs nothing more.
+    if (m_zoom != PanelZoom{} || m_fullScreen)
+        applyFrame();
+}
+
 void Form1::setBoardFullScreen(bool on)
 {
     if (on == m_fullScreen)
@@ -495,6 +524,9 @@ void Form1::applyFrame()
     else
         setMask(boardShape());
     update();
+    // Covering its screen, the panel must not hide the console.
+    if (fills && m_console && m_console->isVisible())
+        m_console->raise();
 }
 
 void Form1::layoutControls()

@@ -81,6 +81,8 @@ public:
     // place at 100 % (GetFormInfo), which a fixed zoom keeps as the window's
     // top-left corner; fit and full screen cover the screen the panel is on.
     void setZoom(const PanelZoom &zoom);
+    // The view the panel starts in, before Form_Load (no signals).
+    void setStartView(const PanelZoom &zoom, bool fullScreen, bool onTop);
     PanelZoom zoom() const { return m_zoom; }
     void setBoardFullScreen(bool on);
     bool boardFullScreen() const { return m_fullScreen; }

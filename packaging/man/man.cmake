@@ -10,6 +10,9 @@ if(page MATCHES "@HELP@")
         message(FATAL_ERROR "${PROGRAM} --help: exit status ${rc}\n${err}")
     endif()
     string(REGEX REPLACE "\n+$" "" help "${help}")
+    # A program that names itself by its path is named as it is installed.
+    get_filename_component(name ${PROGRAM} NAME)
+    string(REPLACE "${PROGRAM}" "${name}" help "${help}")
     # troff: a backslash is written \e; a line may not start with . or '.
     string(REPLACE "\\" "\\e" help "${help}")
     string(REGEX REPLACE "(^|\n)([.'])" "\\1\\\\&\\2" help "${help}")

@@ -52,6 +52,14 @@ files)
              share/doc/fareboard/ticket-plugins.md share/doc/fareboard/copyright; do
         [ -f "$root/usr/$f" ] || fail "not installed: usr/$f"
     done
+    # One version everywhere: the project's, --version's, the metainfo's release, the manuals'.
+    version=$(sed -nE 's/^project\(fareboard VERSION ([0-9.]+).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
+    [ -n "$version" ] || fail "no version in CMakeLists.txt"
+    [ "$("$bin/fareboard" --version)" = "fareboard $version" ] || fail "fareboard --version: $("$bin/fareboard" --version)"
+    grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/$app.metainfo.xml" \
+        || fail "the metainfo's release is not $version"
+    zcat "$root/usr/share/man/man1/qm3.1.gz" | grep -q "^\.TH QM3 1 .* \"fareboard $version\"" \
+        || fail "qm3(1) does not carry $version"
     # The installed qm3 makes a sample route as the build did, byte for byte.
     "$bin/qm3" build "$share/routes/12.csv" "$work/12.qm3" >/dev/null || fail "installed qm3 build"
     cmp "$work/12.qm3" "$share/samples/12.qm3" || fail "installed qm3 built 12.qm3 differently"
@@ -88,8 +96,7 @@ program)
         command -v setpriv >/dev/null || skip "running as root and setpriv is missing"
         chown nobody "$run/home" "$run/config"
         as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-        # nobody must reach the installed tree.
-        d=$root; while [ "$d" != / ]; do chmod o+x "$d" 2>/dev/null || true; d=$(dirname "$d"); done
+        "${as[@]}" test -x "$bin/fareboard" || skip "nobody cannot reach $bin (a folder on the way is not open to others)"
     fi
     chmod 555 "$run/here"
     before=$(cd "$root" && find . -newer "$root/usr/bin/fareboard" | sort)

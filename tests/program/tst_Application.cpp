@@ -55,10 +55,16 @@ struct Program {
     Application app;
     bool quit = false;
 
-    explicit Program(const std::optional<QByteArray> &file = std::nullopt, const QStringList &args = {})
+    explicit Program(const std::optional<QByteArray> &file = std::nullopt, const QStringList &args = {},
+                     const QByteArray &config = {})
     {
         app.setIniPath(dir.filePath(QStringLiteral("fareboard.in4")));
         app.setConfigPath(dir.filePath(QStringLiteral("fareboard.conf")));
+        if (!config.isEmpty()) {
+            QFile c(dir.filePath(QStringLiteral("fareboard.conf")));
+            c.open(QIODevice::WriteOnly);
+            c.write(config);
+        }
         if (file) {
             QFile f(app.iniPath());
             f.open(QIODevice::WriteOnly);
@@ -98,6 +104,7 @@ private slots:
     void okAppliesAndBacklightButtons();
     void theDialogOpenedAfterTheLoadShowsTheFile();
     void commandLineRouteIsSetAtStart();
+    void panelViewFromTheCommandLineAndTheConfiguration();
     void damagedFileKeptAtQuit();
 };
 
@@ -290,6 +297,45 @@ void TestApplication::commandLineRouteIsSetAtStart()
     QCOMPARE(data.route.routeText, QStringLiteral("0012"));
     QCOMPARE(data.route.currentStop, int16_t(2));
     QCOMPARE(data.route.stopCount, int16_t(46));
+}
+
+void TestApplication::panelViewFromTheCommandLineAndTheConfiguration()
+{
+    SettingsFile file;
+    file.form = {40 * 15, 30 * 15};
+    {
+        // The command line's size holds for this run only.
+        Program p(writeSettingsFile(file), {QStringLiteral("--scale"), QStringLiteral("200"), QStringLiteral("--on-top")});
+        Form1 &panel = p.app.panel();
+        QCOMPARE(panel.size(), QSize(1578, 734));
+        QCOMPARE(panel.pos(), QPoint(40, 30));
+        QVERIFY(panel.onTop());
+        QVERIFY(panel.windowFlags() & Qt::WindowStaysOnTopHint);
+        p.quitAndRead();
+        QFile conf(p.dir.filePath(QStringLiteral("fareboard.conf")));
+        QVERIFY(!conf.open(QIODevice::ReadOnly) || !conf.readAll().contains("panel.scale"));
+        // The settings file keeps the 100 % place.
+        QCOMPARE(readSettingsFile(p.written(), SettingsFile{}).items.form.left, 40 * 15);
+    }
+    {
+        // What the user chooses on the panel is kept for the next start.
+        Program p(writeSettingsFile(file), {}, "panel.scale=150\n");
+        Form1 &panel = p.app.panel();
+        QCOMPARE(panel.size(), QSize(1184, 551));
+        panel.setZoom(PanelZoom{300, false});
+        panel.setOnTop(true);
+        p.quitAndRead();
+        QFile conf(p.dir.filePath(QStringLiteral("fareboard.conf")));
+        QVERIFY(conf.open(QIODevice::ReadOnly));
+        const QByteArray kept = conf.readAll();
+        QVERIFY2(kept.contains("panel.scale=300\n") && kept.contains("panel.ontop=1\n"), kept.constData());
+    }
+    {
+        // A value the program cannot use starts at 100 %.
+        Program p(writeSettingsFile(file), {}, "panel.scale=huge\npanel.fullscreen=0\n");
+        QCOMPARE(p.app.panel().size(), QSize(789, 367));
+        QVERIFY(!p.app.panel().boardFullScreen());
+    }
 }
 
 void TestApplication::damagedFileKeptAtQuit()

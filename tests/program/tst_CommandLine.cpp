@@ -59,6 +59,13 @@ void TestCommandLine::parse_data()
     QTest::newRow("speed 010") << QStringList{"--route", "1", "--auto", "--speed", "010"} << error << "";
     QTest::newRow("speed 1.0") << QStringList{"--route", "1", "--auto", "--speed", "1.0"} << error << "";
     QTest::newRow("switch with a value") << QStringList{"--auto=1", "--route", "1"} << error << "auto";
+    QTest::newRow("scale 200") << QStringList{"--scale", "200"} << run << "";
+    QTest::newRow("scale fit") << QStringList{"--scale=fit"} << run << "";
+    QTest::newRow("scale 99") << QStringList{"--scale", "99"} << error << "100 to 400 or fit";
+    QTest::newRow("scale 401") << QStringList{"--scale", "401"} << error << "100 to 400 or fit";
+    QTest::newRow("scale missing value") << QStringList{"--scale"} << error << "scale";
+    QTest::newRow("fullscreen and on-top") << QStringList{"--fullscreen", "--on-top"} << run << "";
+    QTest::newRow("help lists the scale") << QStringList{"--help"} << help << "--scale PERCENT";
 }
 
 void TestCommandLine::parse()
