@@ -7,8 +7,7 @@
 #include <QProcess>
 #include <QTimer>
 
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include "platform/SdlLibrary.h"
 
 #include <cstdio>
 #include <cstring>
@@ -51,7 +50,7 @@ Mix_Chunk *carrier()
     static Uint8 zeros[8192] = {};
     static Mix_Chunk *chunk = nullptr;
     if (!chunk)
-        chunk = Mix_QuickLoad_RAW(zeros, sizeof zeros);
+        chunk = sdl::api().Mix_QuickLoad_RAW(zeros, sizeof zeros);
     return chunk;
 }
 
@@ -235,12 +234,12 @@ void JTalkSpeech::speakWith(const QString &text, const jtalk::VoiceSettings &set
     m_feed->s16 = audio::format().format == AUDIO_S16SYS;
     m_feed->firstAudioNs = &m_firstAudioNs;
     m_channel = ch;
-    Mix_HaltChannel(ch);
-    Mix_Volume(ch, kVolume);
-    if (!Mix_RegisterEffect(ch, &JTalkSpeech::effect, &JTalkSpeech::effectDone, m_feed.get())
-        || Mix_PlayChannel(ch, silence, -1) != ch) {
-        Mix_HaltChannel(ch);
-        Mix_UnregisterAllEffects(ch);
+    sdl::api().Mix_HaltChannel(ch);
+    sdl::api().Mix_Volume(ch, kVolume);
+    if (!sdl::api().Mix_RegisterEffect(ch, &JTalkSpeech::effect, &JTalkSpeech::effectDone, m_feed.get())
+        || sdl::api().PlayChannel(ch, silence, -1) != ch) {
+        sdl::api().Mix_HaltChannel(ch);
+        sdl::api().Mix_UnregisterAllEffects(ch);
         m_feed.reset();
         m_status = Failed;
         return;
@@ -318,8 +317,8 @@ void JTalkSpeech::phraseDone(quint64 id, QProcess *p)
 void JTalkSpeech::feedPhrase(int index, const QByteArray &wav)
 {
     Utterance &u = *m_utt;
-    SDL_RWops *rw = SDL_RWFromConstMem(wav.constData(), int(wav.size()));
-    Mix_Chunk *chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    SDL_RWops *rw = sdl::api().SDL_RWFromConstMem(wav.constData(), int(wav.size()));
+    Mix_Chunk *chunk = rw ? sdl::api().Mix_LoadWAV_RW(rw, 1) : nullptr;
     if (!chunk)
         return;
     const audio::DeviceFormat fmt = audio::format();
@@ -339,7 +338,7 @@ void JTalkSpeech::feedPhrase(int index, const QByteArray &wav)
     } else {
         pcm = QByteArray(reinterpret_cast<const char *>(chunk->abuf), qsizetype(chunk->alen));
     }
-    Mix_FreeChunk(chunk);
+    sdl::api().Mix_FreeChunk(chunk);
     if (!pcm.isEmpty()) {
         std::lock_guard lock(m_feed->m);
         m_feed->blocks.push_back(std::move(pcm));
@@ -386,7 +385,7 @@ void JTalkSpeech::release()
         // The device may have been closed (and the channels renumbered) since:
         // then the effect is gone already.
         if (audio::isOpen() && audio::channel(kChannelName) == m_channel)
-            Mix_HaltChannel(m_channel);
+            sdl::api().Mix_HaltChannel(m_channel);
         m_feed.reset();
     }
 }
