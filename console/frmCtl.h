@@ -3,6 +3,7 @@
 // lists, "リセット", stepping, display clear, backlight, the scroller sliders,
 // "深夜料金", the announcement group, "設定..." and "ﾊﾞｰｼﾞｮﾝ". Closing it,
 // once confirmed, ends the program.
+#include "route/AutoRun.h"
 #include "route/DataIo.h"
 #include "route/RouteSetting.h"
 #include "route/StopDisplay.h"
@@ -26,6 +27,9 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QScrollBar;
+class QSpinBox;
+class ProgramConfig;
+class QTimer;
 class QComboBox;
 class SeirikenPreview;
 class TicketPreviewSide;
@@ -36,11 +40,12 @@ QString versionBoxText(const QString &exeBaseName, int currentYear);
 // The keyboard shortcut named in a control's tool tip.
 QString shortcutHint(const QString &keys);
 
-// What the confirmed close runs after the stop name is cleared, in this order.
+// What the confirmed close runs after the stop name is cleared, in this order;
+// between releasing the speech and quitting, the console tells quitConfirmed
+// (the program saves the settings file on it).
 struct ShutdownSteps {
     std::function<void()> closeSoundChannels;
     std::function<void()> releaseSpeech;
-    std::function<void()> saveIni;
     std::function<void()> quit; // ends the program's event loops
     static ShutdownSteps defaults();
 };
@@ -100,10 +105,29 @@ public:
     // otherwise (the command line); false when it was refused.
     bool routeSetting(const RouteEntry &entry) { return runRouteSetting(entry); }
 
+    // The automatic run (自動運行). The toggle starts it (enabled after a
+    // successful route setting) and pauses it; a route setting, 表示消去 and
+    // the quit question end it. Its timer runs autoRunTick().
+    void chkAutoRun_Click();
+    void autoRunTick();
+    const AutoRun &autoRun() const { return m_autoRun; }
+    // The run's choices as the command line gives them: speed factor and 繰り返し.
+    void setAutoRunChoices(std::optional<int> speed, std::optional<bool> repeat);
+    // Starts the run now (the route is set).
+    void startAutoRun();
+    // The toggle, the interval, the speed and 繰り返し in the program's configuration file.
+    void loadAutoRunConfig(const ProgramConfig &config);
+    void storeAutoRunConfig(ProgramConfig &config) const;
+
     // Length of the route setting's pause; negative keeps the route setting's own.
     void setRouteSettingPauseMs(int ms) { m_pauseOverrideMs = ms; }
     void setShutdownSteps(ShutdownSteps steps) { m_shutdown = std::move(steps); }
     const ShutdownSteps &shutdownSteps() const { return m_shutdown; }
+
+signals:
+    // The close was confirmed: the sound and the speech are gone, the windows
+    // still hold what is saved.
+    void quitConfirmed();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -121,6 +145,7 @@ private:
     void buildBacklight();
     void buildSliderFrame();
     void buildPreview();
+    void buildAutoRun();
     void buildKeyboard();
     void applyPlaces();
     void showFrontPage();
@@ -144,8 +169,31 @@ private:
     int m_frontPage = 1;
     bool m_speechAvailable = false;
     int m_pauseOverrideMs = -1;
-    bool m_pausing = false;
-    bool m_closeHeld = false;
+    AutoRun::Settings autoRunSettings() const;
+    void armAutoRunTimer();
+    void endAutoRun();
+    qint64 nowMs() const;
+
+    AutoRun m_autoRun;
+    QTimer *m_autoTimer = nullptr;
+    QPushButton *m_autoToggle = nullptr;
+    QSpinBox *m_autoInterval = nullptr;
+    QComboBox *m_autoSpeed = nullptr;
+    QCheckBox *m_autoRepeat = nullptr;
+    RouteEntry m_autoEntry;       // the route setting the run repeats
+    bool m_autoRestarting = false; // the run's own route setting is running
+    bool m_autoArmed = false;      // the configuration had it on: starts at the next route setting
+    bool m_autoOnAtClose = false;  // it ran when the close was asked
+
+    // The place the user chose, also while the widening moved the window.
+    QPoint userPlace() const;
+    struct WidenedPlace {
+        QPoint chosen;  // before the widening moved it
+        QPoint shifted; // where the widening put it
+    };
+    std::optional<WidenedPlace> m_widenedFrom;
+    // Runs while a close request waits for the end of a wait that holds input back.
+    QTimer *m_closeHeldRetry = nullptr;
     bool m_shuttingDown = false;
     std::optional<PluginCall> m_lastPluginCall;
     ShutdownSteps m_shutdown;
