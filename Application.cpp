@@ -19,6 +19,17 @@ namespace {
 // Quitting waits this long at most for the recording's file to be completed.
 constexpr int kRecordingFinishMs = 15000;
 
+// The board as it is shown, at its current size (not the black around it
+// when it fills the screen).
+class BoardFrames : public FrameSource {
+public:
+    explicit BoardFrames(Form1 &panel) : m_panel(panel) {}
+    QImage recordedFrame() override { return m_panel.boardImage(); }
+
+private:
+    Form1 &m_panel;
+};
+
 } // namespace
 
 FolderInfo startFolders(const FolderInfo &set, const QString &currentDir, const QString &installedSamples)
@@ -36,8 +47,13 @@ FolderInfo startFolders(const FolderInfo &set, const QString &currentDir, const 
 Application::Application(RecorderServices recorder)
     : m_panel(std::make_unique<Form1>()), m_options(std::make_unique<frmOption>()),
       m_iniPath(mdlIniIo::settingsPath()), m_config(programConfigPath()),
-      m_frames(std::make_unique<WidgetFrames>(*m_panel)), m_recorder(std::move(recorder))
+      m_frames(std::make_unique<BoardFrames>(*m_panel)), m_recorder(std::move(recorder))
 {
+    // 録画を開始 / 録画を停止 in the panel's menu.
+    m_panel->setRecordingAvailable(m_recorder.available(), m_recorder.unavailableReason());
+    QObject::connect(m_panel.get(), &Form1::recordStartRequested, m_panel.get(), [this] { chooseAndStartRecording(); });
+    QObject::connect(m_panel.get(), &Form1::recordStopRequested, &m_recorder, &Recorder::stop);
+    QObject::connect(&m_recorder, &Recorder::recordingChanged, m_panel.get(), &Form1::setRecording);
     // Told after the recorder's own work is done, never inside it.
     QObject::connect(&m_recorder, &Recorder::failed, m_panel.get(), [this](const QString &message) {
         messageBoxes().critical(m_panel.get(), QStringLiteral("録画"), message);

@@ -1,22 +1,25 @@
-// Cold start of the program until the fare panel is painted, against a bare Qt
-// window started the same way; and the route setting without its pause.
+// Cold start of the program until the fare panel is painted, against two
+// references that link only Qt (startup_reference, built beside this one):
+// a bare window, and the same with one line of Japanese in a label; with the
+// resident memory and the shared libraries mapped at the first paint. And the
+// route setting without its pause.
 //
-//   bench_startup            both figures (the start runs as child processes)
-//   bench_startup --child panel|bare|text   one start, exits after the first paint
+//   bench_startup                  all figures (each start is a child process)
+//   bench_startup --child panel    one start of the program, exits after the first paint
 //
-// "text" is the bare window with one line of Japanese in a label: what any
-// window pays for the font set-up, a Japanese face and its first glyphs.
+// Time runs from just before exec to the first paint (not to the exit). Run it
+// offscreen and under Xvfb:
+//   QT_QPA_PLATFORM=offscreen bench_startup;  xvfb-run -a bench_startup
 #include "Application.h"
-#include "panel/Form1.h"
+#include "bench/FirstPaint.h"
 #include "console/frmCtl.h"
+#include "panel/Form1.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QLabel>
+#include <QFileInfo>
 #include <QProcess>
-#include <QTimer>
-#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,71 +27,49 @@
 
 namespace {
 
-// Quits once `target` has been painted for the first time.
-class FirstPaint : public QObject {
-public:
-    explicit FirstPaint(QWidget *target) : m_target(target) { qApp->installEventFilter(this); }
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (o == m_target && e->type() == QEvent::Paint && !m_done) {
-            m_done = true;
-            // exit(), not quit(): quit() first asks every window to close.
-            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-        }
-        return false;
-    }
-    // The first paint may come before the event loop runs, when exit() is lost.
-    void waitForIt()
-    {
-        if (!m_done)
-            qApp->exec();
-    }
-private:
-    QWidget *m_target;
-    bool m_done = false;
-};
-
-int child(int argc, char **argv, const QByteArray &which)
+int child(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (which == "panel") {
-        Application fareboard;
-        FirstPaint watch(&fareboard.panel());
-        fareboard.start();
-        watch.waitForIt();
-        return 0; // through the destructors, as the program itself ends
-    }
-    QWidget bare;
-    bare.resize(788, 366);
-    if (which == "text") {
-        auto *line = new QLabel(QStringLiteral("整理券番号　運賃は　まで"), &bare);
-        QFont f;
-        f.setFamilies({QStringLiteral("IPAPGothic")});
-        f.setPointSize(15);
-        line->setFont(f);
-        line->setGeometry(10, 10, 400, 30);
-    }
-    FirstPaint watch(&bare);
-    bare.show();
+    Application fareboard;
+    startup::FirstPaint watch(&fareboard.panel());
+    fareboard.start();
     watch.waitForIt();
-    return 0;
+    return 0; // through the destructors, as the program itself ends
 }
 
-double medianStartMs(const QString &self, const QString &which, int runs)
+struct Start {
+    double ms = 0;
+    double rssMb = 0;
+    int libs = 0;
+};
+
+// One start: exec until the child reports its first paint.
+Start startOnce(const QString &program, const QStringList &args)
 {
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        QProcess p;
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        t.start();
-        p.start(self, {QStringLiteral("--child"), which});
-        p.waitForFinished(30000);
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const qint64 before = startup::monotonicNs();
+    p.start(program, args);
+    p.waitForFinished(30000);
+    const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
+    if (f.size() < 6 || f[0] != "painted") {
+        std::fprintf(stderr, "bench_startup: %s %s reported no paint\n", qPrintable(program),
+                     qPrintable(args.join(u' ')));
+        return {};
     }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    return {double(f[1].toLongLong() - before) / 1e6, double(f[3].toLongLong()) / 1024.0, f[5].toInt()};
 }
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct Figures {
+    double ms = 0, rssMb = 0;
+    int libs = 0;
+};
 
 double routeSettingMs(int argc, char **argv, int runs)
 {
@@ -116,20 +97,47 @@ double routeSettingMs(int argc, char **argv, int runs)
 int main(int argc, char **argv)
 {
     if (argc == 3 && QByteArray(argv[1]) == "--child")
-        return child(argc, argv, QByteArray(argv[2]));
+        return child(argc, argv);
 
-    const QString self = QString::fromLocal8Bit(argv[0]);
+    const QString self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath();
+    const QString reference = QFileInfo(self).dir().filePath(QStringLiteral("startup_reference"));
+    struct Subject {
+        const char *name;
+        QString program;
+        QStringList args;
+        std::vector<Start> starts;
+    };
+    std::vector<Subject> subjects{
+        {"bare Qt window (Qt only)", reference, {QStringLiteral("bare")}, {}},
+        {"one Japanese label (Qt only)", reference, {QStringLiteral("text")}, {}},
+        {"fare panel", self, {QStringLiteral("--child"), QStringLiteral("panel")}, {}},
+    };
     const int runs = 15;
-    const double bare = medianStartMs(self, QStringLiteral("bare"), runs);
-    const double text = medianStartMs(self, QStringLiteral("text"), runs);
-    const double panel = medianStartMs(self, QStringLiteral("panel"), runs);
-    std::printf("cold start until painted (median of %d, platform %s):\n", runs,
-                qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("default")).toUtf8().constData());
-    std::printf("  bare Qt window   %8.1f ms\n", bare);
-    std::printf("  bare + Japanese  %8.1f ms (one label)\n", text);
-    std::printf("  fare panel       %8.1f ms\n", panel);
-    std::printf("  against bare     %8.2f x\n", panel / bare);
-    std::printf("  against Japanese %8.2f x (goal: at most 1.3 x)\n", panel / text);
+    // In turns, so that a change in the machine's load meets all three alike.
+    for (int i = 0; i < runs; ++i)
+        for (Subject &s : subjects)
+            s.starts.push_back(startOnce(s.program, s.args));
+    std::vector<Figures> fig;
+    for (const Subject &s : subjects) {
+        std::vector<double> ms, rss, libs;
+        for (const Start &st : s.starts) {
+            ms.push_back(st.ms);
+            rss.push_back(st.rssMb);
+            libs.push_back(st.libs);
+        }
+        fig.push_back({median(ms), median(rss), int(median(libs))});
+    }
+    std::printf("exec until the first paint (median of %d, platform %s):\n", runs,
+                qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("xcb")).toUtf8().constData());
+    for (size_t i = 0; i < subjects.size(); ++i)
+        std::printf("  %-30s %7.1f ms %7.1f MB resident %4d shared libraries\n", subjects[i].name, fig[i].ms,
+                    fig[i].rssMb, fig[i].libs);
+    const Figures &bare = fig[0], &text = fig[1], &panel = fig[2];
+    std::printf("  panel against the bare window    %5.2f x time, %5.2f x memory\n", panel.ms / bare.ms,
+                panel.rssMb / bare.rssMb);
+    std::printf("  panel against the one label      %5.2f x time, %5.2f x memory"
+                " (goals: 1.3 x offscreen, 1.2 x under X; 1.2 x memory)\n",
+                panel.ms / text.ms, panel.rssMb / text.rssMb);
     const double route = routeSettingMs(argc, argv, 20);
     std::printf("route setting without its 3000 ms pause (46 stops, median of 20): %.2f ms\n", route);
     return 0;

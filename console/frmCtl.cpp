@@ -84,6 +84,14 @@ QPushButton *makeButton(QWidget *parent, const QString &name, const QString &tex
 
 } // namespace
 
+static QString copyrightYears(int currentYear)
+{
+    constexpr int kFirstYear = 2026;
+    // One year while the first lasts: "2026", not "2026-2026".
+    return currentYear <= kFirstYear ? QString::number(kFirstYear)
+                                     : QStringLiteral("%1-%2").arg(kFirstYear).arg(currentYear);
+}
+
 QString versionBoxText(const QString &exeBaseName, int currentYear)
 {
     const QString crlf = QStringLiteral("\r\n");
@@ -93,7 +101,7 @@ QString versionBoxText(const QString &exeBaseName, int currentYear)
               .arg(fareboard::kVersionMinor)
               .arg(fareboard::kVersionPatch)
         + crlf + crlf + QStringLiteral("配布元：fareboard プロジェクト") + crlf
-        + QStringLiteral("開発：fareboard 開発チーム  Copyright (C) 2026-%1").arg(currentYear) + crlf;
+        + QStringLiteral("開発：fareboard 開発チーム  Copyright (C) ") + copyrightYears(currentYear) + crlf;
 }
 
 QString shortcutHint(const QString &keys)
@@ -587,7 +595,7 @@ bool frmCtl::runRouteSetting(const RouteEntry &entry)
     PlaySoundFile(options.sound.routeSetSound, QStringLiteral("S1"), false, 0);
     // The number entered is kept also when the file is refused.
     m_data.route.routeText = entry.routeText;
-    LoadTapeData(withTrailingSeparator(options.folder.announcementFolder), entry.routeText);
+    LoadTapeData(options.folder.announcementFolder, entry.routeText);
 
     const RouteLoad load = loadRoute(options.folder.fareFolder, entry);
     if (!load.accepted()) {

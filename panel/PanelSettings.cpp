@@ -25,18 +25,11 @@ void SetProp(Form1 &panel, const Options &o, int backlight)
 {
     const PanelOptionInfo &p = o.panel;
     // 1, 2: hidden labels still get their texts and colour, for when they
-    // are shown again.
-    panel.setSeiriNumVisible(p.labelsOn != 0);
+    // are shown again. A check state is 0 or 1: the load refuses any other.
+    panel.setSeiriNumVisible(p.labelsOn == 1);
     mdlZ9_000::SeirikenNumSet(panel, p.numberingStyle, p.zeroPad);
-    // 3
-    Rgb colour = 0;
-    if (backlight == 0)
-        colour = p.labelColour[0];
-    if (backlight == 1)
-        colour = p.labelColour[1];
-    if (backlight == 2)
-        colour = p.labelColour[2];
-    panel.setSeiriNumColor(colour);
+    // 3: the label colour of the state that is down comes with the
+    // backlight (7), which sets it in every case.
     // 4, 5
     for (int k = 1; k <= kFareCells; ++k)
         paint(panel.Degit(k), o.digit);

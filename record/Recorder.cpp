@@ -15,7 +15,6 @@
 
 #include <SDL_audio.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -29,13 +28,6 @@ constexpr int kTickMs = 5;          // how often the clock is read
 constexpr int kAudioRingSeconds = 8; // sound that may wait for the encoder
 constexpr int kFinishMs = 30000;    // an encoder that takes longer is ended
 constexpr int kStderrKept = 4096;
-
-int64_t steadyNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 QString texts_missing()
 {
@@ -226,8 +218,6 @@ bool Recorder::start(FrameSource &source, const QString &requestedPath, int fps)
     {
         std::lock_guard lock(m_clockMutex);
         m_samples = 0;
-        m_lastBlockNs = steadyNs();
-        m_lastBlockFrames = 0;
     }
     m_wall.start();
     m_feed->pushFrames(first, 1);
@@ -245,9 +235,7 @@ void Recorder::mixed(const uint8_t *stream, int bytes)
         return;
     m_feed->pushAudio(stream, size_t(bytes));
     std::lock_guard lock(m_clockMutex);
-    m_lastBlockFrames = bytes / m_bytesPerSampleFrame;
-    m_samples += m_lastBlockFrames;
-    m_lastBlockNs = steadyNs();
+    m_samples += bytes / m_bytesPerSampleFrame;
 }
 
 void Recorder::tick()
@@ -260,10 +248,10 @@ void Recorder::tick()
     }
     int64_t now = 0;
     if (m_tapped) {
-        // Between two blocks the clock runs on, by at most one block.
-        std::lock_guard lock(m_clockMutex);
-        const int64_t since = (steadyNs() - m_lastBlockNs) * m_format.sampleRate / 1000000000;
-        now = m_samples + std::clamp<int64_t>(since, 0, m_lastBlockFrames);
+        // Where a sound started now begins: at the end of what was mixed (the
+        // clock is not run on between blocks, which would put a picture up to
+        // a block after its sound).
+        now = samplesRecorded();
     } else {
         const int64_t wall = m_wall.nsecsElapsed() * m_format.sampleRate / 1000000000;
         int64_t samples;

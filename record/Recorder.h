@@ -110,8 +110,6 @@ private:
     // The sample clock, advanced by the audio thread.
     mutable std::mutex m_clockMutex;
     int64_t m_samples = 0;
-    int64_t m_lastBlockNs = 0;
-    int64_t m_lastBlockFrames = 0;
     int m_bytesPerSampleFrame = 4;
     QElapsedTimer m_wall;
     bool m_tapped = false; // false: no audio device, silence on the wall clock

@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -27,14 +29,52 @@ void setResDialogs(ResDialogs *dialogs)
     DialogsSeam::replacement = dialogs;
 }
 
+namespace {
+
+// Qt's own file chooser writes sizes and dates in the system's locale
+// (English where the system has no Japanese one); the program speaks
+// Japanese whatever the user's locale. A desktop's own chooser (which takes
+// no proxy) speaks the desktop's language.
+class JapaneseFileColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (files && role == Qt::DisplayRole && (index.column() == 1 || index.column() == 3)) {
+            const QModelIndex source = mapToSource(index);
+            const QLocale ja(QLocale::Japanese, QLocale::Japan);
+            if (index.column() == 3)
+                return ja.toString(files->lastModified(source), QLocale::ShortFormat);
+            if (!files->isDir(source))
+                return ja.formattedDataSize(files->size(source));
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+void speakJapanese(QFileDialog &dlg)
+{
+    dlg.setProxyModel(new JapaneseFileColumns(&dlg));
+}
+
+} // namespace
+
 QString QtResDialogs::folder(QWidget *owner, const QString &prompt)
 {
-    return QFileDialog::getExistingDirectory(owner, prompt);
+    QFileDialog dlg(owner, prompt);
+    dlg.setFileMode(QFileDialog::Directory);
+    dlg.setOption(QFileDialog::ShowDirsOnly);
+    speakJapanese(dlg);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return QString();
+    return dlg.selectedFiles().constFirst();
 }
 
 QString QtResDialogs::file(QWidget *owner, const QStringList &nameFilters, const QString &title)
 {
     QFileDialog dlg(owner, title);
+    speakJapanese(dlg);
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setNameFilters(nameFilters);
     // The descriptions already name their patterns.
@@ -48,6 +88,7 @@ QString QtResDialogs::saveFile(QWidget *owner, const QStringList &nameFilters, c
                               const QString &suggested)
 {
     QFileDialog dlg(owner, title);
+    speakJapanese(dlg);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
     dlg.setNameFilters(nameFilters);

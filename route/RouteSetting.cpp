@@ -66,17 +66,6 @@ int16_t clampStartSection(const QString &sectionText)
     return int16_t(v);
 }
 
-qint64 routeNumberValue(const QString &routeText)
-{
-    const qint64 v = numericValue(routeText);
-    return v < 0 ? -v : v;
-}
-
-QString routeFileNumber(const QString &routeText)
-{
-    return QString::number(routeNumberValue(routeText));
-}
-
 QString fareFilePath(const QString &fareFolder, const QString &routeText)
 {
     return withTrailingSeparator(fareFolder) + routeFileNumber(routeText) + QStringLiteral(".qm3");

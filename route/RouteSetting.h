@@ -1,6 +1,7 @@
 #pragma once
 // Route entry on the console (keypad and digit lists) and the loading part
 // of the route setting run by "リセット"; the console runs the sequence on screen.
+#include "model/FileNames.h"
 #include "route/DataIo.h"
 #include "settings/Options.h"
 
@@ -28,10 +29,6 @@ QString joinListSelections(const int *selected, int count);
 
 // "000", "" -> 1; 301 and above -> 300.
 int16_t clampStartSection(const QString &sectionText);
-// Route number as used in file names: "00012" -> "12", "" -> "0".
-QString routeFileNumber(const QString &routeText);
-// Its numeric value (0 for an empty text).
-qint64 routeNumberValue(const QString &routeText);
 // Fare data file of a route: folder (with separator added) + number + ".qm3".
 QString fareFilePath(const QString &fareFolder, const QString &routeText);
 // "MM-dd-yyyy", the ticket date form of today's date.

@@ -109,5 +109,3 @@ struct Options {
     }
 };
 
-// A folder setting as used in paths: "\" appended unless empty or already there.
-QString withTrailingSeparator(const QString &folder);

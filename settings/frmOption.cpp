@@ -137,14 +137,6 @@ QComboBox *list(QWidget *parent, const QString &name, const QStringList &items)
     return c;
 }
 
-int16_t checkValue(const QCheckBox *box, int16_t old)
-{
-    // An unusual stored state (2, grayed) stays as long as the box is not changed.
-    if (box->isChecked() == (old != 0))
-        return old;
-    return box->isChecked() ? 1 : 0;
-}
-
 int16_t optionValue(const QRadioButton *option, int16_t old)
 {
     if (option->isChecked() == (old == kSelected))
@@ -757,7 +749,8 @@ void frmOption::edited()
 struct frmOption::ControlReader {
     void text(const QLineEdit *w, QString &v) { v = w->text(); }
     void text(const QLabel *w, QString &v) { v = w->text(); }
-    void check(const QCheckBox *w, int16_t &v) { v = checkValue(w, v); }
+    // A check state is 0 or 1: the load refuses any other.
+    void check(const QCheckBox *w, int16_t &v) { v = w->isChecked() ? 1 : 0; }
     void option(const QRadioButton *w, int16_t &v) { v = optionValue(w, v); }
     void list(const QComboBox *w, int16_t &v) { v = listValue(w, v); }
     void colour(const QAbstractButton *w, Rgb &v) { v = buttonColor(w); }
@@ -767,7 +760,7 @@ struct frmOption::ControlReader {
 struct frmOption::ControlWriter {
     void text(QLineEdit *w, const QString &v) { w->setText(v); }
     void text(QLabel *w, const QString &v) { w->setText(v); }
-    void check(QCheckBox *w, int16_t v) { w->setChecked(v != 0); }
+    void check(QCheckBox *w, int16_t v) { w->setChecked(v == 1); }
     void option(QRadioButton *w, int16_t v) { w->setChecked(v == kSelected); }
     void list(QComboBox *w, int16_t v) { setListValue(w, v); }
     void colour(QAbstractButton *w, Rgb v) { setButtonColor(w, v); }

@@ -1,6 +1,7 @@
 #include "settings/mdlIniIo.h"
 
 #include "model/Board.h"
+#include "model/FileNames.h"
 #include "platform/FileWrite.h"
 #include "platform/InstalledData.h"
 #include "platform/MessageBox.h"
@@ -19,11 +20,6 @@
 namespace mdlIniIo {
 
 namespace {
-
-QString joined(const QString &dir, const QString &name)
-{
-    return dir.endsWith(QLatin1Char('/')) ? dir + name : dir + QLatin1Char('/') + name;
-}
 
 [[noreturn]] void fail(int code)
 {
@@ -151,12 +147,12 @@ void otherPages(Options &to, const Options &from)
 QString settingsPath(const PathFacts &facts)
 {
     const QString name = facts.exeBaseName + QStringLiteral(".in4");
-    const QString beside = joined(facts.exeDir, name);
+    const QString beside = inFolder(facts.exeDir, name);
     // An installed program's folder (/usr/bin) is no place for settings, even
     // when it can be written (as root).
     if (facts.besideExists || (facts.exeDirWritable && !facts.installed) || facts.configDir.isEmpty())
         return beside;
-    return joined(facts.configDir, name);
+    return inFolder(facts.configDir, name);
 }
 
 QString settingsPath()
@@ -165,7 +161,7 @@ QString settingsPath()
     f.exeDir = QCoreApplication::applicationDirPath();
     f.exeBaseName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     f.configDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    const QString beside = joined(f.exeDir, f.exeBaseName + QStringLiteral(".in4"));
+    const QString beside = inFolder(f.exeDir, f.exeBaseName + QStringLiteral(".in4"));
     f.besideExists = QFileInfo::exists(beside);
     f.exeDirWritable = QFileInfo(f.exeDir).isWritable();
     f.installed = !installedDataFolder(f.exeDir).isEmpty();

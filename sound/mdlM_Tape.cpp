@@ -1,5 +1,6 @@
 #include "sound/mdlM_Tape.h"
 
+#include "model/FileNames.h"
 #include "platform/RegularFile.h"
 #include "reslib/OsInfo.h"
 #include "sound/Readings.h"
@@ -85,21 +86,6 @@ const QString *flagSound(const PreSoundOptions &o, int n)
     return flag >= 1 && flag <= 3 ? &o.flagSounds[size_t(flag - 1)] : nullptr;
 }
 
-// The route number as the fare file names it: its value without leading zeros.
-QString routeFileNumber(const QString &routeText)
-{
-    QString digits = routeText.trimmed();
-    bool ok = false;
-    const qlonglong v = digits.toLongLong(&ok);
-    return ok ? QString::number(v) : (digits.isEmpty() ? QStringLiteral("0") : digits);
-}
-
-// A folder as a prefix for its file names; empty stays empty.
-QString withSlash(const QString &folder)
-{
-    return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
-
 void loadReadings(const QString &folder)
 {
     TapeState &s = state();
@@ -164,7 +150,7 @@ bool SpeechAvailable()
 
 QString TapeFilePath(const QString &folder, const QString &routeText)
 {
-    return withSlash(folder) + routeFileNumber(routeText) + QStringLiteral("tp.csv");
+    return withTrailingSeparator(folder) + routeFileNumber(routeText) + QStringLiteral("tp.csv");
 }
 
 void LoadTapeData(const QString &folder, const QString &routeText)
@@ -188,7 +174,7 @@ void LoadTapeData(const QString &folder, const QString &routeText)
     }
     s.lines = std::move(parsed.lines);
     s.lineCount = parsed.lineCount;
-    loadReadings(withSlash(folder));
+    loadReadings(withTrailingSeparator(folder));
     if (s.speechAvailable) {
         setGroupEnabled(true);
         setButtonsEnabled(true);

@@ -101,6 +101,39 @@ inline std::vector<QImage> decodeFrames(const QString &file, QSize size)
     return frames;
 }
 
+// Runs `each` on every frame as stored, `size` each, as they are decoded
+// (a long recording never has to fit in memory). False when none decoded.
+template<class Each>
+bool forEachFrame(const QString &file, QSize size, Each &&each)
+{
+    QProcess p;
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    p.start(QStringLiteral("ffmpeg"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), file, QStringLiteral("-map"),
+             QStringLiteral("0:v"), QStringLiteral("-fps_mode"), QStringLiteral("passthrough"), QStringLiteral("-f"),
+             QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("rgb24"), QStringLiteral("-")});
+    const qsizetype bytes = qsizetype(size.width()) * size.height() * 3;
+    QByteArray pending;
+    bool any = false;
+    auto consume = [&] {
+        pending += p.readAllStandardOutput();
+        qsizetype at = 0;
+        for (; at + bytes <= pending.size(); at += bytes) {
+            const QImage f(reinterpret_cast<const uchar *>(pending.constData() + at), size.width(), size.height(),
+                           size.width() * 3, QImage::Format_RGB888);
+            each(f);
+            any = true;
+        }
+        pending.remove(0, at);
+    };
+    while (p.waitForReadyRead(30000))
+        consume();
+    p.waitForFinished(30000);
+    consume();
+    return any;
+}
+
 // Where sound starts after at least `quietSamples` of silence.
 inline std::vector<int64_t> onsets(const std::vector<int16_t> &s, int threshold, int64_t quietSamples)
 {

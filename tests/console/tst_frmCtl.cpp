@@ -920,7 +920,10 @@ void TestFrmCtl::versionBox()
     QVERIFY(lines[2].isEmpty());
     QVERIFY(lines[3].contains(QStringLiteral("fareboard")));
     QVERIFY(lines[4].contains(QStringLiteral("fareboard")));
-    QVERIFY(lines[4].endsWith(QStringLiteral("-2031")));
+    QVERIFY(lines[4].endsWith(QStringLiteral("Copyright (C) 2026-2031")));
+    // In the first year one year, not a range of one.
+    QVERIFY(versionBoxText(QStringLiteral("fareboard"), 2026).endsWith(QStringLiteral("Copyright (C) 2026\r\n")));
+    QVERIFY(versionBoxText(QStringLiteral("fareboard"), 2027).endsWith(QStringLiteral("Copyright (C) 2026-2027\r\n")));
 
     Rig rig;
     QString shown;

@@ -94,28 +94,30 @@ void TestBacklight::builtInChangesOnlyTheLabelColour()
 void TestBacklight::userPanelTest_data()
 {
     QTest::addColumn<int>("chosenFor");
-    QTest::addColumn<bool>("individual");
+    QTest::addColumn<int>("automatic");   // Option3(0)
+    QTest::addColumn<int>("individual");  // Option3(1), the one that counts
     QTest::addColumn<int>("index");
     QTest::addColumn<bool>("user");
-    QTest::newRow("OFF user") << 0 << true << 0 << true;
-    QTest::newRow("ON1 user") << 1 << true << 1 << true;
-    QTest::newRow("ON2 user") << 2 << true << 2 << true;
-    QTest::newRow("ON1 user, automatic panels") << 1 << false << 1 << false;
-    QTest::newRow("ON1 user, state ON2") << 1 << true << 2 << false;
-    QTest::newRow("ON2 user, state OFF") << 2 << true << 0 << false;
+    QTest::newRow("OFF user") << 0 << 0 << -1 << 0 << true;
+    QTest::newRow("ON1 user") << 1 << 0 << -1 << 1 << true;
+    QTest::newRow("ON2 user") << 2 << 0 << -1 << 2 << true;
+    QTest::newRow("ON1 user, automatic panels") << 1 << -1 << 0 << 1 << false;
+    // A file may select neither of the pair: not "個別に設定する", so built-in.
+    QTest::newRow("ON1 user, neither of the pair") << 1 << 0 << 0 << 1 << false;
+    QTest::newRow("ON1 user, state ON2") << 1 << 0 << -1 << 2 << false;
+    QTest::newRow("ON2 user, state OFF") << 2 << 0 << -1 << 0 << false;
 }
 
 void TestBacklight::userPanelTest()
 {
     QFETCH(int, chosenFor);
-    QFETCH(bool, individual);
+    QFETCH(int, automatic);
+    QFETCH(int, individual);
     QFETCH(int, index);
     QFETCH(bool, user);
     PanelOptionInfo p = userPanel(chosenFor, QStringLiteral("/u/panel.png"));
-    if (!individual) {
-        p.panelsAutomatic = kSelected;
-        p.panelsIndividual = 0;
-    }
+    p.panelsAutomatic = int16_t(automatic);
+    p.panelsIndividual = int16_t(individual);
     const std::array<QImage, 3> builtIns{solid({4, 4}, Qt::black), solid({4, 4}, Qt::gray), solid({4, 4}, Qt::white)};
     QStringList asked;
     BacklightFiles files;
@@ -135,18 +137,24 @@ void TestBacklight::pictureFiles_data()
     QTest::addColumn<QByteArray>("format");   // written with QImage; empty: raw bytes
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("error");
+    QTest::addColumn<qint64>("size");        // the file made this long (zeros after the picture); 0 as written
     // Qt writes no GIF: a 2 x 1 one typed in.
     const QByteArray gif("GIF89a\x02\x00\x01\x00\x80\x00\x00\x00\x00\xff\xff\xff\xff"
                          ",\x00\x00\x00\x00\x02\x00\x01\x00\x00\x02\x02\x44\x0a\x00;", 36);
-    QTest::newRow("bmp") << "p.bmp" << QByteArray("BMP") << QByteArray() << 0;
-    QTest::newRow("gif under a .bmp name") << "p.bmp" << QByteArray() << gif << 0;
-    QTest::newRow("jpg") << "p.jpg" << QByteArray("JPG") << QByteArray() << 0;
-    QTest::newRow("png") << "p.png" << QByteArray("PNG") << QByteArray() << 0;
-    QTest::newRow("text in a .jpg") << "p.jpg" << QByteArray() << QByteArray("panel picture\r\n") << 481;
-    QTest::newRow("empty file") << "p.gif" << QByteArray() << QByteArray() << 481;
-    QTest::newRow("a picture format not taken") << "p.bmp" << QByteArray("XPM") << QByteArray() << 481;
+    QTest::newRow("bmp") << "p.bmp" << QByteArray("BMP") << QByteArray() << 0 << qint64(0);
+    QTest::newRow("gif under a .bmp name") << "p.bmp" << QByteArray() << gif << 0 << qint64(0);
+    QTest::newRow("jpg") << "p.jpg" << QByteArray("JPG") << QByteArray() << 0 << qint64(0);
+    QTest::newRow("png") << "p.png" << QByteArray("PNG") << QByteArray() << 0 << qint64(0);
+    QTest::newRow("text in a .jpg") << "p.jpg" << QByteArray() << QByteArray("panel picture\r\n") << 481 << qint64(0);
+    QTest::newRow("empty file") << "p.gif" << QByteArray() << QByteArray() << 481 << qint64(0);
+    QTest::newRow("a picture format not taken") << "p.bmp" << QByteArray("XPM") << QByteArray() << 481 << qint64(0);
     QTest::newRow("a cut-off png") << "p.png" << QByteArray() << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
-                                   << 481;
+                                   << 481 << qint64(0);
+    // The bound is on the file: a valid picture with zeros after it, at 64 MB
+    // (67,108,864 bytes) and one byte more.
+    QTest::newRow("png of exactly 64 MB") << "p.png" << QByteArray("PNG") << QByteArray() << 0 << qint64(67108864);
+    QTest::newRow("png of 64 MB and a byte") << "p.png" << QByteArray("PNG") << QByteArray() << 481
+                                             << qint64(67108865);
 }
 
 void TestBacklight::pictureFiles()
@@ -155,6 +163,7 @@ void TestBacklight::pictureFiles()
     QFETCH(QByteArray, format);
     QFETCH(QByteArray, bytes);
     QFETCH(int, error);
+    QFETCH(qint64, size);
     QTemporaryDir dir;
     const QString path = dir.filePath(name);
     const QImage picture = solid({30, 20}, QColor(0, 0, 255));
@@ -162,6 +171,8 @@ void TestBacklight::pictureFiles()
         QVERIFY(picture.save(path, format.constData()));
     else
         writeFile(path, bytes);
+    if (size)
+        QVERIFY(QFile::resize(path, size)); // sparse
     const PictureLoad r = loadPanelPicture(path);
     QCOMPARE(r.error, error);
     QCOMPARE(r.image.isNull(), error != 0);

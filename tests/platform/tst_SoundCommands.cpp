@@ -244,7 +244,7 @@ void tst_SoundCommands::refusedFiles()
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(head);
-        QVERIFY(f.resize(kMaxFileBytes + 1)); // sparse
+        QVERIFY(f.resize(67108865)); // a valid wave, sparse, one byte past 64 MB
     } else if (bytes != "missing") {
         write(name, bytes);
     }

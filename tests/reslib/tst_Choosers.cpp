@@ -5,6 +5,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
+#include "platform/QtTexts.h"
 #include "reslib/Choosers.h"
 #include "reslib/VersionBox.h"
 
@@ -12,6 +13,11 @@
 #include <QCalendarWidget>
 #include <QColorDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -42,6 +48,7 @@ private slots:
     void realDateChooser();
     void realColourChooserCustomColours();
     void textBox();
+    void fileChooserListsInJapanese();
 };
 
 void TestChoosers::nameFilters_data()
@@ -222,6 +229,46 @@ void TestChoosers::textBox()
     });
     Call_dlg110(nullptr, 1, text);
     QCOMPARE(shown, u"型番：fareboard\nバージョン：1.0.0"_s);
+}
+
+void TestChoosers::fileChooserListsInJapanese()
+{
+    // Qt's own chooser on a system whose locale is not Japanese (the tests
+    // run under C): a folder's type, a file's size and both dates in Japanese.
+    installQtJapaneseTexts(*qApp);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(u"運賃"_s));
+    QFile file(dir.filePath(u"12.qm3"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(100, 'x'));
+    file.close();
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    QStringList shown;
+    whenModal([&shown, &dir](QWidget *m) {
+        auto *dlg = qobject_cast<QFileDialog *>(m);
+        QVERIFY(dlg);
+        QAbstractItemModel *list = dlg->proxyModel();
+        QVERIFY(list);
+        const auto *files = qobject_cast<QFileSystemModel *>(dlg->proxyModel()->sourceModel());
+        QVERIFY(files);
+        const QModelIndex root = static_cast<QAbstractProxyModel *>(list)->mapFromSource(files->index(dir.path()));
+        QTRY_COMPARE(list->rowCount(root), 2);
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 4; ++column)
+                shown << list->index(row, column, root).data().toString();
+        dlg->reject();
+    });
+    QtResDialogs().file(nullptr, {u"運賃データ (*.qm3)"_s}, u"運賃データの選択"_s);
+    QDir::setCurrent(before);
+    QCOMPARE(shown.size(), 8);
+    const int folder = shown[0] == u"運賃"_s ? 0 : 4;
+    const int qm3 = 4 - folder;
+    QCOMPARE(shown[folder + 2], u"フォルダ"_s);
+    QCOMPARE(shown[qm3 + 1], u"100 バイト"_s);
+    const QRegularExpression japaneseDate(u"^\\d{4}/\\d{2}/\\d{2} \\d{1,2}:\\d{2}$"_s);
+    QVERIFY2(japaneseDate.match(shown[folder + 3]).hasMatch(), qPrintable(shown.join(u'|')));
+    QVERIFY2(japaneseDate.match(shown[qm3 + 3]).hasMatch(), qPrintable(shown.join(u'|')));
 }
 
 QTEST_MAIN(TestChoosers)

@@ -10,6 +10,8 @@ private slots:
     void samples_data();
     void samples();
     void edgeValues();
+    void flagsOtherThanOne_data();
+    void flagsOtherThanOne();
 };
 
 void TestPluginProperties::samples_data()
@@ -69,6 +71,40 @@ void TestPluginProperties::edgeValues()
     QCOMPARE(lines[7], u"設定可能な系統範囲 ---> 1 ～ 99999"_s);
     QCOMPARE(lines[8], u"停留所認識範囲 ---> 10 ～ 20"_s);
     QCOMPARE(lines[9], u"社名切り替え:---> 可能"_s);
+}
+
+// Barcodes count only at exactly 1 (no barcode lines otherwise); any
+// company makes the name switchable, one included.
+void TestPluginProperties::flagsOtherThanOne_data()
+{
+    QTest::addColumn<int>("printBarcode");
+    QTest::addColumn<int>("corpCount");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("barcodeLine");
+    QTest::addColumn<QString>("companyLine");
+    QTest::newRow("barcode 1") << 1 << 0 << 10 << u"バーコード印字 ---> 可能"_s << u"社名切り替え:---> 不可"_s;
+    QTest::newRow("barcode 2") << 2 << 0 << 6 << u"バーコード印字 ---> 不可"_s << u"社名切り替え:---> 不可"_s;
+    QTest::newRow("barcode -1") << -1 << 0 << 6 << u"バーコード印字 ---> 不可"_s << u"社名切り替え:---> 不可"_s;
+    QTest::newRow("one company") << 0 << 1 << 6 << u"バーコード印字 ---> 不可"_s << u"社名切り替え:---> 可能"_s;
+    QTest::newRow("two companies") << 0 << 2 << 6 << u"バーコード印字 ---> 不可"_s << u"社名切り替え:---> 可能"_s;
+    QTest::newRow("companies -1") << 0 << -1 << 6 << u"バーコード印字 ---> 不可"_s << u"社名切り替え:---> 不可"_s;
+}
+
+void TestPluginProperties::flagsOtherThanOne()
+{
+    QFETCH(int, printBarcode);
+    QFETCH(int, corpCount);
+    QFETCH(int, lines);
+    QFETCH(QString, barcodeLine);
+    QFETCH(QString, companyLine);
+    PluginInfo info{};
+    info.printBarcode = printBarcode;
+    info.barcodeCount = 2;
+    info.corpCount = corpCount;
+    const QStringList got = pluginPropertyLines(info);
+    QCOMPARE(got.size(), lines);
+    QCOMPARE(got[4], barcodeLine);
+    QCOMPARE(got.last(), companyLine);
 }
 
 QTEST_MAIN(TestPluginProperties)

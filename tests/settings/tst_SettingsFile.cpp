@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <array>
+
 namespace {
 
 int64_t valueAt(const QByteArray &b, int offset, int width)
@@ -34,6 +36,8 @@ private slots:
     void cellCountIgnored();
     void shortFile_data();
     void shortFile();
+    void everyStringAtItsOwnPlace_data();
+    void everyStringAtItsOwnPlace();
     void countPastTheEnd_data();
     void countPastTheEnd();
     void tooLongString();
@@ -273,6 +277,72 @@ void TestSettingsFile::shortFile()
         QCOMPARE(got.ZeroMode, 3 * k + 1 < cellFieldsTaken ? f.ZeroMode : int16_t(-2));
         QCOMPARE(got.FillZero, 3 * k + 2 < cellFieldsTaken ? f.FillZero : int16_t(-3));
     }
+}
+
+// Each of the 17 strings alone with a text of its own: its count and bytes
+// stand at its offset of the file with the other strings empty (item start +
+// Pos), and are read back into that field only.
+void TestSettingsFile::everyStringAtItsOwnPlace_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("fare folder") << 0 << 0 << "/fare";
+    QTest::newRow("announcement folder") << 1 << 2 << "/tape";
+    QTest::newRow("OFF image file") << 2 << 4 + 34 << "off.bmp";
+    QTest::newRow("ON1 image file") << 3 << 4 + 36 << "on1.bmp";
+    QTest::newRow("ON2 image file") << 4 << 4 + 38 << "on2.bmp";
+    QTest::newRow("route-setting sound") << 5 << 88 + 0 << "route.wav";
+    QTest::newRow("reset sound") << 6 << 88 + 2 << "reset.wav";
+    QTest::newRow("step sound file") << 7 << 88 + 12 << "step.wav";
+    QTest::newRow("step sound for 1") << 8 << 88 + 16 << "s1.wav";
+    QTest::newRow("step sound for 2") << 9 << 88 + 18 << "s2.wav";
+    QTest::newRow("step sound for 3") << 10 << 88 + 20 << "s3.wav";
+    QTest::newRow("pre-announcement file") << 11 << 88 + 30 << "pre.wav";
+    QTest::newRow("pre-announcement for 1") << 12 << 88 + 32 << "p1.wav";
+    QTest::newRow("pre-announcement for 2") << 13 << 88 + 34 << "p2.wav";
+    QTest::newRow("pre-announcement for 3") << 14 << 88 + 36 << "p3.wav";
+    QTest::newRow("plugin file") << 15 << 126 + 2 << "t.4SP";
+    QTest::newRow("fixed date") << 16 << 126 + 10 << "2027/03/04";
+}
+
+void TestSettingsFile::everyStringAtItsOwnPlace()
+{
+    QFETCH(int, field);
+    QFETCH(int, offset);
+    QFETCH(QString, text);
+    // The fields by their names, in the order of the rows above.
+    auto strings = [](SettingsFile &s) {
+        Options &o = s.options;
+        return std::array<QString *, 17>{
+            &o.folder.fareFolder,        &o.folder.announcementFolder, &o.panel.imageFile[0],
+            &o.panel.imageFile[1],       &o.panel.imageFile[2],        &o.sound.routeSetSound,
+            &o.sound.resetSound,         &o.sound.stepSound,           &o.sound.stepSoundFor[0],
+            &o.sound.stepSoundFor[1],    &o.sound.stepSoundFor[2],     &o.sound.preSound,
+            &o.sound.preSoundFor[0],     &o.sound.preSoundFor[1],      &o.sound.preSoundFor[2],
+            &o.seiriken.pluginFile,      &o.seiriken.fixedDate};
+    };
+    SettingsFile s = fixtures::distinctNumbers();
+    *strings(s)[size_t(field)] = text;
+    const QByteArray b = image(s);
+    const QByteArray bytes = text.toLatin1();
+    QCOMPARE(b.size(), 658 + bytes.size());
+    QCOMPARE(valueAt(b, offset, 2), qint64(bytes.size()));
+    QCOMPARE(b.mid(offset + 2, bytes.size()), bytes);
+    // Before it, the file with every string empty; after it, the same moved on.
+    const QByteArray empty = image(fixtures::distinctNumbers());
+    QCOMPARE(b.left(offset), empty.left(offset));
+    QCOMPARE(b.mid(offset + 2 + bytes.size()), empty.mid(offset + 2));
+
+    // Read back from bytes laid out by hand: this field, no other.
+    QByteArray byHand = empty;
+    byHand.insert(offset + 2, bytes);
+    qToLittleEndian(uint16_t(bytes.size()), byHand.data() + offset);
+    SettingsRead r = readSettingsFile(byHand, SettingsFile{});
+    QVERIFY(r.complete);
+    const auto got = strings(r.items);
+    for (size_t i = 0; i < got.size(); ++i)
+        QCOMPARE(*got[i], i == size_t(field) ? text : QString());
 }
 
 // A string whose count runs past the end is cut, whatever the file's length:

@@ -183,6 +183,8 @@ void TestFrmOption::frame()
         QCOMPARE(family, u"IPAPGothic"_s);
     QCOMPARE(r.dlg->font().pointSizeF(), 9.0);
     const Qt::WindowFlags f = r.dlg->windowFlags();
+    // A tool window: it belongs to the console and stays out of the task bar.
+    QCOMPARE(f & Qt::WindowType_Mask, Qt::Tool);
     QVERIFY(!(f & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowMaximizeButtonHint)));
     QCOMPARE(r.dlg->palette().color(QPalette::Window), QColor(192, 192, 192));
@@ -581,7 +583,7 @@ void TestFrmOption::loadShowsTheValue()
     Rig r;
     Options v;
     v.folder.fareFolder = u"/data/運賃"_s;
-    v.panel.labelsOn = 2;            // a grayed box from an old file
+    v.panel.labelsOn = 1;
     v.panel.panelsAutomatic = 0;     // neither of the pair selected
     v.panel.panelsIndividual = 0;
     v.panel.numberingStyle = 40;     // beyond the list
@@ -627,7 +629,7 @@ void TestFrmOption::pagesMadeAtTheFirstShowingShowTheValue()
     Options v = Rig().dlg->options();
     v.folder.announcementFolder = u"/data/放送"_s;
     v.panel.labelsOn = 0;
-    v.panel.zeroPad = 2;             // a grayed box from an old file
+    v.panel.zeroPad = 1;
     v.panel.panelsAutomatic = 0;
     v.panel.panelsIndividual = kSelected;
     v.panel.imageFile[1] = u"/p/on1.bmp"_s;

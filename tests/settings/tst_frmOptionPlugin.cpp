@@ -102,6 +102,7 @@ private slots:
     void cancelChangesNothing();
     void aBadFileGivesTheBoxAndKeepsThePage();
     void aPluginWithoutCompaniesEmptiesTheList();
+    void oneCompanyFillsTheList();
     void clearKeepsCompaniesAndSize();
     void setPlginResults();
     void typedPathLoadsAtOK_data();
@@ -195,6 +196,24 @@ void TestFrmOptionPlugin::aPluginWithoutCompaniesEmptiesTheList()
     page.choose(sample(u"plain.4SP"_s));
     QCOMPARE(page.lines().last(), u"社名切り替え:---> 不可"_s);
     QCOMPARE(page.side.companies.count(), 0);
+}
+
+void TestFrmOptionPlugin::oneCompanyFillsTheList()
+{
+    // One company is enough for the console's list (and for "可能").
+    QTemporaryDir dir;
+    const QString one = dir.filePath(u"one.4SP"_s);
+    {
+        QFile f(one);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("ticket-plugin 1\nsize 100 40\ncompanies 1\ncompany 西都バス\ntext 0 0 100 20 \"{company}\"\n");
+    }
+    Page page;
+    page.choose(one);
+    QVERIFY(page.boxes.errors.isEmpty());
+    QCOMPARE(page.lines().last(), u"社名切り替え:---> 可能"_s);
+    QCOMPARE(page.side.companies.count(), 1);
+    QCOMPARE(page.side.companies.itemText(0), u"西都バス"_s);
 }
 
 void TestFrmOptionPlugin::clearKeepsCompaniesAndSize()

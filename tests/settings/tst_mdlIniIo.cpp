@@ -81,7 +81,10 @@ private slots:
     void damagedFile();
     void refusedValueStopsTheDialog_data();
     void refusedValueStopsTheDialog();
+    void colourTopByteStopsBeforeTheCells_data();
+    void colourTopByteStopsBeforeTheCells();
     void errorAtStep8KeepsWhatWasApplied();
+    void silentErrorAtALaterStep_data();
     void silentErrorAtALaterStep();
     void shortFileNoMessage();
     void customColoursLoaded();
@@ -270,6 +273,9 @@ void TestMdlIniIo::refusedValueStopsTheDialog_data()
     QTest::newRow("data column 150") << 44 + 28 << 150 << pastBacklight;
     QTest::newRow("font mode 5") << 76 + 8 << 5 << pastBacklight;
     QTest::newRow("step sound column 150") << 88 + 14 << 150 << pastBacklight;
+    // A colour with a top byte (01 in the upper half of the Long): no control takes it.
+    QTest::newRow("label colour OFF top byte") << 4 + 2 + 2 << 0x0100 << panelPage;
+    QTest::newRow("label colour ON2 top byte") << 4 + 10 + 2 << 0x0100 << panelPage;
 }
 
 void TestMdlIniIo::refusedValueStopsTheDialog()
@@ -296,6 +302,35 @@ void TestMdlIniIo::refusedValueStopsTheDialog()
     QCOMPARE(w.dialog.sound.preAsync, int16_t(0));
 }
 
+// The digit and stop-name colours go to the panel before the dialog: one
+// with a top byte stops the load before the part that would take it.
+void TestMdlIniIo::colourTopByteStopsBeforeTheCells_data()
+{
+    QTest::addColumn<int>("offset");   // the top byte, in the file with empty strings
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("digit background") << 44 + 0 + 3 << QStringList{"current"};
+    QTest::newRow("lit segments") << 44 + 8 + 3 << QStringList{"current"};
+    QTest::newRow("scroller text") << 76 + 4 + 3 << QStringList{"current", "cells"};
+}
+
+void TestMdlIniIo::colourTopByteStopsBeforeTheCells()
+{
+    QFETCH(int, offset);
+    QFETCH(QStringList, calls);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("fareboard.in4");
+    QByteArray bytes = image(fixtures::distinctNumbers());
+    bytes[offset] = '\x01';
+    writeFile(path, bytes);
+    MessageBoxRecorder boxes;
+    Windows w;
+    const LoadResult r = LoadIni(path, w.steps());
+    QCOMPARE(r.error, 380);
+    QVERIFY(r.damaged);
+    QCOMPARE(boxes.shown, QStringList{"エラー Code:380\r\n内容:プロパティの値が不正です。" + kModule});
+    QCOMPARE(w.calls, calls);
+}
+
 void TestMdlIniIo::errorAtStep8KeepsWhatWasApplied()
 {
     QTemporaryDir dir;
@@ -314,17 +349,28 @@ void TestMdlIniIo::errorAtStep8KeepsWhatWasApplied()
     QVERIFY(!w.calls.contains("setProp"));
 }
 
+void TestMdlIniIo::silentErrorAtALaterStep_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("52 bad file name") << 52 << true;
+    QTest::newRow("53 file not found") << 53 << true;
+    QTest::newRow("54, next to them") << 54 << false;
+}
+
 void TestMdlIniIo::silentErrorAtALaterStep()
 {
-    // 52 and 53 are silent at whatever step they arise.
+    // 52 and 53, and only they, are silent at whatever step they arise.
+    QFETCH(int, code);
+    QFETCH(bool, silent);
     QTemporaryDir dir;
     const QString path = dir.filePath("fareboard.in4");
     writeFile(path, image(fixtures::distinctNumbers()));
     MessageBoxRecorder boxes;
     Windows w;
-    w.throwAtCtrl = 53;
-    QCOMPARE(LoadIni(path, w.steps()).error, 53);
-    QVERIFY(boxes.shown.isEmpty());
+    w.throwAtCtrl = code;
+    QCOMPARE(LoadIni(path, w.steps()).error, code);
+    QCOMPARE(boxes.shown.isEmpty(), silent);
     QVERIFY(!w.calls.contains("form"));
 }
 

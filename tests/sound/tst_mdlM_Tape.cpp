@@ -75,6 +75,12 @@ struct Rig {
 
 const QString kThree = u"次は、一丁目です。,0,1\r\n次は、二丁目です。,1,2\r\n終点、三丁目です。,1,3\r\n"_qs;
 
+// One valid record ("xx…x,0,0" and CR LF) of exactly `bytes` bytes.
+QByteArray recordOfBytes(qsizetype bytes)
+{
+    return QByteArray(bytes - 6, 'x') + ",0,0\r\n";
+}
+
 PreSoundOptions byFlag(bool sync = true)
 {
     PreSoundOptions o;
@@ -118,6 +124,8 @@ private slots:
     void failuresSilenceTheGroup_data();
     void failuresSilenceTheGroup();
     void readings();
+    void aFileOf256KBIsRead();
+    void linesNotRecordsAreCounted();
     void stopSettingsRelease();
     void fileExists();
     void sampleAnnouncements_data();
@@ -347,7 +355,7 @@ void tst_mdlM_Tape::failuresSilenceTheGroup()
     else if (kind == u"fifo")
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); // opening it must not block
     else if (kind == u"large")
-        rig.write(u"7tp.csv"_qs, QByteArray(kTapeFileMaxBytes + 1, 'a'));
+        rig.write(u"7tp.csv"_qs, recordOfBytes(262145)); // valid, one byte past 256 KB
     else if (kind != u"missing")
         rig.write(u"7tp.csv"_qs, cp932::encode(kind));
     rig.take();
@@ -360,6 +368,29 @@ void tst_mdlM_Tape::failuresSilenceTheGroup()
     QVERIFY(!TapeNextClick(byFlag()));
     QVERIFY(!TapeBackClick(byFlag()));
     QCOMPARE(rig.take(), QStringList{});
+}
+
+void tst_mdlM_Tape::aFileOf256KBIsRead()
+{
+    // 262,144 bytes is the largest file taken (one more is refused above).
+    Rig rig;
+    rig.write(u"7tp.csv"_qs, recordOfBytes(262144));
+    LoadTapeData(rig.folder(), u"7"_qs);
+    QVERIFY(rig.group.isEnabled());
+    QCOMPARE(TapeLineCount(), 1);
+    QCOMPARE(TapeLineText(1).size(), 262144 - 6);
+}
+
+void tst_mdlM_Tape::linesNotRecordsAreCounted()
+{
+    // A record over two lines: three lines, two records; the list has the
+    // lines' length, the last one empty.
+    Rig rig;
+    rig.load(u"1"_qs, u"次は、\r\n0,0\r\n終点です。,0,0\r\n"_qs);
+    QVERIFY(rig.group.isEnabled());
+    QCOMPARE(TapeLineCount(), 3);
+    QCOMPARE(TapeLineText(2), u"終点です。"_qs);
+    QCOMPARE(TapeLineText(3), QString());
 }
 
 void tst_mdlM_Tape::readings()

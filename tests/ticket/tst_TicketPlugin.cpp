@@ -19,6 +19,7 @@ private slots:
     void rejects_data();
     void rejects();
     void readsTheProperties();
+    void atTheLimits();
     void readsTheElements();
     void encodings_data();
     void encodings();
@@ -107,7 +108,11 @@ void TestTicketPlugin::rejects_data()
         << u"not valid UTF-8"_s;
     QTest::newRow("zero byte") << (QByteArray("ticket-plugin 1\nsize 9 9\nremark a") + '\0' + "b\n") << 3
                                << u"not a text file"_s;
-    QTest::newRow("larger than 1 MB") << QByteArray(kHead + QByteArray(kMaxFileBytes, '#')) << 0 << u"larger than"_s;
+    // A valid file (a header and a comment) one byte past 1 MB (1,048,576 bytes).
+    QTest::newRow("larger than 1 MB") << QByteArray(kHead + QByteArray(1048577 - kHead.size(), '#')) << 0
+                                      << u"larger than"_s;
+    QTest::newRow("route-max above 99999") << QByteArray(kHead + "route-max 100000\n") << 3
+                                           << u"route-max must be 1..99999, not 100000"_s;
     QTest::newRow("elements covering the ticket 33 times")
         << QByteArray(kHead + QByteArray("fill 0 0 200 100\n").repeated(33)) << 35
         << u"the elements up to here cover more than 32 times the ticket"_s;
@@ -165,6 +170,15 @@ void TestTicketPlugin::readsTheProperties()
     QCOMPARE(d.plugin->routeMax, 999);
     QCOMPARE(d.plugin->stopFrom, 1);
     QCOMPARE(d.plugin->stopTo, 301);
+}
+
+void TestTicketPlugin::atTheLimits()
+{
+    // The largest file and route maximum the format takes (1 MB, 99999).
+    const QByteArray file = kHead + "route-max 99999\n";
+    const ParseResult r = parsePlugin(file + QByteArray(1048576 - file.size(), '#'));
+    QVERIFY2(r.plugin, qPrintable(r.message()));
+    QCOMPARE(r.plugin->routeMax, 99999);
 }
 
 void TestTicketPlugin::readsTheElements()

@@ -1,0 +1,293 @@
+// The program recording a ride: route 12 of the samples set and stepped with
+// the sample chime, the file read back (its streams, the chime where each
+// step happened, the new stop's fares in the frames at the step), and the
+// program without ffmpeg, which tells the user and runs on.
+//
+// FAREBOARD_RECORDING_STEPS and FAREBOARD_RECORDING_STEP_MS make the ride
+// longer (40 steps 15000 ms apart: ten minutes) to measure the drift.
+#include "Application.h"
+#include "CommandLine.h"
+#include "MediaProbe.h"
+#include "MessageBoxRecorder.h"
+#include "WhenModal.h"
+#include "console/frmCtl.h"
+#include "display/M_DegitEmNB.h"
+#include "panel/Form1.h"
+#include "settings/CustomColors.h"
+#include "settings/frmOption.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kSamples = QStringLiteral(FAREBOARD_BINARY_DIR "/samples");
+
+// The lit part of every fare cell, as one brightness each.
+using Signature = std::vector<double>;
+
+Signature signature(const QImage &picture, const std::vector<QRect> &cells)
+{
+    Signature s;
+    for (const QRect &r : cells) {
+        double sum = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                sum += qGray(picture.pixel(x, y));
+        s.push_back(sum / (r.width() * r.height()));
+    }
+    return s;
+}
+
+// Over the cells that differ between `a` and `b` when `only` is given.
+double distance(const Signature &a, const Signature &b, const Signature *onlyA = nullptr,
+                const Signature *onlyB = nullptr)
+{
+    double d = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!onlyA || std::abs((*onlyA)[i] - (*onlyB)[i]) > 3)
+            d += std::abs(a[i] - b[i]);
+    return d;
+}
+
+// The same picture, up to the encoder's loss: a cell lit or dark differs by
+// about 10, the loss is about 1.
+double worstCell(const Signature &a, const Signature &b)
+{
+    double d = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        d = std::max(d, std::abs(a[i] - b[i]));
+    return d;
+}
+
+int envInt(const char *name, int fallback)
+{
+    bool ok = false;
+    const int v = qEnvironmentVariableIntValue(name, &ok);
+    return ok && v > 0 ? v : fallback;
+}
+
+struct Program {
+    explicit Program(RecorderServices recorder = {}) : app(std::move(recorder))
+    {
+        CustomColors().fill(0);
+        app.setIniPath(dir.filePath(u"fareboard.in4"_s));
+        app.setConfigPath(dir.filePath(u"fareboard.conf"_s));
+    }
+    ~Program() { CustomColors().fill(0); }
+    void useSamples()
+    {
+        Options o = app.options().options();
+        o.folder.fareFolder = kSamples;
+        o.sound.stepSound = kSamples + u"/chime.wav"_s; // at once with the fares
+        app.options().setOptions(o);
+        app.console().setRouteSettingPauseMs(0);
+    }
+    QTemporaryDir dir;
+    MessageBoxRecorder boxes;
+    Application app;
+};
+
+} // namespace
+
+class TestRecording : public QObject {
+    Q_OBJECT
+private slots:
+    void aSteppedRideIsRecordedInStep();
+    void theMenuStartsAndStopsARecording();
+    void quittingCompletesTheFile();
+    void withoutFfmpegTheUserIsToldAndTheBoardRunsOn();
+};
+
+void TestRecording::aSteppedRideIsRecordedInStep()
+{
+    if (!media::toolsThere())
+        QSKIP("ffmpeg and ffprobe are not installed (Debian package ffmpeg)");
+    const int steps = envInt("FAREBOARD_RECORDING_STEPS", 2);
+    const int stepMs = envInt("FAREBOARD_RECORDING_STEP_MS", 3000);
+    Program p;
+    const QString file = p.dir.filePath(u"ride.mp4"_s);
+    p.app.start(parseCommandLine({u"fareboard"_s, u"--record"_s, file}));
+    p.useSamples();
+    Recorder &recorder = p.app.recorder();
+    QVERIFY(recorder.isRecording());
+    QSignalSpy done(&recorder, &Recorder::finished);
+    QElapsedTimer wall;
+    wall.start();
+    Form1 &panel = p.app.panel();
+    std::vector<QRect> cells;
+    for (int n = 1; n <= 70; ++n)
+        cells.push_back(panel.Degit(n)->geometry());
+
+    QTest::qWait(400);
+    // From 駅前通り: the next two stops each issue a ticket number.
+    QVERIFY(p.app.console().routeSetting(RouteEntry{u"12"_s, u"2"_s}));
+    QTest::qWait(800);
+    std::vector<Signature> shown{signature(panel.grab().toImage(), cells)};
+    for (int k = 1; k <= steps; ++k) {
+        p.app.console().Command2_Click(1); // データ送り
+        shown.push_back(signature(panel.grab().toImage(), cells));
+        QTest::qWait(stepMs);
+    }
+    p.app.stopRecording();
+    const double seconds = wall.elapsed() / 1000.0;
+    const double mixed = double(recorder.samplesRecorded()) / 44100;
+    QVERIFY(done.wait(60000));
+    QVERIFY2(p.boxes.errors.isEmpty(), qPrintable(p.boxes.errors.join(u'\n')));
+
+    const media::Streams s = media::probe(file);
+    QVERIFY(s.read);
+    QCOMPARE(s.video, u"h264"_s);
+    QCOMPARE(s.audio, u"aac"_s);
+    QCOMPARE(QSize(s.width, s.height), QSize(790, 368)); // 789 × 367 and the padding
+    QCOMPARE(s.frameRate, u"30/1"_s);
+    // As long as the sound mixed, which is about as long as the ride (SDL's
+    // dummy driver paces itself by sleeping, a little slow on a busy machine).
+    QVERIFY2(qAbs(s.duration - mixed) < 0.1, qPrintable(u"%1 s of %2 s mixed"_s.arg(s.duration).arg(mixed)));
+    QVERIFY2(qAbs(s.duration - seconds) < 0.3 + seconds * 0.05, qPrintable(u"%1 s of %2 s"_s.arg(s.duration).arg(seconds)));
+
+    // The chime of each step, from the decoded sound (its two tones join).
+    const std::vector<int64_t> chimes = media::onsets(media::decodeAudio(file), 1000, 44100 / 2);
+    QCOMPARE(chimes.size(), size_t(steps));
+    // The steps that change a fare (not every stop issues a ticket number).
+    std::vector<size_t> checked;
+    for (size_t k = 1; k < shown.size(); ++k)
+        if (distance(shown[k], shown[k - 1]) > 4) // one cell lit: about 10
+            checked.push_back(k);
+    QVERIFY(checked.size() >= 2);
+    // The frame where each of them shows its new fares, and how near to
+    // them the frames after it are.
+    std::vector<int64_t> changed(checked.size(), -1);
+    std::vector<double> after(checked.size(), -1);
+    int64_t index = 0;
+    size_t next = 0;
+    bool seenBefore = false;
+    QVERIFY(media::forEachFrame(file, {790, 368}, [&](const QImage &frame) {
+        const Signature sig = signature(frame, cells);
+        // Compared on the cells the step changes.
+        auto near = [&](const Signature &to, size_t k) { return distance(sig, to, &shown[k], &shown[k - 1]); };
+        if (next > 0 && changed[next - 1] + 3 == index)
+            after[next - 1] = worstCell(sig, shown[checked[next - 1]]);
+        // The stop before is seen first (the lamp test is not it).
+        if (next < checked.size()) {
+            const size_t k = checked[next];
+            if (seenBefore && near(shown[k], k) < near(shown[k - 1], k)) {
+                changed[next++] = index;
+                seenBefore = false;
+            } else if (worstCell(sig, shown[k - 1]) < 4) {
+                seenBefore = true;
+            }
+        }
+        ++index;
+    }));
+    QString report;
+    double worst = 0;
+    for (size_t j = 0; j < checked.size(); ++j) {
+        const double chimeFrame = double(chimes[checked[j] - 1]) * 30 / 44100;
+        const double off = double(changed[j]) - chimeFrame;
+        worst = std::max(worst, std::abs(off));
+        report += u" %1"_s.arg(off, 0, 'f', 2);
+        QVERIFY2(changed[j] >= 0 && std::abs(off) <= 1.0,
+                 qPrintable(u"step %1: fares at frame %2, chime at frame %3"_s.arg(checked[j]).arg(changed[j]).arg(chimeFrame)));
+        // The frames after the step show the new stop's fares in every cell.
+        QVERIFY2(after[j] >= 0 && after[j] < 4, qPrintable(QString::number(after[j])));
+    }
+    qInfo("%d steps over %.1f s (%.1f s of sound mixed); picture minus sound, frames:%s; worst %.2f", steps, seconds,
+          mixed, qPrintable(report), worst);
+}
+
+void TestRecording::theMenuStartsAndStopsARecording()
+{
+    if (!media::toolsThere())
+        QSKIP("ffmpeg and ffprobe are not installed (Debian package ffmpeg)");
+    QTemporaryDir videos;
+    Program p({u"ffmpeg"_s, videos.path()});
+    p.app.start();
+    QMenu *menu = p.app.panel().contextMenu();
+    QAction *start = menu->findChild<QAction *>(u"recordStart"_s);
+    QAction *stop = menu->findChild<QAction *>(u"recordStop"_s);
+    QVERIFY(start && stop);
+    QVERIFY(start->isEnabled());
+    QVERIFY(!stop->isEnabled());
+    const QString file = videos.filePath(u"menu ride.mp4"_s);
+    QString offered;
+    whenModal([&](QWidget *m) {
+        auto *dialog = qobject_cast<QFileDialog *>(m);
+        QVERIFY(dialog);
+        offered = dialog->selectedFiles().value(0);
+        dialog->selectFile(file);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    start->trigger();
+    // The default: fareboard-<date>-<time>.mp4 in the videos folder.
+    QVERIFY2(QRegularExpression(u"^%1/fareboard-\\d{8}-\\d{6}\\.mp4$"_s.arg(QRegularExpression::escape(videos.path())))
+                 .match(offered)
+                 .hasMatch(),
+             qPrintable(offered));
+    QVERIFY(p.app.recorder().isRecording());
+    QVERIFY(!start->isEnabled());
+    QVERIFY(stop->isEnabled());
+    QSignalSpy done(&p.app.recorder(), &Recorder::finished);
+    QTest::qWait(700);
+    stop->trigger();
+    QVERIFY(done.wait(20000));
+    QVERIFY(start->isEnabled());
+    QVERIFY(!stop->isEnabled());
+    const media::Streams s = media::probe(file);
+    QCOMPARE(s.video, u"h264"_s);
+    QCOMPARE(QSize(s.width, s.height), QSize(790, 368));
+}
+
+void TestRecording::quittingCompletesTheFile()
+{
+    if (!media::toolsThere())
+        QSKIP("ffmpeg and ffprobe are not installed (Debian package ffmpeg)");
+    Program p;
+    const QString file = p.dir.filePath(u"ride.webm"_s);
+    p.app.start(parseCommandLine({u"fareboard"_s, u"--record"_s, file, u"--record-fps"_s, u"12"_s}));
+    QVERIFY(p.app.recorder().isRecording());
+    bool quit = false;
+    ShutdownSteps steps = p.app.console().shutdownSteps();
+    steps.quit = [&] { quit = true; };
+    p.app.console().setShutdownSteps(steps);
+    QTest::qWait(1500);
+    p.boxes.answer = MessageBoxes::Answer::Yes;
+    p.app.console().close();
+    QVERIFY(quit);
+    // By the end of the quit the file is whole: its streams and its length.
+    QVERIFY(!p.app.recorder().isBusy());
+    const media::Streams s = media::probe(file);
+    QCOMPARE(s.video, u"vp9"_s);
+    QCOMPARE(s.audio, u"opus"_s);
+    QCOMPARE(s.frameRate, u"12/1"_s);
+    QVERIFY2(s.duration > 1.3 && s.duration < 2.5, qPrintable(QString::number(s.duration)));
+}
+
+void TestRecording::withoutFfmpegTheUserIsToldAndTheBoardRunsOn()
+{
+    Program p({u"/nonexistent/ffmpeg"_s, {}});
+    const QString file = p.dir.filePath(u"ride.mp4"_s);
+    p.app.start(parseCommandLine({u"fareboard"_s, u"--record"_s, file}));
+    p.useSamples();
+    QVERIFY(!p.app.recorder().available());
+    QAction *start = p.app.panel().contextMenu()->findChild<QAction *>(u"recordStart"_s);
+    QVERIFY(start && !start->isEnabled());
+    QVERIFY2(start->toolTip().contains(u"Debian の ffmpeg パッケージ"), qPrintable(start->toolTip()));
+    QTRY_COMPARE(p.boxes.errors.size(), 1);
+    QVERIFY2(p.boxes.errors.first().contains(u"Debian の ffmpeg パッケージ"), qPrintable(p.boxes.errors.first()));
+    QVERIFY(!QFileInfo::exists(file));
+    // The board goes on: a route is set and shown.
+    QVERIFY(p.app.console().routeSetting(RouteEntry{u"12"_s, u"1"_s}));
+    QVERIFY(p.app.panel().cellValue(1).isValid());
+}
+
+QTEST_MAIN(TestRecording)
+#include "tst_Recording.moc"
