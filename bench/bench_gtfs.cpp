@@ -1,10 +1,12 @@
 // qm3 import-gtfs on a feed the size of a city operator's: 2,000 stops,
-// 10,000 trips of 40 stops (400,000 stop times, 17 MB), 2,500 zone rules.
-// The CSV split of stop_times.txt against a plain read of it, the whole
-// feed load, and the fares of one pattern.
+// 25,000 trips of 40 stops (1,000,000 stop times, 43 MB), 2,500 zone rules.
+// The floor is a C++ line count of the same six files (std::getline); beside
+// it the CSV split of stop_times.txt, the whole feed load, the fares of one
+// pattern, and the whole command writing one route.
 #include "tools/qm3/GtfsCsv.h"
 #include "tools/qm3/GtfsFeed.h"
 #include "tools/qm3/GtfsImport.h"
+#include "tools/qm3/Qm3.h"
 
 #include "BenchSupport.h"
 
@@ -14,10 +16,15 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <fstream>
+#include <string>
 
 namespace {
 
 QString g_feed;
+constexpr int kTrips = 25000;
+const char *const kFiles[] = {"stops.txt", "routes.txt", "trips.txt", "stop_times.txt", "fare_attributes.txt",
+                              "fare_rules.txt"};
 
 bool makeFeed(const QString &dir)
 {
@@ -31,7 +38,7 @@ bool makeFeed(const QString &dir)
                   + "\",3\n";
     QByteArray trips = "route_id,service_id,trip_id,direction_id\n";
     QByteArray times = "trip_id,arrival_time,departure_time,stop_id,stop_sequence,pickup_type,drop_off_type\n";
-    for (int t = 0; t < 10000; ++t) {
+    for (int t = 0; t < kTrips; ++t) {
         const int route = t % 100, variant = t % 3;
         trips += "R" + QByteArray::number(route) + ",平日,T" + QByteArray::number(t) + ","
                  + QByteArray::number(variant % 2) + "\n";
@@ -53,6 +60,36 @@ bool makeFeed(const QString &dir)
         && writeFile(dir + "/trips.txt", trips) && writeFile(dir + "/stop_times.txt", times)
         && writeFile(dir + "/fare_attributes.txt", attrs) && writeFile(dir + "/fare_rules.txt", rules);
 }
+
+// The floor: every line of the six files read, as a plain C++ program would.
+void BM_LineCount(benchmark::State &state)
+{
+    for (auto _ : state) {
+        size_t lines = 0;
+        for (const char *name : kFiles) {
+            std::ifstream in(QFile::encodeName(g_feed + '/' + QLatin1String(name)).toStdString());
+            std::string line;
+            while (std::getline(in, line))
+                ++lines;
+        }
+        benchmark::DoNotOptimize(lines);
+    }
+}
+BENCHMARK(BM_LineCount)->Unit(benchmark::kMillisecond);
+
+// qm3 import-gtfs FEED OUT --route R0 as the command runs it: the feed read
+// and split, every pattern built, one route's fares and timetable written.
+void BM_ImportRoute(benchmark::State &state)
+{
+    QTemporaryDir out;
+    for (auto _ : state) {
+        QByteArray o, e;
+        if (qm3::run({"import-gtfs", g_feed, out.filePath("1.qm3"), "--route", "R0"}, o, e) != 0)
+            state.SkipWithError(e.constData());
+        benchmark::DoNotOptimize(o.data());
+    }
+}
+BENCHMARK(BM_ImportRoute)->Unit(benchmark::kMillisecond);
 
 void BM_PlainRead(benchmark::State &state)
 {

@@ -1,17 +1,20 @@
 // Fuzz target for the whole GTFS import behind the CSV reader: the input is
-// the feed's six tables separated by NUL bytes (stops, routes, trips, stop
-// times, fare attributes, fare rules), loaded from memory, and every stop
-// pattern is imported.
+// the feed's seven tables separated by NUL bytes (stops, routes, trips, stop
+// times, fare attributes, fare rules, translations) and a readings.csv as it
+// may lie beside the route, loaded from memory, and every stop pattern is
+// imported with its announcements.
 //
 // Besides not crashing: patterns are numbered 1.. per route; an imported
 // pattern has one record per stop, ticket numbers that start at 0 or 1 and
-// rise by one exactly where someone may board, fares only under tickets
+// rise by one exactly where someone may board (never at the last stop), fares only under tickets
 // already issued (never under a stop's own), and a fare data file that reads
 // back to the same records; a refused one says why and has no records. The
 // timetable of the typical trip has a line per stop with times that never go
 // back, or is refused with a reason.
 #include "fuzz/FuzzSupport.h"
 #include "route/FareFile.h"
+#include "sound/Readings.h"
+#include "sound/TapeFile.h"
 #include "tools/qm3/GtfsImport.h"
 
 #include <map>
@@ -32,7 +35,8 @@ void checkImport(const gtfs::Feed &feed, const gtfs::Pattern &p)
     int issued = 0;
     for (qsizetype s = 0; s < n; ++s) {
         const StopRecord &r = imp.records[size_t(s)];
-        const bool boards = !p.visits[size_t(s)].noPickup;
+        // Nobody boards at the last stop, whatever the feed says.
+        const bool boards = !p.visits[size_t(s)].noPickup && s + 1 < n;
         if (boards)
             ++issued;
         REQUIRE(r.ticketNumber == issued);
@@ -56,12 +60,43 @@ void checkImport(const gtfs::Feed &feed, const gtfs::Pattern &p)
         REQUIRE(!strict.error.isEmpty() && strict.records.empty());
 }
 
+// Readings are katakana; merged into any file, that file's bytes stay in
+// front, a file the program read before still reads, every name added reads
+// as the feed's reading unless the file had it, and nothing is added twice.
+void checkAnnouncements(const gtfs::Feed &feed, const gtfs::Pattern &p, const QByteArray &oldReadings)
+{
+    const gtfs::Imported imp = gtfs::importPattern(feed, p, nullptr);
+    if (!imp.error.isEmpty())
+        return;
+    const TapeFile tape = parseTapeFile(gtfs::announcementFile(imp.records));
+    REQUIRE(tape.status == TapeFile::Status::Ok && size_t(tape.lineCount) == imp.records.size());
+    for (size_t i = 0; i < imp.records.size(); ++i)
+        REQUIRE(tape.lines[i].stepFlag == (i > 0 ? 1 : 0));
+    std::vector<std::pair<QString, QString>> entries;
+    for (const StopRecord &r : imp.records)
+        if (const QString k = feed.translations.byName.value(r.name).reading; !k.isEmpty())
+            entries.emplace_back(r.name, k);
+    const gtfs::ReadingsMerge m = gtfs::mergeReadings(oldReadings, entries);
+    if (m.bytes.isEmpty()) {
+        REQUIRE(m.added == 0);
+        return;
+    }
+    REQUIRE(m.problem.isEmpty() && m.added > 0 && m.bytes.startsWith(oldReadings));
+    const auto before = Readings::parse(oldReadings);
+    const auto after = Readings::parse(m.bytes);
+    REQUIRE(bool(after) == bool(before));
+    if (after)
+        REQUIRE(after->size() == before->size() + m.added);
+    (void)gtfs::namesFile(imp.records, feed.translations.byName);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const char *const names[] = {"stops.txt",      "routes.txt",          "trips.txt",
-                                        "stop_times.txt", "fare_attributes.txt", "fare_rules.txt"};
+    static const char *const names[] = {"stops.txt",           "routes.txt",     "trips.txt",
+                                        "stop_times.txt",      "fare_attributes.txt", "fare_rules.txt",
+                                        "translations.txt",    "readings.csv"};
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     std::map<QString, QByteArray> files;
     qsizetype from = 0;
@@ -74,6 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         files[QString::fromLatin1(name)] = bytes.mid(from, end - from);
         from = end + 1;
     }
+    const QByteArray oldReadings = files[QStringLiteral("readings.csv")];
+    files.erase(QStringLiteral("readings.csv"));
     const auto source = gtfs::FeedSource::inMemory(std::move(files));
     gtfs::Feed feed;
     QString error;
@@ -81,11 +118,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         REQUIRE(!error.isEmpty());
         return 0;
     }
+    for (const auto &[name, t] : feed.translations.byName.asKeyValueRange())
+        for (QChar c : t.reading)
+            REQUIRE(c.unicode() >= 0x30A1 && c.unicode() <= 0x30FE);
     for (size_t i = 0; i < feed.patterns.size(); ++i) {
         const gtfs::Pattern &p = feed.patterns[i];
         REQUIRE(!p.visits.empty() && !p.trips.empty());
         REQUIRE(p.number == (i > 0 && feed.patterns[i - 1].route == p.route ? feed.patterns[i - 1].number + 1 : 1));
         checkImport(feed, p);
+        checkAnnouncements(feed, p, oldReadings);
         QString why;
         const int trip = gtfs::typicalTrip(p);
         REQUIRE(trip >= 0 && size_t(trip) < p.trips.size());

@@ -4,6 +4,7 @@
 #include "platform/MessageBox.h"
 #include "reslib/Choosers.h"
 #include "reslib/TicketHost.h"
+#include "settings/OptionRules.h"
 #include "settings/PluginProperties.h"
 #include "settings/TicketPreviewSide.h"
 
@@ -43,9 +44,7 @@ void frmOption::writePluginLists()
 
 void frmOption::Command1_Click()
 {
-    const QString path = Kavra3FileDlg(this, 0,
-                                       fileDlgFilter({QStringLiteral("整理券プラグイン(*.4SP)"), QStringLiteral("*.4SP")}),
-                                       QString(), QStringLiteral("プラグインの選択"));
+    const QString path = Kavra3FileDlg(this, 0, pluginFilter(), QString(), QStringLiteral("プラグインの選択"));
     if (path.isEmpty())
         return;
     if (m_previewSide)

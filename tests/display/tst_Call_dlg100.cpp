@@ -1,3 +1,4 @@
+#include "WhenModal.h"
 #include "display/Call_dlg100.h"
 
 #include "display/M_DegitEmNB.h"
@@ -8,7 +9,6 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -184,8 +184,8 @@ void TestCall_dlg100::buttonsAnswerTheModalDialog()
 {
     // The real modal dialog, answered by clicking its buttons.
     for (const QString &button : {u"OK"_s, u"キャンセル"_s}) {
-        QTimer::singleShot(0, [button] {
-            auto *dlg = qobject_cast<CellSettingsDialog *>(QApplication::activeModalWidget());
+        whenModal([button](QWidget *m) {
+            auto *dlg = qobject_cast<CellSettingsDialog *>(m);
             QVERIFY(dlg);
             dlg->setZeroMode(3);
             for (QAbstractButton *b : dlg->findChildren<QAbstractButton *>())

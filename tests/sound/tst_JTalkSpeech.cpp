@@ -1,6 +1,7 @@
 // The Open JTalk engine: phrases, silence at the joints, the voice settings
 // file, the arguments, the settings dialog, and the engine itself on SDL's
 // dummy driver (skipped where Open JTalk is not installed).
+#include "WhenModal.h"
 #include "platform/AudioDevice.h"
 #include "sound/JTalkSetup.h"
 #include "sound/JTalkSpeech.h"
@@ -314,8 +315,8 @@ void tst_JTalkSpeech::engineDialogListensAndKeeps()
     QFile::remove(jtalk::voiceSettingsPath());
     JTalkSpeech e(inst, {});
     int statusWhileListening = -2;
-    QTimer::singleShot(0, this, [&] {
-        auto *dlg = qobject_cast<SpeechSettingsDialog *>(QApplication::activeModalWidget());
+    whenModal([&](QWidget *m) {
+        auto *dlg = qobject_cast<SpeechSettingsDialog *>(m);
         QVERIFY(dlg);
         QCOMPARE(dlg->windowTitle(), u"音声の調節"_qs);
         dlg->findChild<QDoubleSpinBox *>(u"spnSpeed"_qs)->setValue(1.5);

@@ -53,6 +53,9 @@ void tst_Readings::apply_data()
     // 中央駅 is longer than 中央, so 駅前 is not seen from 駅.
     QTest::newRow("longest first") << u"中央駅前"_qs << u"チューオーエキ前"_qs;
     QTest::newRow("a reading is not read again") << u"東"_qs << u"ヒガシ"_qs;
+    // The longer name wins whichever was added first.
+    QTest::newRow("a name holding a shorter one") << u"次は東町ターミナル、東町です"_qs
+                                                 << u"次はヒガシマチターミナル、ヒガシマチです"_qs;
     QTest::newRow("nothing to change") << u"次は終点です"_qs << u"次は終点です"_qs;
     QTest::newRow("empty") << QString() << QString();
 }
@@ -66,7 +69,9 @@ void tst_Readings::apply()
     r.add(u"駅前"_qs, u"エキマエ"_qs);
     r.add(u"中央"_qs, u"チューオー"_qs);
     r.add(u"中央駅"_qs, u"チューオーエキ"_qs);
+    r.add(u"東町ターミナル"_qs, u"ヒガシマチターミナル"_qs);
     r.add(u"東"_qs, u"ヒガシ"_qs);
+    r.add(u"東町"_qs, u"ヒガシマチ"_qs);
     r.add(u"ヒガシ"_qs, u"ニシ"_qs);
     QTEST(r.apply(text), "spoken");
 }

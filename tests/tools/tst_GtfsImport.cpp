@@ -1,10 +1,16 @@
 #include "TestFiles.h"
+#include "platform/Cp932.h"
 #include "route/FareFile.h"
+#include "sound/JTalkSetup.h"
+#include "sound/Readings.h"
+#include "sound/TapeFile.h"
 #include "tools/qm3/GtfsFeed.h"
+#include "tools/qm3/GtfsImport.h"
 #include "tools/qm3/Qm3.h"
 #include "tools/qm3/RouteCsv.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,6 +51,14 @@ private slots:
     void halfWidthNames();
     void routeNumbersTheConsoleCannotKey_data();
     void routeNumbersTheConsoleCannotKey();
+    void announcements_data();
+    void announcements();
+    void secondImportAddsNothing();
+    void sampleReadingsHeard();
+    void checkReport_data();
+    void checkReport();
+    void validityAgainstToday_data();
+    void validityAgainstToday();
     void largestRouteThatFits();
     void refusesWhatIsNotARegularFile();
 };
@@ -91,15 +105,16 @@ bool sampleFeed(const QString &dir, const QList<Edit> &edits = {})
     return true;
 }
 
-// A feed of one route R over the stops named (a minute apart), in one zone
-// at 100 yen.
+// A feed of one route R over the stops named (a minute apart, the last for
+// getting off), in one zone at 100 yen.
 void smallFeed(const QString &dir, const QStringList &names, const QByteArray &longName = "線")
 {
-    QByteArray stops = "stop_id,stop_name,zone_id\n", times = "trip_id,stop_id,stop_sequence,departure_time\n";
+    QByteArray stops = "stop_id,stop_name,zone_id\n",
+               times = "trip_id,stop_id,stop_sequence,departure_time,pickup_type\n";
     for (qsizetype i = 0; i < names.size(); ++i) {
-        stops += "S" + QByteArray::number(i) + ",\"" + names[i].toUtf8() + "\",z\n";
+        stops += "S" + QByteArray::number(i) + ",\"" + names[i].toUtf8().replace("\"", "\"\"") + "\",z\n";
         times += "T,S" + QByteArray::number(i) + ',' + QByteArray::number(i + 1) + ",08:0" + QByteArray::number(i)
-                 + ":00\n";
+                 + ":00," + (i + 1 < names.size() ? "0" : "1") + "\n";
     }
     writeFile(dir + "/stops.txt", stops);
     writeFile(dir + "/routes.txt", "route_id,route_short_name,route_long_name\nR,1,\"" + longName + "\"\n");
@@ -184,7 +199,10 @@ void TestGtfsImport::sampleRoutes()
     const QString outPath = dir.filePath("route.qm3");
     QByteArray out, err;
     QCOMPARE(run(QStringList{"import-gtfs", kSample, outPath} + options, out, err), 0);
-    QVERIFY2(err.isEmpty(), err.constData());
+    // The loop's one note.
+    QCOMPARE(err, options.contains("R60") ? QByteArray("qm3: note: 中央駅 is visited 2 times in one trip (stops 1, 7): "
+                                                       "each visit is a record of its own\n")
+                                          : QByteArray());
     QCOMPARE(asCsv(outPath), csv);
     QVERIFY2(qm3::checkFareFile(readFile(outPath)).loadable, out.constData());
 }
@@ -194,11 +212,16 @@ void TestGtfsImport::listsRoutesAndPatterns()
     QByteArray out, err;
     QCOMPARE(run({"import-gtfs", kSample, "--list"}, out, err), 0);
     QCOMPARE(out, QByteArray("route R50  50  みなと線  (みなと交通)\n"
-                             "  pattern 1: direction 0, 中央駅 → 港ターミナル, 8 stops, 4 trips\n"
-                             "  pattern 2: direction 0, 中央駅 → 県庁前, 4 stops, 1 trip\n"
-                             "  pattern 3: direction 1, 港ターミナル → 中央駅, 8 stops, 4 trips\n"
+                             "  pattern 1: direction 0, 中央駅 → 港ターミナル, 8 stops, 4 trips, departs 07:05–17:35, "
+                             "Mon–Fri\n"
+                             "  pattern 2: direction 0, 中央駅 → 県庁前, 4 stops, 1 trip, departs 18:40, Mon–Fri\n"
+                             "  pattern 3: direction 1, 港ターミナル → 中央駅, 8 stops, 4 trips, departs 07:50–18:20, "
+                             "Mon–Fri\n"
                              "route R60  60  まちなか循環  (みなと交通)\n"
-                             "  pattern 1: direction 0, 中央駅 → 中央駅, 7 stops, 3 trips\n"));
+                             "  pattern 1: direction 0, 中央駅 → 中央駅, 7 stops, 3 trips, departs 09:30–14:30, Sat, Sun\n"
+                             "check:\n"
+                             "  route R60 pattern 1: 中央駅 is visited 2 times in one trip (stops 1, 7): each visit "
+                             "is a record of its own\n"));
     QCOMPARE(run({"import-gtfs", kSample, "--list", "--route", "R60"}, out, err), 0);
     QVERIFY(out.startsWith("route R60") && !out.contains("R50"));
     QCOMPARE(run({"import-gtfs", kSample, "--list", "--route", "R7"}, out, err), 1);
@@ -343,7 +366,7 @@ void TestGtfsImport::refusesBadFeeds_data()
                                                     "from 県庁前 (zone 130) to 港ターミナル (zone 170)");
     QTest::newRow("302 stops") << extraTrip("big", 302, 1) << QStringList{"--trip", "big"}
                                << QStringLiteral("the pattern has 302 stops; a fare data file holds at most 301");
-    QTest::newRow("151 ticket numbers") << extraTrip("big", 151, 151) << QStringList{"--trip", "big"}
+    QTest::newRow("151 ticket numbers") << extraTrip("big", 152, 152) << QStringList{"--trip", "big"}
                                         << QStringLiteral("the pattern issues 151 ticket numbers; a fare data file "
                                                           "holds at most 150");
     QTest::newRow("name outside code page 932")
@@ -455,7 +478,7 @@ void TestGtfsImport::fareRuleMatching()
     QByteArray out, err;
     QCOMPARE(run({"import-gtfs", dir.path(), outPath, "--route", "R"}, out, err), 0);
     const QByteArrayList f = fares.split('|');
-    QCOMPARE(readFile(outPath), "甲,1\n乙,2," + f[0] + "\n丙駅,3," + f[1] + "\n");
+    QCOMPARE(readFile(outPath), "甲,1\n乙,2," + f[0] + "\n丙駅,2," + f[1] + "\n");
     for (const QByteArray &line : summary)
         QVERIFY2(out.contains(line), out.constData());
     QCOMPARE(err.contains("1 fare rule with contains_id not used"), rules.contains(",x"));
@@ -627,7 +650,7 @@ void TestGtfsImport::feedTextReachesNoTerminalRaw()
     QByteArray out, err;
     QCOMPARE(run({"import-gtfs", feed, "--list"}, out, err), 0);
     QCOMPARE(out, QByteArray("route R  1  線␛[2J␛]0;owned␇␀x\xef\xbf\xbd" "1m\n"
-                             "  pattern 1: direction (none), 甲 → 丙, 3 stops, 1 trip\n"));
+                             "  pattern 1: direction (none), 甲 → 丙, 3 stops, 1 trip, departs 08:00\n"));
     QCOMPARE(run({"import-gtfs", feed, dir.filePath("r.qm3"), "--trip", "T"}, out, err), 0);
     QVERIFY2(out.startsWith("route R  1  線␛[2J␛]0;owned␇␀x"), out.constData());
     // A bad route in --trip's message, and a stop name in an error.
@@ -647,7 +670,7 @@ void TestGtfsImport::halfWidthNames_data()
     QTest::addColumn<QByteArray>("csv");
     QTest::addColumn<QByteArray>("note"); // empty: no note
 
-    const QByteArray asFed = "寿町3丁目,1\nNHK前,2,100\n1号公園入口,3,100,100\nJRアパート前,4,100,100,100\n";
+    const QByteArray asFed = "寿町3丁目,1\nNHK前,2,100\n1号公園入口,3,100,100\nJRアパート前,3,100,100,100\n";
     QTest::newRow("as the feed has them") << false << asFed
                                           << QByteArray("qm3: note: 4 stop names hold half-width characters (the "
                                                         "display gives each a cell of its own; --full-width makes "
@@ -655,7 +678,7 @@ void TestGtfsImport::halfWidthNames_data()
                                                         "寿町3丁目, NHK前, 1号公園入口, JRアパート前\n");
     QTest::newRow("full-width") << true
                                 << QByteArray("寿町３丁目,1\nＮＨＫ前,2,100\n１号公園入口,3,100,100\n"
-                                              "ＪＲアパート前,4,100,100,100\n")
+                                              "ＪＲアパート前,3,100,100,100\n")
                                 << QByteArray();
 }
 
@@ -713,6 +736,251 @@ void TestGtfsImport::routeNumbersTheConsoleCannotKey()
         writeFile(dir.filePath("in.csv"), "甲,1\n乙,1,100\n");
         QCOMPARE(run({"build", dir.filePath("in.csv"), path}, out, err), 0);
         QCOMPARE(err.contains(prefix + note), !note.isEmpty());
+    }
+}
+
+void TestGtfsImport::announcements_data()
+{
+    QTest::addColumn<QByteArray>("translations"); // empty: no translations.txt
+    QTest::addColumn<QByteArray>("oldReadings");  // "(none)": no readings.csv yet
+    QTest::addColumn<QByteArray>("readings");     // readings.csv after the import
+    QTest::addColumn<QByteArray>("names");        // 1names.csv
+    QTest::addColumn<QByteArray>("note");         // in the notes; empty: none
+
+    const QByteArray header = "# 読みの直し: 書き方,読み（かな）。長いものから先に当てはまります。\n";
+    const QByteArray all = "東町,ヒガシマチ\n東町ターミナル,ヒガシマチターミナル\n御崎,ミサキ\n";
+    const QByteArray allNames = "東町,ヒガシマチ,Higashimachi\n東町ターミナル,ヒガシマチターミナル,\n"
+                                "御崎,ミサキ,\"Misaki, Cape\"\n";
+    // Stops S0 東町, S1 東町ターミナル, S2 御崎: by record_id, by
+    // field_value, hiragana made katakana; other tables are not stop names.
+    const QByteArray current = "table_name,field_name,language,translation,record_id,record_sub_id,field_value\n"
+                               "stops,stop_name,ja-Hrkt,ひがしまち,S0,,\n"
+                               "stops,stop_name,en,Higashimachi,S0,,\n"
+                               "stops,stop_name,ja-Hrkt,ひがしまち ターミナル,,,東町ターミナル\n"
+                               "stops,stop_name,ja-Hrkt,ミサキ,S2,,\n"
+                               "stops,stop_name,en,\"Misaki, Cape\",S2,,\n"
+                               "routes,route_long_name,ja-Hrkt,せん,R,,\n";
+    QTest::newRow("current form") << current << QByteArray("(none)") << header + all << allNames << QByteArray();
+    QTest::newRow("older form with a byte order mark")
+        << QByteArray("\xEF\xBB\xBFtrans_id,lang,translation\r\n東町,ja-Hrkt,ひがしまち\r\n東町,en,Higashimachi\r\n"
+                      "東町ターミナル,ja-Hrkt,ヒガシマチターミナル\r\n御崎,ja-Hrkt,みさき\r\n"
+                      "御崎,en,\"Misaki, Cape\"\r\n")
+        << QByteArray("(none)") << header + all << allNames << QByteArray();
+    QTest::newRow("a reading missing, one not in kana")
+        << QByteArray("trans_id,lang,translation\n東町,ja-Hrkt,ひがしまち\n御崎,ja-Hrkt,Misaki\n")
+        << QByteArray("(none)") << header + "東町,ヒガシマチ\n"
+        << QByteArray("東町,ヒガシマチ,\n東町ターミナル,,\n御崎,,\n")
+        << QByteArray("the feed gives no reading (translations.txt, ja-Hrkt) for 2 stop names: 東町ターミナル, 御崎");
+    QTest::newRow("no translations.txt") << QByteArray() << QByteArray("(none)") << QByteArray("(missing)")
+                                         << QByteArray("東町,,\n東町ターミナル,,\n御崎,,\n")
+                                         << QByteArray("for 3 stop names");
+    // The user's file: comments, blank lines and their own reading stay;
+    // its CR LF and byte order mark too.
+    QTest::newRow("the user's readings win")
+        << current << QByteArray("\xEF\xBB\xBF# mine\r\n\r\n御崎 , オンザキ\r\n下野,シモノ")
+        << QByteArray("\xEF\xBB\xBF# mine\r\n\r\n御崎 , オンザキ\r\n下野,シモノ\r\n東町,ヒガシマチ\r\n"
+                      "東町ターミナル,ヒガシマチターミナル\r\n")
+        << allNames << QByteArray();
+    QTest::newRow("a readings file that is not UTF-8 is left alone")
+        << current << QByteArray("\x93\x8C,\x83\x7D\n") << QByteArray("\x93\x8C,\x83\x7D\n") << allNames
+        << QByteArray("readings.csv not changed: it is not UTF-8 text; it is left as it was");
+    QTest::newRow("a translations.txt of neither form")
+        << QByteArray("lang,text\n") << QByteArray("(none)") << QByteArray("(missing)")
+        << QByteArray("東町,,\n東町ターミナル,,\n御崎,,\n")
+        << QByteArray("no readings taken: translations.txt has neither form's columns");
+}
+
+void TestGtfsImport::announcements()
+{
+    QFETCH(QByteArray, translations);
+    QFETCH(QByteArray, oldReadings);
+    QFETCH(QByteArray, readings);
+    QFETCH(QByteArray, names);
+    QFETCH(QByteArray, note);
+    QTemporaryDir dir;
+    const QString feed = dir.filePath("feed");
+    QVERIFY(QDir().mkdir(feed) && QDir().mkdir(dir.filePath("tape")));
+    smallFeed(feed, {"東町", "東町ターミナル", "御崎"});
+    if (!translations.isEmpty())
+        writeFile(feed + "/translations.txt", translations);
+    const QString tape = dir.filePath("tape");
+    if (oldReadings != "(none)")
+        writeFile(tape + "/readings.csv", oldReadings);
+    QByteArray out, err;
+    QCOMPARE(run({"import-gtfs", feed, dir.filePath("1.qm3"), "--route", "R", "--announcements=" + tape}, out, err), 0);
+    QCOMPARE(readFile(tape + "/readings.csv"), readings);
+    QCOMPARE(readFile(tape + "/1names.csv"), names);
+    if (note.isEmpty())
+        QVERIFY2(err.isEmpty(), err.constData());
+    else
+        QVERIFY2(err.contains(note), err.constData());
+    // The program's own reader takes the readings file as a whole.
+    if (readings != "(none)" && readings.startsWith("\xEF\xBB\xBF#"))
+        QVERIFY(Readings::parse(readings));
+
+    // The announcement file as the program loads it: a departure line, then
+    // one line per later stop that steps onto it and names it.
+    const QByteArray bytes = readFile(tape + "/1tp.csv");
+    QCOMPARE(cp932::decode(bytes),
+             u"ご乗車ありがとうございます。このバスは、御崎行きです。,0,1\r\n"
+             u"次は、東町ターミナルです。,1,1\r\n"
+             u"次は、終点、御崎です。お忘れ物のないようご注意ください。,1,3\r\n"_qs);
+    const TapeFile t = parseTapeFile(bytes);
+    QCOMPARE(t.status, TapeFile::Status::Ok);
+    QCOMPARE(t.lineCount, 3);
+    QCOMPARE(t.lines.at(0).stepFlag, int16_t(0));
+    QCOMPARE(t.lines.at(1), (AnnouncementLine{u"次は、東町ターミナルです。"_qs, 1, 1}));
+    QCOMPARE(t.lines.at(2).stepFlag, int16_t(1));
+    QCOMPARE(t.lines.at(2).soundFlag, int16_t(3));
+    QVERIFY(!QFile::exists(dir.filePath("1tp.csv")));
+}
+
+void TestGtfsImport::secondImportAddsNothing()
+{
+    // Beside the fare data file; a second import (the other direction too)
+    // adds no entry twice, and a name with a comma or a quote stays one field.
+    QTemporaryDir dir;
+    const QString feed = dir.filePath("feed");
+    QVERIFY(QDir().mkdir(feed));
+    smallFeed(feed, {"甲", "乙, \"東\"", "丙"});
+    writeFile(feed + "/translations.txt", "trans_id,lang,translation\n甲,ja-Hrkt,こう\n丙,ja-Hrkt,へい\n");
+    QByteArray out, err;
+    QCOMPARE(run({"import-gtfs", feed, dir.filePath("7.qm3"), "--route", "R", "--announcements"}, out, err), 0);
+    QVERIFY2(out.contains("readings.csv: 2 readings added, 0 kept"), out.constData());
+    const QByteArray first = readFile(dir.filePath("readings.csv"));
+    QCOMPARE(run({"import-gtfs", feed, dir.filePath("8.qm3"), "--route", "R", "--announcements"}, out, err), 0);
+    QVERIFY2(out.contains("readings.csv: 0 readings added, 2 kept"), out.constData());
+    QCOMPARE(readFile(dir.filePath("readings.csv")), first);
+    const TapeFile t = parseTapeFile(readFile(dir.filePath("8tp.csv")));
+    QCOMPARE(t.status, TapeFile::Status::Ok);
+    QCOMPARE(t.lines.at(1).text, u"次は、乙, ＂東＂です。"_qs);
+    QCOMPARE(readFile(dir.filePath("8names.csv")), QByteArray("甲,コウ,\n\"乙, \"\"東\"\"\",,\n丙,ヘイ,\n"));
+}
+
+void TestGtfsImport::sampleReadingsHeard()
+{
+    // What Open JTalk makes of every sample stop name once readings.csv is
+    // applied: its text analysis (-ot) must read the feed's reading.
+    const jtalk::Installation inst = jtalk::findInstallation();
+    if (!inst.ok())
+        QSKIP(qPrintable("Open JTalk is not installed (" + inst.missing.join(", ") + ")"));
+    QTemporaryDir dir;
+    QByteArray out, err;
+    QCOMPARE(run({"import-gtfs", kSample, dir.filePath("50.qm3"), "--route", "R50", "--announcements"}, out, err), 0);
+    const auto readings = Readings::parse(readFile(dir.filePath("readings.csv")));
+    QVERIFY(readings);
+    const QList<QByteArray> lines = readFile(dir.filePath("50names.csv")).split('\n');
+    auto hear = [&](const QString &text) {
+        writeFile(dir.filePath("in.txt"), text.toUtf8());
+        QProcess p;
+        p.start(inst.program, {"-x", inst.dictionary, "-m", inst.voices.first(), "-ow", dir.filePath("o.wav"),
+                               "-ot", dir.filePath("o.txt"), dir.filePath("in.txt")});
+        if (!p.waitForFinished(30000))
+            return QStringLiteral("(open_jtalk did not end)");
+        // Lines of the text analysis: surface,part of speech ×6,base,reading,...
+        QString heard;
+        bool in = false;
+        for (const QByteArray &t : readFile(dir.filePath("o.txt")).split('\n')) {
+            if (t.startsWith('['))
+                in = t.startsWith("[Text analysis result]");
+            else if (in && !t.isEmpty())
+                heard += QString::fromUtf8(t.split(',').value(8));
+        }
+        return heard;
+    };
+    int checked = 0;
+    QStringList misheard; // without the readings
+    for (const QByteArray &l : lines) {
+        const QList<QByteArray> f = l.split(',');
+        if (f.size() < 2 || f[1].isEmpty())
+            continue;
+        const QString name = QString::fromUtf8(f[0]), reading = QString::fromUtf8(f[1]);
+        QCOMPARE(hear(readings->apply(name)) + " (" + name + ")", reading + " (" + name + ")");
+        if (hear(name) != reading)
+            misheard << name;
+        ++checked;
+    }
+    QCOMPARE(misheard, QStringList{"港町"});
+    QCOMPARE(checked, 8);
+}
+
+void TestGtfsImport::checkReport_data()
+{
+    QTest::addColumn<QList<Edit>>("edits");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArrayList>("report"); // in the output and the notes
+
+    QTest::newRow("a terminal where people may board")
+        << QList<Edit>{{"stop_times.txt", "50_0_01,8,170_01,07:35:00,07:35:00,1,0", "50_0_01,8,170_01,07:35:00,07:35:00,0,0"}}
+        << QStringList{"--trip", "50_0_01"}
+        << QByteArrayList{"ticket numbers: 1 to 6\n",
+                          "qm3: note: the last stop, 港ターミナル, has pickup_type 0; it issues no ticket number "
+                          "(nobody boards at the end of a trip to ride on)\n"};
+    QTest::newRow("a terminal for getting off only") << QList<Edit>{} << QStringList{"--trip", "50_0_01"}
+                                                     << QByteArrayList{"ticket numbers: 1 to 6\n"};
+    QTest::newRow("an agency_id in exponent form")
+        << QList<Edit>{{"routes.txt", "R50,7010001999999", "R50,7.01E+12"}} << QStringList{"--route", "R50"}
+        << QByteArrayList{"qm3: note: 1 id looks like one a spreadsheet may have rewritten (a number in exponent "
+                          "form, a date): routes.txt:2: agency_id 7.01E+12; ids are text"};
+    QTest::newRow("ids made dates")
+        << QList<Edit>{{"trips.txt", "R50,平日,50_0_01", "R50,4月1日,50_0_01"},
+                       {"trips.txt", "R50,平日,50_0_02", "R50,2026/4/1,50_0_02"}}
+        << QStringList{"--route", "R50"}
+        << QByteArrayList{"2 ids look like ones a spreadsheet may have rewritten (a number in exponent form, a "
+                          "date): trips.txt:2: service_id 4月1日; trips.txt:3: service_id 2026/4/1;"};
+    QTest::newRow("a name longer than the display shows")
+        << QList<Edit>{{"stops.txt", "県庁前", QByteArray(QString(300, QChar(u'県')).toUtf8())}}
+        << QStringList{"--route", "R50"}
+        << QByteArrayList{"qm3: note: stop 4: the name takes 600 bytes", "the stop-name display shows only"};
+}
+
+void TestGtfsImport::checkReport()
+{
+    QFETCH(QList<Edit>, edits);
+    QFETCH(QStringList, options);
+    QFETCH(QByteArrayList, report);
+    QTemporaryDir dir;
+    QVERIFY(sampleFeed(dir.path(), edits));
+    QByteArray out, err;
+    QCOMPARE(run(QStringList{"import-gtfs", dir.path(), dir.filePath("r.qm3")} + options, out, err), 0);
+    for (const QByteArray &r : report)
+        QVERIFY2((out + err).contains(r), (out + err).constData());
+    if (report.size() == 1 && report[0].startsWith("ticket"))
+        QVERIFY2(err.isEmpty(), err.constData());
+    // --list reports the same for the whole feed.
+    QCOMPARE(run({"import-gtfs", dir.path(), "--list"}, out, err), 0);
+    for (const QByteArray &r : report)
+        if (r.startsWith("qm3: note: ") && !r.contains("stop 4"))
+            QVERIFY2(out.contains("check:\n") && out.contains(r.mid(11)), out.constData());
+}
+
+void TestGtfsImport::validityAgainstToday_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("warning"); // empty: none
+    QTest::newRow("before") << QDate(2026, 3, 31)
+                            << "the feed starts on 2026-04-01 (today is 2026-03-31): until then the operator's "
+                               "current fares may differ";
+    QTest::newRow("first day") << QDate(2026, 4, 1) << QString();
+    QTest::newRow("last day") << QDate(2099, 12, 31) << QString();
+    QTest::newRow("after") << QDate(2100, 1, 1)
+                           << "the feed ran until 2099-12-31 (today is 2100-01-01): fares and times may have "
+                              "changed since; the operator may publish a newer feed";
+}
+
+void TestGtfsImport::validityAgainstToday()
+{
+    QFETCH(QDate, today);
+    QFETCH(QString, warning);
+    // feed_info.txt's dates, else the services' from calendar.txt.
+    for (const bool withInfo : {true, false}) {
+        QTemporaryDir dir;
+        QVERIFY(sampleFeed(dir.path(), withInfo ? QList<Edit>{} : QList<Edit>{{"feed_info.txt", {}, {}}}));
+        QString error;
+        const auto src = gtfs::FeedSource::open(dir.path(), error);
+        gtfs::Feed feed;
+        QVERIFY(src && gtfs::loadFeed(*src, true, feed, error));
+        QCOMPARE(gtfs::feedWarnings(feed, today), warning.isEmpty() ? QStringList() : QStringList{warning});
     }
 }
 

@@ -3,12 +3,17 @@
 #include "platform/Cp932.h"
 #include "platform/FileWrite.h"
 #include "platform/FullWidth.h"
+#include "platform/RegularFile.h"
+#include "sound/Readings.h"
+#include "sound/TapeFile.h"
 #include "tools/qm3/GtfsCsv.h"
 #include "tools/qm3/Qm3.h"
 #include "tools/qm3/RouteCsv.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -150,15 +155,58 @@ QByteArray ruleKey(QByteArrayView route, QByteArrayView origin, QByteArrayView d
     return k;
 }
 
-QString visitKey(const Pattern &p)
+// What makes two trips one pattern, as bytes: route, direction (its length
+// first, so that no direction runs into the stops), then per visit the stop
+// and the two flags.
+QByteArray visitKey(const Pattern &p)
 {
-    QString k = QString::number(p.route) + QLatin1Char('|') + text(p.direction);
-    for (const Visit &v : p.visits)
-        k += QStringLiteral("|%1%2%3").arg(v.stop).arg(v.noPickup ? 'p' : '-').arg(v.noDropOff ? 'd' : '-');
+    QByteArray k;
+    const auto put = [&k](qint32 v) { k.append(reinterpret_cast<const char *>(&v), sizeof v); };
+    k.reserve(qsizetype(8 + p.direction.size() + 5 * p.visits.size()));
+    put(p.route);
+    put(qint32(p.direction.size()));
+    k.append(p.direction);
+    for (const Visit &v : p.visits) {
+        put(v.stop);
+        k.append(char((v.noPickup ? 1 : 0) | (v.noDropOff ? 2 : 0)));
+    }
     return k;
 }
 
-bool loadStops(FeedSource &source, Feed &feed, QHash<QByteArray, int> &index, QString &error)
+// An id a spreadsheet rewrote: a long number in exponent form (7.01E+12) or
+// a date made of a text like 4/1 or 2026-4-1.
+bool damagedId(QByteArrayView v)
+{
+    static const QRegularExpression exponent(QStringLiteral("^[0-9](\\.[0-9]+)?[eE]\\+?[0-9]+$"));
+    static const QRegularExpression date(QStringLiteral(
+        "^([0-9]{4}[/-][0-9]{1,2}[/-][0-9]{1,2}|[0-9]{1,2}/[0-9]{1,2}(/[0-9]{2,4})?|[0-9]{1,2}月[0-9]{1,2}日|"
+        "[0-9]{1,2}-(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)|(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)-[0-9]{2})$"));
+    if (v.isEmpty() || v.size() > 24)
+        return false;
+    const QString t = QString::fromUtf8(v);
+    return exponent.match(t).hasMatch() || date.match(t).hasMatch();
+}
+
+void checkIds(const File &f, qsizetype row, std::initializer_list<std::pair<int, const char *>> cols, Feed &feed)
+{
+    for (const auto &[c, name] : cols) {
+        const QByteArrayView v = f.table.field(row, c);
+        if (!damagedId(v))
+            continue;
+        if (feed.damagedIds.size() < 5)
+            feed.damagedIds << QStringLiteral("%1: %2 %3").arg(f.at(row), QLatin1String(name), text(v));
+        ++feed.damagedIdCount;
+    }
+}
+
+// A key for looking up a field in a hash without copying it.
+QByteArray view(QByteArrayView v)
+{
+    return QByteArray::fromRawData(v.data(), v.size());
+}
+
+bool loadStops(FeedSource &source, Feed &feed, QHash<QByteArray, int> &index, QHash<QByteArray, QString> &nameOf,
+               QString &error)
 {
     File f;
     std::vector<int> c;
@@ -182,6 +230,8 @@ bool loadStops(FeedSource &source, Feed &feed, QHash<QByteArray, int> &index, QS
             return false;
         }
         s.zone = f.table.field(r, c[2]).toByteArray();
+        checkIds(f, r, {{c[0], "stop_id"}, {c[2], "zone_id"}}, feed);
+        nameOf.insert(s.id, s.name);
         index.insert(s.id, int(feed.stops.size()));
         feed.stops.push_back(std::move(s));
         parents.push_back(f.table.field(r, c[3]).toByteArray());
@@ -215,6 +265,7 @@ bool loadRoutes(FeedSource &source, Feed &feed, QString &error)
             QString name;
             utf8(agencies.table.field(r, ac[1]), name);
             agencyName.insert(agencies.table.field(r, ac[0]).toByteArray(), name);
+            checkIds(agencies, r, {{ac[0], "agency_id"}}, feed);
         }
     }
 
@@ -239,6 +290,7 @@ bool loadRoutes(FeedSource &source, Feed &feed, QString &error)
             return false;
         }
         const QByteArray agency = f.table.field(r, c[3]).toByteArray();
+        checkIds(f, r, {{c[0], "route_id"}, {c[3], "agency_id"}}, feed);
         // A feed of one agency may leave agency_id out.
         rt.agency = agencyName.value(agency, agencyName.size() == 1 ? agencyName.begin().value() : text(agency));
         feed.routeIndex.insert(rt.id, int(feed.routes.size()));
@@ -281,6 +333,7 @@ bool loadPatterns(FeedSource &source, Feed &feed, const QHash<QByteArray, int> &
             return false;
         }
         tripIndex.insert(id, int(tripList.size()));
+        checkIds(trips, r, {{tc[1], "trip_id"}, {tc[3], "service_id"}}, feed);
         tripList.push_back({id, *ri, trips.table.field(r, tc[2]).toByteArray(),
                             trips.table.field(r, tc[3]).toByteArray(), {}});
     }
@@ -294,12 +347,12 @@ bool loadPatterns(FeedSource &source, Feed &feed, const QHash<QByteArray, int> &
     for (qsizetype r = 0; r < times.table.rows(); ++r) {
         const QByteArrayView trip = times.table.field(r, sc[0]);
         const QByteArrayView stop = times.table.field(r, sc[1]);
-        const auto ti = tripIndex.constFind(trip.toByteArray());
+        const auto ti = tripIndex.constFind(view(trip));
         if (ti == tripIndex.constEnd()) {
             error = times.at(r) + QStringLiteral(": trip_id %1 is not in trips.txt").arg(text(trip));
             return false;
         }
-        const auto si = stopIndex.constFind(stop.toByteArray());
+        const auto si = stopIndex.constFind(view(stop));
         if (si == stopIndex.constEnd()) {
             error = times.at(r) + QStringLiteral(": stop_id %1 is not in stops.txt").arg(text(stop));
             return false;
@@ -333,7 +386,7 @@ bool loadPatterns(FeedSource &source, Feed &feed, const QHash<QByteArray, int> &
         tripList[size_t(*ti)].calls.push_back({seq, Visit{*si, pickup == 1, dropOff == 1}, at});
     }
 
-    QHash<QString, int> byKey;
+    QHash<QByteArray, int> byKey;
     for (TripInfo &t : tripList) {
         if (t.calls.empty())
             continue;
@@ -355,7 +408,7 @@ bool loadPatterns(FeedSource &source, Feed &feed, const QHash<QByteArray, int> &
             p.visits.push_back(c.visit);
             at.push_back(c.time);
         }
-        const QString key = visitKey(p);
+        const QByteArray key = visitKey(p);
         auto it = byKey.find(key);
         if (it == byKey.end()) {
             it = byKey.insert(key, int(feed.patterns.size()));
@@ -474,8 +527,46 @@ bool loadFeed(FeedSource &source, bool fares, Feed &feed, QString &error)
 {
     feed = Feed();
     QHash<QByteArray, int> stopIndex;
-    return loadStops(source, feed, stopIndex, error) && loadRoutes(source, feed, error)
-        && loadPatterns(source, feed, stopIndex, error) && (!fares || loadFares(source, feed, error));
+    QHash<QByteArray, QString> nameOf;
+    if (!loadStops(source, feed, stopIndex, nameOf, error) || !loadRoutes(source, feed, error)
+        || !loadPatterns(source, feed, stopIndex, error) || (fares && !loadFares(source, feed, error)))
+        return false;
+    // Days and dates are for --list and the check: files that cannot be read
+    // leave them out.
+    File cal, dates, info;
+    std::vector<int> cc;
+    QString why;
+    if (loadFile(source, QStringLiteral("calendar.txt"), false, cal, why) && cal.present
+        && columns(cal, {"service_id", "monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday",
+                         "start_date", "end_date"}, cc, 0, why)) {
+        for (qsizetype r = 0; r < cal.table.rows(); ++r) {
+            Feed::Service &sv = feed.services[cal.table.field(r, cc[0]).toByteArray()];
+            for (int d = 0; d < 7; ++d)
+                if (cal.table.field(r, cc[size_t(1 + d)]) == QByteArrayView("1"))
+                    sv.days |= 1 << d;
+            sv.start = cal.table.field(r, cc[8]).toByteArray();
+            sv.end = cal.table.field(r, cc[9]).toByteArray();
+        }
+    }
+    if (loadFile(source, QStringLiteral("calendar_dates.txt"), false, dates, why) && dates.present
+        && columns(dates, {"service_id", "exception_type"}, cc, 0, why)) {
+        for (qsizetype r = 0; r < dates.table.rows(); ++r)
+            if (dates.table.field(r, cc[1]) == QByteArrayView("1"))
+                ++feed.services[dates.table.field(r, cc[0]).toByteArray()].addedDates;
+    }
+    if (loadFile(source, QStringLiteral("feed_info.txt"), false, info, why) && info.present && info.table.rows() > 0
+        && columns(info, {"feed_start_date", "feed_end_date"}, cc, 0, why)) {
+        feed.feedStart = info.table.field(0, cc[0]).toByteArray();
+        feed.feedEnd = info.table.field(0, cc[1]).toByteArray();
+    }
+    why.clear();
+    // Readings are a help, not a need: a bad file is reported, not fatal.
+    File t;
+    if (!loadFile(source, QStringLiteral("translations.txt"), false, t, why))
+        feed.translations.problem = why;
+    else if (t.present)
+        feed.translations = readTranslations(t.table, nameOf);
+    return true;
 }
 
 QString kindText(int kind, const QByteArray &routeId)
@@ -485,6 +576,128 @@ QString kindText(int kind, const QByteArray &routeId)
     const QString scope = kind < 4 ? QStringLiteral("rules of route %1").arg(text(routeId))
                                    : QStringLiteral("rules for every route");
     return scope + QLatin1Char(' ') + QLatin1String(match[kind & 3]);
+}
+
+QStringList feedWarnings(const Feed &feed, const QDate &today)
+{
+    QStringList w;
+    // The dates the feed says it is good for, else those of its services.
+    QByteArray start = feed.feedStart, end = feed.feedEnd;
+    if (start.isEmpty() || end.isEmpty()) {
+        for (const Feed::Service &s : feed.services) {
+            if (!s.start.isEmpty() && (start.isEmpty() || s.start < start))
+                start = s.start;
+            if (!s.end.isEmpty() && (end.isEmpty() || s.end > end))
+                end = s.end;
+        }
+    }
+    const QDate from = QDate::fromString(QString::fromLatin1(start), QStringLiteral("yyyyMMdd"));
+    const QDate to = QDate::fromString(QString::fromLatin1(end), QStringLiteral("yyyyMMdd"));
+    const QString iso = QStringLiteral("yyyy-MM-dd");
+    if (to.isValid() && today > to)
+        w << QStringLiteral("the feed ran until %1 (today is %2): fares and times may have changed since; "
+                            "the operator may publish a newer feed").arg(to.toString(iso), today.toString(iso));
+    else if (from.isValid() && today < from)
+        w << QStringLiteral("the feed starts on %1 (today is %2): until then the operator's current fares "
+                            "may differ").arg(from.toString(iso), today.toString(iso));
+    if (feed.damagedIdCount)
+        w << QStringLiteral("%1 a spreadsheet may have rewritten (a number in exponent form, a date): %2%3; "
+                            "ids are text, keep them as the operator wrote them")
+                 .arg(feed.damagedIdCount == 1 ? QStringLiteral("1 id looks like one")
+                                               : QStringLiteral("%1 ids look like ones").arg(feed.damagedIdCount),
+                      feed.damagedIds.join(QStringLiteral("; ")),
+                      feed.damagedIdCount > feed.damagedIds.size()
+                          ? QStringLiteral(" and %1 more").arg(feed.damagedIdCount - feed.damagedIds.size())
+                          : QString());
+    if (feed.badTimes)
+        w << QStringLiteral("%1 in stop_times.txt not in the form H:MM:SS, taken as not given")
+                 .arg(feed.badTimes == 1 ? QStringLiteral("1 time") : QStringLiteral("%1 times").arg(feed.badTimes));
+    return w;
+}
+
+QStringList patternWarnings(const Feed &feed, const Pattern &pattern)
+{
+    QStringList w;
+    const size_t n = pattern.visits.size();
+    QHash<int, std::vector<size_t>> at;
+    std::vector<int> order;
+    for (size_t s = 0; s < n; ++s) {
+        auto &v = at[pattern.visits[s].stop];
+        if (v.empty())
+            order.push_back(pattern.visits[s].stop);
+        v.push_back(s + 1);
+    }
+    for (int stop : order) {
+        const std::vector<size_t> &v = at[stop];
+        if (v.size() < 2)
+            continue;
+        QStringList places;
+        for (size_t s : v)
+            places << QString::number(s);
+        w << QStringLiteral("%1 is visited %2 times in one trip (stops %3): each visit is a record of its own")
+                 .arg(feed.stops[size_t(stop)].name).arg(v.size()).arg(places.join(QStringLiteral(", ")));
+    }
+    if (n > 1 && !pattern.visits.back().noPickup)
+        w << QStringLiteral("the last stop, %1, has pickup_type 0; it issues no ticket number (nobody boards at "
+                            "the end of a trip to ride on)").arg(feed.stops[size_t(pattern.visits.back().stop)].name);
+    return w;
+}
+
+QString patternTimes(const Feed &feed, const Pattern &pattern)
+{
+    int first = -1, last = -1;
+    for (const std::vector<StopTime> &t : pattern.times) {
+        const int d = t.empty() ? -1 : t.front().departure;
+        if (d < 0)
+            continue;
+        first = first < 0 ? d : std::min(first, d);
+        last = std::max(last, d);
+    }
+    QStringList parts;
+    if (first >= 0) {
+        auto hm = [](int v) { return QStringLiteral("%1:%2").arg(v / 3600, 2, 10, QLatin1Char('0')).arg(v / 60 % 60, 2, 10, QLatin1Char('0')); };
+        parts << (first == last ? QStringLiteral("departs %1").arg(hm(first))
+                                : QStringLiteral("departs %1–%2").arg(hm(first), hm(last)));
+    }
+    int days = 0, dates = 0;
+    bool known = false;
+    QSet<QByteArray> seen;
+    for (const QByteArray &s : pattern.services) {
+        if (seen.contains(s))
+            continue;
+        seen.insert(s);
+        const auto it = feed.services.constFind(s);
+        if (it == feed.services.constEnd())
+            continue;
+        known = true;
+        days |= it->days;
+        dates += it->addedDates;
+    }
+    if (known) {
+        static const char *const name[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+        QStringList runs;
+        for (int d = 0; d < 7;) {
+            if (!(days & (1 << d))) {
+                ++d;
+                continue;
+            }
+            int e = d;
+            while (e + 1 < 7 && (days & (1 << (e + 1))))
+                ++e;
+            if (e - d >= 2)
+                runs << QStringLiteral("%1–%2").arg(QLatin1String(name[d]), QLatin1String(name[e]));
+            else
+                for (int k = d; k <= e; ++k)
+                    runs << QLatin1String(name[k]);
+            d = e + 1;
+        }
+        QString t = days == 0x7F ? QStringLiteral("daily") : runs.join(QStringLiteral(", "));
+        if (dates)
+            t += (t.isEmpty() ? QString() : QStringLiteral(" and ")) + QStringLiteral("%1 more date%2").arg(dates).arg(dates == 1 ? "" : "s");
+        if (!t.isEmpty())
+            parts << t;
+    }
+    return parts.join(QStringLiteral(", "));
 }
 
 int typicalTrip(const Pattern &pattern)
@@ -572,8 +785,10 @@ Imported importPattern(const Feed &feed, const Pattern &pattern, const int16_t *
     // of the stop before it.
     std::vector<int> issuer; // stop index of ticket number t + 1
     std::vector<int16_t> ticket(size_t(n), 0);
+    // Nor at the last stop, whatever its pickup_type: nobody boards at the
+    // end of a trip to ride on.
     for (qsizetype s = 0; s < n; ++s) {
-        if (!pattern.visits[size_t(s)].noPickup)
+        if (!pattern.visits[size_t(s)].noPickup && s + 1 < n)
             issuer.push_back(int(s));
         ticket[size_t(s)] = int16_t(std::min<size_t>(issuer.size(), kMaxTickets + 1));
     }
@@ -690,6 +905,8 @@ struct Options {
     bool missingFareGiven = false;
     int16_t missingFare = -1;
     bool fullWidth = false;
+    bool announcements = false;
+    QString announcementDir; // empty: the folder of the fare data file
 };
 
 // Letters and digits full-width, as boards print them (３丁目, ＮＨＫ前);
@@ -719,6 +936,7 @@ int parseOptions(const QStringList &args, Options &o, QByteArray &err)
         err.append("Usage: qm3 import-gtfs FEED --list [--route ID]\n"
                    "       qm3 import-gtfs FEED OUT (--route ID [--direction D] [--pattern N] | --trip ID)\n"
                    "           [--route-number N] [--missing-fare=-1] [--full-width]\n"
+                   "           [--announcements[=DIR]]\n"
                    "qm3 --help tells more.\n");
         return 2;
     };
@@ -742,6 +960,13 @@ int parseOptions(const QStringList &args, Options &o, QByteArray &err)
             o.list = true;
         } else if (a == QLatin1String("--full-width")) {
             o.fullWidth = true;
+        } else if (a == QLatin1String("--announcements")) {
+            o.announcements = true;
+        } else if (a.startsWith(QLatin1String("--announcements="))) {
+            o.announcements = true;
+            o.announcementDir = a.mid(int(qstrlen("--announcements=")));
+            if (o.announcementDir.isEmpty())
+                return usageError(QStringLiteral("--announcements=DIR needs a folder"));
         } else if (a == QLatin1String("--route")) {
             o.route = value;
         } else if (a == QLatin1String("--direction")) {
@@ -819,7 +1044,7 @@ QString routeText(const gtfs::Route &r)
     return t;
 }
 
-int list(const gtfs::Feed &feed, const Options &o, QByteArray &out, QByteArray &err)
+int list(const gtfs::Feed &feed, const QString &fareProblem, const Options &o, QByteArray &out, QByteArray &err)
 {
     bool any = false;
     for (size_t r = 0; r < feed.routes.size(); ++r) {
@@ -833,7 +1058,10 @@ int list(const gtfs::Feed &feed, const Options &o, QByteArray &out, QByteArray &
             if (p.route != int(r))
                 continue;
             hasPattern = true;
-            line(out, QStringLiteral("  pattern %1: %2").arg(p.number).arg(patternText(feed, p)));
+            const QString times = gtfs::patternTimes(feed, p);
+            line(out, QStringLiteral("  pattern %1: %2%3")
+                          .arg(p.number)
+                          .arg(patternText(feed, p), times.isEmpty() ? QString() : QStringLiteral(", ") + times));
         }
         if (!hasPattern)
             line(out, QStringLiteral("  no trips"));
@@ -842,6 +1070,32 @@ int list(const gtfs::Feed &feed, const Options &o, QByteArray &out, QByteArray &
         line(err, o.route.isEmpty() ? QStringLiteral("qm3: %1: the feed has no routes").arg(o.feed)
                                     : QStringLiteral("qm3: %1: no route %2").arg(o.feed, o.route));
         return 1;
+    }
+    // The check of every pattern listed, as its import would report it.
+    QStringList check = gtfs::feedWarnings(feed, QDate::currentDate());
+    if (!fareProblem.isEmpty())
+        check << QStringLiteral("fares cannot be read: ") + fareProblem;
+    for (const gtfs::Pattern &p : feed.patterns) {
+        const gtfs::Route &route = feed.routes[size_t(p.route)];
+        if (!o.route.isEmpty() && QString::fromUtf8(route.id) != o.route)
+            continue;
+        const QString where = QStringLiteral("route %1 pattern %2: ").arg(QString::fromUtf8(route.id)).arg(p.number);
+        if (fareProblem.isEmpty()) {
+            const gtfs::Imported imp = gtfs::importPattern(feed, p, nullptr);
+            if (!imp.error.isEmpty())
+                check << where + imp.error;
+            if (imp.ambiguousPairs)
+                check << where + QStringLiteral("%1 priced twice, taken so that no fare falls")
+                                     .arg(imp.ambiguousPairs == 1 ? QStringLiteral("1 zone pair")
+                                                                  : QStringLiteral("%1 zone pairs").arg(imp.ambiguousPairs));
+        }
+        for (const QString &w : gtfs::patternWarnings(feed, p))
+            check << where + w;
+    }
+    if (!check.isEmpty()) {
+        line(out, QStringLiteral("check:"));
+        for (const QString &c : check)
+            line(out, QStringLiteral("  ") + c);
     }
     return 0;
 }
@@ -897,6 +1151,16 @@ QString bytesText(qsizetype n)
     return n == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(n);
 }
 
+// The first few of a list of names, and how many more.
+QString listed(const QStringList &l)
+{
+    constexpr qsizetype kShown = 5;
+    QString t = l.mid(0, kShown).join(QStringLiteral(", "));
+    if (l.size() > kShown)
+        t += QStringLiteral(" and %1 more").arg(l.size() - kShown);
+    return t;
+}
+
 // "<route number>tt.csv" beside the fare data file (or its CSV form).
 QString timetablePath(const QString &outPath)
 {
@@ -932,8 +1196,21 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
     }
     const bool asCsv = outPath.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
     const QString ttPath = timetablePath(outPath);
+    const QString routeName = QFileInfo(outPath).completeBaseName();
+    const QDir announceDir(o.announcementDir.isEmpty() ? QFileInfo(outPath).path() : o.announcementDir);
+    const QString tapePath = announceDir.filePath(routeName + QStringLiteral("tp.csv"));
+    const QString readingsPath = announceDir.filePath(QStringLiteral("readings.csv"));
+    const QString namesPath = announceDir.filePath(routeName + QStringLiteral("names.csv"));
+    QStringList targets{outPath, ttPath};
+    if (o.announcements && !o.list) {
+        if (!QFileInfo(announceDir.path()).isDir()) {
+            line(err, QStringLiteral("qm3: %1: --announcements=DIR is not a folder").arg(announceDir.path()));
+            return 1;
+        }
+        targets << tapePath << readingsPath << namesPath;
+    }
     // The rule of qm3 build: only a regular file is replaced, never the input.
-    for (const QString &target : {outPath, ttPath}) {
+    for (const QString &target : targets) {
         if (const QString why = o.list ? QString() : buildTargetProblem(o.feed, target); !why.isEmpty()) {
             line(err, QStringLiteral("qm3: ") + why);
             return 1;
@@ -943,21 +1220,26 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
     QString why;
     const std::unique_ptr<gtfs::FeedSource> source = gtfs::FeedSource::open(o.feed, why);
     gtfs::Feed feed;
-    if (!source || !gtfs::loadFeed(*source, !o.list, feed, why)) {
+    QString fareProblem;
+    if (source && o.list && !gtfs::loadFeed(*source, true, feed, fareProblem))
+        why.clear();
+    else
+        fareProblem.clear();
+    if (!source || ((!o.list || !fareProblem.isEmpty()) && !gtfs::loadFeed(*source, !o.list, feed, why))) {
         line(err, QStringLiteral("qm3: ") + why);
         if (!o.list)
             line(err, QStringLiteral("qm3: %1 not written").arg(outPath));
         return 1;
     }
     if (o.list)
-        return list(feed, o, out, err);
+        return list(feed, fareProblem, o, out, err);
 
     auto fail = [&](const QString &message) {
         line(err, QStringLiteral("qm3: ") + message);
         line(err, QStringLiteral("qm3: %1 not written").arg(outPath));
         return 1;
     };
-    for (const QString &target : {outPath, ttPath})
+    for (const QString &target : targets)
         if (source->isInput(target))
             return fail(QStringLiteral("%1 is a file of the feed").arg(target));
     const gtfs::Pattern *pattern = pick(feed, o, why);
@@ -984,7 +1266,42 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
                                             - pattern->trips.begin());
     QString noTimetable;
     const QByteArray times = gtfs::timetable(*pattern, trip, noTimetable);
+
+    // Announcements: the file, the readings the feed gives, the names.
+    QByteArray tape, names;
+    gtfs::ReadingsMerge merged;
+    QStringList noReading;
+    if (o.announcements) {
+        tape = gtfs::announcementFile(imp.records);
+        const TapeFile back = parseTapeFile(tape);
+        if (tape.size() > kTapeFileMaxBytes)
+            return fail(QStringLiteral("the announcements take %1, more than the program reads (%2 bytes)")
+                            .arg(bytesText(tape.size())).arg(kTapeFileMaxBytes));
+        if (back.status != TapeFile::Status::Ok || back.lineCount != int(imp.records.size()))
+            return fail(QStringLiteral("the announcements do not read back as one line per stop"));
+        std::vector<std::pair<QString, QString>> entries;
+        for (const StopRecord &r : imp.records) {
+            const QString reading = feed.translations.byName.value(r.name).reading;
+            if (!reading.isEmpty())
+                entries.emplace_back(r.name, reading);
+            else if (!noReading.contains(r.name))
+                noReading << r.name;
+        }
+        const FileRead old = readRegularFile(readingsPath, kReadingsMaxBytes);
+        if (old.status == FileRead::Status::Ok || old.status == FileRead::Status::Missing)
+            merged = gtfs::mergeReadings(old.status == FileRead::Status::Ok ? old.bytes : QByteArray(), entries);
+        else
+            merged.problem = QStringLiteral("it cannot be read (%1); it is left as it was")
+                                 .arg(old.status == FileRead::Status::TooLarge
+                                          ? QStringLiteral("larger than %1 bytes").arg(kReadingsMaxBytes)
+                                          : old.error.isEmpty() ? QStringLiteral("not a regular file") : old.error);
+        names = gtfs::namesFile(imp.records, feed.translations.byName);
+    }
     if (!writeOut(outPath, image, o.feed, err) || (!times.isEmpty() && !writeOut(ttPath, times, o.feed, err)))
+        return 1;
+    if (o.announcements
+        && (!writeOut(tapePath, tape, o.feed, err) || !writeOut(namesPath, names, o.feed, err)
+            || (!merged.bytes.isEmpty() && !writeOut(readingsPath, merged.bytes, o.feed, err))))
         return 1;
 
     const gtfs::Route &route = feed.routes[size_t(pattern->route)];
@@ -1043,13 +1360,34 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
         line(err, QStringLiteral("qm3: note: no timetable written: %1%2")
                       .arg(noTimetable, QFileInfo::exists(ttPath)
                                             ? QStringLiteral(" (%1 is left as it was)").arg(ttPath) : QString()));
+    if (o.announcements) {
+        line(out, QStringLiteral("%1: %2 announcements, the first without a step").arg(tapePath).arg(imp.records.size()));
+        if (!merged.problem.isEmpty())
+            line(err, QStringLiteral("qm3: note: %1 not changed: %2").arg(readingsPath, merged.problem));
+        else
+            line(out, QStringLiteral("%1: %2 added, %3 kept as the file has them")
+                          .arg(readingsPath)
+                          .arg(merged.added == 1 ? QStringLiteral("1 reading") : QStringLiteral("%1 readings").arg(merged.added))
+                          .arg(merged.kept));
+        line(out, QStringLiteral("%1: stop name, reading, English per stop").arg(namesPath));
+        if (!noReading.isEmpty())
+            line(err, QStringLiteral("qm3: note: the feed gives no reading (translations.txt, ja-Hrkt) for %1: %2; "
+                                     "Open JTalk reads them its own way (add yours to readings.csv)")
+                          .arg(noReading.size() == 1 ? QStringLiteral("1 stop name")
+                                                     : QStringLiteral("%1 stop names").arg(noReading.size()),
+                               listed(noReading)));
+        if (!merged.skipped.isEmpty())
+            line(err, QStringLiteral("qm3: note: readings.csv cannot hold the reading of %1 (a comma, a # first, "
+                                     "or over %2 characters)").arg(listed(merged.skipped)).arg(kReadingMaxChars));
+        if (!feed.translations.badReadings.isEmpty())
+            line(err, QStringLiteral("qm3: note: translations.txt: readings that are not kana, not used: %1")
+                          .arg(listed(feed.translations.badReadings)));
+        if (!feed.translations.problem.isEmpty())
+            line(err, QStringLiteral("qm3: note: no readings taken: %1").arg(feed.translations.problem));
+    }
     if (const QString note = routeNumberNote(outPath); !note.isEmpty())
         line(err, QStringLiteral("qm3: note: ") + note);
     if (!halfWidth.isEmpty()) {
-        constexpr qsizetype kShown = 5;
-        QString names = halfWidth.mid(0, kShown).join(QStringLiteral(", "));
-        if (halfWidth.size() > kShown)
-            names += QStringLiteral(" and %1 more").arg(halfWidth.size() - kShown);
         line(err, QStringLiteral("qm3: note: %1 half-width characters (the display gives each a cell of its "
                                  "own%2): %3")
                       .arg(halfWidth.size() == 1 ? QStringLiteral("1 stop name holds")
@@ -1057,11 +1395,12 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
                            o.fullWidth ? QString()
                                        : QStringLiteral("; --full-width makes letters and digits full-width, "
                                                         "as boards print them"),
-                           names));
+                           listed(halfWidth)));
     }
-    if (feed.badTimes)
-        line(err, QStringLiteral("qm3: note: %1 in stop_times.txt not in the form H:MM:SS, taken as not given")
-                      .arg(feed.badTimes == 1 ? QStringLiteral("1 time") : QStringLiteral("%1 times").arg(feed.badTimes)));
+    for (const QString &w : gtfs::patternWarnings(feed, *pattern) + gtfs::feedWarnings(feed, QDate::currentDate()))
+        line(err, QStringLiteral("qm3: note: ") + w);
+    for (const QString &n : checkFareFile(serializeFareFile(imp.records)).notes)
+        line(err, QStringLiteral("qm3: note: ") + n);
     return 0;
 }
 
@@ -1085,7 +1424,10 @@ QString importGtfsUsage()
         "          fare_rules (origin_id and destination_id are zone_ids; a rule\n"
         "          without route_id serves every route) and fare_attributes.price.\n"
         "          A missing fare is an error; --missing-fare=-1 writes -1 instead.\n"
-        "          --full-width writes letters and digits in names full-width (３丁目).\n");
+        "          --full-width writes letters and digits in names full-width (３丁目).\n"
+        "          --announcements[=DIR] writes, in DIR or beside OUT, Ntp.csv (an\n"
+        "          announcement per stop), Nnames.csv (name, reading, English) and adds\n"
+        "          the feed's readings (translations.txt, ja-Hrkt) to readings.csv.\n");
 }
 
 } // namespace qm3

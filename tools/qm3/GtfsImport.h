@@ -2,9 +2,11 @@
 // qm3 import-gtfs: the stops and fares of one stop pattern of a GTFS(-JP)
 // feed as a route's fare data file (or its CSV form).
 #include "route/FareFile.h"
+#include "tools/qm3/GtfsAnnounce.h"
 #include "tools/qm3/GtfsFeed.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -61,6 +63,18 @@ struct Feed {
     QHash<QByteArray, std::vector<int>> fareRules;
     int rulesWithContains = 0;       // fare_rules with contains_id, not used
     int badTimes = 0;                // stop times not H:MM:SS, taken as none
+    QStringList damagedIds;          // "file:line: column value" a spreadsheet made
+    int damagedIdCount = 0;
+    // Days of a service (bit 0 Monday .. bit 6 Sunday) and its dates
+    // (yyyymmdd) from calendar.txt; dates added by calendar_dates.txt.
+    struct Service {
+        int days = 0;
+        QByteArray start, end;
+        int addedDates = 0;
+    };
+    QHash<QByteArray, Service> services;
+    QByteArray feedStart, feedEnd;   // feed_info.txt, when given
+    Translations translations;       // from translations.txt, when the feed has one
 };
 
 // Reads the feed's stops, routes, trips and stop times, and with fares also
@@ -87,6 +101,18 @@ struct Imported {
 // The records of a pattern. A missing fare is an error unless missingFare is
 // given, which then fills those cells.
 Imported importPattern(const Feed &feed, const Pattern &pattern, const int16_t *missingFare);
+
+// Warnings about the feed as a whole: its validity dates against today,
+// ids a spreadsheet damaged, times in another form.
+QStringList feedWarnings(const Feed &feed, const QDate &today);
+
+// Warnings about one imported pattern: stops visited twice, a last stop
+// that lets people board.
+QStringList patternWarnings(const Feed &feed, const Pattern &pattern);
+
+// "07:05–18:05, Mon–Fri": the first and last departure of the pattern's
+// trips and the days its services run.
+QString patternTimes(const Feed &feed, const Pattern &pattern);
 
 // The trip of a pattern whose running times (every time after its first
 // departure) the most trips share; ties go to the earliest. -1 without trips.
