@@ -80,12 +80,12 @@ double routeSettingMs(int argc, char **argv, int runs)
     frmCtl *ctl = &fareboard.console();
     ctl->setRouteSettingPauseMs(0);
     for (int key : {10, 1, 2, 11, 1}) // 系統 1 2, 区間 1: the 46-stop sample route
-        ctl->CommandButton1_Click(key);
+        ctl->pressKey(key);
     std::vector<double> ms;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
         t.start();
-        ctl->Command1_Click(1);
+        ctl->setRouteEntered(1);
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     std::sort(ms.begin(), ms.end());

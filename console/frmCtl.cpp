@@ -188,7 +188,7 @@ frmCtl::~frmCtl()
     m_options.setTicketPreviewSide(nullptr);
 }
 
-void frmCtl::Check4_Click()
+void frmCtl::togglePreview()
 {
     // Only the width changes; the window keeps its place unless the preview
     // would lie past the screen's right edge: then it moves left just enough,
@@ -227,7 +227,7 @@ void frmCtl::buildControls()
     }
     for (int i = 0; i < 2; ++i) {
         m_reset[size_t(i)]->setToolTip(shortcutHint(QStringLiteral("Enter")));
-        connect(m_reset[size_t(i)], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+        connect(m_reset[size_t(i)], &QPushButton::clicked, this, [this, i] { setRouteEntered(i); });
     }
     buildSteppingControls();
     buildTapeGroup();
@@ -236,7 +236,7 @@ void frmCtl::buildControls()
 
     // Options and version.
     QPushButton *settings = makeButton(this, QStringLiteral("Command4"), QStringLiteral("設定..."));
-    connect(settings, &QPushButton::clicked, this, &frmCtl::Command4_Click);
+    connect(settings, &QPushButton::clicked, this, &frmCtl::showOptions);
     QPushButton *version = makeButton(this, QStringLiteral("Command8"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ"));
     connect(version, &QPushButton::clicked, this, &frmCtl::showVersionBox);
 
@@ -321,7 +321,7 @@ void frmCtl::buildKeypadPage()
         key->setFont(i < 10 ? digitFace : targetFace);
         if (i < 10)
             key->setToolTip(shortcutHint(QString::number(i)));
-        connect(key, &QPushButton::clicked, this, [this, i] { CommandButton1_Click(i); });
+        connect(key, &QPushButton::clicked, this, [this, i] { pressKey(i); });
         m_key[size_t(i)] = key;
     }
     m_reset[1] = makeButton(m_page[1], indexed("Command1", 1), QStringLiteral("リセット"));
@@ -398,14 +398,14 @@ void frmCtl::buildSliderFrame()
         s->setSingleStep(1);
         s->setPageStep(100);
         s->setValue(-sliderEnds[i][1]);
-        connect(s, &QScrollBar::valueChanged, this, [this, i] { HScroll1_Change(i); });
+        connect(s, &QScrollBar::valueChanged, this, [this, i] { sliderChanged(i); });
         m_slider[size_t(i)] = s;
     }
     m_lateNight = new QCheckBox(QStringLiteral("深夜料金"), m_sliderFrame);
     m_lateNight->setObjectName(QStringLiteral("Check2"));
     ConsoleStyle::setRole(m_lateNight, ConsoleStyle::kLateNight);
     // The scroller starts at its own speed: it scrolls as the sliders show from the start.
-    HScroll1_Change(0);
+    sliderChanged(0);
 }
 
 // Beyond the design width until the window is widened.
@@ -414,7 +414,7 @@ void frmCtl::buildPreview()
     m_previewToggle = makeButton(this, QStringLiteral("Check4"), QStringLiteral(">>"));
     m_previewToggle->setCheckable(true);
     m_previewToggle->setToolTip(QStringLiteral("整理券プレビューを開きます"));
-    connect(m_previewToggle, &QPushButton::toggled, this, &frmCtl::Check4_Click);
+    connect(m_previewToggle, &QPushButton::toggled, this, &frmCtl::togglePreview);
     makeLabel(this, QStringLiteral("Label4"), QStringLiteral("整理券プレビュー"), ConsoleStyle::kCaption);
     m_preview = new SeirikenPreview(this);
     ConsoleStyle::setRole(m_preview, ConsoleStyle::kPreview);
@@ -562,9 +562,9 @@ void frmCtl::chooseListDigit(QListWidget *list, int digit)
     list->selectionModel()->select(list->model()->index(digit, 0), QItemSelectionModel::ClearAndSelect);
     list->scrollToItem(list->item(digit), QAbstractItemView::PositionAtTop);
     if (route != m_routeList.end())
-        List2_Click();
+        playResetSound();
     else
-        List3_Click();
+        playRouteSetSound();
 }
 
 void frmCtl::showFrontPage()
@@ -590,27 +590,27 @@ void frmCtl::updateKeypadLabels()
     m_keyLabel[2]->setText(m_keypad.sectionField);
 }
 
-void frmCtl::CommandButton1_Click(int index)
+void frmCtl::pressKey(int index)
 {
     PlaySoundFile(m_options.options().sound.resetSound, QStringLiteral("S1"), false, 0);
     applyKeypadKey(m_keypad, index);
     updateKeypadLabels();
 }
 
-void frmCtl::List2_Click()
+void frmCtl::playResetSound()
 {
     PlaySoundFile(m_options.options().sound.resetSound, QStringLiteral("S1"), false, 0);
 }
 
-void frmCtl::List3_Click()
+void frmCtl::playRouteSetSound()
 {
     PlaySoundFile(m_options.options().sound.routeSetSound, QStringLiteral("S1"), false, 0);
 }
 
-void frmCtl::Command1_Click(int index)
+void frmCtl::setRouteEntered(int page)
 {
     RouteEntry entry;
-    if (index == 1) {
+    if (page == 1) {
         entry.routeText = m_keypad.routeField;
         entry.sectionText = m_keypad.sectionField;
     } else {
@@ -741,7 +741,7 @@ void frmCtl::setSliderValue(int index, int value)
     m_slider[size_t(index)]->setValue(-value);
 }
 
-void frmCtl::HScroll1_Change(int index)
+void frmCtl::sliderChanged(int index)
 {
     m_sliderValue[size_t(index)]->setText(QString::number(sliderValue(index)));
     m_panel.setChimeiSpeed(int16_t(sliderValue(0)));
@@ -792,7 +792,7 @@ void frmCtl::SetCtrlDataInfo(const CtrlDataInfo &info)
         setSliderValue(i, v);
         // Also when the value is the one shown already: the scroller then
         // takes it (a setting runs the control's reaction).
-        HScroll1_Change(i);
+        sliderChanged(i);
     }
     m_entryPage = info.entryPage;
     m_previewToggle->setChecked(mdlIniIo::checkState(info.previewShown) == 1);
@@ -803,7 +803,7 @@ void frmCtl::SetCtrlDataInfo(const CtrlDataInfo &info)
     setEntryPage(info.entryPage);
 }
 
-void frmCtl::Command4_Click()
+void frmCtl::showOptions()
 {
     QWidget *panel = m_panel.panelWindow();
     if (panel)
@@ -878,7 +878,7 @@ void frmCtl::buildAutoRun()
     m_autoToggle->setToolTip(QStringLiteral("路線を自動で運行します（もう一度押すと一時停止）\n")
                              + shortcutHint(QStringLiteral("A")));
     ConsoleStyle::setRole(m_autoToggle, ConsoleStyle::kClear);
-    connect(m_autoToggle, &QPushButton::clicked, this, &frmCtl::chkAutoRun_Click);
+    connect(m_autoToggle, &QPushButton::clicked, this, &frmCtl::toggleAutoRun);
     makeLabel(this, QStringLiteral("lblAutoInterval"), QStringLiteral("間隔"), ConsoleStyle::kCaption)
         ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_autoInterval = new QSpinBox(this);
@@ -924,7 +924,7 @@ qint64 frmCtl::nowMs() const
     return appClock().now().toMSecsSinceEpoch();
 }
 
-void frmCtl::chkAutoRun_Click()
+void frmCtl::toggleAutoRun()
 {
     if (!m_autoToggle->isChecked()) {
         // Held where it is; the speech stops at once, as with "■".

@@ -90,17 +90,18 @@ public:
     const std::optional<PluginCall> &lastPluginCall() const { return m_lastPluginCall; }
 
     // The handlers; clicks and keyboard shortcuts both run these.
-    void CommandButton1_Click(int index);
-    void List2_Click();
-    void List3_Click();
-    void Command1_Click(int index);
+    void pressKey(int index);         // a keypad key, by its index
+    void playResetSound();            // a route digit chosen
+    void playRouteSetSound();         // a section digit chosen
+    // "リセット" of the lists' page (0) or the keypad's (1).
+    void setRouteEntered(int page);
     void step(StepDirection direction);
     void clearDisplay(); // the clear switch toggled
-    void HScroll1_Change(int index);
-    void Command4_Click();
+    void sliderChanged(int index);
+    void showOptions();
     void showVersionBox();
     // ">>" / "<<": opens or hides the ticket preview by widening the window.
-    void Check4_Click();
+    void togglePreview();
 
     // The route setting of "リセット" for a route and start section given
     // otherwise (the command line); false when it was refused.
@@ -109,7 +110,7 @@ public:
     // The automatic run (自動運行). The toggle starts it (enabled after a
     // successful route setting) and pauses it; a route setting, 表示消去 and
     // the quit question end it. Its timer runs autoRunTick().
-    void chkAutoRun_Click();
+    void toggleAutoRun();
     void autoRunTick();
     const AutoRun &autoRun() const { return m_autoRun; }
     // The run's choices as the command line gives them: speed factor and 繰り返し.

@@ -103,7 +103,7 @@ Form1::Form1(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
         // The design records the cells with their face and size only.
         cell->ReadProperties(QVariantMap{{QStringLiteral("DegitStyle"), 1}});
         cell->setGeometry(degitPlace(n).toPixels());
-        connect(cell, &M_DegitEmNB::DblClick, this, [this, n] { Degit_DblClick(n); });
+        connect(cell, &M_DegitEmNB::DblClick, this, [this, n] { editCellSettings(n); });
         m_degit[size_t(n - 1)] = cell;
 
         auto *label = new ScaledLabel(this);
@@ -312,7 +312,7 @@ void Form1::showBacklight(int index, const PanelOptionInfo &options)
     ::showBacklight(*this, options, index);
 }
 
-void Form1::Degit_DblClick(int index)
+void Form1::editCellSettings(int index)
 {
     M_DegitEmNB *from = Degit(index);
     if (!from || !from->UserSet())

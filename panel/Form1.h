@@ -129,7 +129,7 @@ signals:
 
 public:
     // Event handlers, public so that the console and tests can run them.
-    void Degit_DblClick(int index);
+    void editCellSettings(int index);
     void showClockTime(); // each tick of Timer1
 
 protected:

@@ -376,7 +376,7 @@ void TestForm1::doubleClickCopiesCellRulesToAllCells()
         dlg.setFillZero(3);
         return int(QDialog::Accepted);
     });
-    p.Degit_DblClick(17);
+    p.editCellSettings(17);
     setDlg100Runner({});
     QVERIFY(consoleWasDisabled);
     QVERIFY(s.console.isEnabled());
@@ -398,7 +398,7 @@ void TestForm1::doubleClickNotConfirmedLeavesOtherCells()
         dlg.setShift(2);
         return int(QDialog::Rejected);
     });
-    p.Degit_DblClick(5);
+    p.editCellSettings(5);
     setDlg100Runner({});
     QVERIFY(s.console.isEnabled());
     QCOMPARE(p.Degit(5)->ZeroMode(), int16_t(2));
@@ -417,7 +417,7 @@ void TestForm1::doubleClickIgnoredWithoutUserSet()
     int opened = 0;
     setDlg100Runner([&](CellSettingsDialog &) { return ++opened, int(QDialog::Rejected); });
     p.Degit(9)->setUserSet(false);
-    p.Degit_DblClick(9);
+    p.editCellSettings(9);
     QCOMPARE(opened, 0);
     // The cell's own event reaches the handler.
     emit p.Degit(10)->DblClick();
