@@ -84,19 +84,16 @@ void Application::start(const CommandLine &line)
     m_config.load();
     const PanelView view = panelView(line, m_config.values());
     m_panel->setStartView(view.zoom, view.fullScreen, view.onTop);
-    PanelStartup startup;
-    startup.options = m_options.get();
-    startup.console = [this]() -> QWidget * { return &console(); };
-    startup.loadIni = [this] {
-        LoadIni();
-        const QString data = installedDataFolder();
-        Options o = m_options->options();
-        o.folder = startFolders(o.folder, QDir::currentPath(),
-                                data.isEmpty() ? QString() : data + QStringLiteral("/samples"));
-        if (!(o.folder == m_options->options().folder))
-            m_options->setOptions(o);
-    };
-    m_panel->Form_Load(startup);
+    // The start, in order: the panel's load (the option defaults applied);
+    // the console, made hidden, which runs its own load; both windows at
+    // their start places; the settings file last, which may move them; then
+    // the panel shown.
+    m_panel->Form_Load(*m_options);
+    frmCtl &ctl = console();
+    m_panel->placeAtStart(ctl);
+    LoadIni();
+    useStartFolders();
+    m_panel->showAtStart();
     if (const std::optional<StartRecording> rec = ::startRecording(line))
         startRecording(rec->file, rec->fps);
     if (const std::optional<StartRoute> route = startRoute(line)) {
@@ -105,6 +102,16 @@ void Application::start(const CommandLine &line)
             console().routeSetting(RouteEntry{r.routeText, r.sectionText});
         });
     }
+}
+
+void Application::useStartFolders()
+{
+    const QString data = installedDataFolder();
+    Options o = m_options->options();
+    o.folder = startFolders(o.folder, QDir::currentPath(),
+                            data.isEmpty() ? QString() : data + QStringLiteral("/samples"));
+    if (!(o.folder == m_options->options().folder))
+        m_options->setOptions(o);
 }
 
 frmCtl &Application::console()

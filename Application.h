@@ -64,6 +64,8 @@ public:
 private:
     // Every window's state as the settings items (Get...Info).
     SettingsFile collect();
+    // The folders of the options as startFolders makes them.
+    void useStartFolders();
 
     DataIo m_data; // the stop table and route state
     std::unique_ptr<Form1> m_panel;

@@ -140,30 +140,27 @@ Form1::Form1(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
 
 Form1::~Form1() = default;
 
-void Form1::Form_Load(const PanelStartup &startup)
+void Form1::Form_Load(frmOption &options)
 {
-    // 1. Cells: style 1, blank.
     mdlZ9_000::PanelDegitInit(*this);
-    // 2. Option defaults and the built-in pictures, then apply them. Applying
-    //    makes the control panel, hidden, and runs its load step.
-    if (startup.options)
-        mdlZ9_000::PanelDefaultSet(*this, *startup.options);
-    QWidget *ctl = startup.console ? startup.console() : nullptr;
-    m_console = ctl;
-    // 3. The options dialog is made already and stays hidden.
-    // 4. The control panel, modeless, on top.
-    if (ctl) {
-        // Shown now, painted after the panel's first paint: the panel is
-        // what the start waits for (paintEvent lets the console follow).
-        ctl->setUpdatesEnabled(false);
-        m_consolePaintHeld = true;
-        ctl->show();
-        ctl->raise();
-        // Should the panel never be painted (hidden, off-screen), the
-        // console does not wait for ever.
-        QTimer::singleShot(kConsolePaintWaitMs, this, [this] { releaseConsolePaint(); });
-    }
-    // 5, 6. Panel at the top-left corner, control panel at the bottom-right.
+    // The option defaults and the built-in pictures, into the dialog and
+    // applied to the panel.
+    mdlZ9_000::PanelDefaultSet(*this, options);
+}
+
+void Form1::placeAtStart(QWidget &console)
+{
+    m_console = &console;
+    // The console is modeless, on top; shown now, painted after the panel's
+    // first paint: the panel is what the start waits for (paintEvent lets the
+    // console follow).
+    console.setUpdatesEnabled(false);
+    m_consolePaintHeld = true;
+    console.show();
+    console.raise();
+    // Should the panel never be painted (hidden, off-screen), the console
+    // does not wait for ever.
+    QTimer::singleShot(kConsolePaintWaitMs, this, [this] { releaseConsolePaint(); });
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     if (fillsScreen()) {
@@ -172,25 +169,24 @@ void Form1::Form_Load(const PanelStartup &startup)
     } else {
         move(screenRect.topLeft());
     }
-    if (ctl)
-        ctl->move(consoleStartPlace(screenRect, ctl->frameGeometry().size()));
-    // 7. The rounded shape; the cut corners are neither drawn nor clickable.
-    //    Filling its screen, the window is all of it.
+    console.move(consoleStartPlace(screenRect, console.frameGeometry().size()));
+    // The rounded shape; the cut corners are neither drawn nor clickable.
+    // Filling its screen, the window is all of it.
     if (fillsScreen())
         clearMask();
     else
         setMask(boardShape());
-    // 8.
     update();
-    // 9. The settings file, which may move both windows to their saved places.
-    if (startup.loadIni)
-        startup.loadIni();
+}
+
+void Form1::showAtStart()
+{
     if (m_fullScreen)
         setWindowState(windowState() | Qt::WindowFullScreen);
     show();
     // Covering its screen, the panel would hide the console.
-    if (fillsScreen() && ctl)
-        ctl->raise();
+    if (fillsScreen() && m_console)
+        m_console->raise();
 }
 
 M_DegitEmNB *Form1::Degit(int n) const

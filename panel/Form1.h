@@ -1,8 +1,9 @@
 #pragma once
 // The fare panel: a borderless, rounded window imitating the front of the
 // board. 70 fare cells under their ticket-number labels, the stop-name
-// display, a hidden clock, and the panel picture as background. It is the
-// start-up window: Form_Load starts the whole system.
+// display, a hidden clock, and the panel picture as background. The program
+// runs the start (Application::start); the panel's parts of it are its load
+// (Form_Load), placing the windows and showing itself last.
 #include "panel/FarePanel.h"
 #include "panel/PanelFrame.h"
 #include "platform/Color.h"
@@ -16,7 +17,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 
 class QAction;
 class QLabel;
@@ -25,15 +25,6 @@ class ChimeiCtl_P;
 class M_Degit;
 class M_DegitEmNB;
 class frmOption;
-
-// What the start-up needs from the rest of the program.
-struct PanelStartup {
-    frmOption *options = nullptr;        // made hidden; lives for the whole run
-    // The control panel: made hidden, with its load step run, on first call.
-    std::function<QWidget *()> console;
-    // Reads the settings file and applies it; empty while there is none.
-    std::function<void()> loadIni;
-};
 
 // Where the control panel goes at start-up: its bottom-right corner on the
 // screen's bottom-right corner, even when that overlaps the panel.
@@ -50,8 +41,16 @@ public:
     explicit Form1(QWidget *parent = nullptr);
     ~Form1() override;
 
-    // Runs the start-up and shows the panel when it has ended.
-    void Form_Load(const PanelStartup &startup);
+    // The start, in the program's order: the panel's load (cells style 1 and
+    // blank; the option defaults written into the options dialog, made hidden
+    // for the whole run, and applied) ...
+    void Form_Load(frmOption &options);
+    // ... then, the console made: the console shown (painted after the
+    // panel's first paint), the panel at the top-left corner of its screen and
+    // the console at the bottom-right, the panel's rounded shape ...
+    void placeAtStart(QWidget &console);
+    // ... and, after the settings file may have moved both, the panel shown.
+    void showAtStart();
 
     // Controls, by their indices.
     M_DegitEmNB *Degit(int n) const;        // 1..70, nullptr outside

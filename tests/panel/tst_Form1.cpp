@@ -26,14 +26,12 @@ struct StartedPanel {
     frmOption options;
     QWidget console;
     Form1 panel;
-    int consoleMade = 0;
     StartedPanel()
     {
         console.setFixedSize(353, 173);
-        PanelStartup s;
-        s.options = &options;
-        s.console = [this] { ++consoleMade; return &console; };
-        panel.Form_Load(s);
+        panel.Form_Load(options);
+        panel.placeAtStart(console);
+        panel.showAtStart();
     }
 };
 
@@ -162,7 +160,6 @@ void TestForm1::startUp()
 {
     StartedPanel s;
     Form1 &p = s.panel;
-    QCOMPARE(s.consoleMade, 1);
     QVERIFY(p.isVisible());
     QVERIFY(s.console.isVisible());
     QVERIFY(!s.options.isVisible());
@@ -193,19 +190,18 @@ void TestForm1::settingsFileComesLast()
     frmOption options;
     QWidget console;
     Form1 panel;
-    bool readyBeforeLoad = false;
-    PanelStartup s;
-    s.options = &options;
-    s.console = [&] { return &console; };
-    s.loadIni = [&] {
-        // Everything else is in place; the panel shows only after the load.
-        readyBeforeLoad = console.isVisible() && !panel.mask().isEmpty() && !panel.isVisible()
-            && panel.lblSeiriNum(70)->text() == QStringLiteral("７０");
-        panel.SetFormInfo(FormInfo{1500, 750});
-        console.move(20, 30);
-    };
-    panel.Form_Load(s);
-    QVERIFY(readyBeforeLoad);
+    panel.Form_Load(options);
+    panel.placeAtStart(console);
+    // Everything else is in place before the settings file; the panel shows
+    // only after it.
+    QVERIFY(console.isVisible());
+    QVERIFY(!panel.mask().isEmpty());
+    QVERIFY(!panel.isVisible());
+    QCOMPARE(panel.lblSeiriNum(70)->text(), QStringLiteral("７０"));
+    // What the settings file does: both windows to their saved places.
+    panel.SetFormInfo(FormInfo{1500, 750});
+    console.move(20, 30);
+    panel.showAtStart();
     QCOMPARE(panel.pos(), QPoint(100, 50));
     QCOMPARE(console.pos(), QPoint(20, 30));
     QVERIFY(panel.isVisible());

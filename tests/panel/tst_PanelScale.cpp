@@ -32,10 +32,9 @@ struct StartedPanel {
     StartedPanel()
     {
         console.setFixedSize(353, 173);
-        PanelStartup s;
-        s.options = &options;
-        s.console = [this] { return &console; };
-        panel.Form_Load(s);
+        panel.Form_Load(options);
+        panel.placeAtStart(console);
+        panel.showAtStart();
     }
 };
 
