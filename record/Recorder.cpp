@@ -99,6 +99,7 @@ bool Recorder::start(FrameSource &source, const QString &requestedPath, int fps)
     if (isBusy())
         return false;
     auto refuse = [this](const QString &message) {
+        m_source = nullptr;
         emit failed(message);
         return false;
     };

@@ -16,6 +16,8 @@ constexpr int kMinFps = 1;
 constexpr int kMaxFps = 120;
 // The encoder reads the frames on its standard input and the sound here.
 constexpr int kAudioDescriptor = 3;
+// Samples FFmpeg's AAC encoder puts before the sound.
+constexpr int kAacPriming = 1024;
 
 enum class Container { Mp4, WebM };
 // WebM for a name ending in .webm (any case), else MP4.

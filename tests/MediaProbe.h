@@ -39,6 +39,7 @@ struct Streams {
     int width = 0, height = 0;
     QString frameRate;    // "30/1"
     double duration = 0;  // seconds, of the file
+    double videoStart = 0, audioStart = 0; // seconds: when a player shows the first frame, plays the first sample
     int sampleRate = 0;
 };
 
@@ -46,7 +47,7 @@ inline Streams probe(const QString &file)
 {
     const QByteArray json = run(QStringLiteral("ffprobe"),
                                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                                 QStringLiteral("stream=codec_type,codec_name,width,height,r_frame_rate,sample_rate:"
+                                 QStringLiteral("stream=codec_type,codec_name,width,height,r_frame_rate,sample_rate,start_time:"
                                                 "format=duration"),
                                  QStringLiteral("-of"), QStringLiteral("json"), file});
     Streams s;
@@ -61,9 +62,11 @@ inline Streams probe(const QString &file)
             s.width = st.value(QStringLiteral("width")).toInt();
             s.height = st.value(QStringLiteral("height")).toInt();
             s.frameRate = st.value(QStringLiteral("r_frame_rate")).toString();
+            s.videoStart = st.value(QStringLiteral("start_time")).toString().toDouble();
         } else if (st.value(QStringLiteral("codec_type")).toString() == QLatin1String("audio")) {
             s.audio = st.value(QStringLiteral("codec_name")).toString();
             s.sampleRate = st.value(QStringLiteral("sample_rate")).toString().toInt();
+            s.audioStart = st.value(QStringLiteral("start_time")).toString().toDouble();
         }
     }
     s.duration = o.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();

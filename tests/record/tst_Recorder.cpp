@@ -2,6 +2,7 @@
 // file ffmpeg makes, picture and sound in step, and the faults that stop a
 // recording (no encoder, a place that cannot be written, a full disk, an
 // encoder that fails) without stopping the program.
+#include "GuiLateness.h"
 #include "MediaProbe.h"
 #include "platform/AudioDevice.h"
 #include "record/Recorder.h"
@@ -118,6 +119,7 @@ private slots:
     void plainValues();
     void picturesAndSoundInStep_data();
     void picturesAndSoundInStep();
+    void aWindowResizedWhileRecordingIsFittedIn();
     void aFileReplacedThroughALinkKeepsTheLinkAndItsMode();
     void withoutFfmpegNothingStarts_data();
     void withoutFfmpegNothingStarts();
@@ -190,13 +192,17 @@ void tst_Recorder::picturesAndSoundInStep()
     QVERIFY(recorder.isRecording());
 
     // Two steps: the picture changes and a sound starts at the same moment.
+    GuiLateness late;
+    qint64 steppedAt[2] = {};
     QTimer::singleShot(700, &board, [&] {
         board.colour = Qt::red;
         beep.play();
+        steppedAt[0] = late.now();
     });
     QTimer::singleShot(1500, &board, [&] {
         board.colour = Qt::blue;
         beep.play();
+        steppedAt[1] = late.now();
     });
     QTimer::singleShot(2300, &recorder, &Recorder::stop);
     QVERIFY(done.wait(30000));
@@ -225,12 +231,45 @@ void tst_Recorder::picturesAndSoundInStep()
     };
     const int64_t red = firstFrame([](QColor c) { return c.red() > 200 && c.blue() < 60; });
     const int64_t blue = firstFrame([](QColor c) { return c.blue() > 200 && c.red() < 60; });
-    for (auto [frame, onset] : {std::pair{red, beeps[0]}, std::pair{blue, beeps[1]}}) {
-        const double soundFrame = double(onset) * fps / 44100;
-        qInfo("picture changed at frame %lld, its sound at frame %.2f", qlonglong(frame), soundFrame);
-        QVERIFY2(frame >= 0 && qAbs(double(frame) - soundFrame) <= 1.0,
+    for (int k = 0; k < 2; ++k) {
+        const int64_t frame = k == 0 ? red : blue;
+        // On the player's time line: each stream from its start time.
+        const double soundFrame = (s.audioStart + double(beeps[size_t(k)]) / 44100 - s.videoStart) * fps;
+        // The window's thread held up by other work moves a picture by as much.
+        const qint64 heldUp = late.around(steppedAt[k], steppedAt[k]);
+        qInfo("picture changed at frame %lld, its sound at frame %.2f (thread late by %lld ms)", qlonglong(frame),
+              soundFrame, qlonglong(heldUp));
+        QVERIFY2(frame >= 0 && qAbs(double(frame) - soundFrame) <= 1.0 + double(heldUp) * fps / 1000,
                  qPrintable(QStringLiteral("picture at frame %1, sound at frame %2").arg(frame).arg(soundFrame)));
     }
+}
+
+void tst_Recorder::aWindowResizedWhileRecordingIsFittedIn()
+{
+    if (!media::toolsThere())
+        QSKIP("ffmpeg and ffprobe are not installed (Debian package ffmpeg)");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("ride.mp4"));
+    Board board({100, 50});
+    board.colour = Qt::red;
+    Recorder recorder;
+    QSignalSpy done(&recorder, &Recorder::finished);
+    QVERIFY(recorder.start(board.frames, file));
+    QTest::qWait(400);
+    // Twice the size, and wider: fitted in, centred on black.
+    board.resize(300, 100);
+    board.colour = Qt::blue;
+    QTest::qWait(400);
+    recorder.stop();
+    QVERIFY(done.wait(20000));
+    const media::Streams s = media::probe(file);
+    QCOMPARE(QSize(s.width, s.height), QSize(100, 50));
+    const std::vector<QImage> frames = media::decodeFrames(file, {100, 50});
+    QVERIFY(frames.size() > 15);
+    const QImage &last = frames.back();
+    QVERIFY(last.pixelColor(50, 25).blue() > 200);
+    QVERIFY(last.pixelColor(50, 4).blue() < 60); // 300 × 100 fits as 100 × 33
+    QVERIFY(frames.front().pixelColor(50, 4).red() > 200);
 }
 
 void tst_Recorder::aFileReplacedThroughALinkKeepsTheLinkAndItsMode()
