@@ -125,11 +125,11 @@ frmCtl &Application::console()
             if (close)
                 close();
         };
-        steps.saveIni = [this] {
+        m_console->setShutdownSteps(std::move(steps));
+        QObject::connect(m_console.get(), &frmCtl::quitConfirmed, m_console.get(), [this] {
             SaveIni();
             SaveConfig();
-        };
-        m_console->setShutdownSteps(std::move(steps));
+        });
     }
     return *m_console;
 }

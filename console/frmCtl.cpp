@@ -114,8 +114,6 @@ ShutdownSteps ShutdownSteps::defaults()
     ShutdownSteps s;
     s.closeSoundChannels = [] { CloseSoundChannels(); };
     s.releaseSpeech = [] { ReleaseSpeech(); };
-    // The program attaches the settings file (Application).
-    s.saveIni = [] {};
     // Every event loop ends, nested ones too (a synchronous sound's wait), and
     // main() returns: the windows, the sound device and the caches are torn
     // down as usual, so leak checkers see a normal end.
@@ -808,8 +806,7 @@ void frmCtl::shutDown()
         m_shutdown.closeSoundChannels();
     if (m_shutdown.releaseSpeech)
         m_shutdown.releaseSpeech();
-    if (m_shutdown.saveIni)
-        m_shutdown.saveIni();
+    emit quitConfirmed();
     // Nothing shows any more while the loops wind down.
     hide();
     if (QWidget *panel = m_panel.panelWindow())

@@ -36,11 +36,12 @@ QString versionBoxText(const QString &exeBaseName, int currentYear);
 // The keyboard shortcut named in a control's tool tip.
 QString shortcutHint(const QString &keys);
 
-// What the confirmed close runs after the stop name is cleared, in this order.
+// What the confirmed close runs after the stop name is cleared, in this order;
+// between releasing the speech and quitting, the console tells quitConfirmed
+// (the program saves the settings file on it).
 struct ShutdownSteps {
     std::function<void()> closeSoundChannels;
     std::function<void()> releaseSpeech;
-    std::function<void()> saveIni;
     std::function<void()> quit; // ends the program's event loops
     static ShutdownSteps defaults();
 };
@@ -104,6 +105,11 @@ public:
     void setRouteSettingPauseMs(int ms) { m_pauseOverrideMs = ms; }
     void setShutdownSteps(ShutdownSteps steps) { m_shutdown = std::move(steps); }
     const ShutdownSteps &shutdownSteps() const { return m_shutdown; }
+
+signals:
+    // The close was confirmed: the sound and the speech are gone, the windows
+    // still hold what is saved.
+    void quitConfirmed();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

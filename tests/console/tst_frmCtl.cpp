@@ -141,9 +141,9 @@ struct Rig {
         ShutdownSteps s;
         s.closeSoundChannels = [this] { log << QStringLiteral("close sounds"); };
         s.releaseSpeech = [this] { log << QStringLiteral("release speech"); };
-        s.saveIni = [this] { log << QStringLiteral("save"); };
         s.quit = [this] { log << QStringLiteral("quit"); };
         ctl->setShutdownSteps(s);
+        QObject::connect(ctl.get(), &frmCtl::quitConfirmed, [this] { log << QStringLiteral("save"); });
         ctl->show();
     }
     ~Rig()
