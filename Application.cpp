@@ -94,12 +94,15 @@ void Application::start(const CommandLine &line)
     LoadIni();
     useStartFolders();
     m_panel->showAtStart();
+    ctl.loadAutoRunConfig(m_config.values());
     if (const std::optional<StartRecording> rec = ::startRecording(line))
         startRecording(rec->file, rec->fps);
     if (const std::optional<StartRoute> route = startRoute(line)) {
         // Once the windows are up and the event loop runs, as if keyed.
         QTimer::singleShot(0, &console(), [this, r = *route] {
-            console().routeSetting(RouteEntry{r.routeText, r.sectionText});
+            console().setAutoRunChoices(r.speed, r.repeat);
+            if (console().routeSetting(RouteEntry{r.routeText, r.sectionText}) && r.autoRun)
+                console().startAutoRun();
         });
     }
 }
@@ -193,5 +196,7 @@ void Application::SaveIni()
 
 void Application::SaveConfig()
 {
+    if (m_console)
+        m_console->storeAutoRunConfig(m_config.values());
     m_config.save();
 }

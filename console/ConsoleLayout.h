@@ -21,6 +21,10 @@ constexpr std::u16string_view kTapeGroup = u"grpM_Tape";
 // seen when the window is widened.
 constexpr int kClientWidthTwips = 5295;
 constexpr int kClientHeightTwips = 2595;
+// The design leaves no room for the automatic run's controls: they sit in a
+// strip below it, so every designed control keeps its place.
+constexpr int kAutoRunStripTwips = 390;
+constexpr int kWindowClientHeightTwips = kClientHeightTwips + kAutoRunStripTwips;
 // Outer window widths (frame included) with the ticket preview hidden and open.
 constexpr int kOuterWidthTwips = 5385;
 constexpr int kOuterWidthOpenTwips = 9000;
@@ -100,6 +104,13 @@ constexpr std::array kPlaces{
     Place{u"Command4", kWindow, {3450, 2250, 840, 300}},
     Place{u"Command8", kWindow, {4290, 2250, 870, 300}},
 
+    // The automatic run, in the strip below the design height.
+    Place{u"chkAutoRun", kWindow, {30, 2640, 1260, 300}},
+    Place{u"lblAutoInterval", kWindow, {1350, 2670, 420, 240}},
+    Place{u"spnAutoInterval", kWindow, {1800, 2640, 900, 300}},
+    Place{u"cboAutoSpeed", kWindow, {2790, 2640, 810, 300}},
+    Place{u"chkAutoRepeat", kWindow, {3690, 2655, 1395, 270}},
+
     // Ticket preview, beyond the design width.
     Place{u"Check4", kWindow, {4935, 45, 330, 300}},
     Place{u"Label4", kWindow, {5370, 135, 1350, 225}},
@@ -130,7 +141,7 @@ constexpr TwipRect inWindow(std::u16string_view name)
 
 inline QSize clientSize()
 {
-    return QSize(twipsToPixels(kClientWidthTwips), twipsToPixels(kClientHeightTwips));
+    return QSize(twipsToPixels(kClientWidthTwips), twipsToPixels(kWindowClientHeightTwips));
 }
 
 } // namespace ConsoleLayout

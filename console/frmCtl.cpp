@@ -17,6 +17,7 @@
 #include "reslib/VersionBox.h"
 #include "route/Stepping.h"
 #include "settings/OptionWidgets.h"
+#include "settings/ProgramConfig.h"
 #include "settings/TicketPreviewSide.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
@@ -35,8 +36,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QSpinBox>
 #include <QTimer>
 
 #include <algorithm>
@@ -161,6 +164,15 @@ frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, QWidget 
     showFrontPage();
     buildKeyboard();
 
+    m_closeHeldRetry = new QTimer(this);
+    m_closeHeldRetry->setInterval(50);
+    connect(m_closeHeldRetry, &QTimer::timeout, this, [this] {
+        if (holdingInput())
+            return;
+        m_closeHeldRetry->stop();
+        close();
+    });
+
     // Load: the panel's caption, the keys' shape, the speech component.
     if (QWidget *w = m_panel.panelWindow())
         w->setWindowTitle(QStringLiteral("ケルナブアプリケーション - 型番:") + exeBaseName());
@@ -178,11 +190,28 @@ frmCtl::~frmCtl()
 
 void frmCtl::Check4_Click()
 {
-    // Only the width changes; the window keeps its place.
+    // Only the width changes; the window keeps its place unless the preview
+    // would lie past the screen's right edge: then it moves left just enough,
+    // and goes back when the preview closes. The settings keep the place the
+    // user chose.
     const bool open = m_previewToggle->isChecked();
     using namespace ConsoleLayout;
     const int outer = open ? kOuterWidthOpenTwips : kOuterWidthTwips;
-    setFixedSize(twipsToPixels(outer - (kOuterWidthTwips - kClientWidthTwips)), height());
+    const int width = twipsToPixels(outer - (kOuterWidthTwips - kClientWidthTwips));
+    if (open && screen()) {
+        const QRect frame = frameGeometry().adjusted(0, 0, width - this->width(), 0);
+        const int left = leftWithinScreen(frame, screen()->availableGeometry());
+        if (left != frame.left()) {
+            const QPoint chosen = userPlace();
+            move(pos() - QPoint(frame.left() - left, 0));
+            m_widenedFrom = WidenedPlace{chosen, pos()};
+        }
+    } else if (!open) {
+        if (m_widenedFrom && pos() == m_widenedFrom->shifted)
+            move(m_widenedFrom->chosen);
+        m_widenedFrom.reset();
+    }
+    setFixedSize(width, height());
     m_previewToggle->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
     m_previewToggle->setToolTip(open ? QStringLiteral("整理券プレビューを隠します")
                                      : QStringLiteral("整理券プレビューを開きます"));
@@ -212,6 +241,7 @@ void frmCtl::buildControls()
     connect(version, &QPushButton::clicked, this, &frmCtl::Command8_Click);
 
     buildPreview();
+    buildAutoRun();
 }
 
 void frmCtl::buildListPage()
@@ -374,6 +404,8 @@ void frmCtl::buildSliderFrame()
     m_lateNight = new QCheckBox(QStringLiteral("深夜料金"), m_sliderFrame);
     m_lateNight->setObjectName(QStringLiteral("Check2"));
     ConsoleStyle::setRole(m_lateNight, ConsoleStyle::kLateNight);
+    // The scroller starts at its own speed: it scrolls as the sliders show from the start.
+    HScroll1_Change(0);
 }
 
 // Beyond the design width until the window is widened.
@@ -422,6 +454,7 @@ void frmCtl::buildKeyboard()
         bind(QKeySequence(k), [this] { m_step[1]->click(); });
     for (Qt::Key k : {Qt::Key_Left, Qt::Key_PageUp})
         bind(QKeySequence(k), [this] { m_step[0]->click(); });
+    bind(QKeySequence(Qt::Key_A), [this] { m_autoToggle->click(); });
 
     // The focused control keeps the keys that are its own (eventFilter).
     for (QAbstractButton *b : findChildren<QAbstractButton *>())
@@ -589,6 +622,9 @@ void frmCtl::Command1_Click(int index)
 
 bool frmCtl::runRouteSetting(const RouteEntry &entry)
 {
+    // The operator's route setting ends the automatic run; the run's own does not.
+    if (!m_autoRestarting)
+        endAutoRun();
     const Options &options = m_options.options();
     PlaySoundFile(options.sound.routeSetSound, QStringLiteral("S1"), false, 0);
     // The number entered is kept also when the file is refused.
@@ -616,6 +652,12 @@ bool frmCtl::runRouteSetting(const RouteEntry &entry)
 
     m_data.route.ticketDate = routeSettingTicketDate(options, appClock().today());
     DispData(m_data.route.currentStop + 1);
+    m_autoToggle->setEnabled(true);
+    m_autoEntry = entry;
+    if (m_autoArmed && !m_autoRestarting) {
+        m_autoArmed = false;
+        startAutoRun();
+    }
     return true;
 }
 
@@ -623,13 +665,7 @@ void frmCtl::pauseHoldingInput(int ms)
 {
     // Timers and painting go on; clicks and keys wait in the window system's
     // queue and are handled when the pause is over.
-    m_pausing = true;
     waitHoldingInput(ms);
-    m_pausing = false;
-    if (m_closeHeld) {
-        m_closeHeld = false;
-        QTimer::singleShot(0, this, [this] { close(); });
-    }
 }
 
 void frmCtl::DispData(int nIndex)
@@ -682,10 +718,13 @@ void frmCtl::Check1_Click()
         for (int i = 1; i <= kFareCells; ++i)
             m_panel.resetCell(i, false);
         m_panel.stopClock();
+        endAutoRun();
         setEntryEnabled(false);
         m_tape->setEnabled(false);
+        m_autoToggle->setEnabled(false);
     } else {
         setEntryEnabled(true);
+        m_autoToggle->setEnabled(true);
         m_panel.restartClockIfVisible();
         m_tape->setEnabled(m_speechAvailable);
         DispData(m_data.route.currentStop + 1);
@@ -721,11 +760,18 @@ int frmCtl::backlightIndex() const
     return m_backlight[1]->isChecked() ? 1 : 2;
 }
 
+QPoint frmCtl::userPlace() const
+{
+    // Moved by the widening and not since by the user: the place before it.
+    return m_widenedFrom && pos() == m_widenedFrom->shifted ? m_widenedFrom->chosen : pos();
+}
+
 CtrlDataInfo frmCtl::GetCtrlDataInfo() const
 {
     CtrlDataInfo c;
-    c.left = int32_t(x()) * kTwipsPerPixel;
-    c.top = int32_t(y()) * kTwipsPerPixel;
+    const QPoint place = userPlace();
+    c.left = int32_t(place.x()) * kTwipsPerPixel;
+    c.top = int32_t(place.y()) * kTwipsPerPixel;
     c.scrollSpeed = sliderValue(0);
     c.scrollInterval = sliderValue(1);
     c.entryPage = m_entryPage;
@@ -744,6 +790,9 @@ void frmCtl::SetCtrlDataInfo(const CtrlDataInfo &info)
         if (-v < s->minimum() || -v > s->maximum())
             throw RuntimeError::of(380);
         setSliderValue(i, v);
+        // Also when the value is the one shown already: the scroller then
+        // takes it (a setting runs the control's reaction).
+        HScroll1_Change(i);
     }
     m_entryPage = info.entryPage;
     m_previewToggle->setChecked(mdlIniIo::checkState(info.previewShown) == 1);
@@ -786,9 +835,15 @@ void frmCtl::closeEvent(QCloseEvent *event)
         return;
     }
     event->ignore();
-    if (m_pausing) {
-        // Asked again when the pause is over, like any other input.
-        m_closeHeld = true;
+    // Quitting ends the run at once: no step comes after the question. Its
+    // state is kept for the configuration file.
+    m_autoOnAtClose = m_autoOnAtClose || m_autoRun.running() || m_autoRun.paused();
+    endAutoRun();
+    if (holdingInput()) {
+        // A wait holds input back (the route setting's pause, a synchronous
+        // sound): asked once it is over, as the window system does with a
+        // close it counts as input. The timer runs inside the wait too.
+        m_closeHeldRetry->start();
         return;
     }
     if (messageBoxes().question(this, QStringLiteral("ケルナブアプリの終了確認"),
@@ -813,4 +868,183 @@ void frmCtl::shutDown()
         panel->hide();
     if (m_shutdown.quit)
         m_shutdown.quit();
+}
+
+void frmCtl::buildAutoRun()
+{
+    m_autoToggle = makeButton(this, QStringLiteral("chkAutoRun"), QStringLiteral("自動運行"));
+    m_autoToggle->setCheckable(true);
+    m_autoToggle->setEnabled(false);
+    m_autoToggle->setToolTip(QStringLiteral("路線を自動で運行します（もう一度押すと一時停止）\n")
+                             + shortcutHint(QStringLiteral("A")));
+    ConsoleStyle::setRole(m_autoToggle, ConsoleStyle::kClear);
+    connect(m_autoToggle, &QPushButton::clicked, this, &frmCtl::chkAutoRun_Click);
+    makeLabel(this, QStringLiteral("lblAutoInterval"), QStringLiteral("間隔"), ConsoleStyle::kCaption)
+        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_autoInterval = new QSpinBox(this);
+    m_autoInterval->setObjectName(QStringLiteral("spnAutoInterval"));
+    m_autoInterval->setRange(autorun::kIntervalMinSeconds, autorun::kIntervalMaxSeconds);
+    m_autoInterval->setValue(autorun::kIntervalDefaultSeconds);
+    m_autoInterval->setSuffix(QStringLiteral("秒"));
+    m_autoInterval->setToolTip(QStringLiteral("時刻表のない系統の停留所の間の時間と、繰り返す前の待ち時間"));
+    m_autoSpeed = new QComboBox(this);
+    m_autoSpeed->setObjectName(QStringLiteral("cboAutoSpeed"));
+    for (int f : autorun::kSpeedFactors)
+        m_autoSpeed->addItem(QStringLiteral("×%1").arg(f), f);
+    m_autoSpeed->setToolTip(QStringLiteral("時刻表の時間を速める倍率"));
+    m_autoRepeat = new QCheckBox(QStringLiteral("繰り返し"), this);
+    m_autoRepeat->setObjectName(QStringLiteral("chkAutoRepeat"));
+    m_autoRepeat->setToolTip(QStringLiteral("終点で待ってから、もう一度系統設定して運行を続けます"));
+    QPalette pal = m_autoRepeat->palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    m_autoRepeat->setPalette(pal);
+    auto changed = [this] { m_autoRun.setSettings(autoRunSettings()); };
+    connect(m_autoInterval, &QSpinBox::valueChanged, this, changed);
+    connect(m_autoSpeed, &QComboBox::currentIndexChanged, this, changed);
+    connect(m_autoRepeat, &QCheckBox::toggled, this, changed);
+
+    m_autoTimer = new QTimer(this);
+    m_autoTimer->setObjectName(QStringLiteral("autoRunTimer"));
+    m_autoTimer->setSingleShot(true);
+    m_autoTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_autoTimer, &QTimer::timeout, this, &frmCtl::autoRunTick);
+}
+
+AutoRun::Settings frmCtl::autoRunSettings() const
+{
+    AutoRun::Settings s;
+    s.intervalSeconds = m_autoInterval->value();
+    s.speed = m_autoSpeed->currentData().toInt();
+    s.repeat = m_autoRepeat->isChecked();
+    return s;
+}
+
+qint64 frmCtl::nowMs() const
+{
+    return appClock().now().toMSecsSinceEpoch();
+}
+
+void frmCtl::chkAutoRun_Click()
+{
+    if (!m_autoToggle->isChecked()) {
+        // Held where it is; the speech stops at once, as with "■".
+        m_autoRun.pause();
+        m_autoTimer->stop();
+        StopSpeech();
+        return;
+    }
+    if (m_autoRun.paused())
+        m_autoRun.resume(nowMs(), m_data.route.currentStop);
+    else
+        startAutoRun();
+    if (!m_autoRun.running())
+        m_autoToggle->setChecked(false);
+    armAutoRunTimer();
+}
+
+void frmCtl::startAutoRun()
+{
+    if (!m_autoToggle->isEnabled())
+        return;
+    const Options &o = m_options.options();
+    m_autoRun.start(nowMs(), m_data.route.currentStop, m_data.route.stopCount,
+                    loadTimetable(timetablePath(o.folder.fareFolder, m_data.route.routeText), m_data.route.stopCount),
+                    autoRunSettings());
+    m_autoToggle->setChecked(m_autoRun.running());
+    armAutoRunTimer();
+}
+
+void frmCtl::endAutoRun()
+{
+    m_autoRun.stop();
+    if (m_autoTimer)
+        m_autoTimer->stop();
+    if (m_autoToggle)
+        m_autoToggle->setChecked(false);
+}
+
+void frmCtl::armAutoRunTimer()
+{
+    const std::optional<qint64> due = m_autoRun.dueAt();
+    if (!due) {
+        m_autoTimer->stop();
+        return;
+    }
+    // Looked at again at least every second (the clock may be set by a test,
+    // and a speech may still be going when the step is due).
+    const qint64 wait = std::clamp<qint64>(*due - nowMs(), 0, 1000);
+    m_autoTimer->start(int(wait == 0 && SpeechSpeaking() ? 100 : wait));
+}
+
+void frmCtl::autoRunTick()
+{
+    switch (m_autoRun.poll(nowMs(), SpeechSpeaking())) {
+    case AutoRun::Action::None:
+        break;
+    case AutoRun::Action::Step: {
+        const int before = m_data.route.currentStop;
+        const int lineBefore = TapeIndex();
+        QPushButton *next = m_tape ? m_tape->findChild<QPushButton *>(QStringLiteral("cmdTapeNext")) : nullptr;
+        const bool announce = next && m_tape->isEnabled() && next->isEnabled();
+        if (announce)
+            next->click(); // 送り: the chime, the line spoken, the step its flag asks
+        // No announcement left to move on: the plain step.
+        if (!announce || (m_data.route.currentStop == before && TapeIndex() == lineBefore))
+            m_step[1]->click();
+        if (!m_autoRun.running())
+            break; // ended meanwhile (a close, a route setting inside the step)
+        m_autoRun.done(nowMs(), m_data.route.currentStop);
+        break;
+    }
+    case AutoRun::Action::Restart:
+        m_autoRestarting = true;
+        {
+            const bool ok = runRouteSetting(m_autoEntry);
+            m_autoRestarting = false;
+            if (!ok)
+                m_autoRun.stop();
+            else if (m_autoRun.running())
+                m_autoRun.done(nowMs(), m_data.route.currentStop);
+        }
+        break;
+    }
+    if (!m_autoRun.running() && !m_autoRun.paused())
+        m_autoToggle->setChecked(false);
+    armAutoRunTimer();
+}
+
+void frmCtl::setAutoRunChoices(std::optional<int> speed, std::optional<bool> repeat)
+{
+    if (speed) {
+        const int i = m_autoSpeed->findData(*speed);
+        if (i >= 0)
+            m_autoSpeed->setCurrentIndex(i);
+    }
+    if (repeat)
+        m_autoRepeat->setChecked(*repeat);
+}
+
+namespace {
+const QString kAutoOn = QStringLiteral("autorun.enabled");
+const QString kAutoInterval = QStringLiteral("autorun.interval");
+const QString kAutoSpeed = QStringLiteral("autorun.speed");
+const QString kAutoRepeat = QStringLiteral("autorun.repeat");
+} // namespace
+
+void frmCtl::loadAutoRunConfig(const ProgramConfig &config)
+{
+    m_autoInterval->setValue(config.integer(kAutoInterval, autorun::kIntervalDefaultSeconds,
+                                            autorun::kIntervalMinSeconds, autorun::kIntervalMaxSeconds));
+    const int speed = config.integer(kAutoSpeed, 1, 1, autorun::kSpeedFactors.back());
+    setAutoRunChoices(autorun::isSpeedFactor(speed) ? speed : 1, config.flag(kAutoRepeat, false));
+    // On at the last quit: the run starts at the next route setting.
+    m_autoArmed = config.flag(kAutoOn, false);
+}
+
+void frmCtl::storeAutoRunConfig(ProgramConfig &config) const
+{
+    config.setFlag(kAutoOn, m_autoRun.running() || m_autoRun.paused() || m_autoArmed || m_autoOnAtClose);
+    config.setInteger(kAutoInterval, m_autoInterval->value());
+    config.setInteger(kAutoSpeed, m_autoSpeed->currentData().toInt());
+    config.setFlag(kAutoRepeat, m_autoRepeat->isChecked());
 }

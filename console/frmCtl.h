@@ -3,6 +3,7 @@
 // lists, "リセット", stepping, display clear, backlight, the scroller sliders,
 // "深夜料金", the announcement group, "設定..." and "ﾊﾞｰｼﾞｮﾝ". Closing it,
 // once confirmed, ends the program.
+#include "route/AutoRun.h"
 #include "route/DataIo.h"
 #include "route/RouteSetting.h"
 #include "route/StopDisplay.h"
@@ -26,6 +27,9 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QScrollBar;
+class QSpinBox;
+class ProgramConfig;
+class QTimer;
 class QComboBox;
 class SeirikenPreview;
 class TicketPreviewSide;
@@ -101,6 +105,20 @@ public:
     // otherwise (the command line); false when it was refused.
     bool routeSetting(const RouteEntry &entry) { return runRouteSetting(entry); }
 
+    // The automatic run (自動運行). The toggle starts it (enabled after a
+    // successful route setting) and pauses it; a route setting, 表示消去 and
+    // the quit question end it. Its timer runs autoRunTick().
+    void chkAutoRun_Click();
+    void autoRunTick();
+    const AutoRun &autoRun() const { return m_autoRun; }
+    // The run's choices as the command line gives them: speed factor and 繰り返し.
+    void setAutoRunChoices(std::optional<int> speed, std::optional<bool> repeat);
+    // Starts the run now (the route is set).
+    void startAutoRun();
+    // The toggle, the interval, the speed and 繰り返し in the program's configuration file.
+    void loadAutoRunConfig(const ProgramConfig &config);
+    void storeAutoRunConfig(ProgramConfig &config) const;
+
     // Length of the route setting's pause; negative keeps the route setting's own.
     void setRouteSettingPauseMs(int ms) { m_pauseOverrideMs = ms; }
     void setShutdownSteps(ShutdownSteps steps) { m_shutdown = std::move(steps); }
@@ -127,6 +145,7 @@ private:
     void buildBacklight();
     void buildSliderFrame();
     void buildPreview();
+    void buildAutoRun();
     void buildKeyboard();
     void applyPlaces();
     void showFrontPage();
@@ -150,8 +169,31 @@ private:
     int m_frontPage = 1;
     bool m_speechAvailable = false;
     int m_pauseOverrideMs = -1;
-    bool m_pausing = false;
-    bool m_closeHeld = false;
+    AutoRun::Settings autoRunSettings() const;
+    void armAutoRunTimer();
+    void endAutoRun();
+    qint64 nowMs() const;
+
+    AutoRun m_autoRun;
+    QTimer *m_autoTimer = nullptr;
+    QPushButton *m_autoToggle = nullptr;
+    QSpinBox *m_autoInterval = nullptr;
+    QComboBox *m_autoSpeed = nullptr;
+    QCheckBox *m_autoRepeat = nullptr;
+    RouteEntry m_autoEntry;       // the route setting the run repeats
+    bool m_autoRestarting = false; // the run's own route setting is running
+    bool m_autoArmed = false;      // the configuration had it on: starts at the next route setting
+    bool m_autoOnAtClose = false;  // it ran when the close was asked
+
+    // The place the user chose, also while the widening moved the window.
+    QPoint userPlace() const;
+    struct WidenedPlace {
+        QPoint chosen;  // before the widening moved it
+        QPoint shifted; // where the widening put it
+    };
+    std::optional<WidenedPlace> m_widenedFrom;
+    // Runs while a close request waits for the end of a wait that holds input back.
+    QTimer *m_closeHeldRetry = nullptr;
     bool m_shuttingDown = false;
     std::optional<PluginCall> m_lastPluginCall;
     ShutdownSteps m_shutdown;

@@ -9,6 +9,16 @@
 
 namespace {
 
+int holdDepth = 0;
+
+// Counts the waits that hold input back while they run.
+struct Holding {
+    Holding() { ++holdDepth; }
+    ~Holding() { --holdDepth; }
+    Holding(const Holding &) = delete;
+    Holding &operator=(const Holding &) = delete;
+};
+
 // Input held back stays queued without a wake-up of its own (the glib event
 // dispatcher looks at it again only when woken): wake it so that it is
 // handled as soon as control returns to the event loop.
@@ -20,9 +30,17 @@ void wakeForHeldInput()
 
 } // namespace
 
+bool holdingInput()
+{
+    return holdDepth > 0;
+}
+
 void processEventsHoldingInput()
 {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    {
+        Holding holding;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
     wakeForHeldInput();
 }
 
@@ -40,6 +58,9 @@ void waitHoldingInput(int ms)
 
 void execHoldingInput(QEventLoop &loop)
 {
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    {
+        Holding holding;
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
     wakeForHeldInput();
 }

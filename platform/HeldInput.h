@@ -14,3 +14,9 @@ void waitHoldingInput(int ms);
 // Runs a loop that others end (a thread's end, a sound's end), painting and
 // running timers, holding clicks and keys back.
 void execHoldingInput(QEventLoop &loop);
+
+// True while one of the above runs (they may nest). What arrives meanwhile
+// on a path that does not hold it back (a close request on a platform that
+// does not count it as input, a close from code) is for the receiver to keep
+// until the wait is over.
+bool holdingInput();

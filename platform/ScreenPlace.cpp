@@ -27,3 +27,10 @@ QPoint reachablePlace(const QPoint &saved, const QSize &size, const QPoint &curr
         screens.append(s->geometry());
     return reachablePlace(saved, size, screens, current);
 }
+
+int leftWithinScreen(const QRect &frame, const QRect &screen)
+{
+    if (frame.right() <= screen.right())
+        return frame.left();
+    return std::max(screen.left(), frame.left() - (frame.right() - screen.right()));
+}

@@ -15,3 +15,8 @@ QPoint reachablePlace(const QPoint &saved, const QSize &size, const QList<QRect>
 
 // The same against the screens the program runs on.
 QPoint reachablePlace(const QPoint &saved, const QSize &size, const QPoint &current);
+
+// The left edge for a window whose outer rectangle becomes `frame` (when it
+// is widened): moved left just enough to end at the screen's right edge,
+// never past the screen's left edge; where it is when it fits.
+int leftWithinScreen(const QRect &frame, const QRect &screen);

@@ -252,6 +252,12 @@ void StopSpeech()
         e->stop();
 }
 
+bool SpeechSpeaking()
+{
+    const SpeechEngine *e = state().engine.get();
+    return e && e->status() == SpeechEngine::Speaking;
+}
+
 void ShowSpeechSettings(QWidget *owner)
 {
     if (SpeechEngine *e = state().engine.get())

@@ -54,6 +54,8 @@ void SpeakTapeLine(int n);
 int16_t GetTapeStepFlag(int n); // 0 outside 1..lineCount
 int16_t GetTapeSoundFlag(int n);
 void StopSpeech();
+// True while a line is being spoken.
+bool SpeechSpeaking();
 // "音声の調節", the engine's own dialog.
 void ShowSpeechSettings(QWidget *owner);
 // Shut-down, after the sound channels are closed: drops the engine.

@@ -125,7 +125,7 @@ void tst_ConsoleLayout::controlsInsideTheWindow()
         const TwipRect r = inWindow(p.name);
         const int right = r.left + r.width;
         const bool straddles = r.left < kClientWidthTwips && right > kClientWidthTwips;
-        if (r.left < 0 || r.top < 0 || r.top + r.height > kClientHeightTwips || right > openClientWidth
+        if (r.left < 0 || r.top < 0 || r.top + r.height > kWindowClientHeightTwips || right > openClientWidth
             || straddles)
             faults << QStringLiteral("%1 %2 in the window").arg(name(p.name), text(r));
     }

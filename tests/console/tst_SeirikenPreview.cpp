@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <memory>
@@ -118,6 +119,7 @@ class TestSeirikenPreview : public QObject {
     Q_OBJECT
 private slots:
     void toggleWidensWithoutMoving();
+    void widenedPastTheScreenMovesLeftJustEnough();
     void everyStopDrawsItsTicket();
     void previewOffLeavesThePictureWhite();
     void companyTakesEffectAtTheNextStop();
@@ -153,6 +155,32 @@ void TestSeirikenPreview::toggleWidensWithoutMoving()
     // Set from code (the settings restore it so), the same happens.
     rig.toggle()->setChecked(true);
     QCOMPARE(rig.ctl->width(), 594);
+}
+
+void TestSeirikenPreview::widenedPastTheScreenMovesLeftJustEnough()
+{
+    Rig rig;
+    const QRect screen = rig.ctl->screen()->availableGeometry();
+    // The start place: the bottom-right corner.
+    const QPoint corner(screen.right() + 1 - rig.ctl->frameGeometry().width(), screen.bottom() + 1 - 200);
+    rig.ctl->move(corner);
+    QTest::mouseClick(rig.toggle(), Qt::LeftButton);
+    QCOMPARE(rig.ctl->width(), 594);
+    QCOMPARE(rig.ctl->frameGeometry().right(), screen.right());
+    QCOMPARE(rig.ctl->y(), corner.y());
+    // The settings keep the place the user chose; closing goes back there.
+    QCOMPARE(rig.ctl->GetCtrlDataInfo().left, corner.x() * 15);
+    QCOMPARE(rig.ctl->GetCtrlDataInfo().top, corner.y() * 15);
+    QTest::mouseClick(rig.toggle(), Qt::LeftButton);
+    QCOMPARE(rig.ctl->pos(), corner);
+
+    // Moved by the user while wide: that is the place chosen then, and stays.
+    QTest::mouseClick(rig.toggle(), Qt::LeftButton);
+    const QPoint dragged = rig.ctl->pos() - QPoint(30, 10);
+    rig.ctl->move(dragged);
+    QCOMPARE(rig.ctl->GetCtrlDataInfo().left, dragged.x() * 15);
+    QTest::mouseClick(rig.toggle(), Qt::LeftButton);
+    QCOMPARE(rig.ctl->pos(), dragged);
 }
 
 void TestSeirikenPreview::everyStopDrawsItsTicket()

@@ -6,6 +6,8 @@
 
 #include "panel/FarePanel.h"
 #include "platform/Clock.h"
+#include "platform/HeldInput.h"
+#include "sound/mdlM_Tape.h"
 #include "platform/Cp932.h"
 #include "platform/RuntimeError.h"
 #include "console/ConsoleLayout.h"
@@ -18,6 +20,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -108,12 +111,18 @@ public:
         if (command.startsWith(QLatin1String("open \"")))
             opened[command.section(QLatin1Char(' '), -2, -2)] = command.section(QLatin1Char('"'), 1, 1);
         else if (command.startsWith(QLatin1String("play ")))
+        {
             played << QStringLiteral("%1 %2 %3")
                           .arg(alias.mid(exe.size()), QFileInfo(opened.value(alias)).fileName())
                           .arg(command.endsWith(QLatin1String(" wait")) ? 1 : 0);
+            // A synchronous sound of that length, held as the real device holds it.
+            if (command.endsWith(QLatin1String(" wait")) && syncMs > 0)
+                waitHoldingInput(syncMs);
+        }
         return real ? mixerSoundCommands().send(command) : 0;
     }
     bool real = false; // also play them
+    int syncMs = 0;    // how long a synchronous play lasts
     const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     QStringList commands;
     QHash<QString, QString> opened;
@@ -243,6 +252,12 @@ private slots:
     void routeSettingFromKeypad();
     void routeSettingFromLists();
     void pauseKeepsTimersAndHoldsClose();
+    void closeDuringASynchronousSoundIsAskedAfterIt();
+    void autoRunStepsByItself();
+    void autoRunPauseHandSteppingResume();
+    void autoRunEnds_data();
+    void autoRunEnds();
+    void autoRunByTheTimetable();
     void failedSettingKeepsPanel();
     void steppingStopsAtBothEnds();
     void lateNightShowsFromNextStop();
@@ -332,6 +347,12 @@ void TestFrmCtl::layoutMatchesPlaces()
         {"Check2", "Frame3", 105, 1125, 1515, 270},
         {"Command4", "frmCtl", 3450, 2250, 840, 300},
         {"Command8", "frmCtl", 4290, 2250, 870, 300},
+        // The automatic run, in a strip below the design height.
+        {"chkAutoRun", "frmCtl", 30, 2640, 1260, 300},
+        {"lblAutoInterval", "frmCtl", 1350, 2670, 420, 240},
+        {"spnAutoInterval", "frmCtl", 1800, 2640, 900, 300},
+        {"cboAutoSpeed", "frmCtl", 2790, 2640, 810, 300},
+        {"chkAutoRepeat", "frmCtl", 3690, 2655, 1395, 270},
         {"Check4", "frmCtl", 4935, 45, 330, 300},
         {"Label4", "frmCtl", 5370, 135, 1350, 225},
         {"picSeirikenPrev", "frmCtl", 5415, 390, 3300, 1395},
@@ -350,7 +371,8 @@ void TestFrmCtl::layoutMatchesPlaces()
     }
     // No place beyond these.
     QCOMPARE(ConsoleLayout::kPlaces.size(), std::size(places));
-    QCOMPARE(rig.ctl->size(), QSize(353, 173)); // 5295 x 2595 twips
+    // 5295 x 2595 twips as designed, and the automatic run's strip of 390 below.
+    QCOMPARE(rig.ctl->size(), QSize(353, 199));
 
     // Captions of the keypad: key i is digit i, then "系統" and "区間".
     for (int i = 0; i < 10; ++i)
@@ -550,6 +572,15 @@ void TestFrmCtl::slidersDriveScroller()
     auto *speed = rig.w<QScrollBar>(QStringLiteral("HScroll1(0)"));
     QCOMPARE(rig.ctl->sliderValue(0), 1);
     QCOMPARE(rig.ctl->sliderValue(1), 0);
+    // The scroller scrolls as the sliders show from the start ...
+    QCOMPARE(rig.panel.speed, 1);
+    QCOMPARE(rig.panel.wait, 0);
+    // ... and after a load of the values they show already.
+    rig.panel.speed = 5;
+    rig.panel.wait = 40;
+    rig.ctl->SetCtrlDataInfo(CtrlDataInfo{0, 1, 0, 0, 0, 0, 0});
+    QCOMPARE(rig.panel.speed, 1);
+    QCOMPARE(rig.panel.wait, 0);
 
     rig.ctl->setSliderValue(0, 500);
     QCOMPARE(rig.panel.speed, 500);
@@ -665,6 +696,145 @@ void TestFrmCtl::pauseKeepsTimersAndHoldsClose()
     QTRY_COMPARE(rig.boxes.questions.size(), 1);
     QVERIFY(rig.ctl->isVisible()); // answered No
     QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所1"));
+}
+
+void TestFrmCtl::closeDuringASynchronousSoundIsAskedAfterIt()
+{
+    Rig rig;
+    rig.setRoute();
+    Options o = rig.options.options();
+    o.sound.stepSync = kSelected;
+    o.sound.stepAsync = 0;
+    rig.options.setOptions(o);
+    rig.sounds.syncMs = 300;
+    int questionsDuringSound = -1;
+    QTimer::singleShot(100, [&] {
+        rig.ctl->close(); // as a close that the platform does not hold back
+        questionsDuringSound = rig.boxes.questions.size();
+    });
+    rig.boxes.answer = MessageBoxes::Answer::Yes;
+    rig.click(QStringLiteral("Command2(1)"));
+    QCOMPARE(questionsDuringSound, 0);
+    // The step finished first, then the question, once, and the quit.
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所2"));
+    QTRY_COMPARE(rig.boxes.questions.size(), 1);
+    QCOMPARE(rig.log.filter(QStringLiteral("quit")).size(), 1);
+    QTest::qWait(200);
+    QCOMPARE(rig.boxes.questions.size(), 1);
+}
+
+namespace {
+
+// The run's clock moves on by `seconds`, and the run looks at it.
+void later(Rig &rig, int seconds)
+{
+    rig.clock.set(rig.clock.now().addSecs(seconds));
+    rig.ctl->autoRunTick();
+}
+
+} // namespace
+
+void TestFrmCtl::autoRunStepsByItself()
+{
+    Rig rig;
+    auto *toggle = rig.w<QPushButton>(QStringLiteral("chkAutoRun"));
+    QVERIFY(!toggle->isEnabled()); // no route yet
+    QVERIFY(toggle->toolTip().contains(QStringLiteral("キーボード：A")));
+    rig.setRoute();
+    QVERIFY(toggle->isEnabled());
+    QTest::keyClick(rig.ctl.get(), Qt::Key_A); // the key does what the click does
+    QVERIFY(toggle->isChecked());
+    QVERIFY(rig.ctl->autoRun().running());
+    rig.sounds.played.clear();
+    later(rig, 19);
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所1"));
+    later(rig, 1);
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所2"));
+    // データ送り as the operator's: with its step sound.
+    QCOMPARE(rig.sounds.played, QStringList{QStringLiteral("S2 step.wav 0")});
+    later(rig, 20);
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所3"));
+}
+
+void TestFrmCtl::autoRunPauseHandSteppingResume()
+{
+    Rig rig;
+    rig.setRoute();
+    auto *toggle = rig.w<QPushButton>(QStringLiteral("chkAutoRun"));
+    toggle->click();
+    later(rig, 20);
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所2"));
+    toggle->click(); // pause
+    QVERIFY(!toggle->isChecked());
+    QVERIFY(rig.ctl->autoRun().paused());
+    QVERIFY(!SpeechAvailable() || rig.speech.log->calls.contains(QStringLiteral("stop"))); // as with ■
+    later(rig, 100);
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所2"));
+    rig.click(QStringLiteral("Command2(1)")); // by hand while paused
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所3"));
+    toggle->click(); // resume from the stop shown
+    later(rig, 19);
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所3"));
+    later(rig, 1);
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所4"));
+    later(rig, 20);
+    // The last stop: the run ends by itself.
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所5"));
+    QVERIFY(!rig.ctl->autoRun().running());
+    QVERIFY(!toggle->isChecked());
+    QVERIFY(!rig.ctl->findChild<QTimer *>(QStringLiteral("autoRunTimer"))->isActive());
+}
+
+void TestFrmCtl::autoRunEnds_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("route setting") << "route";
+    QTest::newRow("display clear") << "clear";
+    QTest::newRow("quit question, No") << "quit";
+}
+
+void TestFrmCtl::autoRunEnds()
+{
+    QFETCH(QString, how);
+    Rig rig;
+    rig.setRoute();
+    rig.w<QPushButton>(QStringLiteral("chkAutoRun"))->click();
+    later(rig, 20);
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所2"));
+    if (how == u"route") {
+        rig.setRoute(QStringLiteral("3"));
+        QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所3"));
+    } else if (how == u"clear") {
+        rig.click(QStringLiteral("Check1"));
+    } else {
+        rig.boxes.answer = MessageBoxes::Answer::No;
+        rig.ctl->close();
+        QCOMPARE(rig.boxes.questions.size(), 1);
+    }
+    QVERIFY(!rig.ctl->autoRun().running());
+    QCOMPARE(rig.ctl->autoRun().dueAt(), std::nullopt);
+    QVERIFY(!rig.ctl->findChild<QTimer *>(QStringLiteral("autoRunTimer"))->isActive());
+    QVERIFY(!rig.w<QPushButton>(QStringLiteral("chkAutoRun"))->isChecked());
+    const QStringList shown = rig.panel.chimei;
+    later(rig, 200);
+    QCOMPARE(rig.panel.chimei, shown);
+}
+
+void TestFrmCtl::autoRunByTheTimetable()
+{
+    Rig rig(3);
+    writeFile(rig.dir.filePath(QStringLiteral("12tt.csv")), "07:00:00,07:00:00\n07:02:30,07:02:30\n07:04:00,07:04:00\n");
+    rig.setRoute();
+    rig.w<QComboBox>(QStringLiteral("cboAutoSpeed"))->setCurrentIndex(3); // x10
+    rig.w<QPushButton>(QStringLiteral("chkAutoRun"))->click();
+    QVERIFY(rig.ctl->autoRun().timed());
+    later(rig, 14);
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所1"));
+    later(rig, 1);
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所2"));
+    later(rig, 9);
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所3"));
+    QVERIFY(!rig.ctl->autoRun().running());
 }
 
 void TestFrmCtl::failedSettingKeepsPanel()

@@ -9,6 +9,9 @@ if(XVFB_RUN AND XDOTOOL AND XCB_FOUND)
         FAREBOARD_BINARY_DIR="${CMAKE_BINARY_DIR}"
         FAREBOARD_EXE="$<TARGET_FILE:fareboard>")
     add_dependencies(e2e_fareboard fareboard samples)
+    # The minimal reproduction of lost close requests, run by hand (see its head).
+    add_executable(close_repro ${CMAKE_CURRENT_LIST_DIR}/close_repro.cpp)
+    target_link_libraries(close_repro PRIVATE fareboard_core PkgConfig::XCB)
     add_test(NAME e2e_fareboard
         COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:e2e_fareboard>)
     set_tests_properties(e2e_fareboard PROPERTIES

@@ -142,7 +142,8 @@ void requestClose(const QString &id)
     ev.data.data32[0] = atom("WM_DELETE_WINDOW");
     ev.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(c, 0, ev.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&ev));
-    xcb_flush(c);
+    // A round trip: the server has taken the request before anything goes on.
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
 } // namespace
@@ -362,8 +363,13 @@ void EndToEnd::closeWithConfirmation()
 
 void EndToEnd::quitThroughTheQuestion()
 {
-    requestClose(m_consoleId);
-    const QString box = findWindow(kQuitTitle, 10000);
+    // A request the X server or Qt drops now and then (tests/e2e/close_repro.cpp
+    // measures it) is sent again after a few seconds without a question.
+    QString box;
+    for (int attempt = 0; attempt < 3 && box.isEmpty(); ++attempt) {
+        requestClose(m_consoleId);
+        box = findWindow(kQuitTitle, 4000);
+    }
     QVERIFY2(!box.isEmpty(), "no quit confirmation");
     QTest::qWait(300);
     screenshot(QStringLiteral("quit_question"));

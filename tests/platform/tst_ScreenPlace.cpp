@@ -11,6 +11,8 @@ private slots:
     void places_data();
     void places();
     void extremeTwips();
+    void widenedWithinTheScreen_data();
+    void widenedWithinTheScreen();
 };
 
 void TestScreenPlace::places_data()
@@ -55,6 +57,27 @@ void TestScreenPlace::extremeTwips()
     static_assert(twipsToPixels(22) == 1 && twipsToPixels(23) == 2 && twipsToPixels(-23) == -2);
     QCOMPARE(reachablePlace(QPoint(twipsToPixels(INT_MAX), 0), QSize(100, 100), {QRect(0, 0, 800, 600)}, QPoint(3, 4)),
              QPoint(3, 4));
+}
+
+void TestScreenPlace::widenedWithinTheScreen_data()
+{
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<int>("left");
+    // A 1280-px screen starting at 0; the widened console is 600 px wide.
+    QTest::newRow("fits") << QRect(100, 700, 600, 200) << 100;
+    QTest::newRow("ends at the edge") << QRect(680, 700, 600, 200) << 680;
+    QTest::newRow("one past") << QRect(681, 700, 600, 200) << 680;
+    QTest::newRow("bottom-right start place") << QRect(921, 700, 600, 200) << 680;
+    QTest::newRow("wider than the screen") << QRect(10, 0, 1400, 200) << 0;
+}
+
+void TestScreenPlace::widenedWithinTheScreen()
+{
+    QFETCH(QRect, frame);
+    QFETCH(int, left);
+    QCOMPARE(leftWithinScreen(frame, QRect(0, 0, 1280, 1024)), left);
+    // The same on a second screen to the right of the first.
+    QCOMPARE(leftWithinScreen(frame.translated(1280, 0), QRect(1280, 0, 1280, 1024)), left + 1280);
 }
 
 QTEST_MAIN(TestScreenPlace)

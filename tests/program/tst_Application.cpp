@@ -106,6 +106,8 @@ private slots:
     void commandLineRouteIsSetAtStart();
     void panelViewFromTheCommandLineAndTheConfiguration();
     void damagedFileKeptAtQuit();
+    void scrollerRunsAtTheSlidersSpeed_data();
+    void scrollerRunsAtTheSlidersSpeed();
 };
 
 void TestApplication::firstStartQuitWritesAFile()
@@ -353,6 +355,31 @@ void TestApplication::damagedFileKeptAtQuit()
     QFile bad(p.app.iniPath() + QStringLiteral(".bad"));
     QVERIFY(bad.open(QIODevice::ReadOnly));
     QCOMPARE(bad.readAll(), damaged);
+}
+
+void TestApplication::scrollerRunsAtTheSlidersSpeed_data()
+{
+    QTest::addColumn<int>("fileSpeed"); // 0: no settings file
+    QTest::addColumn<int>("shown");
+    QTest::newRow("no settings file") << 0 << 1;
+    QTest::newRow("a file with 1") << 1 << 1;
+    QTest::newRow("a file with 500") << 500 << 500;
+}
+
+void TestApplication::scrollerRunsAtTheSlidersSpeed()
+{
+    QFETCH(int, fileSpeed);
+    QFETCH(int, shown);
+    std::optional<QByteArray> file;
+    if (fileSpeed) {
+        SettingsFile s;
+        s.ctrl.scrollSpeed = fileSpeed;
+        file = writeSettingsFile(s);
+    }
+    Program p(file);
+    QVERIFY2(p.boxes.shown.isEmpty(), qPrintable(p.boxes.shown.join('\n')));
+    QCOMPARE(p.app.console().sliderValue(0), shown);
+    QCOMPARE(int(p.app.panel().ChimeiCtl()->Speed()), shown);
 }
 
 QTEST_MAIN(TestApplication)
