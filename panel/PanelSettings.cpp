@@ -24,24 +24,23 @@ void paint(Digit *d, const DigitOptionInfo &digit)
 void SetProp(Form1 &panel, const Options &o, int backlight)
 {
     const PanelOptionInfo &p = o.panel;
-    // 1, 2: hidden labels still get their texts and colour, for when they
+    // The ticket-number labels: hidden ones still get their texts and colour, for when they
     // are shown again. A check state is 0 or 1: the load refuses any other.
     panel.setSeiriNumVisible(p.labelsOn == 1);
     mdlZ9_000::SeirikenNumSet(panel, p.numberingStyle, p.zeroPad);
-    // 3: the label colour of the state that is down comes with the
-    // backlight (7), which sets it in every case.
-    // 4, 5
+    // The label colour of the state that is down comes with the backlight
+    // (last), which sets it in every case. The digit colours:
     for (int k = 1; k <= kFareCells; ++k)
         paint(panel.Degit(k), o.digit);
     for (int i = 0; i < 2; ++i)
         paint(panel.TimeDegit(i), o.digit);
-    // 6
+    // The stop-name display.
     ChimeiCtl_P *c = panel.ChimeiCtl();
     c->setBackColor(o.chimei.background);
     c->setForeColor(o.chimei.text);
     c->setFontMode(o.chimei.fontMode);
     c->setFontBold(o.chimei.bold == 1);
-    // 7
+    // The backlight state that is down.
     showBacklight(panel, p, backlight == 0 ? 0 : backlight == 1 ? 1 : 2);
 }
 

@@ -16,10 +16,10 @@ void SetProp(Form1 &panel, const Options &options, int backlight);
 // label colour.
 void showBacklight(Form1 &panel, const PanelOptionInfo &options, int index);
 
-// Load steps 4 and 5: each cell's format and the three digit colours, its
+// Loading the settings file: each cell's format and the three digit colours, its
 // value cleared; the clock digits' colours.
 void SetDegitFormatInfo(Form1 &panel, const DegitFormats &cells, const DigitOptionInfo &digit);
-// Save step 1.
+// Saving the settings file: each cell's format.
 DegitFormats GetDegitFormatInfo(const Form1 &panel);
-// Load step 6.
+// Loading the settings file: the stop-name display's colours and face.
 void SetChimeiColours(Form1 &panel, const ChimeiOptionInfo &chimei);

@@ -221,6 +221,7 @@ bool Recorder::start(FrameSource &source, const QString &requestedPath, int fps)
         m_samples = 0;
     }
     m_wall.start();
+    m_skipBytes = size_t(recording::primingSamples(recording::containerFor(path))) * size_t(m_bytesPerSampleFrame);
     m_feed->pushFrames(first, 1);
     m_framesSent = 1;
     m_state = State::Recording;
@@ -234,9 +235,17 @@ void Recorder::mixed(const uint8_t *stream, int bytes)
 {
     if (bytes <= 0)
         return;
-    m_feed->pushAudio(stream, size_t(bytes));
+    feedAudio(stream, size_t(bytes));
     std::lock_guard lock(m_clockMutex);
     m_samples += bytes / m_bytesPerSampleFrame;
+}
+
+void Recorder::feedAudio(const uint8_t *bytes, size_t length)
+{
+    const size_t skip = std::min(m_skipBytes, length);
+    m_skipBytes -= skip;
+    if (length > skip)
+        m_feed->pushAudio(bytes + skip, length - skip);
 }
 
 void Recorder::tick()
@@ -262,7 +271,7 @@ void Recorder::tick()
         }
         if (wall > samples) {
             const QByteArray silence(int((wall - samples) * m_bytesPerSampleFrame), '\0');
-            m_feed->pushAudio(reinterpret_cast<const uint8_t *>(silence.constData()), size_t(silence.size()));
+            feedAudio(reinterpret_cast<const uint8_t *>(silence.constData()), size_t(silence.size()));
             std::lock_guard lock(m_clockMutex);
             m_samples = wall;
         }

@@ -85,6 +85,8 @@ signals:
 private:
     enum class State { Idle, Recording, Finishing };
     void mixed(const uint8_t *stream, int bytes) override;
+    // To the encoder, less the first samples the encoder's own priming replaces.
+    void feedAudio(const uint8_t *bytes, size_t length);
     void tick();
     QImage grabFrame();
     void sendFramesUpTo(int64_t samples);
@@ -111,6 +113,7 @@ private:
     mutable std::mutex m_clockMutex;
     int64_t m_samples = 0;
     int m_bytesPerSampleFrame = 4;
+    size_t m_skipBytes = 0; // written by whichever thread feeds the sound
     QElapsedTimer m_wall;
     bool m_tapped = false; // false: no audio device, silence on the wall clock
 };

@@ -7,6 +7,11 @@ Container containerFor(const QString &path)
     return path.endsWith(QLatin1String(".webm"), Qt::CaseInsensitive) ? Container::WebM : Container::Mp4;
 }
 
+int primingSamples(Container container)
+{
+    return container == Container::Mp4 ? kAacPriming : 0;
+}
+
 QSize encodedSize(QSize frame)
 {
     return {(frame.width() + 1) / 2 * 2, (frame.height() + 1) / 2 * 2};
@@ -20,12 +25,6 @@ QStringList encoderArguments(const StreamFormat &f, Container container, const Q
         QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-loglevel"),
         QStringLiteral("error"), QStringLiteral("-y"),
     };
-    if (container == Container::Mp4) {
-        // The AAC encoder puts 1024 samples of its own before the sound, which
-        // a fragmented MP4 cannot tell the player to skip: the pictures start
-        // that much later too.
-        a << QStringLiteral("-itsoffset") << QString::number(double(kAacPriming) / f.sampleRate, 'f', 6);
-    }
     a << QStringList{
         // The pictures: constant rate, so each frame's time is its index.
         QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("bgra"),
@@ -52,7 +51,7 @@ QStringList encoderArguments(const StreamFormat &f, Container container, const Q
     } else {
         a << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-preset")
           << QStringLiteral("veryfast") << QStringLiteral("-crf") << QStringLiteral("18")
-          // No reordered frames, which would move the pictures' start times.
+          // No reordered frames, which would move the pictures' start time.
           << QStringLiteral("-bf") << QStringLiteral("0")
           << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-b:a") << QStringLiteral("192k")
           << QStringLiteral("-movflags") << QStringLiteral("+frag_keyframe+empty_moov+default_base_moof")

@@ -16,12 +16,15 @@ constexpr int kMinFps = 1;
 constexpr int kMaxFps = 120;
 // The encoder reads the frames on its standard input and the sound here.
 constexpr int kAudioDescriptor = 3;
-// Samples FFmpeg's AAC encoder puts before the sound.
+// Samples FFmpeg's AAC encoder puts before the sound, which a fragmented MP4
+// cannot tell the player to skip: as many of the sound's first samples are
+// left out, so that the rest plays with its pictures.
 constexpr int kAacPriming = 1024;
 
 enum class Container { Mp4, WebM };
 // WebM for a name ending in .webm (any case), else MP4.
 Container containerFor(const QString &path);
+int primingSamples(Container container);
 
 enum class SampleFormat { S16, F32 };
 

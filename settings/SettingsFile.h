@@ -43,12 +43,13 @@ struct DegitFormatInfo {
 using DegitFormats = std::array<DegitFormatInfo, kFareCells>;
 
 struct SettingsFile {
-    Options options;                  // items 1 to 6
-    CtrlDataInfo ctrl;                // 7
-    FormInfo form;                    // 8
-    CustomColorTable customColors{};  // 9
-    // 10, the cell count, is written as 70 and ignored when read.
-    DegitFormats cells{};             // 11
+    // In the file's order:
+    Options options;                  // the options dialog's pages
+    CtrlDataInfo ctrl;                // the console: page, sliders, 深夜料金, ">>", place
+    FormInfo form;                    // the panel's place
+    CustomColorTable customColors{};  // the colour chooser's custom colours
+    // Then the cell count, written as 70 and ignored when read.
+    DegitFormats cells{};             // each cell's format
     bool operator==(const SettingsFile &) const = default;
 };
 

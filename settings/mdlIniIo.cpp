@@ -205,7 +205,7 @@ LoadResult LoadIni(const QString &path, const LoadSteps &steps, QWidget *boxPare
 {
     LoadResult r;
     try {
-        // 2, 3: the file, whole or as far as it goes.
+        // The file, whole or as far as it goes.
         // Longer than any layout: not a settings file of ours.
         const FileRead file = readRegularFile(path, kSettingsMaxSize);
         // From here on a failure leaves a file that did not load cleanly.
@@ -222,16 +222,16 @@ LoadResult LoadIni(const QString &path, const LoadSteps &steps, QWidget *boxPare
             fail(59);
         const SettingsFile &items = read.items;
         CustomColors() = items.customColors;
-        // 4, 5: a colour the cells refuse stops before any cell changes.
+        // The cells: a colour they refuse stops before any cell changes.
         checkColour(items.options.digit.background);
         checkColour(items.options.digit.unlit);
         checkColour(items.options.digit.lit);
         steps.cells(items.cells, items.options.digit);
-        // 6
+        // The stop-name display's colours and face.
         checkColour(items.options.chimei.background);
         checkColour(items.options.chimei.text);
         steps.chimei(items.options.chimei);
-        // 7: the dialog's controls in their order, the backlight after the
+        // The options: the dialog's controls in their order, the backlight after the
         // panel page, the plugin last.
         Options o = steps.options();
         const auto setPart = [&](int part) {

@@ -33,18 +33,18 @@ QString settingsPath();
 struct LoadSteps {
     // The current state, kept for the fields a short file does not reach.
     std::function<SettingsFile()> current;
-    // 4, 5: the fare cells' formats and the three digit colours to the cells
+    // The fare cells' formats and the three digit colours to the cells
     // and the clock digits (their values cleared).
     std::function<void(const DegitFormats &, const DigitOptionInfo &)> cells;
-    // 6: the stop-name display's colours.
+    // The stop-name display's colours.
     std::function<void(const ChimeiOptionInfo &)> chimei;
-    // 7: the options dialog's value, read and written; the backlight handler
+    // The options dialog's value, read and written; the backlight handler
     // for the state that is down; loading the ticket plugin.
     std::function<Options()> options;
     std::function<void(const Options &)> setOptions;
     std::function<void()> backlight;
     std::function<void(const QString &)> loadPlugin;
-    // 8, 9, 10.
+    // The console's items, the windows' places, and applying the options.
     std::function<void(const CtrlDataInfo &)> setCtrlDataInfo;
     std::function<void(const FormInfo &)> setFormInfo;
     std::function<void()> setProp;

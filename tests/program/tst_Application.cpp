@@ -100,7 +100,7 @@ private slots:
     void nextStartShowsTheFile();
     void savedAgainUnchanged();
     void placesOffEveryScreenKeepTheStartPlaces();
-    void scrollSpeedPast16BitsStopsAtStep8();
+    void scrollSpeedPast16BitsStopsAtTheConsoleItems();
     void okAppliesAndBacklightButtons();
     void theDialogOpenedAfterTheLoadShowsTheFile();
     void commandLineRouteIsSetAtStart();
@@ -195,7 +195,7 @@ void TestApplication::placesOffEveryScreenKeepTheStartPlaces()
     QCOMPARE(p.app.panel().ChimeiCtl()->BackColor(), rgb(0, 0, 64));
 }
 
-void TestApplication::scrollSpeedPast16BitsStopsAtStep8()
+void TestApplication::scrollSpeedPast16BitsStopsAtTheConsoleItems()
 {
     SettingsFile file;
     {

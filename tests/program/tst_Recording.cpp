@@ -159,6 +159,9 @@ void TestRecording::aSteppedRideIsRecordedInStep()
     QCOMPARE(s.audio, u"aac"_s);
     QCOMPARE(QSize(s.width, s.height), QSize(790, 368)); // 789 × 367 and the padding
     QCOMPARE(s.frameRate, u"30/1"_s);
+    // Both streams start at 0, as a player plays them.
+    QCOMPARE(s.videoStart, 0.0);
+    QCOMPARE(s.audioStart, 0.0);
     // As long as the sound mixed, which is about as long as the ride (SDL's
     // dummy driver paces itself by sleeping, a little slow on a busy machine).
     QVERIFY2(qAbs(s.duration - mixed) < 0.2, qPrintable(u"%1 s of %2 s mixed"_s.arg(s.duration).arg(mixed)));
@@ -201,8 +204,7 @@ void TestRecording::aSteppedRideIsRecordedInStep()
     QString report, bad;
     double worst = 0;
     for (size_t j = 0; j < checked.size(); ++j) {
-        // On the player's time line: each stream from its start time.
-        const double chimeFrame = (s.audioStart + double(chimes[checked[j] - 1]) / 44100 - s.videoStart) * 30;
+        const double chimeFrame = double(chimes[checked[j] - 1]) * 30 / 44100;
         const double off = double(changed[j]) - chimeFrame;
         worst = std::max(worst, std::abs(off));
         report += u" %1"_s.arg(off, 0, 'f', 2);

@@ -121,6 +121,7 @@ private slots:
     void picturesAndSoundInStep();
     void aWindowResizedWhileRecordingIsFittedIn();
     void aFileReplacedThroughALinkKeepsTheLinkAndItsMode();
+    void aLongRideStaysInStep();
     void withoutFfmpegNothingStarts_data();
     void withoutFfmpegNothingStarts();
     void placesThatCannotBeWrittenAreRefused_data();
@@ -223,6 +224,10 @@ void tst_Recorder::picturesAndSoundInStep()
     QCOMPARE(beeps.size(), size_t(2));
     const std::vector<QImage> frames = media::decodeFrames(file, {162, 92});
     QVERIFY(frames.size() > size_t(fps * 2));
+    // Both streams start at 0 as a player plays them (WebM moves both by
+    // the few milliseconds Opus decoders leave out).
+    QVERIFY2(qAbs(s.videoStart) < 0.01 && qAbs(s.audioStart) < 0.01,
+             qPrintable(QStringLiteral("%1 %2").arg(s.videoStart).arg(s.audioStart)));
     auto firstFrame = [&](auto test) {
         for (size_t i = 0; i < frames.size(); ++i)
             if (test(frames[i].pixelColor(80, 45)))
@@ -233,8 +238,8 @@ void tst_Recorder::picturesAndSoundInStep()
     const int64_t blue = firstFrame([](QColor c) { return c.blue() > 200 && c.red() < 60; });
     for (int k = 0; k < 2; ++k) {
         const int64_t frame = k == 0 ? red : blue;
-        // On the player's time line: each stream from its start time.
-        const double soundFrame = (s.audioStart + double(beeps[size_t(k)]) / 44100 - s.videoStart) * fps;
+        // Both streams start at 0, as a player plays them.
+        const double soundFrame = double(beeps[size_t(k)]) * fps / 44100;
         // The window's thread held up by other work moves a picture by as much.
         const qint64 heldUp = late.around(steppedAt[k], steppedAt[k]);
         qInfo("picture changed at frame %lld, its sound at frame %.2f (thread late by %lld ms)", qlonglong(frame),
@@ -301,6 +306,62 @@ void tst_Recorder::aFileReplacedThroughALinkKeepsTheLinkAndItsMode()
              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser
                  | QFileDevice::ReadGroup);
     QVERIFY(partFiles(dir.path()).isEmpty());
+}
+
+void tst_Recorder::aLongRideStaysInStep()
+{
+    // FAREBOARD_RECORDING_STEPS=40 FAREBOARD_RECORDING_STEP_MS=15000: ten minutes.
+    const int steps = qEnvironmentVariableIntValue("FAREBOARD_RECORDING_STEPS");
+    const int stepMs = qEnvironmentVariableIntValue("FAREBOARD_RECORDING_STEP_MS");
+    if (steps <= 0 || stepMs <= 0)
+        QSKIP("a long ride only when FAREBOARD_RECORDING_STEPS and FAREBOARD_RECORDING_STEP_MS say how long");
+    if (!media::toolsThere())
+        QSKIP("ffmpeg and ffprobe are not installed (Debian package ffmpeg)");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("ride.mp4"));
+    Board board({161, 91});
+    Beep beep;
+    Recorder recorder;
+    QSignalSpy done(&recorder, &Recorder::finished);
+    QVERIFY(recorder.start(board.frames, file));
+    GuiLateness late;
+    std::vector<qint64> heldUp;
+    for (int k = 0; k < steps; ++k) {
+        QTest::qWait(stepMs);
+        const qint64 at = late.now();
+        board.colour = k % 2 ? Qt::blue : Qt::red;
+        beep.play();
+        QTest::qWait(200);
+        heldUp.push_back(late.around(at, at));
+    }
+    QTest::qWait(500);
+    recorder.stop();
+    QVERIFY(done.wait(60000));
+    const std::vector<int64_t> beeps = media::onsets(media::decodeAudio(file), 3000, 4410);
+    QCOMPARE(beeps.size(), size_t(steps));
+    std::vector<int64_t> changed;
+    int64_t index = 0;
+    QVERIFY(media::forEachFrame(file, {162, 92}, [&](const QImage &f) {
+        const QColor c = f.pixelColor(80, 45);
+        const bool want = changed.size() % 2 ? c.blue() > 200 && c.red() < 60 : c.red() > 200 && c.blue() < 60;
+        if (changed.size() < size_t(steps) && want)
+            changed.push_back(index);
+        ++index;
+    }));
+    QCOMPARE(changed.size(), size_t(steps));
+    QString offsets;
+    double first = 0, last = 0, worst = 0;
+    bool inStep = true;
+    for (int k = 0; k < steps; ++k) {
+        const double off = double(changed[size_t(k)]) - double(beeps[size_t(k)]) * 30 / 44100;
+        (k == 0 ? first : last) = off;
+        worst = std::max(worst, std::abs(off));
+        offsets += QStringLiteral(" %1").arg(off, 0, 'f', 2);
+        inStep = inStep && std::abs(off) <= 1.0 + double(heldUp[size_t(k)]) * 30 / 1000;
+    }
+    qInfo("%d steps, %.1f s of sound; picture minus sound, frames:%s; worst %.2f, drift first to last %.2f", steps,
+          double(recorder.samplesRecorded()) / 44100, qPrintable(offsets), worst, last - first);
+    QVERIFY(inStep);
 }
 
 void tst_Recorder::withoutFfmpegNothingStarts_data()

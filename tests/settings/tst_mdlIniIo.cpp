@@ -83,7 +83,7 @@ private slots:
     void refusedValueStopsTheDialog();
     void colourTopByteStopsBeforeTheCells_data();
     void colourTopByteStopsBeforeTheCells();
-    void errorAtStep8KeepsWhatWasApplied();
+    void errorInTheConsoleItemsKeepsWhatWasApplied();
     void silentErrorAtALaterStep_data();
     void silentErrorAtALaterStep();
     void shortFileNoMessage();
@@ -331,7 +331,7 @@ void TestMdlIniIo::colourTopByteStopsBeforeTheCells()
     QCOMPARE(w.calls, calls);
 }
 
-void TestMdlIniIo::errorAtStep8KeepsWhatWasApplied()
+void TestMdlIniIo::errorInTheConsoleItemsKeepsWhatWasApplied()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("fareboard.in4");
