@@ -77,6 +77,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // One file for each page: frmOptionFolders, frmOptionPanel, frmOptionDigits,
+    // frmOptionStopNames, frmOptionSound, frmOptionTicket; frmOptionBinding
+    // ties the controls to the value and runs the rules.
     void buildPage0(QGroupBox *page);
     void buildPage1(QGroupBox *page);
     void buildPage2(QGroupBox *page);

@@ -160,6 +160,7 @@ private slots:
     void closeWithConfirmation();
     void settingsWrittenAtQuit();
     void nextStartShowsTheSettings();
+    void autoRunFromTheCommandLine();
     void cleanupTestCase();
 
 private:
@@ -173,7 +174,7 @@ private:
     QPoint console(const QString &control) const { return console(control.toStdU16String()); }
     QPoint key(int index) const { return console(QStringLiteral("CommandButton1(%1)").arg(index)); }
 
-    void startProgram();
+    void startProgram(const QStringList &args = {});
     void quitThroughTheQuestion();
     QString iniPath() const { return m_dir.filePath(QStringLiteral("fareboard.in4")); }
 
@@ -340,7 +341,7 @@ void EndToEnd::setRouteFromLists()
     checkStop(img, m_stops[1]);
 }
 
-void EndToEnd::startProgram()
+void EndToEnd::startProgram(const QStringList &args)
 {
     m_app.setWorkingDirectory(m_dir.path());
     // The program's own configuration file stays in the test's folder too.
@@ -348,7 +349,7 @@ void EndToEnd::startProgram()
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
     m_app.setProcessEnvironment(env);
     m_app.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_app.start(m_exe, {});
+    m_app.start(m_exe, args);
     QVERIFY(m_app.waitForStarted());
     m_consoleId = findWindow(kConsoleTitle);
     QVERIFY2(!m_consoleId.isEmpty(), "the console did not appear");
@@ -451,6 +452,43 @@ void EndToEnd::nextStartShowsTheSettings()
              "the stop-name dots are not cyan");
     QTest::qWait(3500); // the route setting's pause
     quitThroughTheQuestion();
+}
+
+void EndToEnd::autoRunFromTheCommandLine()
+{
+    // Route 12 has no timetable: the run's interval, 2 s, from the configuration file.
+    QVERIFY(QFile::copy(QStringLiteral(FAREBOARD_BINARY_DIR "/samples/12.qm3"), m_dir.filePath(QStringLiteral("12.qm3"))));
+    const QString config = m_dir.filePath(QStringLiteral("config/fareboard/fareboard.conf"));
+    QVERIFY(QDir().mkpath(QFileInfo(config).absolutePath()));
+    {
+        QFile f(config);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("# kept as it is\nautorun.interval=2\n");
+    }
+    startProgram({QStringLiteral("--route"), QStringLiteral("12"), QStringLiteral("--section"), QStringLiteral("1"),
+                  QStringLiteral("--auto"), QStringLiteral("--speed"), QStringLiteral("60")});
+    // The fares of each cell, as lit pixels: the route set, then stops changing by themselves.
+    auto cells = [](const QImage &img) {
+        QList<int> lit;
+        for (int cell = 1; cell <= 70; ++cell)
+            lit << (litPixels(img, cell) > 20 ? 1 : 0);
+        return lit;
+    };
+    auto someFare = [&](const QImage &img) { return cells(img).contains(1); };
+    const QImage first = waitForScreen(QStringLiteral("auto_first_stop"), someFare, 10000);
+    QVERIFY2(someFare(first), "the route was not set from the command line");
+    const QList<int> firstCells = cells(first);
+    const QImage moved = waitForScreen(QStringLiteral("auto_next_stop"),
+                                       [&](const QImage &img) { return someFare(img) && cells(img) != firstCells; },
+                                       10000);
+    QVERIFY2(cells(moved) != firstCells, "the panel did not move on by itself");
+    // Quit through the question while it runs.
+    quitThroughTheQuestion();
+    QFile f(config);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray kept = f.readAll();
+    QVERIFY2(kept.startsWith("# kept as it is\nautorun.interval=2\n"), kept.constData());
+    QVERIFY2(kept.contains("autorun.enabled=1\n") && kept.contains("autorun.speed=60\n"), kept.constData());
 }
 
 void EndToEnd::cleanupTestCase()

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -106,6 +107,7 @@ private slots:
     void commandLineRouteIsSetAtStart();
     void panelViewFromTheCommandLineAndTheConfiguration();
     void damagedFileKeptAtQuit();
+    void autoRunChoicesKeptInTheConfiguration();
     void scrollerRunsAtTheSlidersSpeed_data();
     void scrollerRunsAtTheSlidersSpeed();
 };
@@ -355,6 +357,33 @@ void TestApplication::damagedFileKeptAtQuit()
     QFile bad(p.app.iniPath() + QStringLiteral(".bad"));
     QVERIFY(bad.open(QIODevice::ReadOnly));
     QCOMPARE(bad.readAll(), damaged);
+}
+
+void TestApplication::autoRunChoicesKeptInTheConfiguration()
+{
+    const QByteArray config("other.key=x\nautorun.interval=45\nautorun.speed=10\nautorun.repeat=1\n");
+    QString path;
+    {
+        // Changed choices are written by the quit through the question only.
+        Program p(std::nullopt, {}, config);
+        path = p.app.config().path();
+        auto *interval = p.app.console().findChild<QSpinBox *>(QStringLiteral("spnAutoInterval"));
+        auto *speed = p.app.console().findChild<QComboBox *>(QStringLiteral("cboAutoSpeed"));
+        auto *repeat = p.app.console().findChild<QCheckBox *>(QStringLiteral("chkAutoRepeat"));
+        QCOMPARE(interval->value(), 45);
+        QCOMPARE(speed->currentText(), QStringLiteral("×10"));
+        QVERIFY(repeat->isChecked());
+        interval->setValue(30);
+        p.app.console().setAutoRunChoices(60, false);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), config);
+        f.close();
+        p.quitAndRead();
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("other.key=x\nautorun.interval=30\nautorun.speed=60\nautorun.repeat=0\n"
+                                         "autorun.enabled=0\n"));
+    }
 }
 
 void TestApplication::scrollerRunsAtTheSlidersSpeed_data()
