@@ -67,6 +67,11 @@ int main(int argc, char **argv)
         QStringLiteral("次は、本町一丁目です。お降りの方は、ボタンを押してお知らせください。"),
         QStringLiteral("毎度ご乗車ありがとうございます。このバスは、本町一丁目、市役所前経由、北高校前行きです。"),
         QStringLiteral("バスが止まってから、席をお立ちください。"),
+        // 200 characters without a mark: cut where a reader would breathe.
+        QStringLiteral("毎度ご乗車ありがとうございますこのバスは駅前通り本町市役所前大手町県庁前城南中学校前南町二丁目"
+                       "南町四丁目新川橋田中町総合運動公園東原団地上野下野宮前八幡神社前岩井を経由して大沢温泉スキー場まで"
+                       "参りますお降りの方はお近くのボタンを押してお知らせくださいバスが止まってから席をお立ちください"
+                       "走行中は危険ですので席をお立ちにならないようお願いいたします次は駅前通りです"),
     };
     JTalkSpeech engine(inst, {});
     for (const QString &line : lines) {

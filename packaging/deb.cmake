@@ -19,11 +19,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION contrib/education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries' packages are computed from the programs; these are what the
 # program finds at run time: the faces, the MIDI patches, the speech engine
-# with its dictionary and voice, Qt's Japanese texts, and ffmpeg for the
-# recording.
+# with its dictionary and voice, Qt's Japanese texts, ffmpeg for the
+# recording, and SDL2 with SDL2_mixer, which the program loads at its first
+# sound instead of linking them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-dseg, fonts-ipafont-gothic, fonts-ipafont-mincho, freepats, qt6-translations-l10n, open-jtalk, open-jtalk-mecab-naist-jdic, hts-voice-nitech-jp-atr503-m001, ffmpeg")
+    "fonts-dseg, fonts-ipafont-gothic, fonts-ipafont-mincho, freepats, qt6-translations-l10n, open-jtalk, open-jtalk-mecab-naist-jdic, hts-voice-nitech-jp-atr503-m001, ffmpeg, libsdl2-2.0-0, libsdl2-mixer-2.0-0")
 # An X font package may only be recommended (Debian policy); without it the
 # stop names are drawn from the IPA faces at 16 pixels.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xfonts-shinonome")

@@ -8,8 +8,7 @@
 #include <QHash>
 #include <QMetaObject>
 
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include "platform/SdlLibrary.h"
 
 #include <atomic>
 #include <chrono>
@@ -201,11 +200,11 @@ bool openMixer()
 {
     // SDL would catch SIGINT and SIGTERM for an event queue nobody reads:
     // Ctrl+C, kill and a logout could no longer end the program.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    sdl::api().SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (sdl::api().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (sdl::api().Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        sdl::api().SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     return true;
@@ -219,9 +218,11 @@ bool open()
     if (s.tried)
         return s.open;
     s.tried = true;
+    if (!sdl::load())
+        return false;
     // Before SDL allocates anything: its memory then comes from these.
     static const bool budgeted =
-        SDL_SetMemoryFunctions(budgetMalloc, budgetCalloc, budgetRealloc, budgetFree) == 0;
+        sdl::api().SDL_SetMemoryFunctions(budgetMalloc, budgetCalloc, budgetRealloc, budgetFree) == 0;
     (void)budgeted;
 
     // MIDI through the built-in Timidity with freepats: exact lengths, where
@@ -229,24 +230,24 @@ bool open()
     qputenv("SDL_MIXER_DISABLE_FLUIDSYNTH", "1");
     const char *cfg = "/etc/timidity/freepats.cfg";
     if (qEnvironmentVariableIsEmpty("TIMIDITY_CFG") && QFileInfo(QString::fromLatin1(cfg)).isFile())
-        Mix_SetTimidityCfg(cfg);
+        sdl::api().Mix_SetTimidityCfg(cfg);
 
     s.open = openMixer();
     if (!s.open && qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) {
-        std::fprintf(stderr, "fareboard: no audio device (%s); sounds play silently\n", SDL_GetError());
+        std::fprintf(stderr, "fareboard: no audio device (%s); sounds play silently\n", sdl::api().SDL_GetError());
         qputenv("SDL_AUDIODRIVER", "dummy");
         s.open = openMixer();
     }
     if (!s.open) {
-        std::fprintf(stderr, "fareboard: audio could not be opened: %s\n", Mix_GetError());
+        std::fprintf(stderr, "fareboard: audio could not be opened: %s\n", sdl::api().SDL_GetError());
         return false;
     }
     int freq = 0, chans = 0;
     Uint16 fmt = 0;
-    Mix_QuerySpec(&freq, &fmt, &chans);
+    sdl::api().Mix_QuerySpec(&freq, &fmt, &chans);
     s.fmt = {freq, fmt, chans};
-    Mix_AllocateChannels(0);
-    Mix_ChannelFinished(channelFinished);
+    sdl::api().Mix_AllocateChannels(0);
+    sdl::api().Mix_ChannelFinished(channelFinished);
     return true;
 }
 
@@ -269,7 +270,7 @@ int channel(const QByteArray &name)
     if (it != s.channels.constEnd())
         return *it;
     const int ch = int(s.channels.size());
-    Mix_AllocateChannels(ch + 1);
+    sdl::api().Mix_AllocateChannels(ch + 1);
     s.channels.insert(name, ch);
     return ch;
 }
@@ -317,14 +318,14 @@ Mix_Chunk *decode(const QByteArray &content)
     budget.deadline = Clock::now() + std::chrono::milliseconds(g_budgetMs.load());
     t_budget = &budget;
     Mix_Chunk *chunk = nullptr;
-    if (SDL_RWops *rw = SDL_RWFromConstMem(content.constData(), int(content.size()))) {
+    if (SDL_RWops *rw = sdl::api().SDL_RWFromConstMem(content.constData(), int(content.size()))) {
         g_memClose = rw->close;
         rw->close = closeAndArm;
-        chunk = Mix_LoadWAV_RW(rw, 1);
+        chunk = sdl::api().Mix_LoadWAV_RW(rw, 1);
     }
     t_budget = nullptr;
     if (chunk && (budget.spent || chunk->alen == 0)) {
-        Mix_FreeChunk(chunk); // cut short: what came is not the sound
+        sdl::api().Mix_FreeChunk(chunk); // cut short: what came is not the sound
         chunk = nullptr;
     }
     return chunk;
@@ -342,14 +343,14 @@ bool attachMixTap(MixTap &tap)
 {
     if (!open())
         return false;
-    Mix_SetPostMix(postMix, &tap); // under the audio lock
+    sdl::api().Mix_SetPostMix(postMix, &tap); // under the audio lock
     return true;
 }
 
 void detachMixTap()
 {
     if (state().open)
-        Mix_SetPostMix(nullptr, nullptr);
+        sdl::api().Mix_SetPostMix(nullptr, nullptr);
 }
 
 void close()
@@ -357,12 +358,12 @@ void close()
     State &s = state();
     if (!s.open)
         return;
-    Mix_SetPostMix(nullptr, nullptr);
-    Mix_HaltChannel(-1);
+    sdl::api().Mix_SetPostMix(nullptr, nullptr);
+    sdl::api().Mix_HaltChannel(-1);
     s.handlers.clear();
-    Mix_ChannelFinished(nullptr);
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl::api().Mix_ChannelFinished(nullptr);
+    sdl::api().Mix_CloseAudio();
+    sdl::api().SDL_QuitSubSystem(SDL_INIT_AUDIO);
     s.open = false;
     s.channels.clear();
     s.tried = false;

@@ -11,7 +11,7 @@
 #include <QSet>
 #include <QTimer>
 
-#include <SDL_mixer.h>
+#include "platform/SdlLibrary.h"
 
 #include <memory>
 
@@ -76,7 +76,7 @@ public:
             auto it = m_devices.find(key);
             if (it == m_devices.end())
                 return NoSuchAlias;
-            Mix_HaltChannel(it->channel);
+            sdl::api().Mix_HaltChannel(it->channel);
             return Ok;
         }
         case Verb::Close:
@@ -121,7 +121,7 @@ private:
         if (!chunk)
             return result;
         if (m_devices.contains(key)) { // opened again while this one decoded
-            Mix_FreeChunk(chunk);
+            sdl::api().Mix_FreeChunk(chunk);
             return AliasInUse;
         }
         const audio::DeviceFormat f = audio::format();
@@ -130,7 +130,7 @@ private:
         d.channel = ch;
         d.chunk = chunk;
         d.seconds = frameBytes > 0 && f.frequency > 0 ? double(chunk->alen) / frameBytes / f.frequency : 0;
-        Mix_Volume(ch, kChannelVolume);
+        sdl::api().Mix_Volume(ch, kChannelVolume);
         m_devices.insert(key, d);
         return Ok;
     }
@@ -141,7 +141,7 @@ private:
         if (it == m_devices.end())
             return NoSuchAlias;
         const Device d = *it;
-        if (Mix_PlayChannel(d.channel, d.chunk, 0) < 0)
+        if (sdl::api().PlayChannel(d.channel, d.chunk, 0) < 0)
             return CannotDecode;
         if (!wait)
             return Ok;
@@ -153,7 +153,7 @@ private:
         auto ended = [this, key, d, guard] {
             auto now = m_devices.constFind(key);
             const bool same = now != m_devices.constEnd() && now->chunk == d.chunk;
-            if (guard && (!same || !Mix_Playing(d.channel)))
+            if (guard && (!same || !sdl::api().Mix_Playing(d.channel)))
                 guard->quit();
         };
         audio::setFinishedHandler(d.channel, ended);
@@ -164,7 +164,7 @@ private:
         deadline.setSingleShot(true);
         QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
         deadline.start(int(d.seconds * 1000) + 5000);
-        if (Mix_Playing(d.channel))
+        if (sdl::api().Mix_Playing(d.channel))
             execHoldingInput(loop);
         audio::setFinishedHandler(d.channel, nullptr);
         return Ok;
@@ -177,8 +177,8 @@ private:
             return NoSuchAlias;
         const Device d = *it;
         m_devices.erase(it);
-        Mix_HaltChannel(d.channel);
-        Mix_FreeChunk(d.chunk);
+        sdl::api().Mix_HaltChannel(d.channel);
+        sdl::api().Mix_FreeChunk(d.chunk);
         return Ok;
     }
 

@@ -214,6 +214,126 @@ QStringList arguments(const Installation &inst, const VoiceSettings &s, const QS
     return a;
 }
 
+namespace {
+
+enum class Script { Other, Hiragana, Katakana, Kanji, Space, Symbol };
+
+Script scriptOf(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (c.isSpace())
+        return Script::Space;
+    if (u >= 0x3041 && u <= 0x309f)
+        return Script::Hiragana;
+    if ((u >= 0x30a0 && u <= 0x30ff) || (u >= 0xff66 && u <= 0xff9f))
+        return u == 0x30fb ? Script::Symbol : Script::Katakana; // ・ is a symbol
+    if ((u >= 0x4e00 && u <= 0x9fff) || (u >= 0x3400 && u <= 0x4dbf) || u == 0x3005 || c.isSurrogate())
+        return Script::Kanji;
+    if (c.isPunct() || c.isSymbol())
+        return Script::Symbol;
+    return Script::Other;
+}
+
+// Hiragana that end a phrase as particles do: a kanji or katakana after
+// them starts the next one (not の, which binds its noun to the next).
+bool isParticle(QChar c)
+{
+    switch (c.unicode()) {
+    case u'は': case u'が': case u'を': case u'に': case u'で': case u'と': case u'へ': case u'も':
+    case u'や':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Kanji that end a place name (前, 町, 丁目 …): in a run of names, the next
+// name starts after them.
+bool endsPlaceName(QChar c)
+{
+    switch (c.unicode()) {
+    case u'前': case u'町': case u'目': case u'橋': case u'駅': case u'園': case u'口': case u'通':
+    case u'地': case u'場': case u'院': case u'校':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// How natural a cut between a and b is: 0 not at all, larger is better.
+int cutScore(QChar a, QChar b)
+{
+    const Script sa = scriptOf(a), sb = scriptOf(b);
+    if (b.isLowSurrogate())
+        return 0;
+    // At a space; after a symbol, before an opening bracket.
+    const bool opening = b == u'「' || b == u'『' || b == u'（' || b == u'(' || b == u'【';
+    const bool opened = a == u'「' || a == u'『' || a == u'（' || a == u'(' || a == u'【';
+    if (sa == Script::Space || sb == Script::Space || opening || (sa == Script::Symbol && !opened))
+        return 4;
+    if (sa == Script::Symbol || sb == Script::Symbol)
+        return 0;
+    const bool wordStarts = sb == Script::Kanji || sb == Script::Katakana;
+    if (sa == Script::Hiragana && wordStarts)
+        return isParticle(a) ? 3 : 2;
+    if ((sa == Script::Kanji && sb == Script::Katakana) || (sa == Script::Katakana && sb == Script::Kanji))
+        return 1;
+    if (sa == Script::Kanji && sb == Script::Kanji && endsPlaceName(a))
+        return 1;
+    return 0;
+}
+
+// Where to cut a phrase that is too long: after minChars characters at the
+// earliest, after maxChars at the latest; the best cut, of equals the first
+// (soonest made) or the last (fewest joints).
+qsizetype naturalCut(const QString &p, qsizetype minChars, qsizetype maxChars, bool soonest)
+{
+    qsizetype best = -1;
+    int bestScore = 0;
+    for (qsizetype at = minChars; at <= maxChars && at < p.size(); ++at) {
+        const int score = cutScore(p[at - 1], p[at]);
+        if (score > bestScore || (score > 0 && score == bestScore && !soonest)) {
+            best = at;
+            bestScore = score;
+        }
+    }
+    if (best > 0)
+        return best;
+    qsizetype at = std::min<qsizetype>(maxChars, p.size());
+    if (at < p.size() && p[at].isLowSurrogate())
+        --at;
+    return at;
+}
+
+// The phrases between the marks, cut again where they are long: the first
+// of the line short, so that it is made quickly, the later ones short enough
+// to be made while the one before plays.
+QStringList boundLengths(const QStringList &phrases)
+{
+    QStringList out;
+    for (QString p : phrases) {
+        for (;;) {
+            const bool first = out.isEmpty();
+            // About twice the phrase before: made in a quarter of the time
+            // that one plays for.
+            const qsizetype max = first ? kFirstPhraseMaxChars
+                                        : std::clamp<qsizetype>(2 * out.back().size(), kPhraseMinChars, kPhraseMaxChars);
+            if (p.size() <= max)
+                break;
+            const qsizetype at = naturalCut(p, first ? kFirstPhraseMinChars : std::min<qsizetype>(kPhraseMinChars, max / 2), max, first);
+            const QString head = p.left(at).trimmed();
+            if (hasSomethingToRead(head))
+                out << head;
+            p = p.mid(at).trimmed();
+        }
+        if (hasSomethingToRead(p))
+            out << p;
+    }
+    return out;
+}
+
+} // namespace
+
 QStringList splitPhrases(const QString &text)
 {
     QStringList phrases;
@@ -232,9 +352,6 @@ QStringList splitPhrases(const QString &text)
         if (c.category() == QChar::Other_Control || c == QChar::LineSeparator
             || c == QChar::ParagraphSeparator)
             c = QLatin1Char(' ');
-        // Cut an over-long phrase, not inside a surrogate pair.
-        if (current.size() >= kPhraseMaxChars && !c.isLowSurrogate())
-            finish();
         current += c;
         if (isSentenceMark(c)) {
             // The run of marks and closing brackets stays with its phrase.
@@ -244,7 +361,18 @@ QStringList splitPhrases(const QString &text)
         }
     }
     finish();
-    return phrases;
+    return boundLengths(phrases);
+}
+
+bool endsAtMark(const QString &phrase)
+{
+    for (qsizetype i = phrase.size() - 1; i >= 0; --i) {
+        if (isSentenceMark(phrase[i]))
+            return true;
+        if (!isClosing(phrase[i]))
+            return false;
+    }
+    return false;
 }
 
 Span trimSilence(const int16_t *samples, qsizetype count, int channels, qsizetype keepLeadFrames,

@@ -61,11 +61,21 @@ QStringList arguments(const Installation &inst, const VoiceSettings &s, const QS
 // A line cut after each run of sentence marks (。、！？ and their kin) into
 // phrases that are spoken one after another; line ends and control
 // characters become spaces (the engine reads one line only); phrases with
-// nothing to read are left out; a phrase longer than kPhraseMaxChars is cut.
+// nothing to read are left out. The engine's time grows faster than the
+// text (10 characters 0.16 s, 30 characters 0.4 s, 50 characters 1.7 s), so
+// a long phrase is cut again at its most natural place (at a space or a
+// symbol, after a particle before a kanji or katakana, at a change of
+// script): the line's first phrase within kFirstPhraseMaxChars, so that the
+// first sound comes soon, a later one within twice the phrase before it and
+// kPhraseMaxChars, so that it is made well before the one before has played.
 // Only the first kSpokenMaxChars characters of a line are spoken.
-constexpr int kPhraseMaxChars = 100;
+constexpr int kFirstPhraseMinChars = 6, kFirstPhraseMaxChars = 20;
+constexpr int kPhraseMinChars = 12, kPhraseMaxChars = 36;
 constexpr int kSpokenMaxChars = 2000;
 QStringList splitPhrases(const QString &text);
+// Whether a phrase ends at a sentence mark (then the joint after it keeps a
+// pause) rather than where a long one was cut (then it is kept short).
+bool endsAtMark(const QString &phrase);
 
 // A sample above this (in magnitude) is sound: the engine's silence is noise
 // below about 60, speech starts well above.

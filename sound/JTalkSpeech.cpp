@@ -7,12 +7,13 @@
 #include <QProcess>
 #include <QTimer>
 
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include "platform/SdlLibrary.h"
 
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <deque>
+#include <utility>
 #include <mutex>
 
 #include <csignal>
@@ -25,6 +26,7 @@ const QByteArray kChannelName = QByteArrayLiteral("speech");
 // A wave of one phrase: 48 kHz 16-bit mono, about 10 MB a minute.
 constexpr qint64 kWaveMaxBytes = 64 * 1024 * 1024;
 constexpr int kVoiceCheckDelayMs = 300;
+constexpr size_t kSynthesesAtOnce = 2;
 // Silence kept at the joints: together about the pause the engine makes at a
 // comma or a full stop inside one sentence; little before the first sound
 // and after the last.
@@ -32,6 +34,10 @@ constexpr int kFirstLeadMs = 20;
 constexpr int kLeadMs = 150;
 constexpr int kTailMs = 300;
 constexpr int kLastTailMs = 100;
+// Where a long phrase was cut between two words: about the engine's own gap
+// between words, so that the joint is not heard as a pause.
+constexpr int kCutLeadMs = 20;
+constexpr int kCutTailMs = 40;
 // The engine's peaks are about -7 dBFS; at half volume the speech sits near
 // the sound channels (a quarter each) and all of them together stay clear
 // of clipping in practice.
@@ -44,7 +50,7 @@ Mix_Chunk *carrier()
     static Uint8 zeros[8192] = {};
     static Mix_Chunk *chunk = nullptr;
     if (!chunk)
-        chunk = Mix_QuickLoad_RAW(zeros, sizeof zeros);
+        chunk = sdl::api().Mix_QuickLoad_RAW(zeros, sizeof zeros);
     return chunk;
 }
 
@@ -80,7 +86,14 @@ struct JTalkSpeech::Utterance {
     QString voice;
     int next = 0;     // the next phrase to synthesize
     int produced = 0; // phrases that gave sound
-    QProcess *process = nullptr;
+    // Syntheses under way or done and not yet fed, in the phrases' order.
+    struct Pending {
+        int index = 0;
+        QProcess *process = nullptr; // nullptr once it has ended
+        bool ok = false;
+        QByteArray wave;
+    };
+    std::deque<Pending> pending;
 };
 
 namespace {
@@ -221,12 +234,12 @@ void JTalkSpeech::speakWith(const QString &text, const jtalk::VoiceSettings &set
     m_feed->s16 = audio::format().format == AUDIO_S16SYS;
     m_feed->firstAudioNs = &m_firstAudioNs;
     m_channel = ch;
-    Mix_HaltChannel(ch);
-    Mix_Volume(ch, kVolume);
-    if (!Mix_RegisterEffect(ch, &JTalkSpeech::effect, &JTalkSpeech::effectDone, m_feed.get())
-        || Mix_PlayChannel(ch, silence, -1) != ch) {
-        Mix_HaltChannel(ch);
-        Mix_UnregisterAllEffects(ch);
+    sdl::api().Mix_HaltChannel(ch);
+    sdl::api().Mix_Volume(ch, kVolume);
+    if (!sdl::api().Mix_RegisterEffect(ch, &JTalkSpeech::effect, &JTalkSpeech::effectDone, m_feed.get())
+        || sdl::api().PlayChannel(ch, silence, -1) != ch) {
+        sdl::api().Mix_HaltChannel(ch);
+        sdl::api().Mix_UnregisterAllEffects(ch);
         m_feed.reset();
         m_status = Failed;
         return;
@@ -244,24 +257,26 @@ void JTalkSpeech::speakWith(const QString &text, const jtalk::VoiceSettings &set
 void JTalkSpeech::startNextPhrase()
 {
     Utterance &u = *m_utt;
-    if (u.next < u.phrases.size()) {
+    // Two at a time: on a busy machine the next but one is made while the
+    // next one is, so that a slow synthesis does not become a pause.
+    while (u.pending.size() < kSynthesesAtOnce && u.next < u.phrases.size()) {
         QProcess *p = synthesis(this, m_inst, u.settings, u.voice);
-        const QString phrase = u.phrases[u.next++];
+        const int index = u.next++;
         const quint64 id = u.id;
-        connect(p, &QProcess::finished, this, [this, id, p] {
-            if (m_utt && m_utt->id == id && m_utt->process == p)
-                phraseDone(id);
-        });
+        connect(p, &QProcess::finished, this, [this, id, p] { phraseDone(id, p); });
         // Queued, and only while the process lives: a start that fails at once
         // must not run the next phrase from inside this one's start.
         connect(p, &QProcess::errorOccurred, p, [this, id, p](QProcess::ProcessError e) {
-            if (e == QProcess::FailedToStart && m_utt && m_utt->id == id && m_utt->process == p)
-                phraseDone(id);
+            if (e == QProcess::FailedToStart)
+                phraseDone(id, p);
         }, Qt::QueuedConnection);
-        u.process = p;
-        run(p, phrase);
-        return;
+        u.pending.push_back({index, p, false, {}});
+        run(p, u.phrases[index]);
+        if (!m_utt || m_utt->id != id)
+            return;
     }
+    if (!u.pending.empty())
+        return;
 
     // Everything is synthesized: the feed ends when what it holds has played.
     {
@@ -272,47 +287,63 @@ void JTalkSpeech::startNextPhrase()
         fail();
 }
 
-void JTalkSpeech::phraseDone(quint64 id)
+void JTalkSpeech::phraseDone(quint64 id, QProcess *p)
 {
+    if (!m_utt || m_utt->id != id)
+        return;
     Utterance &u = *m_utt;
-    QProcess *p = u.process;
-    u.process = nullptr;
-    const bool ok = p->error() != QProcess::FailedToStart && p->exitStatus() == QProcess::NormalExit
-                 && p->exitCode() == 0;
-    const QByteArray wav = ok ? p->readAllStandardOutput() : QByteArray();
+    auto it = std::find_if(u.pending.begin(), u.pending.end(),
+                           [p](const Utterance::Pending &q) { return q.process == p; });
+    if (it == u.pending.end())
+        return;
+    it->process = nullptr;
+    it->ok = p->error() != QProcess::FailedToStart && p->exitStatus() == QProcess::NormalExit
+          && p->exitCode() == 0;
+    if (it->ok)
+        it->wave = p->readAllStandardOutput();
     p->disconnect(this);
     p->deleteLater(); // we are inside its signal
 
-    if (ok && wav.size() <= kWaveMaxBytes) {
-        SDL_RWops *rw = SDL_RWFromConstMem(wav.constData(), int(wav.size()));
-        Mix_Chunk *chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-        if (chunk) {
-            const audio::DeviceFormat fmt = audio::format();
-            QByteArray pcm;
-            if (m_feed->s16) {
-                const auto *s = reinterpret_cast<const int16_t *>(chunk->abuf);
-                const int rate = fmt.frequency;
-                const bool first = u.produced == 0;
-                const bool last = u.next >= u.phrases.size();
-                const jtalk::Span span = jtalk::trimSilence(
-                    s, qsizetype(chunk->alen / 2), fmt.channels,
-                    qsizetype(rate) * (first ? kFirstLeadMs : kLeadMs) / 1000,
-                    qsizetype(rate) * (last ? kLastTailMs : kTailMs) / 1000);
-                pcm = QByteArray(reinterpret_cast<const char *>(s + span.first),
-                                 (span.last - span.first) * 2);
-            } else {
-                pcm = QByteArray(reinterpret_cast<const char *>(chunk->abuf), qsizetype(chunk->alen));
-            }
-            Mix_FreeChunk(chunk);
-            if (!pcm.isEmpty()) {
-                std::lock_guard lock(m_feed->m);
-                m_feed->blocks.push_back(std::move(pcm));
-            }
-            ++u.produced;
-        }
+    // Feed what has ended, in order.
+    while (!u.pending.empty() && !u.pending.front().process) {
+        const Utterance::Pending done = std::move(u.pending.front());
+        u.pending.pop_front();
+        if (done.ok && done.wave.size() <= kWaveMaxBytes)
+            feedPhrase(done.index, done.wave);
     }
-    if (m_utt && m_utt->id == id)
-        startNextPhrase();
+    startNextPhrase();
+}
+
+void JTalkSpeech::feedPhrase(int index, const QByteArray &wav)
+{
+    Utterance &u = *m_utt;
+    SDL_RWops *rw = sdl::api().SDL_RWFromConstMem(wav.constData(), int(wav.size()));
+    Mix_Chunk *chunk = rw ? sdl::api().Mix_LoadWAV_RW(rw, 1) : nullptr;
+    if (!chunk)
+        return;
+    const audio::DeviceFormat fmt = audio::format();
+    QByteArray pcm;
+    if (m_feed->s16) {
+        const auto *s = reinterpret_cast<const int16_t *>(chunk->abuf);
+        const int rate = fmt.frequency;
+        const bool first = u.produced == 0;
+        const bool last = index == u.phrases.size() - 1;
+        const bool cutHere = !jtalk::endsAtMark(u.phrases[index]);
+        const bool afterCut = index > 0 && !jtalk::endsAtMark(u.phrases[index - 1]);
+        const jtalk::Span span = jtalk::trimSilence(
+            s, qsizetype(chunk->alen / 2), fmt.channels,
+            qsizetype(rate) * (first ? kFirstLeadMs : afterCut ? kCutLeadMs : kLeadMs) / 1000,
+            qsizetype(rate) * (last ? kLastTailMs : cutHere ? kCutTailMs : kTailMs) / 1000);
+        pcm = QByteArray(reinterpret_cast<const char *>(s + span.first), (span.last - span.first) * 2);
+    } else {
+        pcm = QByteArray(reinterpret_cast<const char *>(chunk->abuf), qsizetype(chunk->alen));
+    }
+    sdl::api().Mix_FreeChunk(chunk);
+    if (!pcm.isEmpty()) {
+        std::lock_guard lock(m_feed->m);
+        m_feed->blocks.push_back(std::move(pcm));
+    }
+    ++u.produced;
 }
 
 void JTalkSpeech::endOfSpeech(quint64 id)
@@ -340,12 +371,13 @@ void JTalkSpeech::stop()
 void JTalkSpeech::release()
 {
     if (m_utt) {
-        if (QProcess *p = m_utt->process) {
-            m_utt->process = nullptr;
-            p->disconnect(this);
-            p->kill();
-            p->waitForFinished(1000);
-            delete p;
+        for (Utterance::Pending &q : m_utt->pending) {
+            if (QProcess *p = std::exchange(q.process, nullptr)) {
+                p->disconnect(this);
+                p->kill();
+                p->waitForFinished(1000);
+                delete p;
+            }
         }
         m_utt.reset();
     }
@@ -353,7 +385,7 @@ void JTalkSpeech::release()
         // The device may have been closed (and the channels renumbered) since:
         // then the effect is gone already.
         if (audio::isOpen() && audio::channel(kChannelName) == m_channel)
-            Mix_HaltChannel(m_channel);
+            sdl::api().Mix_HaltChannel(m_channel);
         m_feed.reset();
     }
 }

@@ -55,7 +55,8 @@ private:
     struct Utterance;
 
     void startNextPhrase();
-    void phraseDone(quint64 id);
+    void phraseDone(quint64 id, QProcess *p);
+    void feedPhrase(int index, const QByteArray &wave);
     void endOfSpeech(quint64 id);
     void fail();
     void release();

@@ -30,28 +30,32 @@ struct Loudness {
     double lastS = -1;     // end of the last loud window
     double longestHoleS = 0; // longest quiet run between loud windows
     int loudWindows = 0;
+    int pauses = 0; // quiet runs between loud windows of over 0.25 s
 };
 
-// s16le stereo at the device rate, from byte offset `from`; times from there.
-Loudness measure(const QByteArray &raw, int rate, qsizetype from = 0)
+// s16le stereo (or mono) at the device rate, from byte offset `from`; times from there.
+Loudness measure(const QByteArray &raw, int rate, qsizetype from = 0, int channels = 2)
 {
     Loudness l;
     const auto *s = reinterpret_cast<const int16_t *>(raw.constData());
-    const qsizetype frames = raw.size() / 4;
+    const qsizetype frames = raw.size() / (2 * channels);
     const qsizetype win = rate / 100;
     double lastLoudEnd = -1;
-    for (qsizetype f = from / 4; f + win <= frames; f += win) {
+    const qsizetype first = from / (2 * channels);
+    for (qsizetype f = first; f + win <= frames; f += win) {
         double sum = 0;
-        for (qsizetype i = f; i < f + win; ++i)
-            sum += double(s[2 * i]) * s[2 * i] + double(s[2 * i + 1]) * s[2 * i + 1];
-        const double rms = std::sqrt(sum / double(2 * win));
+        for (qsizetype i = f * channels; i < (f + win) * channels; ++i)
+            sum += double(s[i]) * s[i];
+        const double rms = std::sqrt(sum / double(channels * win));
         if (rms < 300)
             continue;
-        const double t = double(f - from / 4) / rate;
+        const double t = double(f - first) / rate;
         if (l.firstS < 0)
             l.firstS = t;
         else
             l.longestHoleS = std::max(l.longestHoleS, t - lastLoudEnd);
+        if (l.firstS < t && t - lastLoudEnd > 0.25)
+            ++l.pauses;
         lastLoudEnd = t + double(win) / rate;
         l.lastS = lastLoudEnd;
         ++l.loudWindows;
@@ -117,6 +121,7 @@ private slots:
     void cleanupTestCase() { audio::close(); }
     void lineIsHeardWhole();
     void stopSilences();
+    void longLineWithoutMarksFlows();
     void sampleLineAfterItsSound();
     void exitWhileSpeaking();
     void endedWhileSynthesizing_data();
@@ -160,6 +165,37 @@ void tst_JTalkAudio::lineIsHeardWhole()
     // The joints keep a pause like the engine's own at a comma (about 0.45 s),
     // not the two seconds of silence two separate waves would bring.
     QVERIFY2(l.longestHoleS > 0.2 && l.longestHoleS < 0.8, qPrintable(QString::number(l.longestHoleS)));
+}
+
+// A line without marks is cut into phrases where a reader would breathe:
+// the joints are no longer than the engine's own gaps between words, and
+// no phrase waits for the next to be made.
+void tst_JTalkAudio::longLineWithoutMarksFlows()
+{
+    const int rate = audio::format().frequency;
+    const qsizetype start = output().size();
+    JTalkSpeech e(m_inst, {});
+    const QString line = u"このバスは駅前通り本町市役所前大手町県庁前城南中学校前南町二丁目南町四丁目"
+                         u"新川橋田中町総合運動公園東原団地を経由して大沢温泉スキー場まで参ります"_qs;
+    QVERIFY(jtalk::splitPhrases(line).size() >= 3);
+    e.speak(line);
+    QTRY_COMPARE_WITH_TIMEOUT(e.status(), int(SpeechEngine::Idle), 30000);
+    QTest::qWait(300);
+    const Loudness l = measure(output(), rate, start);
+    QVERIFY2(l.lastS - l.firstS > 6.0, qPrintable(QString::number(l.lastS - l.firstS)));
+    // The reference: the engine's own pauses in the line made at once
+    // (it pauses once, for about half a second, inside this one).
+    QProcess whole;
+    whole.start(m_inst.program, jtalk::arguments(m_inst, {}, m_inst.voices.value(0), u"/dev/stdout"_qs, QString()));
+    whole.write(line.toUtf8() + '\n');
+    whole.closeWriteChannel();
+    QVERIFY(whole.waitForFinished(30000));
+    const QByteArray wave = whole.readAllStandardOutput();
+    QVERIFY(wave.startsWith("RIFF") && wave.size() > 44);
+    const Loudness once = measure(wave.mid(44), 48000, 0, 1);
+    QVERIFY2(l.pauses <= once.pauses, qPrintable(u"%1 pauses against %2"_qs.arg(l.pauses).arg(once.pauses)));
+    QVERIFY2(l.longestHoleS < once.longestHoleS + 0.15,
+             qPrintable(u"%1 s against %2 s"_qs.arg(l.longestHoleS).arg(once.longestHoleS)));
 }
 
 void tst_JTalkAudio::stopSilences()
@@ -270,9 +306,13 @@ int synthesize(int argc, char **argv, bool thenExit)
     JTalkSpeech e(jtalk::findInstallation(), {});
     QString line;
     for (int i = 0; i < 8; ++i)
-        line += u"市役所前経由中央病院行き"_qs;
+        line += u"市役所前大手町県庁前城南中学校前"_qs;
     e.speak(line);
-    QTest::qWait(300);
+    // The first phrase plays; the next, longer one is being made.
+    QElapsedTimer t;
+    t.start();
+    while (e.firstAudioLatency().count() < 0 && t.elapsed() < 20000)
+        QTest::qWait(5);
     if (e.findChildren<QProcess *>().isEmpty())
         return 2;
     std::printf("speaking\n");

@@ -88,6 +88,35 @@ void tst_JTalkSpeech::phrases_data()
     // The engine reads one line only: a line end must not cut the rest off.
     QTest::newRow("line end inside") << u"一つ目\r\n二つ目"_qs << QStringList{u"一つ目  二つ目"_qs};
     QTest::newRow("empty") << QString() << QStringList{};
+
+    // Long phrases are cut where a reader would breathe: the first of the
+    // line within 20 characters, the later ones within 36.
+    QTest::newRow("sample greeting without its marks: after the particle before a kanji")
+        << u"毎度ご乗車ありがとうございますこのバスは大沢温泉スキー場行きです"_qs
+        << QStringList{u"毎度ご乗車ありがとうございますこのバスは"_qs, u"大沢温泉スキー場行きです"_qs};
+    QTest::newRow("sample line without its marks: the first cut soonest, the next one latest")
+        << u"次は市役所前ですお降りの方はボタンを押してお知らせください"_qs
+        << QStringList{u"次は市役所前ですお降りの方は"_qs, u"ボタンを押してお知らせください"_qs};
+    QTest::newRow("sample warning without its marks: never after の")
+        << u"この先道路工事のため揺れますのでご注意ください"_qs
+        << QStringList{u"この先道路工事のため"_qs, u"揺れますのでご注意ください"_qs};
+    QTest::newRow("a run of stop names: after a name's end, each phrase at most twice the one before")
+        << u"このバスは駅前通り本町市役所前大手町県庁前城南中学校前南町二丁目南町四丁目新川橋田中町総合運動公園東原団地を経由します"_qs
+        << QStringList{u"このバスは駅前通り"_qs, u"本町市役所前大手町県庁前城南中学校前"_qs,
+                       u"南町二丁目南町四丁目新川橋田中町総合運動公園東原団地を経由します"_qs};
+    QTest::newRow("spaces") << u"Next stop is City Hall please press the button to get off"_qs
+                            << QStringList{u"Next stop"_qs, u"is City Hall"_qs, u"please press the button"_qs,
+                                           u"to get off"_qs};
+    QTest::newRow("after a symbol") << u"ご乗車ありがとうございます・このバスは中央病院行きです"_qs
+                                    << QStringList{u"ご乗車ありがとうございます・"_qs, u"このバスは中央病院行きです"_qs};
+    QTest::newRow("after a closing bracket") << u"このバスは「中央病院」行きです駅前で乗り換えできます"_qs
+                                             << QStringList{u"このバスは「中央病院」"_qs, u"行きです駅前で乗り換えできます"_qs};
+    QTest::newRow("before an opening bracket") << u"毎度ご乗車ありがとうございます「中央病院」行きです"_qs
+                                               << QStringList{u"毎度ご乗車ありがとうございます"_qs, u"「中央病院」行きです"_qs};
+    QTest::newRow("sample lines with their marks stay as they are")
+        << u"ご乗車ありがとうございます。このバスは、駅前、市役所前を経由して、中央病院まで参ります。"_qs
+        << QStringList{u"ご乗車ありがとうございます。"_qs, u"このバスは、"_qs, u"駅前、"_qs, u"市役所前を経由して、"_qs,
+                       u"中央病院まで参ります。"_qs};
 }
 
 void tst_JTalkSpeech::phrases()
@@ -95,16 +124,21 @@ void tst_JTalkSpeech::phrases()
     QFETCH(QString, text);
     QFETCH(QStringList, phrases);
     QCOMPARE(jtalk::splitPhrases(text), phrases);
+    // A joint keeps its pause only where the line has a mark.
+    QVERIFY(jtalk::endsAtMark(u"駅前。」"_qs) && jtalk::endsAtMark(u"はい！？"_qs));
+    QVERIFY(!jtalk::endsAtMark(u"このバスは"_qs) && !jtalk::endsAtMark(u"」"_qs));
 }
 
 void tst_JTalkSpeech::longPhraseIsCut()
 {
+    // Nowhere natural to cut: the first 20 characters, then 36 at a time.
     const QString text = QString(250, QChar(u'あ'));
     const QStringList p = jtalk::splitPhrases(text);
-    QCOMPARE(p.size(), 3);
-    QCOMPARE(p.join(QString()), text);
+    QList<qsizetype> sizes;
     for (const QString &s : p)
-        QVERIFY(s.size() <= jtalk::kPhraseMaxChars);
+        sizes << s.size();
+    QCOMPARE(sizes, (QList<qsizetype>{20, 36, 36, 36, 36, 36, 36, 14}));
+    QCOMPARE(p.join(QString()), text);
     // Not inside a surrogate pair.
     QString pairs;
     for (int i = 0; i < 80; ++i)
