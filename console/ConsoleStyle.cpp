@@ -4,6 +4,9 @@
 #include "platform/Fonts.h"
 
 #include <QHash>
+#include <QPalette>
+
+#include <optional>
 
 #include <string_view>
 #include <QWidget>
@@ -25,36 +28,28 @@ QFont face(const QString &name, qreal points, bool bold)
     return f;
 }
 
+// Labels are greyed while disabled, so that a cleared display shows which
+// part is locked.
+constexpr Rgb kDisabledLabel = rgb(0x70, 0x70, 0x70);
+
 QString styleSheetFor(std::string_view role)
 {
-    const QString black = css(rgb(0, 0, 0));
     const QString white = css(rgb(255, 255, 255));
     const QString frame = css(rgb(0x80, 0x80, 0x80));
     const QString edge = css(rgb(0x60, 0x60, 0x60));
-    const QString orange = css(rgb(255, 128, 0));        // 0080FF
     const QString yellow = css(rgb(255, 255, 0));        // 00FFFF
     const QString keyGrey = css(rgb(0xE0, 0xE0, 0xE0));
     const QString value = css(rgb(255, 192, 128));       // 80C0FF
     const QString darkBlue = css(rgb(0, 0, 128));        // 800000
     const QString lightYellow = css(rgb(255, 255, 192)); // C0FFFF
 
-    // Labels are greyed while disabled, so that a cleared display shows
-    // which part is locked.
     const QString label = QStringLiteral("QLabel { %1 } QLabel:disabled { color: %2; }")
-                              .arg(QStringLiteral("%1"), css(rgb(0x70, 0x70, 0x70)));
-    if (role == kCaption)
-        return label.arg(QStringLiteral("color: %1; background: transparent;").arg(white));
+                              .arg(QStringLiteral("%1"), css(kDisabledLabel));
     if (role == kFieldBox)
         return label.arg(QStringLiteral("border: 1px solid %1; background: transparent;").arg(frame));
-    if (role == kField)
-        return label.arg(QStringLiteral("color: %1; background: transparent;").arg(orange));
-    if (role == kHyphen)
-        return label.arg(QStringLiteral("color: %1; background: %2;").arg(orange, black));
     if (role == kValue)
         return label.arg(QStringLiteral("color: %1; background: transparent; border: 1px solid %2;"
                                         " padding-right: 1px;").arg(value, frame));
-    if (role == kBar)
-        return QStringLiteral("background: %1;").arg(black);
     if (role == kPreview)
         return QStringLiteral("background: %1;").arg(white);
     if (role == kDigitList)
@@ -86,10 +81,49 @@ QString styleSheetFor(std::string_view role)
     return {};
 }
 
+// Roles that are only colours: a palette draws them as their sheet would,
+// without a style sheet to parse and polish for each control.
+struct PaletteLook {
+    std::optional<Rgb> text;       // greyed while disabled
+    std::optional<Rgb> background; // filled; none: transparent
+};
+
+std::optional<PaletteLook> paletteLook(std::string_view role)
+{
+    if (role == kCaption)
+        return PaletteLook{rgb(255, 255, 255), std::nullopt};
+    if (role == kField)
+        return PaletteLook{rgb(255, 128, 0), std::nullopt};
+    if (role == kHyphen)
+        return PaletteLook{rgb(255, 128, 0), rgb(0, 0, 0)};
+    if (role == kBar)
+        return PaletteLook{std::nullopt, rgb(0, 0, 0)};
+    // Not the preview: its sheet whitens its menu too, which a palette does not reach.
+    return std::nullopt;
+}
+
+void applyPalette(QWidget *w, const PaletteLook &look)
+{
+    QPalette pal = w->palette();
+    if (look.text) {
+        pal.setColor(QPalette::Active, QPalette::WindowText, toQColor(*look.text));
+        pal.setColor(QPalette::Inactive, QPalette::WindowText, toQColor(*look.text));
+        pal.setColor(QPalette::Disabled, QPalette::WindowText, toQColor(kDisabledLabel));
+    }
+    if (look.background)
+        pal.setColor(QPalette::Window, toQColor(*look.background));
+    w->setPalette(pal);
+    w->setAutoFillBackground(look.background.has_value());
+}
+
 } // namespace
 
 void setRole(QWidget *w, const char *role)
 {
+    if (const std::optional<PaletteLook> look = paletteLook(role)) {
+        applyPalette(w, *look);
+        return;
+    }
     // Each role's sheet is built once; the widgets of a role share its text.
     static QHash<QByteArray, QString> sheets;
     const QByteArray key(role);

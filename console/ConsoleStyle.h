@@ -1,5 +1,6 @@
 #pragma once
-// The console's look in one place: the style sheet of each kind of control
+// The console's look in one place: the style sheet or, for the roles that are
+// only colours, the palette of each kind of control
 // (its "role"), and the faces of its texts.
 #include <QFont>
 #include <QString>
@@ -23,7 +24,7 @@ inline constexpr char kValue[] = "value";         // the slider values
 inline constexpr char kLateNight[] = "lateNight"; // "深夜料金"
 inline constexpr char kPreview[] = "preview";     // the ticket preview picture
 
-// Gives the widget the style sheet of the role.
+// Gives the widget the look of the role.
 void setRole(QWidget *w, const char *role);
 
 // The console's faces: "ＭＳ Ｐゴシック" for most texts, "ＭＳ ゴシック"

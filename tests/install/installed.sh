@@ -105,8 +105,13 @@ program)
     xvfb=$!
     for _ in $(seq 50); do [ -s "$run/display" ] && break; sleep 0.1; done
     export DISPLAY=:$(cat "$run/display")
+    # The sanitizers' options pass the clean environment (a checking build reads its suppressions from them).
+    sanitizer_env=()
+    for v in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+        [ -n "${!v:-}" ] && sanitizer_env+=("$v=${!v}")
+    done
     (cd "$run/here" && exec env -i PATH=/usr/bin:/bin HOME="$run/home" XDG_CONFIG_HOME="$run/config" \
-        DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy "${as[@]}" "$bin/fareboard" --route 12) \
+        DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy "${sanitizer_env[@]}" "${as[@]}" "$bin/fareboard" --route 12) \
         >"$run/out.log" 2>&1 &
     pid=$!
     console=$(window 集中操作盤 20)
