@@ -89,19 +89,19 @@ void frmOption::buildPages()
         m_pages->addWidget(page);
     }
     m_pageSelectors->button(0)->setChecked(true);
-    connect(m_pageSelectors, &QButtonGroup::idClicked, this, &frmOption::Option1_Click);
+    connect(m_pageSelectors, &QButtonGroup::idClicked, this, &frmOption::showPage);
 
     auto page = [this](int i) { return static_cast<QGroupBox *>(m_pages->widget(i)); };
-    buildPage0(page(0));
-    buildPage1(page(1));
-    buildPage2(page(2));
-    buildPage3(page(3));
-    buildPage4(page(4));
-    buildPage5(page(5));
+    buildFolderPage(page(0));
+    buildPanelPage(page(1));
+    buildDigitPage(page(2));
+    buildStopNamePage(page(3));
+    buildSoundPage(page(4));
+    buildTicketPage(page(5));
 
     QPushButton *ok = button(this, QStringLiteral("Command4"), QStringLiteral("OK"));
     ok->setGeometry(TwipRect{7995, 5145, 1380, 375}.toPixels());
-    connect(ok, &QPushButton::clicked, this, &frmOption::Command4_Click);
+    connect(ok, &QPushButton::clicked, this, &frmOption::acceptOptions);
 
     AddComboItem();
     writeControls();
@@ -113,10 +113,10 @@ void frmOption::AddComboItem()
 {
     if (!pagesBuilt())
         return; // the pages fill it when they are made
-    const QSignalBlocker block(m_combo2);
-    m_combo2->clear();
-    m_combo2->addItems(numberingStyleItems());
-    m_combo2->setCurrentIndex(0);
+    const QSignalBlocker block(m_numberingStyle);
+    m_numberingStyle->clear();
+    m_numberingStyle->addItems(numberingStyleItems());
+    m_numberingStyle->setCurrentIndex(0);
 }
 
 void frmOption::setOptions(const Options &o)
@@ -146,7 +146,7 @@ void frmOption::edited()
     applyRules();
 }
 
-void frmOption::Option1_Click(int index)
+void frmOption::showPage(int index)
 {
     m_pages->setCurrentIndex(index);
 }
@@ -165,7 +165,7 @@ bool frmOption::GetBtnColor(QPushButton *objBtn)
     return true;
 }
 
-void frmOption::Command4_Click()
+void frmOption::acceptOptions()
 {
     readControls();
     loadTypedPlugin();

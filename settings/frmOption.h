@@ -57,8 +57,8 @@ public:
     // the console side changes at once, the page's lists when it is shown.
     int32_t SetPlgin(const QString &path);
     void setTicketPreviewSide(TicketPreviewSide *side) { m_previewSide = side; }
-    void Command1_Click();
-    void Command11_Click();
+    void choosePlugin();
+    void clearPlugin();
     // A path typed into txtSeiriPlgDir instead of chosen with "...": loaded
     // at "OK" as the saved one is at start-up, when it is not the one loaded.
     void loadTypedPlugin();
@@ -80,12 +80,12 @@ private:
     // One file for each page: frmOptionFolders, frmOptionPanel, frmOptionDigits,
     // frmOptionStopNames, frmOptionSound, frmOptionTicket; frmOptionBinding
     // ties the controls to the value and runs the rules.
-    void buildPage0(QGroupBox *page);
-    void buildPage1(QGroupBox *page);
-    void buildPage2(QGroupBox *page);
-    void buildPage3(QGroupBox *page);
-    void buildPage4(QGroupBox *page);
-    void buildPage5(QGroupBox *page);
+    void buildFolderPage(QGroupBox *page);
+    void buildPanelPage(QGroupBox *page);
+    void buildDigitPage(QGroupBox *page);
+    void buildStopNamePage(QGroupBox *page);
+    void buildSoundPage(QGroupBox *page);
+    void buildTicketPage(QGroupBox *page);
 
     // Widgets to value after a change by the operator, then the rules.
     void edited();
@@ -99,14 +99,14 @@ private:
     void updatePreview();
     void writePluginLists();
 
-    void Option1_Click(int index);
-    void Option5_Click(int index);
-    void Command3_Click(int index);
-    void Command10_Click(int index);
-    void Command6_Click(int index);
-    void cmdSelectSound_Click(int index);
-    void Command7_Click();
-    void Command4_Click();
+    void showPage(int index);
+    void showSoundPage(int index);
+    void chooseDataFolder(int index);
+    void openDataFolder(int index);
+    void choosePanelImage(int index);
+    void chooseSound(int index);
+    void chooseFixedDate();
+    void acceptOptions();
 
     static void setButtonColor(QAbstractButton *button, Rgb color);
 
@@ -122,40 +122,41 @@ private:
     QButtonGroup *m_soundSelectors = nullptr;
     QStackedWidget *m_soundPages = nullptr;
 
-    // Page 0
-    std::array<QLineEdit *, 2> m_text2{};
-    // Page 1
-    QCheckBox *m_check1 = nullptr;
+    // The controls; an array is indexed as its controls' object names are
+    // numbered. Data folders page:
+    std::array<QLineEdit *, 2> m_dataFolder{};
+    // Labels and panel pictures page:
+    QCheckBox *m_labelsOn = nullptr;
     QGroupBox *m_labelGroup = nullptr;
-    std::array<QPushButton *, 3> m_command5{};
-    QComboBox *m_combo2 = nullptr;
-    QCheckBox *m_check2 = nullptr;
-    std::array<QRadioButton *, 8> m_option3{};
+    std::array<QPushButton *, 3> m_labelColour{};
+    QComboBox *m_numberingStyle = nullptr;
+    QCheckBox *m_zeroPad = nullptr;
+    std::array<QRadioButton *, 8> m_panelChoice{};
     std::array<QGroupBox *, 3> m_imageGroup{};
-    std::array<QLineEdit *, 3> m_txtSelectPanel{};
-    // Page 2
-    std::array<QPushButton *, 3> m_command8{};
+    std::array<QLineEdit *, 3> m_panelImageFile{};
+    // Digits page:
+    std::array<QPushButton *, 3> m_digitColour{};
     M_Degit *m_preview = nullptr;
-    std::array<QCheckBox *, 5> m_check3{};
-    std::array<QComboBox *, 5> m_combo4{};
-    // Page 3
-    std::array<QPushButton *, 2> m_command9{};
-    QComboBox *m_combo3 = nullptr;
-    QCheckBox *m_check4 = nullptr;
-    // Page 4
-    std::array<QLineEdit *, 11> m_txtSelectSound{};
-    std::array<QRadioButton *, 4> m_option2{};
-    std::array<QRadioButton *, 2> m_option6{};
-    std::array<QRadioButton *, 2> m_option7{};
-    QComboBox *m_combo1 = nullptr;
-    // Page 5
-    QCheckBox *m_chkUseSeiriPrev = nullptr;
+    std::array<QCheckBox *, 5> m_infoShown{};
+    std::array<QComboBox *, 5> m_infoList{};
+    // Stop names page:
+    std::array<QPushButton *, 2> m_stopNameColour{};
+    QComboBox *m_fontMode = nullptr;
+    QCheckBox *m_bold = nullptr;
+    // Sound page:
+    std::array<QLineEdit *, 11> m_soundFile{};
+    std::array<QRadioButton *, 4> m_soundWhen{};
+    std::array<QRadioButton *, 2> m_stepTiming{};
+    std::array<QRadioButton *, 2> m_preTiming{};
+    QComboBox *m_stepColumn = nullptr;
+    // Ticket preview page:
+    QCheckBox *m_previewOn = nullptr;
     QGroupBox *m_pluginGroup = nullptr;
     QGroupBox *m_dateGroup = nullptr;
-    QLineEdit *m_txtSeiriPlgDir = nullptr;
-    QListWidget *m_list1 = nullptr;
-    QPlainTextEdit *m_txtPlginComment = nullptr;
-    std::array<QRadioButton *, 3> m_option4{};
-    QLabel *m_label10 = nullptr;
+    QLineEdit *m_pluginFile = nullptr;
+    QListWidget *m_propertyList = nullptr;
+    QPlainTextEdit *m_remarksBox = nullptr;
+    std::array<QRadioButton *, 3> m_dateChoice{};
+    QLabel *m_fixedDate = nullptr;
     TicketPreviewSide *m_previewSide = nullptr;
 };

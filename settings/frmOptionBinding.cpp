@@ -63,73 +63,73 @@ struct frmOption::ControlWriter {
 template <class Io>
 void frmOption::bindControls(Io &io, Options &o)
 {
-    io.text(m_text2[0], o.folder.fareFolder);
-    io.text(m_text2[1], o.folder.announcementFolder);
+    io.text(m_dataFolder[0], o.folder.fareFolder);
+    io.text(m_dataFolder[1], o.folder.announcementFolder);
 
     PanelOptionInfo &p = o.panel;
-    io.check(m_check1, p.labelsOn);
+    io.check(m_labelsOn, p.labelsOn);
     for (size_t i = 0; i < 3; ++i)
-        io.colour(m_command5[i], p.labelColour[i]);
-    io.list(m_combo2, p.numberingStyle);
-    io.check(m_check2, p.zeroPad);
-    io.option(m_option3[0], p.panelsAutomatic);
-    io.option(m_option3[1], p.panelsIndividual);
-    io.option(m_option3[7], p.offBuiltIn);
-    io.option(m_option3[6], p.offUser);
-    io.option(m_option3[3], p.on1BuiltIn);
-    io.option(m_option3[2], p.on1User);
-    io.option(m_option3[4], p.on2BuiltIn);
-    io.option(m_option3[5], p.on2User);
+        io.colour(m_labelColour[i], p.labelColour[i]);
+    io.list(m_numberingStyle, p.numberingStyle);
+    io.check(m_zeroPad, p.zeroPad);
+    io.option(m_panelChoice[0], p.panelsAutomatic);
+    io.option(m_panelChoice[1], p.panelsIndividual);
+    io.option(m_panelChoice[7], p.offBuiltIn);
+    io.option(m_panelChoice[6], p.offUser);
+    io.option(m_panelChoice[3], p.on1BuiltIn);
+    io.option(m_panelChoice[2], p.on1User);
+    io.option(m_panelChoice[4], p.on2BuiltIn);
+    io.option(m_panelChoice[5], p.on2User);
     for (size_t i = 0; i < 3; ++i)
-        io.text(m_txtSelectPanel[i], p.imageFile[i]);
+        io.text(m_panelImageFile[i], p.imageFile[i]);
 
     DigitOptionInfo &d = o.digit;
-    io.colour(m_command8[0], d.background);
-    io.colour(m_command8[1], d.unlit);
-    io.colour(m_command8[2], d.lit);
-    io.check(m_check3[0], d.showStopOrder);
-    io.list(m_combo4[0], d.stopOrderCell);
-    io.check(m_check3[4], d.countFromZero);
-    io.check(m_check3[1], d.showTicketNumber);
-    io.list(m_combo4[1], d.ticketNumberCell);
-    io.check(m_check3[2], d.showRouteNumber);
-    io.list(m_combo4[2], d.routeNumberCell);
-    io.check(m_check3[3], d.showDataColumn);
-    io.list(m_combo4[4], d.dataColumn);
-    io.list(m_combo4[3], d.dataColumnCell);
+    io.colour(m_digitColour[0], d.background);
+    io.colour(m_digitColour[1], d.unlit);
+    io.colour(m_digitColour[2], d.lit);
+    io.check(m_infoShown[0], d.showStopOrder);
+    io.list(m_infoList[0], d.stopOrderCell);
+    io.check(m_infoShown[4], d.countFromZero);
+    io.check(m_infoShown[1], d.showTicketNumber);
+    io.list(m_infoList[1], d.ticketNumberCell);
+    io.check(m_infoShown[2], d.showRouteNumber);
+    io.list(m_infoList[2], d.routeNumberCell);
+    io.check(m_infoShown[3], d.showDataColumn);
+    io.list(m_infoList[4], d.dataColumn);
+    io.list(m_infoList[3], d.dataColumnCell);
 
     ChimeiOptionInfo &c = o.chimei;
-    io.colour(m_command9[0], c.background);
-    io.colour(m_command9[1], c.text);
-    io.list(m_combo3, c.fontMode);
-    io.check(m_check4, c.bold);
+    io.colour(m_stopNameColour[0], c.background);
+    io.colour(m_stopNameColour[1], c.text);
+    io.list(m_fontMode, c.fontMode);
+    io.check(m_bold, c.bold);
 
     SoundOptionInfo &s = o.sound;
-    io.text(m_txtSelectSound[0], s.routeSetSound);
-    io.text(m_txtSelectSound[1], s.resetSound);
-    io.option(m_option2[0], s.stepAlways);
-    io.option(m_option2[1], s.stepByColumn);
-    io.option(m_option6[0], s.stepSync);
-    io.option(m_option6[1], s.stepAsync);
-    io.text(m_txtSelectSound[7], s.stepSound);
-    io.list(m_combo1, s.stepColumn);
+    io.text(m_soundFile[0], s.routeSetSound);
+    io.text(m_soundFile[1], s.resetSound);
+    io.option(m_soundWhen[0], s.stepAlways);
+    io.option(m_soundWhen[1], s.stepByColumn);
+    io.option(m_stepTiming[0], s.stepSync);
+    io.option(m_stepTiming[1], s.stepAsync);
+    io.text(m_soundFile[7], s.stepSound);
+    io.list(m_stepColumn, s.stepColumn);
     for (size_t i = 0; i < 3; ++i)
-        io.text(m_txtSelectSound[8 + i], s.stepSoundFor[i]);
-    io.option(m_option2[2], s.preAlways);
-    io.option(m_option2[3], s.preByFlag);
-    io.option(m_option7[0], s.preSync);
-    io.option(m_option7[1], s.preAsync);
-    io.text(m_txtSelectSound[3], s.preSound);
+        io.text(m_soundFile[8 + i], s.stepSoundFor[i]);
+    io.option(m_soundWhen[2], s.preAlways);
+    io.option(m_soundWhen[3], s.preByFlag);
+    io.option(m_preTiming[0], s.preSync);
+    io.option(m_preTiming[1], s.preAsync);
+    io.text(m_soundFile[3], s.preSound);
     for (size_t i = 0; i < 3; ++i)
-        io.text(m_txtSelectSound[4 + i], s.preSoundFor[i]);
+        io.text(m_soundFile[4 + i], s.preSoundFor[i]);
 
     SeirikenOptionInfo &t = o.seiriken;
-    io.check(m_chkUseSeiriPrev, t.previewOn);
-    io.text(m_txtSeiriPlgDir, t.pluginFile);
-    io.option(m_option4[0], t.datePerPrint);
-    io.option(m_option4[1], t.datePerRoute);
-    io.option(m_option4[2], t.dateFixed);
-    io.text(m_label10, t.fixedDate);
+    io.check(m_previewOn, t.previewOn);
+    io.text(m_pluginFile, t.pluginFile);
+    io.option(m_dateChoice[0], t.datePerPrint);
+    io.option(m_dateChoice[1], t.datePerRoute);
+    io.option(m_dateChoice[2], t.dateFixed);
+    io.text(m_fixedDate, t.fixedDate);
 }
 
 void frmOption::readControls()
@@ -165,12 +165,12 @@ void frmOption::applyRules()
 {
     const OptionEnabling e = optionEnabling(m_options);
     m_labelGroup->setEnabled(e.labelOptions);
-    m_combo4[0]->setEnabled(e.stopOrderCell);
-    m_check3[4]->setEnabled(e.stopOrderCell);
-    m_combo4[1]->setEnabled(e.ticketNumberCell);
-    m_combo4[2]->setEnabled(e.routeNumberCell);
-    m_combo4[3]->setEnabled(e.dataColumn);
-    m_combo4[4]->setEnabled(e.dataColumn);
+    m_infoList[0]->setEnabled(e.stopOrderCell);
+    m_infoShown[4]->setEnabled(e.stopOrderCell);
+    m_infoList[1]->setEnabled(e.ticketNumberCell);
+    m_infoList[2]->setEnabled(e.routeNumberCell);
+    m_infoList[3]->setEnabled(e.dataColumn);
+    m_infoList[4]->setEnabled(e.dataColumn);
     for (QGroupBox *g : m_imageGroup) {
         g->setEnabled(e.panelImages);
         g->setVisible(e.panelImages);
@@ -183,9 +183,9 @@ void frmOption::applyRules()
 
 void frmOption::updatePreview()
 {
-    m_preview->setBackColor(buttonColor(m_command8[0]));
-    m_preview->setBaseForeColor(buttonColor(m_command8[1]));
-    m_preview->setDegitForeColor(buttonColor(m_command8[2]));
+    m_preview->setBackColor(buttonColor(m_digitColour[0]));
+    m_preview->setBaseForeColor(buttonColor(m_digitColour[1]));
+    m_preview->setDegitForeColor(buttonColor(m_digitColour[2]));
 }
 
 Rgb frmOption::buttonColor(const QAbstractButton *button)

@@ -16,8 +16,8 @@
 
 using namespace optionPage;
 
-// Page 2: digit colours and information numbers.
-void frmOption::buildPage2(QGroupBox *page)
+// The page of digit colours and information numbers.
+void frmOption::buildDigitPage(QGroupBox *page)
 {
     QVBoxLayout *v = column(page);
     auto *colourGroup = named(new QGroupBox(QStringLiteral("デジタル部品の背景色と文字色（時計つきの場合はこの部分も同色となります）"), page),
@@ -29,11 +29,11 @@ void frmOption::buildPage2(QGroupBox *page)
     static const char16_t *colours[] = {u"背景色：", u"未発光時の文字色：", u"発光時の文字色："};
     for (int i = 0; i < 3; ++i) {
         grid->addWidget(label(colourGroup, indexed("Label6", i), QString::fromUtf16(colours[i])), i, 0, Qt::AlignRight);
-        m_command8[size_t(i)] = button(colourGroup, indexed("Command8", i), QString());
-        m_command8[size_t(i)]->setFixedSize(64, 20);
-        grid->addWidget(m_command8[size_t(i)], i, 1);
-        connect(m_command8[size_t(i)], &QPushButton::clicked, this, [this, i] {
-            if (GetBtnColor(m_command8[size_t(i)])) {
+        m_digitColour[size_t(i)] = button(colourGroup, indexed("Command8", i), QString());
+        m_digitColour[size_t(i)]->setFixedSize(64, 20);
+        grid->addWidget(m_digitColour[size_t(i)], i, 1);
+        connect(m_digitColour[size_t(i)], &QPushButton::clicked, this, [this, i] {
+            if (GetBtnColor(m_digitColour[size_t(i)])) {
                 edited();
                 updatePreview();
             }
@@ -69,12 +69,12 @@ void frmOption::buildPage2(QGroupBox *page)
         QList<QComboBox *> lists;
         for (int k : listsOf[i])
             if (k >= 0)
-                lists << (m_combo4[size_t(k)] = list(infoGroup, indexed("Combo4", k), numberItems(k == 4 ? kDataColumns : kFareCells)));
+                lists << (m_infoList[size_t(k)] = list(infoGroup, indexed("Combo4", k), numberItems(k == 4 ? kDataColumns : kFareCells)));
         box->setGapLists(lists);
-        m_check3[size_t(i)] = box;
+        m_infoShown[size_t(i)] = box;
         if (i == 0) {
-            m_check3[4] = named(new QCheckBox(QStringLiteral("0から数える"), infoGroup), QStringLiteral("Check3(4)"));
-            auto *h = row({box, m_check3[4]});
+            m_infoShown[4] = named(new QCheckBox(QStringLiteral("0から数える"), infoGroup), QStringLiteral("Check3(4)"));
+            auto *h = row({box, m_infoShown[4]});
             h->setSpacing(12);
             h->addStretch();
             info->addLayout(h);
@@ -82,9 +82,9 @@ void frmOption::buildPage2(QGroupBox *page)
             info->addWidget(box);
         }
     }
-    for (QCheckBox *c : m_check3)
+    for (QCheckBox *c : m_infoShown)
         connect(c, &QCheckBox::toggled, this, &frmOption::edited);
-    for (QComboBox *c : m_combo4)
+    for (QComboBox *c : m_infoList)
         connect(c, &QComboBox::currentIndexChanged, this, &frmOption::edited);
     v->addWidget(infoGroup);
     v->addWidget(label(page, QStringLiteral("Label7"),

@@ -17,8 +17,8 @@
 
 using namespace optionPage;
 
-// Page 0: the data folders.
-void frmOption::buildPage0(QGroupBox *page)
+// The page of the data folders.
+void frmOption::buildFolderPage(QGroupBox *page)
 {
     QVBoxLayout *v = column(page);
     for (int i = 0; i < 2; ++i) {
@@ -29,36 +29,36 @@ void frmOption::buildPage0(QGroupBox *page)
         if (i == 1)
             v->addSpacing(16);
         v->addWidget(label(page, indexed("Label3", i), QString::fromUtf16(captions[i])));
-        m_text2[size_t(i)] = pathBox(page, indexed("Text2", i));
+        m_dataFolder[size_t(i)] = pathBox(page, indexed("Text2", i));
         QPushButton *choose = browseButton(page, indexed("Command3", i));
-        v->addLayout(row({m_text2[size_t(i)], choose}, 0));
+        v->addLayout(row({m_dataFolder[size_t(i)], choose}, 0));
         QPushButton *open = button(page, indexed("Command10", i), QString::fromUtf16(explorer[i]));
         auto *h = new QHBoxLayout;
         h->addStretch();
         h->addWidget(open);
         v->addLayout(h);
-        connect(m_text2[size_t(i)], &QLineEdit::textChanged, this, &frmOption::edited);
-        connect(choose, &QPushButton::clicked, this, [this, i] { Command3_Click(i); });
-        connect(open, &QPushButton::clicked, this, [this, i] { Command10_Click(i); });
+        connect(m_dataFolder[size_t(i)], &QLineEdit::textChanged, this, &frmOption::edited);
+        connect(choose, &QPushButton::clicked, this, [this, i] { chooseDataFolder(i); });
+        connect(open, &QPushButton::clicked, this, [this, i] { openDataFolder(i); });
     }
     v->addStretch();
 }
 
-void frmOption::Command3_Click(int index)
+void frmOption::chooseDataFolder(int index)
 {
     const QString path = GetPathString();
     if (!path.isEmpty())
-        m_text2[size_t(index)]->setText(path);
+        m_dataFolder[size_t(index)]->setText(path);
 }
 
-void frmOption::Command10_Click(int index)
+void frmOption::openDataFolder(int index)
 {
     // An empty folder setting means the current folder, where the data is then read.
-    QString text = m_text2[size_t(index)]->text();
+    QString text = m_dataFolder[size_t(index)]->text();
     text.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QFileInfo folder(text.isEmpty() ? QStringLiteral(".") : text);
     if (!folder.isDir()) {
-        messageBoxes().plain(this, QStringLiteral("フォルダー「%1」が見つかりません。").arg(m_text2[size_t(index)]->text()));
+        messageBoxes().plain(this, QStringLiteral("フォルダー「%1」が見つかりません。").arg(m_dataFolder[size_t(index)]->text()));
         return;
     }
     // Only a folder that exists, and only as a file URL: never a command line.

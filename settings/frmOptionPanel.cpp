@@ -20,16 +20,16 @@
 
 using namespace optionPage;
 
-// Page 1: ticket-number labels and panel pictures.
-void frmOption::buildPage1(QGroupBox *page)
+// The page of ticket-number labels and panel pictures.
+void frmOption::buildPanelPage(QGroupBox *page)
 {
     auto *h = new QHBoxLayout(page);
     h->setContentsMargins(8, 6, 8, 6);
     h->setSpacing(8);
 
     QVBoxLayout *left = column();
-    m_check1 = named(new QCheckBox(QStringLiteral("整理券番号自動表示機能を使用"), page), QStringLiteral("Check1"));
-    left->addWidget(m_check1);
+    m_labelsOn = named(new QCheckBox(QStringLiteral("整理券番号自動表示機能を使用"), page), QStringLiteral("Check1"));
+    left->addWidget(m_labelsOn);
     m_labelGroup = named(new QGroupBox(page), QStringLiteral("Frame2"));
     QVBoxLayout *g = column(m_labelGroup);
     g->addWidget(label(m_labelGroup, QStringLiteral("Label15"),
@@ -43,38 +43,38 @@ void frmOption::buildPage1(QGroupBox *page)
     static const char16_t *states[] = {u"OFF：", u"ON1：", u"ON2："};
     for (int i = 0; i < 3; ++i) {
         colours->addWidget(label(m_labelGroup, indexed("Label4", i + 2), QString::fromUtf16(states[i])), i, 0);
-        m_command5[size_t(i)] = button(m_labelGroup, indexed("Command5", i), QString());
-        m_command5[size_t(i)]->setFixedSize(64, 20);
-        colours->addWidget(m_command5[size_t(i)], i, 1);
-        connect(m_command5[size_t(i)], &QPushButton::clicked, this, [this, i] {
-            if (GetBtnColor(m_command5[size_t(i)]))
+        m_labelColour[size_t(i)] = button(m_labelGroup, indexed("Command5", i), QString());
+        m_labelColour[size_t(i)]->setFixedSize(64, 20);
+        colours->addWidget(m_labelColour[size_t(i)], i, 1);
+        connect(m_labelColour[size_t(i)], &QPushButton::clicked, this, [this, i] {
+            if (GetBtnColor(m_labelColour[size_t(i)]))
                 edited();
         });
     }
     colours->setColumnStretch(2, 1);
     g->addLayout(colours);
     g->addWidget(label(m_labelGroup, QStringLiteral("Label4(5)"), QStringLiteral("整理券番号表示設定")));
-    m_combo2 = list(m_labelGroup, QStringLiteral("Combo2"), {});
-    g->addWidget(m_combo2);
-    m_check2 = named(new WrapCheckBox(QStringLiteral("数字が1桁の番号は頭に0を付け足す"), m_labelGroup), QStringLiteral("Check2"));
-    g->addWidget(m_check2);
+    m_numberingStyle = list(m_labelGroup, QStringLiteral("Combo2"), {});
+    g->addWidget(m_numberingStyle);
+    m_zeroPad = named(new WrapCheckBox(QStringLiteral("数字が1桁の番号は頭に0を付け足す"), m_labelGroup), QStringLiteral("Check2"));
+    g->addWidget(m_zeroPad);
     left->addWidget(m_labelGroup);
     left->addStretch();
-    connect(m_check1, &QCheckBox::toggled, this, &frmOption::edited);
-    connect(m_combo2, &QComboBox::currentIndexChanged, this, &frmOption::edited);
-    connect(m_check2, &QCheckBox::toggled, this, &frmOption::edited);
+    connect(m_labelsOn, &QCheckBox::toggled, this, &frmOption::edited);
+    connect(m_numberingStyle, &QComboBox::currentIndexChanged, this, &frmOption::edited);
+    connect(m_zeroPad, &QCheckBox::toggled, this, &frmOption::edited);
 
     QVBoxLayout *right = column();
     auto *panelGroup = named(new QGroupBox(QStringLiteral("本体パネル"), page), QStringLiteral("Frame4"));
     QVBoxLayout *p = column(panelGroup);
     auto *mode = new QButtonGroup(panelGroup);
-    m_option3[0] = named(new QRadioButton(QStringLiteral("内蔵しているパネルを自動で割り当てる"), panelGroup),
+    m_panelChoice[0] = named(new QRadioButton(QStringLiteral("内蔵しているパネルを自動で割り当てる"), panelGroup),
                          QStringLiteral("Option3(0)"));
-    m_option3[1] = named(new QRadioButton(QStringLiteral("個別に設定する"), panelGroup), QStringLiteral("Option3(1)"));
-    mode->addButton(m_option3[0]);
-    mode->addButton(m_option3[1]);
-    p->addWidget(m_option3[0]);
-    p->addWidget(m_option3[1]);
+    m_panelChoice[1] = named(new QRadioButton(QStringLiteral("個別に設定する"), panelGroup), QStringLiteral("Option3(1)"));
+    mode->addButton(m_panelChoice[0]);
+    mode->addButton(m_panelChoice[1]);
+    p->addWidget(m_panelChoice[0]);
+    p->addWidget(m_panelChoice[1]);
     struct Image {
         const char16_t *caption;
         int builtIn, user;
@@ -84,22 +84,22 @@ void frmOption::buildPage1(QGroupBox *page)
         auto *group = named(new QGroupBox(QString::fromUtf16(images[i].caption), panelGroup), indexed("Frame5", i));
         m_imageGroup[size_t(i)] = group;
         auto *pair = new QButtonGroup(group);
-        QRadioButton *builtIn = m_option3[size_t(images[i].builtIn)] =
+        QRadioButton *builtIn = m_panelChoice[size_t(images[i].builtIn)] =
             named(new QRadioButton(QStringLiteral("内蔵"), group), indexed("Option3", images[i].builtIn));
-        QRadioButton *user = m_option3[size_t(images[i].user)] =
+        QRadioButton *user = m_panelChoice[size_t(images[i].user)] =
             named(new QRadioButton(QStringLiteral("ユーザーパネル"), group), indexed("Option3", images[i].user));
         pair->addButton(builtIn);
         pair->addButton(user);
-        m_txtSelectPanel[size_t(i)] = pathBox(group, indexed("txtSelectPanel", i));
+        m_panelImageFile[size_t(i)] = pathBox(group, indexed("txtSelectPanel", i));
         QPushButton *choose = browseButton(group, indexed("Command6", i));
-        QHBoxLayout *r = row({builtIn, user, m_txtSelectPanel[size_t(i)], choose}, 2);
+        QHBoxLayout *r = row({builtIn, user, m_panelImageFile[size_t(i)], choose}, 2);
         r->setContentsMargins(6, 2, 6, 4);
         group->setLayout(r);
         p->addWidget(group);
-        connect(m_txtSelectPanel[size_t(i)], &QLineEdit::textChanged, this, &frmOption::edited);
-        connect(choose, &QPushButton::clicked, this, [this, i] { Command6_Click(i); });
+        connect(m_panelImageFile[size_t(i)], &QLineEdit::textChanged, this, &frmOption::edited);
+        connect(choose, &QPushButton::clicked, this, [this, i] { choosePanelImage(i); });
     }
-    for (QRadioButton *o : m_option3)
+    for (QRadioButton *o : m_panelChoice)
         connect(o, &QRadioButton::toggled, this, &frmOption::edited);
     right->addWidget(panelGroup);
 
@@ -119,14 +119,14 @@ void frmOption::buildPage1(QGroupBox *page)
     auto *leftColumn = new QWidget(page);
     leftColumn->setLayout(left);
     left->setContentsMargins(0, 0, 0, 0);
-    leftColumn->setFixedWidth(m_check1->sizeHint().width() + 4);
+    leftColumn->setFixedWidth(m_labelsOn->sizeHint().width() + 4);
     h->addWidget(leftColumn);
     h->addLayout(right, 1);
 }
 
-void frmOption::Command6_Click(int index)
+void frmOption::choosePanelImage(int index)
 {
     const QString path = Kavra3FileDlg(this, 0, panelImageFilter(), QString(), kPanelImageTitle);
     if (!path.isEmpty())
-        m_txtSelectPanel[size_t(index)]->setText(path);
+        m_panelImageFile[size_t(index)]->setText(path);
 }

@@ -37,12 +37,12 @@ void frmOption::writePluginLists()
 {
     if (!pagesBuilt())
         return;
-    m_list1->clear();
-    m_list1->addItems(m_pluginProperties);
-    m_txtPlginComment->setPlainText(m_pluginRemarks);
+    m_propertyList->clear();
+    m_propertyList->addItems(m_pluginProperties);
+    m_remarksBox->setPlainText(m_pluginRemarks);
 }
 
-void frmOption::Command1_Click()
+void frmOption::choosePlugin()
 {
     const QString path = Kavra3FileDlg(this, 0, pluginFilter(), QString(), QStringLiteral("プラグインの選択"));
     if (path.isEmpty())
@@ -50,16 +50,16 @@ void frmOption::Command1_Click()
     if (m_previewSide)
         m_previewSide->companyList()->clear();
     if (SetPlgin(path) != 0)
-        m_txtSeiriPlgDir->setText(path);
+        m_pluginFile->setText(path);
     else
         messageBoxes().critical(this, QStringLiteral("プラグインロードエラー"),
                                 QStringLiteral("指定したファイルはプラグインでないか、内容が不正です"));
 }
 
-void frmOption::Command11_Click()
+void frmOption::clearPlugin()
 {
     // The company list and the picture's size stay as they are.
-    m_txtSeiriPlgDir->clear();
+    m_pluginFile->clear();
     m_loadedPlugin.clear();
     m_pluginProperties.clear();
     m_pluginRemarks.clear();

@@ -19,14 +19,14 @@
 
 using namespace optionPage;
 
-// Page 4: sounds, with a sub-page for the step sounds and one for the
+// The page of sounds, with a sub-page for the step sounds and one for the
 // sounds before an announcement.
-void frmOption::buildPage4(QGroupBox *page)
+void frmOption::buildSoundPage(QGroupBox *page)
 {
     QVBoxLayout *v = column(page);
     // Sound boxes 0..10, each made where it is placed; number 2 is not used.
     auto soundBox = [this](QWidget *parent, int i) {
-        QLineEdit *box = m_txtSelectSound[size_t(i)] = pathBox(parent, indexed("txtSelectSound", i));
+        QLineEdit *box = m_soundFile[size_t(i)] = pathBox(parent, indexed("txtSelectSound", i));
         connect(box, &QLineEdit::textChanged, this, &frmOption::edited);
         return box;
     };
@@ -38,7 +38,7 @@ void frmOption::buildPage4(QGroupBox *page)
         top->addWidget(label(page, indexed("Label1", i), QString::fromUtf16(topCaptions[i])), i, 0);
         top->addWidget(soundBox(page, i), i, 1);
         QPushButton *choose = browseButton(page, indexed("cmdSelectSound", i));
-        connect(choose, &QPushButton::clicked, this, [this, i] { cmdSelectSound_Click(i); });
+        connect(choose, &QPushButton::clicked, this, [this, i] { chooseSound(i); });
         top->addWidget(choose, i, 2);
     }
     v->addLayout(top);
@@ -58,7 +58,7 @@ void frmOption::buildPage4(QGroupBox *page)
     }
     selectors->addStretch();
     m_soundSelectors->button(1)->setChecked(true);
-    connect(m_soundSelectors, &QButtonGroup::idClicked, this, &frmOption::Option5_Click);
+    connect(m_soundSelectors, &QButtonGroup::idClicked, this, &frmOption::showSoundPage);
     v->addLayout(selectors);
 
     m_soundPages = named(new QStackedWidget(page), QStringLiteral("SoundPages"));
@@ -94,12 +94,12 @@ void frmOption::buildPage4(QGroupBox *page)
         QLineEdit *alwaysBox = soundBox(sub, sp.alwaysSound);
         QPushButton *alwaysChoose = browseButton(sub, indexed("cmdSelectSound", sp.alwaysSound));
         const int alwaysSound = sp.alwaysSound;
-        connect(alwaysChoose, &QPushButton::clicked, this, [this, alwaysSound] { cmdSelectSound_Click(alwaysSound); });
+        connect(alwaysChoose, &QPushButton::clicked, this, [this, alwaysSound] { chooseSound(alwaysSound); });
         auto *bySource = named(new WrapRadio(QString::fromUtf16(sp.bySourceText), sub), indexed("Option2", sp.bySource));
         choice->addButton(always);
         choice->addButton(bySource);
-        m_option2[size_t(sp.always)] = always;
-        m_option2[size_t(sp.bySource)] = bySource;
+        m_soundWhen[size_t(sp.always)] = always;
+        m_soundWhen[size_t(sp.bySource)] = bySource;
         left->addLayout(row({always, alwaysBox, alwaysChoose}, 1));
         left->addWidget(bySource);
 
@@ -111,9 +111,9 @@ void frmOption::buildPage4(QGroupBox *page)
             auto *column = named(new ListLabel(QStringLiteral("運賃データの\n") + ideo.repeated(5)
                                                    + QStringLiteral("列目\nのデータが、"), sub),
                                  QStringLiteral("Label1(2)"));
-            m_combo1 = list(column, QStringLiteral("Combo1"), numberItems(150));
-            column->setList(m_combo1, std::min(QFontMetrics(column->font()).horizontalAdvance(ideo.repeated(5)) - 2, 60));
-            connect(m_combo1, &QComboBox::currentIndexChanged, this, &frmOption::edited);
+            m_stepColumn = list(column, QStringLiteral("Combo1"), numberItems(150));
+            column->setList(m_stepColumn, std::min(QFontMetrics(column->font()).horizontalAdvance(ideo.repeated(5)) - 2, 60));
+            connect(m_stepColumn, &QComboBox::currentIndexChanged, this, &frmOption::edited);
             values->addWidget(column, 0, Qt::AlignTop);
         }
         auto *valueRows = new QGridLayout;
@@ -125,7 +125,7 @@ void frmOption::buildPage4(QGroupBox *page)
                                        QStringLiteral("「%1」の場合").arg(k + 1)), k, 0);
             valueRows->addWidget(soundBox(sub, sound), k, 1);
             QPushButton *choose = browseButton(sub, indexed("cmdSelectSound", sound));
-            connect(choose, &QPushButton::clicked, this, [this, sound] { cmdSelectSound_Click(sound); });
+            connect(choose, &QPushButton::clicked, this, [this, sound] { chooseSound(sound); });
             valueRows->addWidget(choose, k, 2);
         }
         values->addLayout(valueRows, 1);
@@ -141,7 +141,7 @@ void frmOption::buildPage4(QGroupBox *page)
         auto *mode = new QButtonGroup(playback);
         auto *sync = new WrapRadio(QString::fromUtf16(sp.sync), playback);
         auto *async = new WrapRadio(QString::fromUtf16(sp.async), playback);
-        auto &pair = s == 0 ? m_option6 : m_option7;
+        auto &pair = s == 0 ? m_stepTiming : m_preTiming;
         pair[0] = named(sync, indexed(s == 0 ? "Option6" : "Option7", 0));
         pair[1] = named(async, indexed(s == 0 ? "Option6" : "Option7", 1));
         mode->addButton(sync);
@@ -160,14 +160,14 @@ void frmOption::buildPage4(QGroupBox *page)
     m_soundPages->setCurrentIndex(0);
 }
 
-void frmOption::Option5_Click(int index)
+void frmOption::showSoundPage(int index)
 {
     m_soundPages->setCurrentIndex(index == 1 ? 0 : 1);
 }
 
-void frmOption::cmdSelectSound_Click(int index)
+void frmOption::chooseSound(int index)
 {
     const QString path = Kavra3FileDlg(this, 0, soundFilter(), QString(), kSoundTitle);
     if (!path.isEmpty())
-        m_txtSelectSound[size_t(index)]->setText(path);
+        m_soundFile[size_t(index)]->setText(path);
 }
