@@ -130,6 +130,12 @@ void AutoRun::done(qint64 nowMs, int currentStop)
 {
     if (m_state != State::Running)
         return;
+    if (currentStop == m_currentStop) {
+        // An announcement without a step: the next line follows as soon as
+        // this one has been spoken, as an operator presses 送り again.
+        m_dueAt = nowMs;
+        return;
+    }
     schedule(nowMs, currentStop);
     if (m_currentStop >= m_stopCount - 1 && !m_settings.repeat)
         stop();

@@ -70,7 +70,9 @@ public:
     // to end. After doing it, the caller reports where the route is now.
     Action poll(qint64 nowMs, bool speaking) const;
     // The step or the restart is done at `nowMs`: the route shows `currentStop`.
-    // At the last stop the run ends, unless it repeats.
+    // At the last stop the run ends, unless it repeats. A step that did not
+    // move (an announcement line without a step) makes the next one due at
+    // once, once the speech has ended.
     void done(qint64 nowMs, int currentStop);
 
     // Milliseconds the run stays at `stop` before the next step (or, at the

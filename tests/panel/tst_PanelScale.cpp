@@ -115,6 +115,7 @@ private slots:
     void controlsAt200AreTwiceTheirPlaces();
     void drawingAt200IsThe100DrawingDoubled_data();
     void drawingAt200IsThe100DrawingDoubled();
+    void userPictureIsEnlargedAtItsTopLeft();
     void menuEntries();
     void fullScreenWithF11LeavesWithEscape();
     void stayOnTop();
@@ -307,6 +308,22 @@ void TestPanelScale::drawingAt200IsThe100DrawingDoubled()
         QVERIFY(at200.pixel(2 * x - 1, 2 * midY) != qRgb(255, 255, 255));
         QVERIFY(at200.pixel(2 * x + 2, 2 * midY) != qRgb(255, 255, 255));
     }
+}
+
+void TestPanelScale::userPictureIsEnlargedAtItsTopLeft()
+{
+    // A user's panel picture is a bitmap: at 200 % it is twice its size, from
+    // the top-left corner, the window's grey beyond it.
+    StartedPanel s;
+    Form1 &p = s.panel;
+    QImage user(300, 20, QImage::Format_RGB32);
+    user.fill(qRgb(200, 0, 0));
+    p.setPicture(user);
+    p.setZoom(PanelZoom{200, false});
+    const QImage shown = p.grab().toImage();
+    QCOMPARE(shown.pixel(590, 30), qRgb(200, 0, 0));   // above the labels
+    QCOMPARE(shown.pixel(610, 30), qRgb(240, 240, 240));
+    QCOMPARE(shown.pixel(590, 45), qRgb(240, 240, 240));
 }
 
 void TestPanelScale::menuEntries()

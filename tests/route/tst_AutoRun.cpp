@@ -70,6 +70,7 @@ private slots:
     void pauseHandSteppingResume();
     void endsAtTheLastStop();
     void repeatSetsTheRouteAgainAfterTheDwell();
+    void announcementWithoutAStepGoesOnAfterItsSpeech();
     void stopLeavesNothingDue();
     void timetableFiles_data();
     void timetableFiles();
@@ -158,6 +159,19 @@ void TestAutoRun::repeatSetsTheRouteAgainAfterTheDwell()
     QCOMPARE(ride.steps, (QList<qint64>{15, 24, 69, 78}));
     QCOMPARE(ride.restarts, (QList<qint64>{54, 108}));
     QVERIFY(ride.run.running());
+}
+
+void TestAutoRun::announcementWithoutAStepGoesOnAfterItsSpeech()
+{
+    AutoRun run;
+    run.start(0, 1, 5, std::nullopt, settings(20, 1));
+    QCOMPARE(run.poll(20 * s, false), AutoRun::Action::Step);
+    run.done(20 * s, 1); // spoken, but the line did not step
+    QCOMPARE(run.dueAt(), std::optional<qint64>(20 * s));
+    QCOMPARE(run.poll(21 * s, true), AutoRun::Action::None); // still speaking
+    QCOMPARE(run.poll(26 * s, false), AutoRun::Action::Step);
+    run.done(26 * s, 2); // this one stepped: a whole stay again
+    QCOMPARE(run.dueAt(), std::optional<qint64>(46 * s));
 }
 
 void TestAutoRun::stopLeavesNothingDue()
