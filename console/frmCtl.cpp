@@ -668,11 +668,11 @@ void frmCtl::pauseHoldingInput(int ms)
     waitHoldingInput(ms);
 }
 
-void frmCtl::DispData(int nIndex)
+void frmCtl::DispData(int rowNumber)
 {
-    nIndex = std::clamp(nIndex, 1, kStopRows);
+    rowNumber = std::clamp(rowNumber, 1, kStopRows);
     const Options &options = m_options.options();
-    const StopView view = computeStopView(m_data.row(nIndex), nIndex, m_data.route, m_lateNight->isChecked(),
+    const StopView view = computeStopView(m_data.row(rowNumber), rowNumber, m_data.route, m_lateNight->isChecked(),
                                           options, appClock().now(), m_company->currentIndex());
     for (int i = 0; i < kFareCells; ++i)
         if (view.cells[size_t(i)])

@@ -56,8 +56,8 @@ public:
     frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, QWidget *parent = nullptr);
     ~frmCtl() override;
 
-    // Shows StopTable row nIndex (1..301) on the panel.
-    void DispData(int nIndex);
+    // Shows StopTable row rowNumber (1..301) on the panel.
+    void DispData(int rowNumber);
     // Backlight state 0 "OFF", 1 "ON1", 2 "ON2": the panel picture and the
     // label colour the options give that state.
     void Option4_Click(int index);

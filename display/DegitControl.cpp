@@ -57,7 +57,7 @@ int32_t DegitControl::ShowSetDlg()
     int16_t zeroMode = m_zeroMode;
     int16_t shift = m_shift;
     int16_t fillZero = m_fillZero;
-    const int32_t result = Call_dlg100(hwnd(), m_keta, zeroMode, shift, fillZero);
+    const int32_t result = Call_dlg100(this, m_keta, zeroMode, shift, fillZero);
     // Taken as they come, in range or not, whatever the answer.
     m_zeroMode = zeroMode;
     m_shift = shift;
@@ -120,7 +120,7 @@ void DegitControl::setValue(const QVariant &value)
     drawDegit();
 }
 
-void DegitControl::ResetDegit(bool nMode)
+void DegitControl::ResetDegit(bool lampTest)
 {
     const int16_t shift = m_shift;
     const int16_t zeroMode = m_zeroMode;
@@ -128,7 +128,7 @@ void DegitControl::ResetDegit(bool nMode)
     setShift(0);
     setZeroMode(0);
     setFillZero(0);
-    setValue(nMode ? QVariant(degitEights(m_keta)) : QVariant(QString()));
+    setValue(lampTest ? QVariant(degitEights(m_keta)) : QVariant(QString()));
     setShift(shift);
     setZeroMode(zeroMode);
     setFillZero(fillZero);

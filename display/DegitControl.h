@@ -48,12 +48,9 @@ public:
     QVariant Value() const { return m_value; }
     void setValue(const QVariant &value);
     // true: every segment lit (lamp test); false: every position blank.
-    void ResetDegit(bool nMode);
+    void ResetDegit(bool lampTest);
     bool UserSet() const { return m_userSet; }
     void setUserSet(bool userSet);
-    // The control's window. A widget rather than a native id: asking for one
-    // would turn every cell into a native window.
-    QWidget *hwnd() { return this; }
     Rgb BackColor() const;
     void setBackColor(Rgb color);
 

@@ -36,23 +36,23 @@ bool degitEquals(const QVariant &value, int number);
 // a text as it is, nothing as the empty text.
 QString degitValueText(const QVariant &value);
 
-// Step 1: the zero rule of the mode (0..3; any other mode changes nothing).
+// The first rule: the zero rule of the mode (0..3; any other mode changes nothing).
 QVariant degitApplyZeroRule(const QVariant &value, int zeroMode);
 
-// Step 2: a numeric value with at least `fillZero` digits, zeros after the
+// The second rule: a numeric value with at least `fillZero` digits, zeros after the
 // sign; fractions are rounded to whole, halves away from zero. A fill of 0
 // or below, or a value that is not numeric, leaves the value as it is.
 QVariant degitApplyZeroFill(const QVariant &value, int fillZero);
 
-// Steps 1 to 3 (zero rule, zero fill, `shift` blanks appended) as text.
+// The three rules in turn (zero rule, zero fill, `shift` blanks appended) as text.
 QString degitRuledText(const QVariant &value, const DegitRules &rules);
 
-// The fare cell's lit text: steps 1 to 3, then fitted to exactly `keta`
+// The fare cell's lit text: the ruled text, then fitted to exactly `keta`
 // positions (the last `keta` characters, or blanks in front). A `keta` of 0
 // or below lights nothing and has no positions.
 QString degitDisplayText(const QVariant &value, const DegitRules &rules);
 
-// The compact digit's lit text: steps 1 to 3, then cut to the last `keta`
+// The compact digit's lit text: the ruled text, then cut to the last `keta`
 // characters; a shorter text is not padded.
 QString degitCompactText(const QVariant &value, const DegitRules &rules);
 

@@ -79,6 +79,16 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     return 0;
 }
 
+// Line ends as the plugin format counts them: CR LF, LF and a lone CR.
+static qsizetype lineEnds(const QByteArray &bytes)
+{
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')))
+            ++n;
+    return n;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
@@ -88,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         checkAccepted(*r.plugin);
     } else {
         REQUIRE(!r.error.isEmpty());
-        REQUIRE(r.line >= 0 && r.line <= bytes.count('\n') + 1);
+        REQUIRE(r.line >= 0 && r.line <= lineEnds(bytes) + 1);
     }
     return 0;
 }

@@ -14,7 +14,7 @@ std::optional<int> targetCell(int16_t listIndex)
 
 } // namespace
 
-StopView computeStopView(const StopRecord &row, int nIndex, const RouteState &route,
+StopView computeStopView(const StopRecord &row, int rowNumber, const RouteState &route,
                          bool lateNight, const Options &options, const QDateTime &now,
                          int companyIndex)
 {
@@ -36,7 +36,7 @@ StopView computeStopView(const StopRecord &row, int nIndex, const RouteState &ro
         if (auto cell = targetCell(cellIndex))
             view.cells[size_t(*cell - 1)] = std::move(value);
     };
-    put(d.showStopOrder, d.stopOrderCell, QVariant(d.countFromZero == 1 ? nIndex - 1 : nIndex));
+    put(d.showStopOrder, d.stopOrderCell, QVariant(d.countFromZero == 1 ? rowNumber - 1 : rowNumber));
     put(d.showTicketNumber, d.ticketNumberCell, QVariant(int(row.ticketNumber)));
     put(d.showRouteNumber, d.routeNumberCell, QVariant(route.routeText));
     if (d.dataColumn >= 0 && d.dataColumn < kDataColumns)
@@ -59,7 +59,7 @@ StopView computeStopView(const StopRecord &row, int nIndex, const RouteState &ro
         call.timeText = now.time().toString(QStringLiteral("HH:mm:ss"));
         call.routeNumber = int32_t(routeNumberValue(route.routeText));
         call.ticketNumber = row.ticketNumber;
-        call.stopNumber = int16_t(nIndex);
+        call.stopNumber = int16_t(rowNumber);
         call.companyIndex = int16_t(companyIndex);
         view.plugin = call;
     }

@@ -28,7 +28,7 @@ struct StopView {
     QString name;
 };
 
-// nIndex is the StopTable row shown (1..301).
-StopView computeStopView(const StopRecord &row, int nIndex, const RouteState &route,
+// rowNumber is the StopTable row shown (1..301).
+StopView computeStopView(const StopRecord &row, int rowNumber, const RouteState &route,
                          bool lateNight, const Options &options, const QDateTime &now,
                          int companyIndex);

@@ -32,7 +32,7 @@ void checkColour(Rgb c)
         fail(380);
 }
 
-// The fields of step 7, each set as its control would take it.
+// The options dialog's fields as a load sets them, each as its control would take it.
 struct FieldSetter {
     void text(QString &to, const QString &from) { to = from; }
     void colour(Rgb &to, Rgb from)

@@ -74,7 +74,7 @@ RuntimeError saveFailure(const FileWriteResult &r);
 QString loadErrorText(const RuntimeError &e);
 QString saveErrorText(const RuntimeError &e);
 
-// Step 7 in the order the dialog's controls are set. `part` 1: the folders
+// Sets the options dialog's fields in the order its controls are set. `part` 1: the folders
 // and the panel page (up to the image files); 2: the digit, stop-name, sound
 // and ticket options. A value a control refuses (a list index past its
 // list's end, a check state other than 0 or 1, a colour with a top byte)
@@ -82,7 +82,7 @@ QString saveErrorText(const RuntimeError &e);
 // option button clears the others of its group.
 void setOptionFields(Options &into, const Options &from, int part);
 
-// The control panel's checks for step 8: a stored Long narrowed to the
+// The checks made as the control panel's settings are set: a stored Long narrowed to the
 // sliders' 16 bits (6 when it does not fit), a check state (380 unless 0 or 1).
 int16_t toInteger(int32_t stored);
 int16_t checkState(int16_t stored);

@@ -215,7 +215,7 @@ void TestApplication::scrollSpeedPast16BitsStopsAtTheConsoleItems()
     QCOMPARE(p.app.panel().pos(), QPoint(0, 0));
     QCOMPARE(p.app.panel().ChimeiCtl()->FontMode(), int16_t(-1));
     QCOMPARE(p.app.panel().lblSeiriNum(2)->text(), QStringLiteral("２"));
-    // The backlight handler of step 7 has run: the labels have the loaded OFF colour.
+    // The backlight handler that follows setting the options has run: the labels have the loaded OFF colour.
     QCOMPARE(p.app.panel().seiriNumColor(1), rgb(10, 20, 30));
     // A load never writes: the file is as it was until the quit.
     QCOMPARE(p.written(), bytes);

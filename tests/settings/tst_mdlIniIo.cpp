@@ -33,7 +33,7 @@ struct Windows {
     std::optional<ChimeiOptionInfo> chimei;
     std::optional<CtrlDataInfo> ctrl;
     std::optional<FormInfo> form;
-    int throwAtCtrl = 0;   // a control refusing at step 8
+    int throwAtCtrl = 0;   // a control panel setting refusing its stored value
 
     Windows()
     {
