@@ -88,7 +88,7 @@ void Application::start(const CommandLine &line)
     // the console, made hidden, which runs its own load; both windows at
     // their start places; the settings file last, which may move them; then
     // the panel shown.
-    m_panel->Form_Load(*m_options);
+    m_panel->loadPanel(*m_options);
     frmCtl &ctl = console();
     m_panel->placeAtStart(ctl);
     LoadIni();

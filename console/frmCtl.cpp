@@ -180,7 +180,7 @@ frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, QWidget 
         key->setMask(roundedRectRegion(QSize(26, 23), 2, 2).translated(2, 2)); // (2, 2)-(28, 25)
     m_speechAvailable = InitSpeech(m_tape);
     connectTapeButtons(m_tape, this, [this] { return m_options.options().sound; },
-                       [this](int index) { Command2_Click(index); });
+                       [this](int index) { step(StepDirection(index)); });
 }
 
 frmCtl::~frmCtl()
@@ -238,7 +238,7 @@ void frmCtl::buildControls()
     QPushButton *settings = makeButton(this, QStringLiteral("Command4"), QStringLiteral("設定..."));
     connect(settings, &QPushButton::clicked, this, &frmCtl::Command4_Click);
     QPushButton *version = makeButton(this, QStringLiteral("Command8"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ"));
-    connect(version, &QPushButton::clicked, this, &frmCtl::Command8_Click);
+    connect(version, &QPushButton::clicked, this, &frmCtl::showVersionBox);
 
     buildPreview();
     buildAutoRun();
@@ -333,7 +333,7 @@ void frmCtl::buildSteppingControls()
     m_clear->setCheckable(true);
     m_clear->setEnabled(false);
     ConsoleStyle::setRole(m_clear, ConsoleStyle::kClear);
-    connect(m_clear, &QPushButton::toggled, this, [this] { Check1_Click(); });
+    connect(m_clear, &QPushButton::toggled, this, [this] { clearDisplay(); });
 
     m_step[0] = new WrapButton(QStringLiteral("データ戻し"), this);
     m_step[0]->setObjectName(indexed("Command2", 0));
@@ -344,7 +344,7 @@ void frmCtl::buildSteppingControls()
     for (int i = 0; i < 2; ++i) {
         ConsoleStyle::setRole(m_step[size_t(i)], ConsoleStyle::kStep);
         m_step[size_t(i)]->setEnabled(false);
-        connect(m_step[size_t(i)], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
+        connect(m_step[size_t(i)], &QPushButton::clicked, this, [this, i] { step(StepDirection(i)); });
     }
 }
 
@@ -690,9 +690,9 @@ void frmCtl::DispData(int rowNumber)
     m_panel.setChimei(view.name);
 }
 
-void frmCtl::Command2_Click(int index)
+void frmCtl::step(StepDirection direction)
 {
-    const StepDecision d = decideStep(index == 0 ? StepDirection::Back : StepDirection::Forward, m_data,
+    const StepDecision d = decideStep(direction, m_data,
                                       m_options.options().sound);
     if (!d.moved)
         return;
@@ -711,7 +711,7 @@ void frmCtl::setEntryEnabled(bool on)
     m_sliderFrame->setEnabled(on);
 }
 
-void frmCtl::Check1_Click()
+void frmCtl::clearDisplay()
 {
     if (m_clear->isChecked()) {
         m_panel.setChimei(QString());
@@ -817,7 +817,7 @@ void frmCtl::Command4_Click()
     m_panel.setChimei(m_data.row(std::clamp(m_data.route.currentStop + 1, 1, kStopRows)).name);
 }
 
-void frmCtl::Command8_Click()
+void frmCtl::showVersionBox()
 {
     const QString text = versionBoxText(exeBaseName(), appClock().today().year());
     QWidget *panel = m_panel.panelWindow();

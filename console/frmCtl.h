@@ -6,6 +6,7 @@
 #include "route/AutoRun.h"
 #include "route/DataIo.h"
 #include "route/RouteSetting.h"
+#include "route/Stepping.h"
 #include "route/StopDisplay.h"
 #include "settings/SettingsFile.h"
 
@@ -93,11 +94,11 @@ public:
     void List2_Click();
     void List3_Click();
     void Command1_Click(int index);
-    void Command2_Click(int index);
-    void Check1_Click();
+    void step(StepDirection direction);
+    void clearDisplay(); // the clear switch toggled
     void HScroll1_Change(int index);
     void Command4_Click();
-    void Command8_Click();
+    void showVersionBox();
     // ">>" / "<<": opens or hides the ticket preview by widening the window.
     void Check4_Click();
 

@@ -133,14 +133,14 @@ Form1::Form1(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
 
     m_board = rect();
 
-    m_timer1.setObjectName(QStringLiteral("Timer1"));
-    m_timer1.setInterval(1000);
-    connect(&m_timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
+    m_clockTimer.setObjectName(QStringLiteral("Timer1"));
+    m_clockTimer.setInterval(1000);
+    connect(&m_clockTimer, &QTimer::timeout, this, &Form1::showClockTime);
 }
 
 Form1::~Form1() = default;
 
-void Form1::Form_Load(frmOption &options)
+void Form1::loadPanel(frmOption &options)
 {
     mdlZ9_000::PanelDegitInit(*this);
     // The option defaults and the built-in pictures, into the dialog and
@@ -296,7 +296,7 @@ void Form1::setChimeiScrollStartWait(int32_t ms)
 
 void Form1::stopClock()
 {
-    m_timer1.stop();
+    m_clockTimer.stop();
     for (M_Degit *d : m_timeDegit)
         d->setValue(QString());
 }
@@ -304,7 +304,7 @@ void Form1::stopClock()
 void Form1::restartClockIfVisible()
 {
     if (m_timeDegit[0]->isVisibleTo(this))
-        m_timer1.start();
+        m_clockTimer.start();
 }
 
 void Form1::showBacklight(int index, const PanelOptionInfo &options)
@@ -338,7 +338,7 @@ void Form1::Degit_DblClick(int index)
         m_console->setEnabled(true);
 }
 
-void Form1::Timer1_Timer()
+void Form1::showClockTime()
 {
     const auto [hour, minute] = clockDigitValues(appClock().now().time());
     m_timeDegit[0]->setValue(hour);

@@ -3,7 +3,7 @@
 // board. 70 fare cells under their ticket-number labels, the stop-name
 // display, a hidden clock, and the panel picture as background. The program
 // runs the start (Application::start); the panel's parts of it are its load
-// (Form_Load), placing the windows and showing itself last.
+// (loadPanel), placing the windows and showing itself last.
 #include "panel/FarePanel.h"
 #include "panel/PanelFrame.h"
 #include "platform/Color.h"
@@ -44,7 +44,7 @@ public:
     // The start, in the program's order: the panel's load (cells style 1 and
     // blank; the option defaults written into the options dialog, made hidden
     // for the whole run, and applied) ...
-    void Form_Load(frmOption &options);
+    void loadPanel(frmOption &options);
     // ... then, the console made: the console shown (painted after the
     // panel's first paint), the panel at the top-left corner of its screen and
     // the console at the bottom-right, the panel's rounded shape ...
@@ -57,7 +57,7 @@ public:
     QLabel *lblSeiriNum(int n) const;       // 1..70, nullptr outside
     ChimeiCtl_P *ChimeiCtl() const { return m_chimei; }
     M_Degit *TimeDegit(int i) const;        // 0..1, nullptr outside
-    QTimer *Timer1() { return &m_timer1; }
+    QTimer *Timer1() { return &m_clockTimer; }
 
     // Panel pictures: the three slots and the background shown now, drawn at
     // the top-left corner at its own size.
@@ -80,7 +80,7 @@ public:
     // place at 100 % (GetFormInfo), which a fixed zoom keeps as the window's
     // top-left corner; fit and full screen cover the screen the panel is on.
     void setZoom(const PanelZoom &zoom);
-    // The view the panel starts in, before Form_Load (no signals).
+    // The view the panel starts in, before loadPanel (no signals).
     void setStartView(const PanelZoom &zoom, bool fullScreen, bool onTop);
     PanelZoom zoom() const { return m_zoom; }
     void setBoardFullScreen(bool on);
@@ -130,7 +130,7 @@ signals:
 public:
     // Event handlers, public so that the console and tests can run them.
     void Degit_DblClick(int index);
-    void Timer1_Timer();
+    void showClockTime(); // each tick of Timer1
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -175,11 +175,11 @@ private:
     std::array<QLabel *, 70> m_labels{};
     ChimeiCtl_P *m_chimei = nullptr;
     std::array<M_Degit *, 2> m_timeDegit{};
-    QTimer m_timer1;
+    QTimer m_clockTimer;
     std::array<QImage, 3> m_imgRes;
     QImage m_picture;
     QPointer<QWidget> m_console;
-    // The console's first paint waits for the panel's (Form_Load).
+    // The console's first paint waits for the panel's (loadPanel).
     bool m_consolePaintHeld = false;
     static constexpr int kConsolePaintWaitMs = 500;
     void releaseConsolePaint();

@@ -29,7 +29,7 @@ struct StartedPanel {
     StartedPanel()
     {
         console.setFixedSize(353, 173);
-        panel.Form_Load(options);
+        panel.loadPanel(options);
         panel.placeAtStart(console);
         panel.showAtStart();
     }
@@ -190,7 +190,7 @@ void TestForm1::settingsFileComesLast()
     frmOption options;
     QWidget console;
     Form1 panel;
-    panel.Form_Load(options);
+    panel.loadPanel(options);
     panel.placeAtStart(console);
     // Everything else is in place before the settings file; the panel shows
     // only after it.
@@ -430,11 +430,11 @@ void TestForm1::clock()
     Form1 p;
     FixedClock fixed(QDateTime(QDate(2026, 3, 4), QTime(9, 5, 7)));
     setClock(&fixed);
-    p.Timer1_Timer();
+    p.showClockTime();
     QCOMPARE(p.TimeDegit(0)->Value().toInt(), 9);
     QCOMPARE(p.TimeDegit(1)->Value().toInt(), 5);
     fixed.set(QDateTime(QDate(2026, 3, 4), QTime(23, 59, 0)));
-    p.Timer1_Timer();
+    p.showClockTime();
     QCOMPARE(p.TimeDegit(0)->Value().toInt(), 23);
     QCOMPARE(p.TimeDegit(1)->Value().toInt(), 59);
     setClock(nullptr);

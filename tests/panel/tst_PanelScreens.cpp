@@ -20,7 +20,7 @@ struct StartedPanel {
     StartedPanel()
     {
         console.setFixedSize(353, 173);
-        panel.Form_Load(options);
+        panel.loadPanel(options);
         panel.placeAtStart(console);
         panel.showAtStart();
     }

@@ -139,7 +139,7 @@ void TestRecording::aSteppedRideIsRecordedInStep()
     std::vector<qint64> lateness{0};
     for (int k = 1; k <= steps; ++k) {
         const qint64 at = late.now();
-        p.app.console().Command2_Click(1); // データ送り
+        p.app.console().step(StepDirection::Forward); // データ送り
         const qint64 stepped = late.now();
         QTest::qWait(300);
         lateness.push_back(late.around(at, stepped));
