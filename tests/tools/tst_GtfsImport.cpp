@@ -54,6 +54,7 @@ private slots:
     void announcements_data();
     void announcements();
     void secondImportAddsNothing();
+    void announcementTargetsRefused();
     void sampleReadingsHeard();
     void checkReport_data();
     void checkReport();
@@ -855,6 +856,22 @@ void TestGtfsImport::secondImportAddsNothing()
     QCOMPARE(t.status, TapeFile::Status::Ok);
     QCOMPARE(t.lines.at(1).text, u"次は、乙, ＂東＂です。"_qs);
     QCOMPARE(readFile(dir.filePath("8names.csv")), QByteArray("甲,コウ,\n\"乙, \"\"東\"\"\",,\n丙,ヘイ,\n"));
+}
+
+void TestGtfsImport::announcementTargetsRefused()
+{
+    // No folder, or a FIFO where readings.csv goes: nothing at all is
+    // written, and the FIFO is not waited on.
+    QTemporaryDir dir;
+    QByteArray out, err;
+    const QStringList r50{"--route", "R50", "--route-number", "50"};
+    QCOMPARE(run(QStringList{"import-gtfs", kSample, dir.path(), "--announcements=" + dir.filePath("none")} + r50,
+                 out, err), 1);
+    QVERIFY2(err.contains("--announcements=DIR is not a folder"), err.constData());
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("readings.csv")).constData(), 0600), 0);
+    QCOMPARE(run(QStringList{"import-gtfs", kSample, dir.path(), "--announcements"} + r50, out, err), 1);
+    QVERIFY2(err.contains("readings.csv exists and is not a regular file"), err.constData());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System), QStringList{"readings.csv"});
 }
 
 void TestGtfsImport::sampleReadingsHeard()
