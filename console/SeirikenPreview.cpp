@@ -20,7 +20,7 @@ SeirikenPreview::SeirikenPreview(QWidget *parent) : QWidget(parent)
     m_menu->setObjectName(QStringLiteral("MnuHide"));
     QAction *copy = m_menu->addAction(QStringLiteral("コピー(&C)"));
     copy->setObjectName(QStringLiteral("MnuHideCopy"));
-    connect(copy, &QAction::triggered, this, &SeirikenPreview::MnuHideCopy_Click);
+    connect(copy, &QAction::triggered, this, &SeirikenPreview::copyPicture);
 }
 
 void SeirikenPreview::clear()
@@ -69,7 +69,7 @@ void SeirikenPreview::mousePressEvent(QMouseEvent *event)
         m_menu->popup(event->globalPosition().toPoint());
 }
 
-void SeirikenPreview::MnuHideCopy_Click()
+void SeirikenPreview::copyPicture()
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->clear();

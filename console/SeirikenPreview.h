@@ -27,7 +27,7 @@ public:
     QMenu *menu() const { return m_menu; }
 
     // MnuHideCopy "コピー(&C)": the drawing on the clipboard as an image.
-    void MnuHideCopy_Click();
+    void copyPicture();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

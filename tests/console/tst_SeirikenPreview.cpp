@@ -243,7 +243,7 @@ void TestSeirikenPreview::copyPutsThePictureOnTheClipboard()
     clipboard->setText(u"something else"_s);
 
     // Before any drawing: a white picture of the picture's size.
-    rig.picture()->MnuHideCopy_Click();
+    rig.picture()->copyPicture();
     QImage copied = clipboard->image();
     QCOMPARE(copied.size(), QSize(220, 116));
     QVERIFY(allWhite(copied));
