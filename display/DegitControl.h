@@ -51,6 +51,9 @@ public:
     void ResetDegit(bool lampTest);
     bool UserSet() const { return m_userSet; }
     void setUserSet(bool userSet);
+    // The control's window. A widget rather than a native id: asking for one
+    // would turn every cell into a native window.
+    QWidget *hwnd() { return this; }
     Rgb BackColor() const;
     void setBackColor(Rgb color);
 

@@ -97,6 +97,7 @@ void TestM_DegitEmNB::initialValues()
     QCOMPARE(cell.DegitStyle(), int16_t(0));
     QCOMPARE(cell.Value(), QVariant::fromValue<int16_t>(0));
     QVERIFY(cell.UserSet());
+    QCOMPARE(cell.hwnd(), &cell);
     // Created: the image shows only the background.
     QCOMPARE(pixels::exactly(cell.image(), kBack), 52 * 20);
 }

@@ -1,3 +1,4 @@
+#include "StartedPanel.h"
 #include "MessageBoxRecorder.h"
 #include "display/ChimeiCtl_P.h"
 #include "display/M_Degit.h"
@@ -20,27 +21,6 @@
 #include <memory>
 
 namespace {
-
-// The panel after its start-up, with a plain window standing in for the console.
-struct StartedPanel {
-    frmOption options;
-    QWidget console;
-    Form1 panel;
-    StartedPanel()
-    {
-        console.setFixedSize(353, 173);
-        panel.loadPanel(options);
-        panel.placeAtStart(console);
-        panel.showAtStart();
-    }
-};
-
-void sendMouse(QWidget *w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons, QPoint local,
-               QPoint global)
-{
-    QMouseEvent e(type, QPointF(local), QPointF(global), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
 
 QString display(const QVariant &v) { return v.typeId() == QMetaType::QString ? "\"" + v.toString() + "\"" : v.toString(); }
 

@@ -1,6 +1,7 @@
 // The panel at other sizes: the size rules, the drawing at 200 % against the
 // one at 100 % (by cell and by dot), the right-click menu, full screen, stay
 // on top, the picture saved, and dragging and double-clicks at a scale.
+#include "StartedPanel.h"
 #include "MessageBoxRecorder.h"
 #include "ResDialogsDouble.h"
 #include "display/Call_dlg100.h"
@@ -24,26 +25,6 @@
 #include <cmath>
 
 namespace {
-
-struct StartedPanel {
-    frmOption options;
-    QWidget console;
-    Form1 panel;
-    StartedPanel()
-    {
-        console.setFixedSize(353, 173);
-        panel.loadPanel(options);
-        panel.placeAtStart(console);
-        panel.showAtStart();
-    }
-};
-
-void sendMouse(QWidget *w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons, QPoint local,
-               QPoint global)
-{
-    QMouseEvent e(type, QPointF(local), QPointF(global), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
 
 std::vector<StopRecord> sampleStops(const QString &route)
 {

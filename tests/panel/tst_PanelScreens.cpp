@@ -2,6 +2,7 @@
 // 1920 x 1080 and 1280 x 1024 side by side (the offscreen platform's screen
 // configuration): the window covers that screen, the board keeps its
 // proportions and lies in the middle, black around it.
+#include "StartedPanel.h"
 #include "display/M_DegitEmNB.h"
 #include "panel/Form1.h"
 #include "panel/PanelFrame.h"
@@ -10,23 +11,6 @@
 #include <QApplication>
 #include <QScreen>
 #include <QTest>
-
-namespace {
-
-struct StartedPanel {
-    frmOption options;
-    QWidget console;
-    Form1 panel;
-    StartedPanel()
-    {
-        console.setFixedSize(353, 173);
-        panel.loadPanel(options);
-        panel.placeAtStart(console);
-        panel.showAtStart();
-    }
-};
-
-} // namespace
 
 class TestPanelScreens : public QObject {
     Q_OBJECT

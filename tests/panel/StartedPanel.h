@@ -1,0 +1,28 @@
+#pragma once
+// The panel after its start-up, with a plain window standing in for the console.
+#include "panel/Form1.h"
+#include "settings/frmOption.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+
+struct StartedPanel {
+    frmOption options;
+    QWidget console;
+    Form1 panel;
+    StartedPanel()
+    {
+        console.setFixedSize(353, 173);
+        panel.loadPanel(options);
+        panel.placeAtStart(console);
+        panel.showAtStart();
+    }
+};
+
+inline void sendMouse(QWidget *w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons,
+                      QPoint local, QPoint global)
+{
+    QMouseEvent e(type, QPointF(local), QPointF(global), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
