@@ -42,8 +42,10 @@ ProgramConfig ProgramConfig::parse(const QByteArray &bytes)
 {
     ProgramConfig c;
     QByteArray all = bytes;
-    if (all.startsWith("\xEF\xBB\xBF"))
+    if (all.startsWith("\xEF\xBB\xBF")) {
         all.remove(0, 3);
+        c.m_byteOrderMark = true;
+    }
     if (all.isEmpty())
         return c;
     if (all.endsWith('\n'))
@@ -67,7 +69,7 @@ ProgramConfig ProgramConfig::parse(const QByteArray &bytes)
 
 QByteArray ProgramConfig::toBytes() const
 {
-    QByteArray out;
+    QByteArray out = m_byteOrderMark ? QByteArray("\xEF\xBB\xBF") : QByteArray();
     for (const Line &l : m_lines)
         out += l.raw + '\n';
     return out;

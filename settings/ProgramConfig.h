@@ -51,6 +51,7 @@ private:
         QString value;
     };
     QList<Line> m_lines;
+    bool m_byteOrderMark = false; // written back as it was read
 };
 
 // Where the file lives: "fareboard/fareboard.conf" in the user's

@@ -133,6 +133,14 @@ void TestProgramConfig::unknownLinesKeptByteForByte()
                                      "panel.scale=2\n"));
     QCOMPARE(c.keys(), (QStringList{QStringLiteral("future.key"), QStringLiteral("autorun.speed"),
                                     QStringLiteral("panel.scale")}));
+
+    // A byte order mark stays, and a second one (an editor's) stays part of the first line.
+    for (const QByteArray &marked : {QByteArray("\xEF\xBB\xBFk=v\n"), QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF# c\nk=v\n")}) {
+        ProgramConfig m = ProgramConfig::parse(marked);
+        QCOMPARE(m.toBytes(), marked);
+        QCOMPARE(ProgramConfig::parse(m.toBytes()).toBytes(), marked);
+        QCOMPARE(m.text(QStringLiteral("k")), QStringLiteral("v"));
+    }
 }
 
 void TestProgramConfig::settingReplacesTheFirstAndDropsRepeats()
