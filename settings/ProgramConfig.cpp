@@ -50,16 +50,16 @@ ProgramConfig ProgramConfig::parse(const QByteArray &bytes)
         return c;
     if (all.endsWith('\n'))
         all.chop(1);
-    for (QByteArray raw : all.split('\n')) {
-        if (raw.endsWith('\r'))
-            raw.chop(1);
+    for (const QByteArray &raw : all.split('\n')) {
+        // The line is kept whole, a CR of a CR LF included, so that it is written back byte for byte.
         Line line{raw, {}, {}};
-        const qsizetype eq = raw.indexOf('=');
-        if (eq > 0 && !raw.startsWith('#') && !raw.startsWith(';')) {
-            const QString key = QString::fromLatin1(trimmedBlanks(raw.left(eq)));
+        const QByteArray text = raw.endsWith('\r') ? raw.chopped(1) : raw;
+        const qsizetype eq = text.indexOf('=');
+        if (eq > 0 && !text.startsWith('#') && !text.startsWith(';')) {
+            const QString key = QString::fromLatin1(trimmedBlanks(text.left(eq)));
             if (validKey(key)) {
                 line.key = key;
-                line.value = QString::fromUtf8(trimmedBlanks(raw.mid(eq + 1)));
+                line.value = QString::fromUtf8(trimmedBlanks(text.mid(eq + 1)));
             }
         }
         c.m_lines.append(std::move(line));

@@ -134,8 +134,10 @@ void TestProgramConfig::unknownLinesKeptByteForByte()
     QCOMPARE(c.keys(), (QStringList{QStringLiteral("future.key"), QStringLiteral("autorun.speed"),
                                     QStringLiteral("panel.scale")}));
 
-    // A byte order mark stays, and a second one (an editor's) stays part of the first line.
-    for (const QByteArray &marked : {QByteArray("\xEF\xBB\xBFk=v\n"), QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF# c\nk=v\n")}) {
+    // A byte order mark stays, and a second one (an editor's) stays part of the first line; CR LF
+    // line ends stay, stray CRs too.
+    for (const QByteArray &marked : {QByteArray("\xEF\xBB\xBFk=v\n"), QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF# c\nk=v\n"),
+                                     QByteArray("# CR LF\r\nk=v\r\nstray=1\r\r\n")}) {
         ProgramConfig m = ProgramConfig::parse(marked);
         QCOMPARE(m.toBytes(), marked);
         QCOMPARE(ProgramConfig::parse(m.toBytes()).toBytes(), marked);
