@@ -37,11 +37,11 @@ QString styleSheetFor(std::string_view role)
     const QString white = css(rgb(255, 255, 255));
     const QString frame = css(rgb(0x80, 0x80, 0x80));
     const QString edge = css(rgb(0x60, 0x60, 0x60));
-    const QString yellow = css(rgb(255, 255, 0));        // 00FFFF
+    const QString yellow = css(rgb(255, 255, 0));        // BBGGRR 00FFFF
     const QString keyGrey = css(rgb(0xE0, 0xE0, 0xE0));
-    const QString value = css(rgb(255, 192, 128));       // 80C0FF
-    const QString darkBlue = css(rgb(0, 0, 128));        // 800000
-    const QString lightYellow = css(rgb(255, 255, 192)); // C0FFFF
+    const QString value = css(rgb(255, 192, 128));       // BBGGRR 80C0FF
+    const QString darkBlue = css(rgb(0, 0, 128));        // BBGGRR 800000
+    const QString lightYellow = css(rgb(255, 255, 192)); // BBGGRR C0FFFF
 
     const QString label = QStringLiteral("QLabel { %1 } QLabel:disabled { color: %2; }")
                               .arg(QStringLiteral("%1"), css(kDisabledLabel));

@@ -180,10 +180,10 @@ void TestDegitRules::rounding()
     QCOMPARE(degitRoundHalfEven(-2.5), -2);
     QCOMPARE(degitRoundHalfEven(12.51), 13);
     // The cell's play rectangle: round(height × 1.14), halves to even.
-    QCOMPARE(degitPlayBottom(20), 23);  // 22.8
-    QCOMPARE(degitPlayBottom(25), 28);  // 28.5
-    QCOMPARE(degitPlayBottom(75), 86);  // 85.5
-    QCOMPARE(degitPlayBottom(10), 11);  // 11.4
+    QCOMPARE(degitPlayBottom(20), 23);  // height × 1.14 = 22.8
+    QCOMPARE(degitPlayBottom(25), 28);  // height × 1.14 = 28.5
+    QCOMPARE(degitPlayBottom(75), 86);  // height × 1.14 = 85.5
+    QCOMPARE(degitPlayBottom(10), 11);  // height × 1.14 = 11.4
 }
 
 QTEST_GUILESS_MAIN(TestDegitRules)

@@ -402,7 +402,7 @@ void TestPanelScale::settingsPlaceStaysThe100Place()
 {
     StartedPanel s;
     Form1 &p = s.panel;
-    p.SetFormInfo(FormInfo{1500, 750}); // 100, 50
+    p.SetFormInfo(FormInfo{1500, 750}); // twips: 100, 50 px
     p.setZoom(PanelZoom{200, false});
     QCOMPARE(p.pos(), QPoint(100, 50));
     QCOMPARE(p.GetFormInfo().left, 1500);
