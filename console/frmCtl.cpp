@@ -43,6 +43,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -354,9 +355,12 @@ void frmCtl::buildTapeGroup()
     m_tape->setObjectName(kTapeGroup);
     const std::pair<const char *, const char *> tapeButtons[] = {
         {"cmdTapeBack", "戻し"}, {"cmdTapeNext", "送り"}, {"cmdTapeStop", "■"}, {"cmdTapeSet", "調整"}};
-    for (const auto &[name, caption] : tapeButtons)
-        makeButton(m_tape, QLatin1String(name), QString::fromUtf8(caption))->setEnabled(false);
-
+    for (const auto &[name, caption] : tapeButtons) {
+        QPushButton *b = makeButton(m_tape, QLatin1String(name), QString::fromUtf8(caption));
+        b->setEnabled(false);
+        if (std::string_view(name) == "cmdTapeNext")
+            m_tapeNext = b;
+    }
 }
 
 void frmCtl::buildBacklight()
@@ -984,10 +988,9 @@ void frmCtl::autoRunTick()
     case AutoRun::Action::Step: {
         const int before = m_data.route.currentStop;
         const int lineBefore = TapeIndex();
-        QPushButton *next = m_tape ? m_tape->findChild<QPushButton *>(QStringLiteral("cmdTapeNext")) : nullptr;
-        const bool announce = next && m_tape->isEnabled() && next->isEnabled();
+        const bool announce = m_tapeNext && m_tape->isEnabled() && m_tapeNext->isEnabled();
         if (announce)
-            next->click(); // 送り: the chime, the line spoken, the step its flag asks
+            m_tapeNext->click(); // 送り: the chime, the line spoken, the step its flag asks
         // No announcement left to move on: the plain step.
         if (!announce || (m_data.route.currentStop == before && TapeIndex() == lineBefore))
             m_step[1]->click();

@@ -209,6 +209,7 @@ private:
     std::array<QPushButton *, 2> m_step{};
     QPushButton *m_clear = nullptr;
     QGroupBox *m_tape = nullptr;
+    QPushButton *m_tapeNext = nullptr; // "送り", which the automatic run presses
     QFrame *m_sliderFrame = nullptr;
     std::array<QScrollBar *, 2> m_slider{};
     std::array<QLabel *, 2> m_sliderValue{};
