@@ -7,6 +7,7 @@
 #include "panel/PanelSettings.h"
 #include "platform/InstalledData.h"
 #include "platform/MessageBox.h"
+#include "reslib/Choosers.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
 
@@ -44,8 +45,27 @@ FolderInfo startFolders(const FolderInfo &set, const QString &currentDir, const 
     return f;
 }
 
+// The real clock, boxes and dialogs, owned by the program's Application.
+struct Application::OwnServices {
+    SystemClock clock;
+    QtMessageBoxes boxes;
+    QtDialogs dialogs;
+    Services services() { return Services{clock, boxes, dialogs}; }
+};
+
 Application::Application(RecorderServices recorder)
-    : m_panel(std::make_unique<Form1>()), m_options(std::make_unique<frmOption>()),
+    : Application(std::make_unique<OwnServices>(), nullptr, std::move(recorder))
+{
+}
+
+Application::Application(const Services &services, RecorderServices recorder)
+    : Application(nullptr, &services, std::move(recorder))
+{
+}
+
+Application::Application(std::unique_ptr<OwnServices> own, const Services *given, RecorderServices recorder)
+    : m_own(std::move(own)), m_services(given ? *given : m_own->services()),
+      m_panel(std::make_unique<Form1>(m_services)), m_options(std::make_unique<frmOption>(m_services)),
       m_iniPath(mdlIniIo::settingsPath()), m_config(programConfigPath()),
       m_frames(std::make_unique<BoardFrames>(*m_panel)), m_recorder(std::move(recorder))
 {
@@ -120,7 +140,7 @@ void Application::useStartFolders()
 frmCtl &Application::console()
 {
     if (!m_console) {
-        m_console = std::make_unique<frmCtl>(*m_panel, *m_options, m_data);
+        m_console = std::make_unique<frmCtl>(*m_panel, *m_options, m_data, m_services);
         ShutdownSteps steps = ShutdownSteps::defaults();
         // The recording ends with everything heard, before the sound goes.
         steps.closeSoundChannels = [this, close = steps.closeSoundChannels] {

@@ -1,6 +1,7 @@
 #pragma once
 // The running system: the three windows made and started in their order, and
 // the settings file read at start-up and written at quit.
+#include "platform/Services.h"
 #include "record/Recorder.h"
 #include "route/DataIo.h"
 #include "settings/ProgramConfig.h"
@@ -22,9 +23,12 @@ class frmOption;
 
 class Application {
 public:
-    // The recorder's encoder is found through `recorder` (tests point it at
-    // a program that is not there).
+    // The program with its own clock, boxes and dialogs. The recorder's
+    // encoder is found through `recorder` (tests point it at a program that
+    // is not there).
     explicit Application(RecorderServices recorder = {});
+    // With the services given (tests hand in doubles); they outlive it.
+    explicit Application(const Services &services, RecorderServices recorder = {});
     ~Application();
     // The fare panel's load step, which starts everything and shows the
     // windows; then what the command line asks for (a route, the automatic run).
@@ -62,11 +66,16 @@ public:
     void stopRecording() { m_recorder.stop(); }
 
 private:
+    struct OwnServices;
+    Application(std::unique_ptr<OwnServices> own, const Services *given, RecorderServices recorder);
+
     // Every window's state as the settings items (Get...Info).
     SettingsFile collect();
     // The folders of the options as startFolders makes them.
     void useStartFolders();
 
+    std::unique_ptr<OwnServices> m_own; // the program's own services; none when handed in
+    Services m_services;
     DataIo m_data; // the stop table and route state
     std::unique_ptr<Form1> m_panel;
     std::unique_ptr<frmOption> m_options;

@@ -7,7 +7,6 @@
 #include "console/SeirikenPreview.h"
 #include "console/TapeGroup.h"
 #include "panel/FarePanel.h"
-#include "platform/Clock.h"
 #include "platform/Cp932.h"
 #include "platform/Version.h"
 #include "platform/HeldInput.h"
@@ -141,8 +140,9 @@ private:
 
 } // namespace
 
-frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, QWidget *parent)
-    : QWidget(parent), m_panel(panel), m_options(options), m_data(stopTable),
+frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, const Services &services,
+               QWidget *parent)
+    : QWidget(parent), m_panel(panel), m_options(options), m_data(stopTable), m_services(services),
       m_shutdown(ShutdownSteps::defaults())
 {
     setObjectName(kWindow);
@@ -654,7 +654,7 @@ bool frmCtl::runRouteSetting(const RouteEntry &entry)
     m_step[1]->setEnabled(true);
     m_clear->setEnabled(true);
 
-    m_data.route.ticketDate = routeSettingTicketDate(options, appClock().today());
+    m_data.route.ticketDate = routeSettingTicketDate(options, m_services.clock.today());
     DispData(m_data.route.currentStop + 1);
     m_autoToggle->setEnabled(true);
     m_autoEntry = entry;
@@ -677,7 +677,7 @@ void frmCtl::DispData(int rowNumber)
     rowNumber = std::clamp(rowNumber, 1, kStopRows);
     const Options &options = m_options.options();
     const StopView view = computeStopView(m_data.row(rowNumber), rowNumber, m_data.route, m_lateNight->isChecked(),
-                                          options, appClock().now(), m_company->currentIndex());
+                                          options, m_services.clock.now(), m_company->currentIndex());
     for (int i = 0; i < kFareCells; ++i)
         if (view.cells[size_t(i)])
             m_panel.setCellValue(i + 1, *view.cells[size_t(i)]);
@@ -823,7 +823,7 @@ void frmCtl::showOptions()
 
 void frmCtl::showVersionBox()
 {
-    const QString text = versionBoxText(exeBaseName(), appClock().today().year());
+    const QString text = versionBoxText(exeBaseName(), m_services.clock.today().year());
     QWidget *panel = m_panel.panelWindow();
     if (panel)
         panel->setEnabled(false);
@@ -925,7 +925,7 @@ AutoRun::Settings frmCtl::autoRunSettings() const
 
 qint64 frmCtl::nowMs() const
 {
-    return appClock().now().toMSecsSinceEpoch();
+    return m_services.clock.now().toMSecsSinceEpoch();
 }
 
 void frmCtl::toggleAutoRun()

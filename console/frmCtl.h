@@ -3,6 +3,7 @@
 // lists, "リセット", stepping, display clear, backlight, the scroller sliders,
 // "深夜料金", the announcement group, "設定..." and "ﾊﾞｰｼﾞｮﾝ". Closing it,
 // once confirmed, ends the program.
+#include "platform/Services.h"
 #include "route/AutoRun.h"
 #include "route/DataIo.h"
 #include "route/RouteSetting.h"
@@ -54,7 +55,8 @@ struct ShutdownSteps {
 class frmCtl : public QWidget {
     Q_OBJECT
 public:
-    frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, QWidget *parent = nullptr);
+    frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, const Services &services,
+           QWidget *parent = nullptr);
     ~frmCtl() override;
 
     // Shows StopTable row rowNumber (1..301) on the panel.
@@ -162,6 +164,7 @@ private:
     FarePanel &m_panel;
     frmOption &m_options;
     DataIo &m_data;
+    Services m_services;
 
     KeypadState m_keypad;
     // The digit chosen in each list (-1 none), left to right.

@@ -4,6 +4,7 @@
 // Six pages chosen by the push buttons on the left; "OK" is the only way out.
 // The pages are made at the first showing, from the value: start-up does not
 // wait for six pages of controls nobody sees yet.
+#include "platform/Services.h"
 #include "settings/Options.h"
 
 #include <QDialog>
@@ -30,7 +31,7 @@ class TicketPreviewSide;
 class frmOption : public QDialog {
     Q_OBJECT
 public:
-    explicit frmOption(QWidget *parent = nullptr);
+    explicit frmOption(const Services &services, QWidget *parent = nullptr);
 
     // Makes the pages now, as the first showing does; tests look into them.
     void buildPages();
@@ -110,6 +111,7 @@ private:
 
     static void setButtonColor(QAbstractButton *button, Rgb color);
 
+    Services m_services;
     Options m_options;
     bool m_loading = false;
     // What the plugin page's two lists show (not part of the options).

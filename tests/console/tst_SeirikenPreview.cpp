@@ -1,9 +1,9 @@
+#include "TestServices.h"
 #include "MessageBoxRecorder.h"
 
 #include "console/SeirikenPreview.h"
 #include "console/frmCtl.h"
 #include "panel/FarePanel.h"
-#include "platform/Clock.h"
 #include "reslib/TicketHost.h"
 #include "settings/frmOption.h"
 #include "ticket/TicketDraw.h"
@@ -57,9 +57,8 @@ bool allWhite(const QImage &img)
 // A console with three stops of route "012", the preview option on and a plugin chosen.
 struct Rig {
     explicit Rig(const QString &plugin = sample(u"barcode.4SP"_s), bool previewOn = true)
-        : clock(QDateTime(QDate(2031, 4, 1), QTime(9, 5, 7)))
     {
-        setClock(&clock);
+        clock.set(QDateTime(QDate(2031, 4, 1), QTime(9, 5, 7)));
         const QStringList names{u"駅前"_s, u"市役所前"_s, u"東浜中央病院"_s};
         for (int r = 1; r <= 3; ++r) {
             data.SetStopData(r, 1, names[r - 1]);
@@ -72,16 +71,12 @@ struct Rig {
         o.seiriken.previewOn = previewOn ? 1 : 0;
         o.seiriken.pluginFile = plugin;
         options.setOptions(o);
-        ctl = std::make_unique<frmCtl>(panel, options, data);
+        ctl = std::make_unique<frmCtl>(panel, options, data, services.services);
         options.SetPlgin(plugin); // as the settings file does at start-up
         ctl->move(100, 100);
         ctl->show();
     }
-    ~Rig()
-    {
-        ctl.reset();
-        setClock(nullptr);
-    }
+    ~Rig() { ctl.reset(); }
     SeirikenPreview *picture() const { return ctl->findChild<SeirikenPreview *>(u"picSeirikenPrev"_s); }
     QComboBox *companies() const { return ctl->findChild<QComboBox *>(u"Combo1"_s); }
     QPushButton *toggle() const { return ctl->findChild<QPushButton *>(u"Check4"_s); }
@@ -105,11 +100,12 @@ struct Rig {
         return img;
     }
 
-    FixedClock clock;
+    TestServices services;
+    FixedClock &clock = services.clock;
     MessageBoxRecorder boxes;
     QuietPanel panel;
     DataIo data;
-    frmOption options;
+    frmOption options{services.services};
     std::unique_ptr<frmCtl> ctl;
 };
 

@@ -1,11 +1,11 @@
 #include "MessageBoxRecorder.h"
 #include "SpeechRecorder.h"
+#include "TestServices.h"
 #include "WhenModal.h"
 #include "console/QueuedInput.h"
 #include "route/RouteFixtures.h"
 
 #include "panel/FarePanel.h"
-#include "platform/Clock.h"
 #include "platform/HeldInput.h"
 #include "sound/mdlM_Tape.h"
 #include "platform/Cp932.h"
@@ -132,9 +132,9 @@ public:
 // One console on a fake panel, with the boxes, sounds and clock recorded.
 struct Rig {
     explicit Rig(int stops = 5, bool speechAvailable = false)
-        : speech(speechAvailable), clock(QDateTime(QDate(2031, 4, 1), QTime(9, 5, 7))), panel(log)
+        : speech(speechAvailable), panel(log)
     {
-        setClock(&clock);
+        clock.set(QDateTime(QDate(2031, 4, 1), QTime(9, 5, 7)));
         writeFile(dir.filePath(QStringLiteral("12.qm3")), serializeFareFile(makeRoute(stops)));
         Options o = Options::defaults(clock.today());
         o.folder.fareFolder = dir.path();
@@ -145,7 +145,7 @@ struct Rig {
         o.sound.routeSetSound = dir.filePath(QStringLiteral("set.wav"));
         o.sound.stepSound = dir.filePath(QStringLiteral("step.wav"));
         options.setOptions(o);
-        ctl = std::make_unique<frmCtl>(panel, options, data);
+        ctl = std::make_unique<frmCtl>(panel, options, data, services.services);
         ctl->setRouteSettingPauseMs(0);
         ShutdownSteps s;
         s.closeSoundChannels = [this] { log << QStringLiteral("close sounds"); };
@@ -155,11 +155,7 @@ struct Rig {
         QObject::connect(ctl.get(), &frmCtl::quitConfirmed, [this] { log << QStringLiteral("save"); });
         ctl->show();
     }
-    ~Rig()
-    {
-        ctl.reset();
-        setClock(nullptr);
-    }
+    ~Rig() { ctl.reset(); }
 
     template<typename T = QWidget>
     T *w(const QString &name) const
@@ -215,11 +211,12 @@ struct Rig {
     MessageBoxRecorder boxes;
     RecordingSounds sounds;
     SpeechRecorderFactory speech;
-    FixedClock clock;
+    TestServices services;
+    FixedClock &clock = services.clock;
     QStringList log;
     FakePanel panel;
     DataIo data;
-    frmOption options;
+    frmOption options{services.services};
     std::unique_ptr<frmCtl> ctl;
 };
 

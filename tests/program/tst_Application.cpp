@@ -1,6 +1,7 @@
 // The settings file through the whole program: the start without one, the
 // quit that writes it, a start that shows what it holds, and a load that
 // stops half-way.
+#include "TestServices.h"
 #include "Application.h"
 #include "CommandLine.h"
 #include "MessageBoxRecorder.h"
@@ -53,7 +54,8 @@ SettingsFile changed(SettingsFile s)
 struct Program {
     QTemporaryDir dir;
     MessageBoxRecorder boxes;
-    Application app;
+    TestServices services;
+    Application app{services.services};
     bool quit = false;
 
     explicit Program(const std::optional<QByteArray> &file = std::nullopt, const QStringList &args = {},

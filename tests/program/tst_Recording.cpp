@@ -5,6 +5,7 @@
 //
 // FAREBOARD_RECORDING_STEPS and FAREBOARD_RECORDING_STEP_MS make the ride
 // longer (40 steps 15000 ms apart: ten minutes) to measure the drift.
+#include "TestServices.h"
 #include "Application.h"
 #include "CommandLine.h"
 #include "MediaProbe.h"
@@ -94,7 +95,8 @@ struct Program {
     }
     QTemporaryDir dir;
     MessageBoxRecorder boxes;
-    Application app;
+    TestServices services;
+    Application app{services.services};
 };
 
 } // namespace
