@@ -4,7 +4,7 @@
 #include "record/Recorder.h"
 #include "route/DataIo.h"
 #include "settings/ProgramConfig.h"
-#include "settings/SettingsFile.h"
+#include "model/Settings.h"
 
 #include <QString>
 
