@@ -7,8 +7,8 @@
 #include "panel/FarePanel.h"
 #include "panel/PanelFrame.h"
 #include "platform/Color.h"
+#include "model/Settings.h"
 #include "platform/Services.h"
-#include "settings/SettingsFile.h"
 
 #include <QImage>
 #include <QPoint>

@@ -4,7 +4,7 @@
 // program's own are the resource library's (reslib/Choosers.h, QtDialogs);
 // tests answer them in place of the user. Paths and titles stay text: a path
 // need not fit code page 932.
-#include "platform/Color.h"
+#include "model/Color.h"
 
 #include <QDate>
 #include <QString>

@@ -4,8 +4,8 @@
 // Six pages chosen by the push buttons on the left; "OK" is the only way out.
 // The pages are made at the first showing, from the value: start-up does not
 // wait for six pages of controls nobody sees yet.
+#include "model/Options.h"
 #include "platform/Services.h"
-#include "settings/Options.h"
 
 #include <QDialog>
 #include <QString>
