@@ -1,10 +1,10 @@
 #pragma once
 // The running system: the three windows made and started in their order, and
 // the settings file read at start-up and written at quit.
+#include "model/Settings.h"
 #include "record/Recorder.h"
 #include "route/DataIo.h"
 #include "settings/ProgramConfig.h"
-#include "settings/SettingsFile.h"
 #include "settings/SettingsLoadSide.h"
 
 #include <QObject>

@@ -6,6 +6,7 @@
 #include "platform/InstalledData.h"
 #include "platform/MessageBox.h"
 #include "platform/RegularFile.h"
+#include "settings/CustomColors.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,6 +2,7 @@
 #include "SettingsFixtures.h"
 #include "TestFiles.h"
 #include "platform/FileWrite.h"
+#include "settings/CustomColors.h"
 #include "settings/mdlIniIo.h"
 
 #include <QDir>
