@@ -10,6 +10,8 @@
 #include "settings/CustomColors.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
+#include "sound/mdlM_Tape.h"
+#include "sound/mdlSndAPI.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -122,18 +124,7 @@ frmCtl &Application::console()
 {
     if (!m_console) {
         m_console = std::make_unique<frmCtl>(*m_panel, *m_options, m_data);
-        ShutdownSteps steps = ShutdownSteps::defaults();
-        // The recording ends with everything heard, before the sound goes.
-        steps.closeSoundChannels = [this, close = steps.closeSoundChannels] {
-            m_recorder.stopAndWait(kRecordingFinishMs);
-            if (close)
-                close();
-        };
-        m_console->setShutdownSteps(std::move(steps));
-        QObject::connect(m_console.get(), &frmCtl::quitConfirmed, m_console.get(), [this] {
-            SaveIni();
-            SaveConfig();
-        });
+        connect(m_console.get(), &frmCtl::quitConfirmed, this, &Application::shutDown);
     }
     return *m_console;
 }
@@ -218,6 +209,16 @@ void Application::setFormInfo(const FormInfo &info)
 void Application::SaveIni()
 {
     mdlIniIo::SaveIni(m_iniPath, collect(), m_console.get(), m_iniDamaged);
+}
+
+void Application::shutDown()
+{
+    m_recorder.stopAndWait(kRecordingFinishMs);
+    CloseSoundChannels();
+    ReleaseSpeech();
+    SaveIni();
+    SaveConfig();
+    emit finished();
 }
 
 void Application::SaveConfig()

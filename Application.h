@@ -7,6 +7,7 @@
 #include "settings/ProgramConfig.h"
 #include "settings/SettingsLoadSide.h"
 
+#include <QObject>
 #include <QString>
 
 #include <memory>
@@ -21,7 +22,8 @@ class Form1;
 class frmCtl;
 class frmOption;
 
-class Application : private SettingsLoadSide {
+class Application : public QObject, private SettingsLoadSide {
+    Q_OBJECT
 public:
     // The recorder's encoder is found through `recorder` (tests point it at
     // a program that is not there).
@@ -54,6 +56,11 @@ public:
     // Every part's values into the configuration file, which is then written.
     void SaveConfig();
 
+    // The console's confirmed close, in order: the recording ends with
+    // everything heard, the sound channels close, the speech is released,
+    // the settings file and the configuration are written, then finished.
+    void shutDown();
+
     // Recording the panel with its sound: 録画を開始 asks for the file
     // (the default name in the videos folder), then records until 録画を停止
     // or the quit. A failure is told in a box; the board goes on.
@@ -61,6 +68,10 @@ public:
     void chooseAndStartRecording();
     bool startRecording(const QString &path, int fps = recording::kDefaultFps);
     void stopRecording() { m_recorder.stop(); }
+
+signals:
+    // The program is over: main() ends every event loop on it.
+    void finished();
 
 private:
     // Every window's state as the settings items (Get...Info).
