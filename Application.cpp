@@ -120,8 +120,8 @@ void Application::useStartFolders()
 frmCtl &Application::console()
 {
     if (!m_console) {
-        m_console = std::make_unique<frmCtl>(*m_panel, *m_options, m_data);
-        ShutdownSteps steps = ShutdownSteps::defaults();
+        m_console = std::make_unique<frmCtl>(*m_panel, *m_options, m_data, m_sound);
+        ShutdownSteps steps = m_console->shutdownSteps();
         // The recording ends with everything heard, before the sound goes.
         steps.closeSoundChannels = [this, close = steps.closeSoundChannels] {
             m_recorder.stopAndWait(kRecordingFinishMs);

@@ -1,6 +1,7 @@
 #pragma once
 // The running system: the three windows made and started in their order, and
 // the settings file read at start-up and written at quit.
+#include "platform/SoundCommands.h"
 #include "record/Recorder.h"
 #include "route/DataIo.h"
 #include "settings/ProgramConfig.h"
@@ -67,6 +68,7 @@ private:
     // The folders of the options as startFolders makes them.
     void useStartFolders();
 
+    MixerSoundDevice m_sound; // the four sound channels; outlives the windows that play on it
     DataIo m_data; // the stop table and route state
     std::unique_ptr<Form1> m_panel;
     std::unique_ptr<frmOption> m_options;

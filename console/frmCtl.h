@@ -33,6 +33,7 @@ class ProgramConfig;
 class QTimer;
 class QComboBox;
 class SeirikenPreview;
+class SoundDevice;
 class TicketPreviewSide;
 
 // The five lines of the version box, each ending in CR LF.
@@ -45,7 +46,7 @@ QString shortcutHint(const QString &keys);
 // between releasing the speech and quitting, the console tells quitConfirmed
 // (the program saves the settings file on it).
 struct ShutdownSteps {
-    std::function<void()> closeSoundChannels;
+    std::function<void()> closeSoundChannels; // the console's: closes the four channels of its sound device
     std::function<void()> releaseSpeech;
     std::function<void()> quit; // ends the program's event loops
     static ShutdownSteps defaults();
@@ -54,7 +55,8 @@ struct ShutdownSteps {
 class frmCtl : public QWidget {
     Q_OBJECT
 public:
-    frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, QWidget *parent = nullptr);
+    // The sounds of the keys, the route setting and the steps go to `sound`.
+    frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, SoundDevice &sound, QWidget *parent = nullptr);
     ~frmCtl() override;
 
     // Shows StopTable row rowNumber (1..301) on the panel.
@@ -162,6 +164,7 @@ private:
     FarePanel &m_panel;
     frmOption &m_options;
     DataIo &m_data;
+    SoundDevice &m_sound;
 
     KeypadState m_keypad;
     // The digit chosen in each list (-1 none), left to right.

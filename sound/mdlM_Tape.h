@@ -23,17 +23,19 @@ struct PreSoundOptions {
     std::array<QString, 3> flagSounds; // txtSelectSound(4..6): flags 1..3
 };
 
+#include "platform/SoundCommands.h"
+
 // What the module calls outside itself; an empty member uses the program's own.
 struct TapeSeams {
-    std::function<void(const QString &path, const QString &channel, bool sync, int waitMs)> playSound;
+    std::function<void(const QString &path, SoundChannel channel, bool sync, int waitMs)> playSound;
     std::function<QString()> osInfo;
 };
 void setTapeSeams(TapeSeams seams);
 
 // Start-up: creates the engine; the group reads "音合使用可" (enabled, its
 // buttons disabled until a file is loaded) or "音合使用不可" (disabled).
-// Returns SpeechAvailable.
-bool InitSpeech(QGroupBox *group = nullptr);
+// Returns SpeechAvailable. The pre-announcement sounds go to `sound`.
+bool InitSpeech(SoundDevice &sound, QGroupBox *group = nullptr);
 bool SpeechAvailable();
 
 // Route setting: reads "<folder><route number>tp.csv" (routeText as entered,
