@@ -7,6 +7,7 @@
 #include "panel/PanelSettings.h"
 #include "platform/InstalledData.h"
 #include "platform/MessageBox.h"
+#include "settings/CustomColors.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
 
@@ -170,23 +171,48 @@ SettingsFile Application::collect()
 
 void Application::LoadIni()
 {
-    mdlIniIo::LoadSteps steps;
-    steps.current = [this] { return collect(); };
-    steps.cells = [this](const DegitFormats &cells, const DigitOptionInfo &digit) {
-        SetDegitFormatInfo(*m_panel, cells, digit);
-    };
-    steps.chimei = [this](const ChimeiOptionInfo &c) { SetChimeiColours(*m_panel, c); };
-    steps.options = [this] { return m_options->options(); };
-    steps.setOptions = [this](const Options &o) { m_options->setOptions(o); };
-    steps.backlight = [this] {
-        frmCtl &c = console();
-        c.Option4_Click(c.backlightIndex());
-    };
-    steps.loadPlugin = [this](const QString &path) { m_options->SetPlgin(path); };
-    steps.setCtrlDataInfo = [this](const CtrlDataInfo &info) { console().SetCtrlDataInfo(info); };
-    steps.setFormInfo = [this](const FormInfo &info) { m_panel->SetFormInfo(info); };
-    steps.setProp = [this] { SetProp(); };
-    m_iniDamaged = mdlIniIo::LoadIni(m_iniPath, steps, m_panel.get()).damaged;
+    m_iniDamaged = mdlIniIo::LoadIni(m_iniPath, *this, m_panel.get()).damaged;
+}
+
+void Application::setCells(const DegitFormats &cells, const DigitOptionInfo &digit)
+{
+    SetDegitFormatInfo(*m_panel, cells, digit);
+}
+
+void Application::setChimeiColours(const ChimeiOptionInfo &chimei)
+{
+    SetChimeiColours(*m_panel, chimei);
+}
+
+Options Application::dialogOptions()
+{
+    return m_options->options();
+}
+
+void Application::setDialogOptions(const Options &options)
+{
+    m_options->setOptions(options);
+}
+
+void Application::applyBacklight()
+{
+    frmCtl &c = console();
+    c.Option4_Click(c.backlightIndex());
+}
+
+void Application::loadPlugin(const QString &path)
+{
+    m_options->SetPlgin(path);
+}
+
+void Application::setCtrlDataInfo(const CtrlDataInfo &info)
+{
+    console().SetCtrlDataInfo(info);
+}
+
+void Application::setFormInfo(const FormInfo &info)
+{
+    m_panel->SetFormInfo(info);
 }
 
 void Application::SaveIni()

@@ -1,11 +1,12 @@
 #pragma once
 // The running system: the three windows made and started in their order, and
 // the settings file read at start-up and written at quit.
+#include "model/Settings.h"
 #include "platform/SoundCommands.h"
 #include "record/Recorder.h"
 #include "route/DataIo.h"
 #include "settings/ProgramConfig.h"
-#include "settings/SettingsFile.h"
+#include "settings/SettingsLoadSide.h"
 
 #include <QString>
 
@@ -21,12 +22,12 @@ class Form1;
 class frmCtl;
 class frmOption;
 
-class Application {
+class Application : private SettingsLoadSide {
 public:
     // The recorder's encoder is found through `recorder` (tests point it at
     // a program that is not there).
     explicit Application(RecorderServices recorder = {});
-    ~Application();
+    ~Application() override;
     // The fare panel's load step, which starts everything and shows the
     // windows; then what the command line asks for (a route, the automatic run).
     void start();
@@ -65,6 +66,17 @@ public:
 private:
     // Every window's state as the settings items (Get...Info).
     SettingsFile collect();
+    // The settings load's steps on the windows.
+    SettingsFile currentSettings() override { return collect(); }
+    void setCells(const DegitFormats &cells, const DigitOptionInfo &digit) override;
+    void setChimeiColours(const ChimeiOptionInfo &chimei) override;
+    Options dialogOptions() override;
+    void setDialogOptions(const Options &options) override;
+    void applyBacklight() override;
+    void loadPlugin(const QString &path) override;
+    void setCtrlDataInfo(const CtrlDataInfo &info) override;
+    void setFormInfo(const FormInfo &info) override;
+    void applyOptions() override { SetProp(); }
     // The folders of the options as startFolders makes them.
     void useStartFolders();
 

@@ -8,7 +8,7 @@
 #include "route/RouteSetting.h"
 #include "route/Stepping.h"
 #include "route/StopDisplay.h"
-#include "settings/SettingsFile.h"
+#include "model/Settings.h"
 
 #include <QString>
 #include <QWidget>

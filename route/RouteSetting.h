@@ -3,7 +3,7 @@
 // of the route setting run by "リセット"; the console runs the sequence on screen.
 #include "model/FileNames.h"
 #include "route/DataIo.h"
-#include "settings/Options.h"
+#include "model/Options.h"
 
 #include <QString>
 

@@ -9,6 +9,7 @@
 #include "display/ChimeiCtl_P.h"
 #include "display/M_DegitEmNB.h"
 #include "panel/Form1.h"
+#include "settings/CustomColors.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
 
