@@ -3,6 +3,7 @@
 // lists, "リセット", stepping, display clear, backlight, the scroller sliders,
 // "深夜料金", the announcement group, "設定..." and "ﾊﾞｰｼﾞｮﾝ". Closing it,
 // once confirmed, ends the program.
+#include "platform/TestingAccess.h"
 #include "route/AutoRun.h"
 #include "route/DataIo.h"
 #include "route/RouteSetting.h"
@@ -88,8 +89,6 @@ public:
     void setSliderValue(int index, int value);
 
     const KeypadState &keypad() const { return m_keypad; }
-    // The ticket drawing asked for by the last stop display, when the preview is used.
-    const std::optional<PluginCall> &lastPluginCall() const { return m_lastPluginCall; }
 
     // The handlers; clicks and keyboard shortcuts both run these.
     void pressKey(int index);         // a keypad key, by its index
@@ -123,8 +122,6 @@ public:
     void loadAutoRunConfig(const ProgramConfig &config);
     void storeAutoRunConfig(ProgramConfig &config) const;
 
-    // Length of the route setting's pause; negative keeps the route setting's own.
-    void setRouteSettingPauseMs(int ms) { m_pauseOverrideMs = ms; }
     void setShutdownSteps(ShutdownSteps steps) { m_shutdown = std::move(steps); }
     const ShutdownSteps &shutdownSteps() const { return m_shutdown; }
 
@@ -138,6 +135,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    template <class> friend struct testing::Access; // tests only
+
     // The route setting on screen: sound, announcements, the file loaded and
     // checked, the lamp test and pause, then the start section's stop.
     bool runRouteSetting(const RouteEntry &entry);
@@ -173,7 +172,7 @@ private:
     int16_t m_entryPage = 0;
     int m_frontPage = 1;
     bool m_speechAvailable = false;
-    int m_pauseOverrideMs = -1;
+    int m_pauseOverrideMs = -1; // the route setting's pause; negative keeps its own
     AutoRun::Settings autoRunSettings() const;
     void armAutoRunTimer();
     void endAutoRun();
@@ -200,7 +199,7 @@ private:
     // Runs while a close request waits for the end of a wait that holds input back.
     QTimer *m_closeHeldRetry = nullptr;
     bool m_shuttingDown = false;
-    std::optional<PluginCall> m_lastPluginCall;
+    std::optional<PluginCall> m_lastPluginCall; // the ticket the last stop display asked the preview for
     ShutdownSteps m_shutdown;
 
     std::array<QFrame *, 2> m_page{};

@@ -2,6 +2,7 @@
 #include "SoundDeviceRecorder.h"
 #include "SpeechRecorder.h"
 #include "WhenModal.h"
+#include "console/ConsoleAccess.h"
 #include "console/QueuedInput.h"
 #include "route/RouteFixtures.h"
 
@@ -115,7 +116,7 @@ struct Rig {
         o.sound.stepSound = dir.filePath(QStringLiteral("step.wav"));
         options.setOptions(o);
         ctl = std::make_unique<frmCtl>(panel, options, data, sounds);
-        ctl->setRouteSettingPauseMs(0);
+        ConsoleAccess::setRouteSettingPauseMs(*ctl, 0);
         ShutdownSteps s;
         s.closeSoundChannels = [this, close = ctl->shutdownSteps().closeSoundChannels] {
             log << QStringLiteral("close sounds");
@@ -636,8 +637,8 @@ void TestFrmCtl::routeSettingFromLists()
     QCOMPARE(rig.fare(3), 303);
 
     // The ticket asked for at the stop shown; the preview itself was cleared.
-    QVERIFY(rig.ctl->lastPluginCall());
-    const PluginCall &call = *rig.ctl->lastPluginCall();
+    QVERIFY(ConsoleAccess::lastPluginCall(*rig.ctl));
+    const PluginCall &call = *ConsoleAccess::lastPluginCall(*rig.ctl);
     QCOMPARE(call.pluginPath, QStringLiteral("ticket.4SP"));
     QCOMPARE(call.stopName, QStringLiteral("停留所3"));
     QCOMPARE(call.timeText, QStringLiteral("09:05:07"));
@@ -653,7 +654,7 @@ void TestFrmCtl::routeSettingFromLists()
 void TestFrmCtl::pauseKeepsTimersAndHoldsClose()
 {
     Rig rig;
-    rig.ctl->setRouteSettingPauseMs(300);
+    ConsoleAccess::setRouteSettingPauseMs(*rig.ctl, 300);
     QString seenDuringPause;
     bool lampDuringPause = false;
     QTimer::singleShot(50, [&] {

@@ -11,6 +11,7 @@
 #include "GuiLateness.h"
 #include "MessageBoxRecorder.h"
 #include "WhenModal.h"
+#include "console/ConsoleAccess.h"
 #include "console/frmCtl.h"
 #include "display/M_DegitEmNB.h"
 #include "panel/Form1.h"
@@ -90,7 +91,7 @@ struct Program {
         o.folder.fareFolder = kSamples;
         o.sound.stepSound = kSamples + u"/chime.wav"_s; // at once with the fares
         app.options().setOptions(o);
-        app.console().setRouteSettingPauseMs(0);
+        ConsoleAccess::setRouteSettingPauseMs(app.console(), 0);
     }
     QTemporaryDir dir;
     MessageBoxRecorder boxes;
