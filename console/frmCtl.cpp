@@ -624,6 +624,13 @@ void frmCtl::setRouteEntered(int page)
     runRouteSetting(entry);
 }
 
+bool frmCtl::routeSetting(const RouteEntry &entry)
+{
+    m_keypad = keypadKeying(entry);
+    updateKeypadLabels();
+    return runRouteSetting(entry);
+}
+
 bool frmCtl::runRouteSetting(const RouteEntry &entry)
 {
     // The operator's route setting ends the automatic run; the run's own does not.

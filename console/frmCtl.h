@@ -105,8 +105,9 @@ public:
     void togglePreview();
 
     // The route setting of "リセット" for a route and start section given
-    // otherwise (the command line); false when it was refused.
-    bool routeSetting(const RouteEntry &entry) { return runRouteSetting(entry); }
+    // otherwise (the command line), the keypad showing them as if keyed;
+    // false when it was refused.
+    bool routeSetting(const RouteEntry &entry);
 
     // The automatic run (自動運行). The toggle starts it (enabled after a
     // successful route setting) and pauses it; a route setting, 表示消去 and

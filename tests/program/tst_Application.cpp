@@ -302,6 +302,9 @@ void TestApplication::commandLineRouteIsSetAtStart()
     QCOMPARE(data.route.routeText, QStringLiteral("0012"));
     QCOMPARE(data.route.currentStop, int16_t(2));
     QCOMPARE(data.route.stopCount, int16_t(46));
+    // The keypad shows the route as if it had been keyed.
+    QCOMPARE(p.app.console().findChild<QLabel *>(QStringLiteral("Label2(0)"))->text(), QStringLiteral("0012"));
+    QCOMPARE(p.app.console().findChild<QLabel *>(QStringLiteral("Label2(2)"))->text(), QStringLiteral("3"));
 }
 
 void TestApplication::panelViewFromTheCommandLineAndTheConfiguration()
