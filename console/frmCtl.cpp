@@ -43,6 +43,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <string_view>
 
 namespace {
@@ -113,17 +114,6 @@ QString shortcutHint(const QString &keys)
     return QStringLiteral("キーボード：") + keys;
 }
 
-ShutdownSteps ShutdownSteps::defaults()
-{
-    ShutdownSteps s;
-    s.releaseSpeech = [] { ReleaseSpeech(); };
-    // Every event loop ends, nested ones too (a synchronous sound's wait), and
-    // main() returns: the windows, the sound device and the caches are torn
-    // down as usual, so leak checkers see a normal end.
-    s.quit = [] { QCoreApplication::exit(0); };
-    return s;
-}
-
 namespace {
 
 // The options page's hold on the preview: the picture's size and Combo1.
@@ -141,10 +131,8 @@ private:
 } // namespace
 
 frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, SoundDevice &sound, QWidget *parent)
-    : QWidget(parent), m_panel(panel), m_options(options), m_data(stopTable), m_sound(sound),
-      m_shutdown(ShutdownSteps::defaults())
+    : QWidget(parent), m_panel(panel), m_options(options), m_data(stopTable), m_sound(sound)
 {
-    m_shutdown.closeSoundChannels = [this] { CloseSoundChannels(m_sound); };
     setObjectName(kWindow);
     setWindowTitle(QStringLiteral("集中操作盤"));
     // A tool window: fixed frame with only the close box, kept out of the task bar.
@@ -868,17 +856,11 @@ void frmCtl::shutDown()
 {
     m_shuttingDown = true;
     m_panel.setChimei(QString());
-    if (m_shutdown.closeSoundChannels)
-        m_shutdown.closeSoundChannels();
-    if (m_shutdown.releaseSpeech)
-        m_shutdown.releaseSpeech();
     emit quitConfirmed();
     // Nothing shows any more while the loops wind down.
     hide();
     if (QWidget *panel = m_panel.panelWindow())
         panel->hide();
-    if (m_shutdown.quit)
-        m_shutdown.quit();
 }
 
 void frmCtl::buildAutoRun()

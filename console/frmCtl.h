@@ -15,7 +15,6 @@
 #include <QWidget>
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -42,16 +41,6 @@ QString versionBoxText(const QString &exeBaseName, int currentYear);
 
 // The keyboard shortcut named in a control's tool tip.
 QString shortcutHint(const QString &keys);
-
-// What the confirmed close runs after the stop name is cleared, in this order;
-// between releasing the speech and quitting, the console tells quitConfirmed
-// (the program saves the settings file on it).
-struct ShutdownSteps {
-    std::function<void()> closeSoundChannels; // the console's: closes the four channels of its sound device
-    std::function<void()> releaseSpeech;
-    std::function<void()> quit; // ends the program's event loops
-    static ShutdownSteps defaults();
-};
 
 class frmCtl : public QWidget {
     Q_OBJECT
@@ -123,12 +112,11 @@ public:
     void loadAutoRunConfig(const ProgramConfig &config);
     void storeAutoRunConfig(ProgramConfig &config) const;
 
-    void setShutdownSteps(ShutdownSteps steps) { m_shutdown = std::move(steps); }
-    const ShutdownSteps &shutdownSteps() const { return m_shutdown; }
 
 signals:
-    // The close was confirmed: the sound and the speech are gone, the windows
-    // still hold what is saved.
+    // The close was confirmed and the stop name cleared; the windows still
+    // hold what is saved. The program closes the sound, releases the speech,
+    // saves and ends on it; the console and the panel are hidden after it.
     void quitConfirmed();
 
 protected:
@@ -201,7 +189,6 @@ private:
     QTimer *m_closeHeldRetry = nullptr;
     bool m_shuttingDown = false;
     std::optional<PluginCall> m_lastPluginCall; // the ticket the last stop display asked the preview for
-    ShutdownSteps m_shutdown;
 
     std::array<QFrame *, 2> m_page{};
     std::array<QPushButton *, 12> m_key{};

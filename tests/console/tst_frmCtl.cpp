@@ -117,15 +117,12 @@ struct Rig {
         options.setOptions(o);
         ctl = std::make_unique<frmCtl>(panel, options, data, sounds);
         ConsoleAccess::setRouteSettingPauseMs(*ctl, 0);
-        ShutdownSteps s;
-        s.closeSoundChannels = [this, close = ctl->shutdownSteps().closeSoundChannels] {
-            log << QStringLiteral("close sounds");
-            close();
-        };
-        s.releaseSpeech = [this] { log << QStringLiteral("release speech"); };
-        s.quit = [this] { log << QStringLiteral("quit"); };
-        ctl->setShutdownSteps(s);
-        QObject::connect(ctl.get(), &frmCtl::quitConfirmed, [this] { log << QStringLiteral("save"); });
+        QObject::connect(ctl.get(), &frmCtl::quitConfirmed, [this] {
+            log << QStringLiteral("quit confirmed");
+            // The windows still show what is saved.
+            if (!ctl->isVisible())
+                log << QStringLiteral("console hidden before the save");
+        });
         ctl->show();
     }
     ~Rig()
@@ -246,7 +243,6 @@ private slots:
     void closeConfirmation();
     void keyboardRunsTheClickHandlers();
     void syncStepSoundHoldsTheFares();
-    void shutDownClosesTheFourChannels();
     void queuedClickWaitsForTheStopShown_data();
     void queuedClickWaitsForTheStopShown();
     void enterBelongsToAFocusedButton_data();
@@ -691,7 +687,7 @@ void TestFrmCtl::closeDuringASynchronousSoundIsAskedAfterIt()
     // The step finished first, then the question, once, and the quit.
     QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所2"));
     QTRY_COMPARE(rig.boxes.questions.size(), 1);
-    QCOMPARE(rig.log.filter(QStringLiteral("quit")).size(), 1);
+    QCOMPARE(rig.log.filter(QStringLiteral("quit confirmed")).size(), 1);
     QTest::qWait(200);
     QCOMPARE(rig.boxes.questions.size(), 1);
 }
@@ -1095,17 +1091,20 @@ void TestFrmCtl::closeConfirmation()
     QFETCH(bool, yes);
     Rig rig;
     rig.setRoute();
+    rig.panel.window.show();
     rig.log.clear();
     rig.boxes.answer = yes ? MessageBoxes::Answer::Yes : MessageBoxes::Answer::No;
     rig.ctl->close();
     QCOMPARE(rig.boxes.questions, QStringList{QStringLiteral("ケルナブアプリの終了確認|ケルナブアプリを終了しますか？")});
     if (yes) {
-        QCOMPARE(rig.log, (QStringList{QStringLiteral("chimei "), QStringLiteral("close sounds"),
-                                       QStringLiteral("release speech"), QStringLiteral("save"),
-                                       QStringLiteral("quit")}));
+        QCOMPARE(rig.log, (QStringList{QStringLiteral("chimei "), QStringLiteral("quit confirmed")}));
+        // Nothing shows while the program ends.
+        QVERIFY(!rig.ctl->isVisible());
+        QVERIFY(!rig.panel.window.isVisible());
     } else {
         QVERIFY(rig.log.isEmpty());
         QVERIFY(rig.ctl->isVisible());
+        QVERIFY(rig.panel.window.isVisible());
         QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所1"));
     }
 }
@@ -1202,14 +1201,6 @@ void TestFrmCtl::syncStepSoundHoldsTheFares()
     QVERIFY2(faresSeen.size() >= 10, qPrintable(QString::number(faresSeen.size())));
     QCOMPARE(faresSeen.count(101), faresSeen.size());
     QCOMPARE(rig.fare(1), 201);
-}
-
-void TestFrmCtl::shutDownClosesTheFourChannels()
-{
-    Rig rig;
-    rig.sounds.calls.clear();
-    rig.ctl->shutdownSteps().closeSoundChannels();
-    QCOMPARE(rig.sounds.calls, (QStringList{"close S1", "close S2", "close S3", "close S4"}));
 }
 
 void TestFrmCtl::queuedClickWaitsForTheStopShown_data()

@@ -277,9 +277,7 @@ void TestRecording::quittingCompletesTheFile()
     p.app.start(parseCommandLine({u"fareboard"_s, u"--record"_s, file, u"--record-fps"_s, u"12"_s}));
     QVERIFY(p.app.recorder().isRecording());
     bool quit = false;
-    ShutdownSteps steps = p.app.console().shutdownSteps();
-    steps.quit = [&] { quit = true; };
-    p.app.console().setShutdownSteps(steps);
+    QObject::connect(&p.app, &Application::finished, [&] { quit = true; });
     QTest::qWait(1500);
     p.boxes.answer = MessageBoxes::Answer::Yes;
     p.app.console().close();
