@@ -48,12 +48,13 @@ FolderInfo startFolders(const FolderInfo &set, const QString &currentDir, const 
     return f;
 }
 
-// The real clock, boxes and dialogs, owned by the program's Application.
+// The real clock, boxes, dialogs and sound channels, owned by the program's Application.
 struct Application::OwnServices {
     SystemClock clock;
     QtMessageBoxes boxes;
     QtDialogs dialogs;
-    Services services() { return Services{clock, boxes, dialogs}; }
+    MixerSoundDevice sound;
+    Services services() { return Services{clock, boxes, dialogs, sound}; }
 };
 
 Application::Application(RecorderServices recorder)
@@ -234,7 +235,7 @@ void Application::SaveIni()
 void Application::shutDown()
 {
     m_recorder.stopAndWait(kRecordingFinishMs);
-    CloseSoundChannels();
+    CloseSoundChannels(m_services.sound);
     ReleaseSpeech();
     SaveIni();
     SaveConfig();

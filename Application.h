@@ -26,9 +26,9 @@ class frmOption;
 class Application : public QObject, private SettingsLoadSide {
     Q_OBJECT
 public:
-    // The program with its own clock, boxes and dialogs. The recorder's
-    // encoder is found through `recorder` (tests point it at a program that
-    // is not there).
+    // The program with its own clock, boxes, dialogs and sound channels. The
+    // recorder's encoder is found through `recorder` (tests point it at a
+    // program that is not there).
     explicit Application(RecorderServices recorder = {});
     // With the services given (tests hand in doubles); they outlive it.
     explicit Application(const Services &services, RecorderServices recorder = {});

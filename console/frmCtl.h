@@ -45,6 +45,7 @@ QString shortcutHint(const QString &keys);
 class frmCtl : public QWidget {
     Q_OBJECT
 public:
+    // The sounds of the keys, the route setting and the steps go to the services' sound device.
     frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, const Services &services,
            QWidget *parent = nullptr);
     ~frmCtl() override;

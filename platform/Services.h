@@ -7,11 +7,13 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/MessageBox.h"
+#include "platform/SoundCommands.h"
 
 struct Services {
     Clock &clock;
     MessageBoxes &boxes;
     Dialogs &dialogs;
-    // The sound device goes here.
+    // The four sound channels (S1..S4) the command strings are carried out on.
+    SoundDevice &sound;
     // The speech engine goes here.
 };

@@ -1,7 +1,9 @@
 #pragma once
-// The services a test hands to the windows: a clock that stands still, and
-// the message boxes and dialogs.
+// The services a test hands to the windows: a clock that stands still, the
+// message boxes and dialogs, and a sound device that records its calls (or
+// the one the test gives).
 #include "platform/Services.h"
+#include "SoundDeviceRecorder.h"
 #include "platform/MessageBox.h"
 #include "reslib/Choosers.h"
 
@@ -16,8 +18,10 @@ private:
 };
 
 struct TestServices {
+    explicit TestServices(SoundDevice *sound = nullptr) : services{clock, boxes, dialogs, sound ? *sound : sounds} {}
     FixedClock clock;
     QtMessageBoxes boxes;
     QtDialogs dialogs;
-    Services services{clock, boxes, dialogs};
+    SoundDeviceRecorder sounds;
+    Services services;
 };

@@ -96,7 +96,8 @@ struct Program {
     }
     QTemporaryDir dir;
     MessageBoxRecorder boxes;
-    TestServices services;
+    MixerSoundDevice mixer; // the sound is recorded with the picture
+    TestServices services{&mixer};
     Application app{services.services};
 };
 
