@@ -7,8 +7,11 @@
 #include "panel/PanelSettings.h"
 #include "platform/InstalledData.h"
 #include "platform/MessageBox.h"
+#include "settings/CustomColors.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
+#include "sound/mdlM_Tape.h"
+#include "sound/mdlSndAPI.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -121,18 +124,7 @@ frmCtl &Application::console()
 {
     if (!m_console) {
         m_console = std::make_unique<frmCtl>(*m_panel, *m_options, m_data);
-        ShutdownSteps steps = ShutdownSteps::defaults();
-        // The recording ends with everything heard, before the sound goes.
-        steps.closeSoundChannels = [this, close = steps.closeSoundChannels] {
-            m_recorder.stopAndWait(kRecordingFinishMs);
-            if (close)
-                close();
-        };
-        m_console->setShutdownSteps(std::move(steps));
-        QObject::connect(m_console.get(), &frmCtl::quitConfirmed, m_console.get(), [this] {
-            SaveIni();
-            SaveConfig();
-        });
+        connect(m_console.get(), &frmCtl::quitConfirmed, this, &Application::shutDown);
     }
     return *m_console;
 }
@@ -170,28 +162,63 @@ SettingsFile Application::collect()
 
 void Application::LoadIni()
 {
-    mdlIniIo::LoadSteps steps;
-    steps.current = [this] { return collect(); };
-    steps.cells = [this](const DegitFormats &cells, const DigitOptionInfo &digit) {
-        SetDegitFormatInfo(*m_panel, cells, digit);
-    };
-    steps.chimei = [this](const ChimeiOptionInfo &c) { SetChimeiColours(*m_panel, c); };
-    steps.options = [this] { return m_options->options(); };
-    steps.setOptions = [this](const Options &o) { m_options->setOptions(o); };
-    steps.backlight = [this] {
-        frmCtl &c = console();
-        c.Option4_Click(c.backlightIndex());
-    };
-    steps.loadPlugin = [this](const QString &path) { m_options->SetPlgin(path); };
-    steps.setCtrlDataInfo = [this](const CtrlDataInfo &info) { console().SetCtrlDataInfo(info); };
-    steps.setFormInfo = [this](const FormInfo &info) { m_panel->SetFormInfo(info); };
-    steps.setProp = [this] { SetProp(); };
-    m_iniDamaged = mdlIniIo::LoadIni(m_iniPath, steps, m_panel.get()).damaged;
+    m_iniDamaged = mdlIniIo::LoadIni(m_iniPath, *this, m_panel.get()).damaged;
+}
+
+void Application::setCells(const DegitFormats &cells, const DigitOptionInfo &digit)
+{
+    SetDegitFormatInfo(*m_panel, cells, digit);
+}
+
+void Application::setChimeiColours(const ChimeiOptionInfo &chimei)
+{
+    SetChimeiColours(*m_panel, chimei);
+}
+
+Options Application::dialogOptions()
+{
+    return m_options->options();
+}
+
+void Application::setDialogOptions(const Options &options)
+{
+    m_options->setOptions(options);
+}
+
+void Application::applyBacklight()
+{
+    frmCtl &c = console();
+    c.Option4_Click(c.backlightIndex());
+}
+
+void Application::loadPlugin(const QString &path)
+{
+    m_options->SetPlgin(path);
+}
+
+void Application::setCtrlDataInfo(const CtrlDataInfo &info)
+{
+    console().SetCtrlDataInfo(info);
+}
+
+void Application::setFormInfo(const FormInfo &info)
+{
+    m_panel->SetFormInfo(info);
 }
 
 void Application::SaveIni()
 {
     mdlIniIo::SaveIni(m_iniPath, collect(), m_console.get(), m_iniDamaged);
+}
+
+void Application::shutDown()
+{
+    m_recorder.stopAndWait(kRecordingFinishMs);
+    CloseSoundChannels();
+    ReleaseSpeech();
+    SaveIni();
+    SaveConfig();
+    emit finished();
 }
 
 void Application::SaveConfig()

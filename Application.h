@@ -1,11 +1,13 @@
 #pragma once
 // The running system: the three windows made and started in their order, and
 // the settings file read at start-up and written at quit.
+#include "model/Settings.h"
 #include "record/Recorder.h"
 #include "route/DataIo.h"
 #include "settings/ProgramConfig.h"
-#include "settings/SettingsFile.h"
+#include "settings/SettingsLoadSide.h"
 
+#include <QObject>
 #include <QString>
 
 #include <memory>
@@ -20,12 +22,13 @@ class Form1;
 class frmCtl;
 class frmOption;
 
-class Application {
+class Application : public QObject, private SettingsLoadSide {
+    Q_OBJECT
 public:
     // The recorder's encoder is found through `recorder` (tests point it at
     // a program that is not there).
     explicit Application(RecorderServices recorder = {});
-    ~Application();
+    ~Application() override;
     // The fare panel's load step, which starts everything and shows the
     // windows; then what the command line asks for (a route, the automatic run).
     void start();
@@ -53,6 +56,11 @@ public:
     // Every part's values into the configuration file, which is then written.
     void SaveConfig();
 
+    // The console's confirmed close, in order: the recording ends with
+    // everything heard, the sound channels close, the speech is released,
+    // the settings file and the configuration are written, then finished.
+    void shutDown();
+
     // Recording the panel with its sound: 録画を開始 asks for the file
     // (the default name in the videos folder), then records until 録画を停止
     // or the quit. A failure is told in a box; the board goes on.
@@ -61,9 +69,24 @@ public:
     bool startRecording(const QString &path, int fps = recording::kDefaultFps);
     void stopRecording() { m_recorder.stop(); }
 
+signals:
+    // The program is over: main() ends every event loop on it.
+    void finished();
+
 private:
     // Every window's state as the settings items (Get...Info).
     SettingsFile collect();
+    // The settings load's steps on the windows.
+    SettingsFile currentSettings() override { return collect(); }
+    void setCells(const DegitFormats &cells, const DigitOptionInfo &digit) override;
+    void setChimeiColours(const ChimeiOptionInfo &chimei) override;
+    Options dialogOptions() override;
+    void setDialogOptions(const Options &options) override;
+    void applyBacklight() override;
+    void loadPlugin(const QString &path) override;
+    void setCtrlDataInfo(const CtrlDataInfo &info) override;
+    void setFormInfo(const FormInfo &info) override;
+    void applyOptions() override { SetProp(); }
     // The folders of the options as startFolders makes them.
     void useStartFolders();
 

@@ -3,26 +3,16 @@
 #include <QGroupBox>
 #include <QPushButton>
 
-PreSoundOptions preSoundOptions(const SoundOptionInfo &s)
-{
-    PreSoundOptions o;
-    o.always = s.preAlways == kSelected;
-    o.sync = s.preSync == kSelected;
-    o.alwaysSound = s.preSound;
-    o.flagSounds = s.preSoundFor;
-    return o;
-}
-
 void connectTapeButtons(QGroupBox *group, QWidget *owner, std::function<SoundOptionInfo()> sound,
                         std::function<void(int)> step)
 {
     auto button = [group](const char *name) { return group->findChild<QPushButton *>(QString::fromLatin1(name)); };
     QObject::connect(button("cmdTapeNext"), &QPushButton::clicked, group, [sound, step] {
-        if (TapeNextClick(preSoundOptions(sound())))
+        if (TapeNextClick(sound()))
             step(1);
     });
     QObject::connect(button("cmdTapeBack"), &QPushButton::clicked, group, [sound, step] {
-        if (TapeBackClick(preSoundOptions(sound())))
+        if (TapeBackClick(sound()))
             step(0);
     });
     QObject::connect(button("cmdTapeStop"), &QPushButton::clicked, group, [] { StopSpeech(); });

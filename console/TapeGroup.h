@@ -2,16 +2,13 @@
 // The announcement group grpM_Tape on the console: "送り" and "戻し" move
 // through the announcements and step the route where a line says so, "■"
 // stops the speech, "調整" opens the engine's settings.
-#include "settings/Options.h"
+#include "model/Options.h"
 #include "sound/mdlM_Tape.h"
 
 #include <functional>
 
 class QGroupBox;
 class QWidget;
-
-// The pre-announcement choice as the options hold it.
-PreSoundOptions preSoundOptions(const SoundOptionInfo &s);
 
 // Wires the four buttons. sound reads the options at each click; step runs
 // the console's "データ戻し" (0) or "データ送り" (1).

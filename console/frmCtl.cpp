@@ -43,6 +43,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <string_view>
 
 namespace {
@@ -113,18 +114,6 @@ QString shortcutHint(const QString &keys)
     return QStringLiteral("キーボード：") + keys;
 }
 
-ShutdownSteps ShutdownSteps::defaults()
-{
-    ShutdownSteps s;
-    s.closeSoundChannels = [] { CloseSoundChannels(); };
-    s.releaseSpeech = [] { ReleaseSpeech(); };
-    // Every event loop ends, nested ones too (a synchronous sound's wait), and
-    // main() returns: the windows, the sound device and the caches are torn
-    // down as usual, so leak checkers see a normal end.
-    s.quit = [] { QCoreApplication::exit(0); };
-    return s;
-}
-
 namespace {
 
 // The options page's hold on the preview: the picture's size and Combo1.
@@ -142,8 +131,7 @@ private:
 } // namespace
 
 frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, QWidget *parent)
-    : QWidget(parent), m_panel(panel), m_options(options), m_data(stopTable),
-      m_shutdown(ShutdownSteps::defaults())
+    : QWidget(parent), m_panel(panel), m_options(options), m_data(stopTable)
 {
     setObjectName(kWindow);
     setWindowTitle(QStringLiteral("集中操作盤"));
@@ -624,6 +612,13 @@ void frmCtl::setRouteEntered(int page)
     runRouteSetting(entry);
 }
 
+bool frmCtl::routeSetting(const RouteEntry &entry)
+{
+    m_keypad = keypadKeying(entry);
+    updateKeypadLabels();
+    return runRouteSetting(entry);
+}
+
 bool frmCtl::runRouteSetting(const RouteEntry &entry)
 {
     // The operator's route setting ends the automatic run; the run's own does not.
@@ -861,17 +856,11 @@ void frmCtl::shutDown()
 {
     m_shuttingDown = true;
     m_panel.setChimei(QString());
-    if (m_shutdown.closeSoundChannels)
-        m_shutdown.closeSoundChannels();
-    if (m_shutdown.releaseSpeech)
-        m_shutdown.releaseSpeech();
     emit quitConfirmed();
     // Nothing shows any more while the loops wind down.
     hide();
     if (QWidget *panel = m_panel.panelWindow())
         panel->hide();
-    if (m_shutdown.quit)
-        m_shutdown.quit();
 }
 
 void frmCtl::buildAutoRun()

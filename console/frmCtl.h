@@ -3,18 +3,18 @@
 // lists, "リセット", stepping, display clear, backlight, the scroller sliders,
 // "深夜料金", the announcement group, "設定..." and "ﾊﾞｰｼﾞｮﾝ". Closing it,
 // once confirmed, ends the program.
+#include "platform/TestingAccess.h"
 #include "route/AutoRun.h"
 #include "route/DataIo.h"
 #include "route/RouteSetting.h"
 #include "route/Stepping.h"
 #include "route/StopDisplay.h"
-#include "settings/SettingsFile.h"
+#include "model/Settings.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -40,16 +40,6 @@ QString versionBoxText(const QString &exeBaseName, int currentYear);
 
 // The keyboard shortcut named in a control's tool tip.
 QString shortcutHint(const QString &keys);
-
-// What the confirmed close runs after the stop name is cleared, in this order;
-// between releasing the speech and quitting, the console tells quitConfirmed
-// (the program saves the settings file on it).
-struct ShutdownSteps {
-    std::function<void()> closeSoundChannels;
-    std::function<void()> releaseSpeech;
-    std::function<void()> quit; // ends the program's event loops
-    static ShutdownSteps defaults();
-};
 
 class frmCtl : public QWidget {
     Q_OBJECT
@@ -86,8 +76,6 @@ public:
     void setSliderValue(int index, int value);
 
     const KeypadState &keypad() const { return m_keypad; }
-    // The ticket drawing asked for by the last stop display, when the preview is used.
-    const std::optional<PluginCall> &lastPluginCall() const { return m_lastPluginCall; }
 
     // The handlers; clicks and keyboard shortcuts both run these.
     void pressKey(int index);         // a keypad key, by its index
@@ -104,8 +92,9 @@ public:
     void togglePreview();
 
     // The route setting of "リセット" for a route and start section given
-    // otherwise (the command line); false when it was refused.
-    bool routeSetting(const RouteEntry &entry) { return runRouteSetting(entry); }
+    // otherwise (the command line), the keypad showing them as if keyed;
+    // false when it was refused.
+    bool routeSetting(const RouteEntry &entry);
 
     // The automatic run (自動運行). The toggle starts it (enabled after a
     // successful route setting) and pauses it; a route setting, 表示消去 and
@@ -121,14 +110,11 @@ public:
     void loadAutoRunConfig(const ProgramConfig &config);
     void storeAutoRunConfig(ProgramConfig &config) const;
 
-    // Length of the route setting's pause; negative keeps the route setting's own.
-    void setRouteSettingPauseMs(int ms) { m_pauseOverrideMs = ms; }
-    void setShutdownSteps(ShutdownSteps steps) { m_shutdown = std::move(steps); }
-    const ShutdownSteps &shutdownSteps() const { return m_shutdown; }
 
 signals:
-    // The close was confirmed: the sound and the speech are gone, the windows
-    // still hold what is saved.
+    // The close was confirmed and the stop name cleared; the windows still
+    // hold what is saved. The program closes the sound, releases the speech,
+    // saves and ends on it; the console and the panel are hidden after it.
     void quitConfirmed();
 
 protected:
@@ -136,6 +122,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    template <class> friend struct testing::Access; // tests only
+
     // The route setting on screen: sound, announcements, the file loaded and
     // checked, the lamp test and pause, then the start section's stop.
     bool runRouteSetting(const RouteEntry &entry);
@@ -170,7 +158,7 @@ private:
     int16_t m_entryPage = 0;
     int m_frontPage = 1;
     bool m_speechAvailable = false;
-    int m_pauseOverrideMs = -1;
+    int m_pauseOverrideMs = -1; // the route setting's pause; negative keeps its own
     AutoRun::Settings autoRunSettings() const;
     void armAutoRunTimer();
     void endAutoRun();
@@ -197,8 +185,7 @@ private:
     // Runs while a close request waits for the end of a wait that holds input back.
     QTimer *m_closeHeldRetry = nullptr;
     bool m_shuttingDown = false;
-    std::optional<PluginCall> m_lastPluginCall;
-    ShutdownSteps m_shutdown;
+    std::optional<PluginCall> m_lastPluginCall; // the ticket the last stop display asked the preview for
 
     std::array<QFrame *, 2> m_page{};
     std::array<QPushButton *, 12> m_key{};

@@ -1,6 +1,7 @@
 #pragma once
 // Drawing of the two digit controls into their retained images. The widgets
 // call these with what they hold; tests and benchmarks call them directly.
+#include "model/Color.h"
 #include "platform/Color.h"
 
 #include <QFont>
@@ -9,11 +10,6 @@
 #include <QString>
 
 #include <cstdint>
-
-// The digit controls' default colours.
-constexpr Rgb kDegitBackColor = rgb(0x80, 0x80, 0x80);
-constexpr Rgb kDegitBaseForeColor = rgb(0x96, 0x96, 0x96);  // unlit segments
-constexpr Rgb kDegitForeColor = rgb(0xF8, 0xD2, 0x72);      // lit segments
 
 struct DegitLook {
     Rgb backColor = kDegitBackColor;

@@ -3,7 +3,7 @@
 // each state takes, and loading a user's panel picture. Plain functions; the
 // panel shows what they decide.
 #include "platform/Color.h"
-#include "settings/Options.h"
+#include "model/Options.h"
 #include "sound/mdlM_Tape.h"
 
 #include <QImage>

@@ -1,7 +1,7 @@
 #pragma once
 // What the console drives on the fare panel window. Form1 implements it; the
 // console's tests use a fake.
-#include "settings/Options.h"
+#include "model/Options.h"
 
 #include <QString>
 #include <QVariant>

@@ -7,7 +7,7 @@
 #include "panel/FarePanel.h"
 #include "panel/PanelFrame.h"
 #include "platform/Color.h"
-#include "settings/SettingsFile.h"
+#include "model/Settings.h"
 
 #include <QImage>
 #include <QPoint>

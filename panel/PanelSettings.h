@@ -2,7 +2,7 @@
 // The options and the settings file on the fare panel: applying the options
 // (SetProp), the backlight's part on the panel, and the panel's own load and
 // save steps of the settings file.
-#include "settings/SettingsFile.h"
+#include "model/Settings.h"
 
 class Form1;
 

@@ -1,14 +1,8 @@
 #pragma once
-// Colours are 24-bit RGB held in 32 bits, red in the lowest byte.
+// Colours as Qt draws them; the value itself is model/Color.h.
+#include "model/Color.h"
+
 #include <QColor>
-#include <cstdint>
-
-using Rgb = uint32_t;
-
-constexpr Rgb rgb(int r, int g, int b)
-{
-    return Rgb(r & 0xFF) | (Rgb(g & 0xFF) << 8) | (Rgb(b & 0xFF) << 16);
-}
 
 inline QColor toQColor(Rgb c)
 {

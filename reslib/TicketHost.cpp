@@ -29,8 +29,6 @@ QHash<QString, CacheEntry> &cache()
     return c;
 }
 
-int g_reads = 0;
-
 QString whyNot(const FileRead &read)
 {
     switch (read.status) {
@@ -73,7 +71,6 @@ std::shared_ptr<const ticket::TicketPlugin> loadTicketPlugin(const QString &path
     if (it != cache().constEnd() && it->modified == modified && it->size == size)
         return give(*it);
 
-    ++g_reads;
     CacheEntry e;
     e.modified = modified;
     e.size = size;
@@ -98,11 +95,6 @@ std::shared_ptr<const ticket::TicketPlugin> loadTicketPlugin(const QString &path
         cache().clear();
     cache().insert(path, e);
     return give(e);
-}
-
-int ticketPluginReads()
-{
-    return g_reads;
 }
 
 PluginInfo pluginInfoOf(const ticket::TicketPlugin &p)

@@ -3,7 +3,7 @@
 // of the route setting run by "リセット"; the console runs the sequence on screen.
 #include "model/FileNames.h"
 #include "route/DataIo.h"
-#include "settings/Options.h"
+#include "model/Options.h"
 
 #include <QString>
 
@@ -38,6 +38,10 @@ struct RouteEntry {
     QString routeText;
     QString sectionText;
 };
+
+// The keypad as it stands after keying the entry: "系統", the route's digits,
+// "区間", the section's digits (what the keypad does not take is left out).
+KeypadState keypadKeying(const RouteEntry &entry);
 
 // Messages of the route setting, exactly as shown.
 namespace routemsg {

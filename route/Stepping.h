@@ -1,7 +1,7 @@
 #pragma once
 // "データ送り" / "データ戻し": the move and the step sound.
 #include "route/DataIo.h"
-#include "settings/Options.h"
+#include "model/Options.h"
 
 #include <QString>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 // What one stop puts on the panel: cell values, preview call and stop name.
 #include "route/DataIo.h"
-#include "settings/Options.h"
+#include "model/Options.h"
 
 #include <QDateTime>
 #include <QVariant>

@@ -1,7 +1,7 @@
 #pragma once
 // What the options dialog enables and shows, and what its lists hold, as
 // plain functions of the options value. The dialog draws what these return.
-#include "settings/Options.h"
+#include "model/Options.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,7 +4,7 @@
 // Six pages chosen by the push buttons on the left; "OK" is the only way out.
 // The pages are made at the first showing, from the value: start-up does not
 // wait for six pages of controls nobody sees yet.
-#include "settings/Options.h"
+#include "model/Options.h"
 
 #include <QDialog>
 #include <QString>

@@ -6,6 +6,7 @@
 #include "platform/InstalledData.h"
 #include "platform/MessageBox.h"
 #include "platform/RegularFile.h"
+#include "settings/CustomColors.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -201,7 +202,7 @@ QString saveErrorText(const RuntimeError &e)
     return QStringLiteral("エラー Code:") + QString::number(e.code) + QStringLiteral("\r\n内容:") + e.description;
 }
 
-LoadResult LoadIni(const QString &path, const LoadSteps &steps, QWidget *boxParent)
+LoadResult LoadIni(const QString &path, SettingsLoadSide &windows, QWidget *boxParent)
 {
     LoadResult r;
     try {
@@ -212,7 +213,7 @@ LoadResult LoadIni(const QString &path, const LoadSteps &steps, QWidget *boxPare
         r.damaged = file.status != FileRead::Status::Missing;
         if (const int code = runtimeErrorOf(file, 59))
             fail(code);
-        const SettingsRead read = readSettingsFile(file.bytes, steps.current());
+        const SettingsRead read = readSettingsFile(file.bytes, windows.currentSettings());
         r.complete = read.complete;
         // An older, shorter layout ends between two fields; a file that ends
         // inside one, or goes on after the last, is damaged.
@@ -226,30 +227,30 @@ LoadResult LoadIni(const QString &path, const LoadSteps &steps, QWidget *boxPare
         checkColour(items.options.digit.background);
         checkColour(items.options.digit.unlit);
         checkColour(items.options.digit.lit);
-        steps.cells(items.cells, items.options.digit);
+        windows.setCells(items.cells, items.options.digit);
         // The stop-name display's colours and face.
         checkColour(items.options.chimei.background);
         checkColour(items.options.chimei.text);
-        steps.chimei(items.options.chimei);
+        windows.setChimeiColours(items.options.chimei);
         // The options: the dialog's controls in their order, the backlight after the
         // panel page, the plugin last.
-        Options o = steps.options();
+        Options o = windows.dialogOptions();
         const auto setPart = [&](int part) {
             try {
                 setOptionFields(o, items.options, part);
             } catch (const RuntimeError &) {
-                steps.setOptions(o); // what was set before the refusal stays
+                windows.setDialogOptions(o); // what was set before the refusal stays
                 throw;
             }
-            steps.setOptions(o);
+            windows.setDialogOptions(o);
         };
         setPart(1);
-        steps.backlight();
+        windows.applyBacklight();
         setPart(2);
-        steps.loadPlugin(o.seiriken.pluginFile);
-        steps.setCtrlDataInfo(items.ctrl);
-        steps.setFormInfo(items.form);
-        steps.setProp();
+        windows.loadPlugin(o.seiriken.pluginFile);
+        windows.setCtrlDataInfo(items.ctrl);
+        windows.setFormInfo(items.form);
+        windows.applyOptions();
     } catch (const RuntimeError &e) {
         r.error = e.code;
     } catch (const std::bad_alloc &) {

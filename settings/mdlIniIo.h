@@ -1,13 +1,12 @@
 #pragma once
 // The settings file at start-up and at quit: where it lives, the load steps
 // with their error rules, and saving without ever losing the previous file.
-// The windows' own parts of the steps come from above as callbacks.
+// The windows' own parts of the steps are the program's (SettingsLoadSide).
 #include "platform/RuntimeError.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsLoadSide.h"
 
 #include <QString>
-
-#include <functional>
 
 class QWidget;
 struct FileWriteResult;
@@ -29,27 +28,6 @@ QString settingsPath(const PathFacts &facts);
 // The path for this program.
 QString settingsPath();
 
-// What the windows do at each load step. Any of them may throw RuntimeError.
-struct LoadSteps {
-    // The current state, kept for the fields a short file does not reach.
-    std::function<SettingsFile()> current;
-    // The fare cells' formats and the three digit colours to the cells
-    // and the clock digits (their values cleared).
-    std::function<void(const DegitFormats &, const DigitOptionInfo &)> cells;
-    // The stop-name display's colours.
-    std::function<void(const ChimeiOptionInfo &)> chimei;
-    // The options dialog's value, read and written; the backlight handler
-    // for the state that is down; loading the ticket plugin.
-    std::function<Options()> options;
-    std::function<void(const Options &)> setOptions;
-    std::function<void()> backlight;
-    std::function<void(const QString &)> loadPlugin;
-    // The console's items, the windows' places, and applying the options.
-    std::function<void(const CtrlDataInfo &)> setCtrlDataInfo;
-    std::function<void(const FormInfo &)> setFormInfo;
-    std::function<void()> setProp;
-};
-
 struct LoadResult {
     int error = 0;          // 0 when every step ran
     bool complete = false;  // the file held every field
@@ -58,9 +36,9 @@ struct LoadResult {
     bool damaged = false;
 };
 
-// Reads the file and runs the steps; 52 and 53 end it silently, any other
-// error shows the load error box and skips the remaining steps.
-LoadResult LoadIni(const QString &path, const LoadSteps &steps, QWidget *boxParent = nullptr);
+// Reads the file and runs the windows' steps; 52 and 53 end it silently, any
+// other error shows the load error box and skips the remaining steps.
+LoadResult LoadIni(const QString &path, SettingsLoadSide &windows, QWidget *boxParent = nullptr);
 
 // Writes the items through a temporary file renamed over the old one. On an
 // error the old file stays as it was and the save error box is shown, its

@@ -80,10 +80,10 @@ const AnnouncementLine *line(int n)
 }
 
 // The flag-chosen sound, or nullptr when the flag chooses none.
-const QString *flagSound(const PreSoundOptions &o, int n)
+const QString *flagSound(const SoundOptionInfo &o, int n)
 {
     const int16_t flag = GetTapeSoundFlag(n);
-    return flag >= 1 && flag <= 3 ? &o.flagSounds[size_t(flag - 1)] : nullptr;
+    return flag >= 1 && flag <= 3 ? &o.preSoundFor[size_t(flag - 1)] : nullptr;
 }
 
 void loadReadings(const QString &folder)
@@ -182,7 +182,7 @@ void LoadTapeData(const QString &folder, const QString &routeText)
     s.tapeIndex = 0;
 }
 
-void TapeForward(const PreSoundOptions &o)
+void TapeForward(const SoundOptionInfo &o)
 {
     TapeState &s = state();
     ++s.tapeIndex;
@@ -190,13 +190,13 @@ void TapeForward(const PreSoundOptions &o)
         s.tapeIndex = s.lineCount;
         return;
     }
-    const QString *sound = o.always ? &o.alwaysSound : flagSound(o, s.tapeIndex);
+    const QString *sound = o.preAlways == kSelected ? &o.preSound : flagSound(o, s.tapeIndex);
     if (sound)
-        playSound(*sound, QStringLiteral("S3"), o.sync);
+        playSound(*sound, QStringLiteral("S3"), o.preSync == kSelected);
     SpeakTapeLine(s.tapeIndex);
 }
 
-void TapeBackward(const PreSoundOptions &o)
+void TapeBackward(const SoundOptionInfo &o)
 {
     TapeState &s = state();
     --s.tapeIndex;
@@ -206,17 +206,17 @@ void TapeBackward(const PreSoundOptions &o)
     }
     // Stepping back always goes by the line's flag.
     if (const QString *sound = flagSound(o, s.tapeIndex))
-        playSound(*sound, QStringLiteral("S2"), o.sync);
+        playSound(*sound, QStringLiteral("S2"), o.preSync == kSelected);
     SpeakTapeLine(s.tapeIndex);
 }
 
-bool TapeNextClick(const PreSoundOptions &o)
+bool TapeNextClick(const SoundOptionInfo &o)
 {
     TapeForward(o);
     return GetTapeStepFlag(state().tapeIndex) == 1;
 }
 
-bool TapeBackClick(const PreSoundOptions &o)
+bool TapeBackClick(const SoundOptionInfo &o)
 {
     TapeBackward(o);
     return GetTapeStepFlag(state().tapeIndex) == 1;

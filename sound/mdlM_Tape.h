@@ -3,6 +3,7 @@
 // "送り"/"戻し" with their pre-announcement sounds, and the speech engine.
 // The console owns the group grpM_Tape and hands it in; the module enables
 // it and its four buttons (found by their names) as the announcements allow.
+#include "model/Options.h"
 #include "sound/TapeFile.h"
 
 #include <QString>
@@ -13,15 +14,6 @@
 
 class QGroupBox;
 class QWidget;
-
-// The pre-announcement sound options, as the console reads them from the
-// options (the module cannot see them itself).
-struct PreSoundOptions {
-    bool always = true;                // Option2(2); false: by the line's flag, Option2(3)
-    bool sync = true;                  // Option7(0): the sound ends before the speech starts
-    QString alwaysSound;               // txtSelectSound(3)
-    std::array<QString, 3> flagSounds; // txtSelectSound(4..6): flags 1..3
-};
 
 // What the module calls outside itself; an empty member uses the program's own.
 struct TapeSeams {
@@ -42,13 +34,15 @@ bool SpeechAvailable();
 void LoadTapeData(const QString &folder, const QString &routeText);
 QString TapeFilePath(const QString &folder, const QString &routeText);
 
-void TapeForward(const PreSoundOptions &options);
-void TapeBackward(const PreSoundOptions &options);
+// The pre-announcement sounds follow the options' preAlways/preByFlag,
+// preSync/preAsync, preSound and preSoundFor.
+void TapeForward(const SoundOptionInfo &options);
+void TapeBackward(const SoundOptionInfo &options);
 // The Click handlers of "送り" and "戻し" up to the flag test: true when the
 // route then steps (the line's step flag is 1, also when the move stopped
 // at the end of the list).
-bool TapeNextClick(const PreSoundOptions &options);
-bool TapeBackClick(const PreSoundOptions &options);
+bool TapeNextClick(const SoundOptionInfo &options);
+bool TapeBackClick(const SoundOptionInfo &options);
 
 void SpeakTapeLine(int n);
 int16_t GetTapeStepFlag(int n); // 0 outside 1..lineCount

@@ -1,6 +1,7 @@
 #include "MessageBoxRecorder.h"
 #include "SpeechRecorder.h"
 #include "WhenModal.h"
+#include "console/ConsoleAccess.h"
 #include "console/QueuedInput.h"
 #include "route/RouteFixtures.h"
 
@@ -146,13 +147,13 @@ struct Rig {
         o.sound.stepSound = dir.filePath(QStringLiteral("step.wav"));
         options.setOptions(o);
         ctl = std::make_unique<frmCtl>(panel, options, data);
-        ctl->setRouteSettingPauseMs(0);
-        ShutdownSteps s;
-        s.closeSoundChannels = [this] { log << QStringLiteral("close sounds"); };
-        s.releaseSpeech = [this] { log << QStringLiteral("release speech"); };
-        s.quit = [this] { log << QStringLiteral("quit"); };
-        ctl->setShutdownSteps(s);
-        QObject::connect(ctl.get(), &frmCtl::quitConfirmed, [this] { log << QStringLiteral("save"); });
+        ConsoleAccess::setRouteSettingPauseMs(*ctl, 0);
+        QObject::connect(ctl.get(), &frmCtl::quitConfirmed, [this] {
+            log << QStringLiteral("quit confirmed");
+            // The windows still show what is saved.
+            if (!ctl->isVisible())
+                log << QStringLiteral("console hidden before the save");
+        });
         ctl->show();
     }
     ~Rig()
@@ -273,7 +274,6 @@ private slots:
     void closeConfirmation();
     void keyboardRunsTheClickHandlers();
     void syncStepSoundHoldsTheFares();
-    void shutDownClosesTheFourChannels();
     void queuedClickWaitsForTheStopShown_data();
     void queuedClickWaitsForTheStopShown();
     void enterBelongsToAFocusedButton_data();
@@ -664,8 +664,8 @@ void TestFrmCtl::routeSettingFromLists()
     QCOMPARE(rig.fare(3), 303);
 
     // The ticket asked for at the stop shown; the preview itself was cleared.
-    QVERIFY(rig.ctl->lastPluginCall());
-    const PluginCall &call = *rig.ctl->lastPluginCall();
+    QVERIFY(ConsoleAccess::lastPluginCall(*rig.ctl));
+    const PluginCall &call = *ConsoleAccess::lastPluginCall(*rig.ctl);
     QCOMPARE(call.pluginPath, QStringLiteral("ticket.4SP"));
     QCOMPARE(call.stopName, QStringLiteral("停留所3"));
     QCOMPARE(call.timeText, QStringLiteral("09:05:07"));
@@ -681,7 +681,7 @@ void TestFrmCtl::routeSettingFromLists()
 void TestFrmCtl::pauseKeepsTimersAndHoldsClose()
 {
     Rig rig;
-    rig.ctl->setRouteSettingPauseMs(300);
+    ConsoleAccess::setRouteSettingPauseMs(*rig.ctl, 300);
     QString seenDuringPause;
     bool lampDuringPause = false;
     QTimer::singleShot(50, [&] {
@@ -718,7 +718,7 @@ void TestFrmCtl::closeDuringASynchronousSoundIsAskedAfterIt()
     // The step finished first, then the question, once, and the quit.
     QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所2"));
     QTRY_COMPARE(rig.boxes.questions.size(), 1);
-    QCOMPARE(rig.log.filter(QStringLiteral("quit")).size(), 1);
+    QCOMPARE(rig.log.filter(QStringLiteral("quit confirmed")).size(), 1);
     QTest::qWait(200);
     QCOMPARE(rig.boxes.questions.size(), 1);
 }
@@ -1123,17 +1123,20 @@ void TestFrmCtl::closeConfirmation()
     QFETCH(bool, yes);
     Rig rig;
     rig.setRoute();
+    rig.panel.window.show();
     rig.log.clear();
     rig.boxes.answer = yes ? MessageBoxes::Answer::Yes : MessageBoxes::Answer::No;
     rig.ctl->close();
     QCOMPARE(rig.boxes.questions, QStringList{QStringLiteral("ケルナブアプリの終了確認|ケルナブアプリを終了しますか？")});
     if (yes) {
-        QCOMPARE(rig.log, (QStringList{QStringLiteral("chimei "), QStringLiteral("close sounds"),
-                                       QStringLiteral("release speech"), QStringLiteral("save"),
-                                       QStringLiteral("quit")}));
+        QCOMPARE(rig.log, (QStringList{QStringLiteral("chimei "), QStringLiteral("quit confirmed")}));
+        // Nothing shows while the program ends.
+        QVERIFY(!rig.ctl->isVisible());
+        QVERIFY(!rig.panel.window.isVisible());
     } else {
         QVERIFY(rig.log.isEmpty());
         QVERIFY(rig.ctl->isVisible());
+        QVERIFY(rig.panel.window.isVisible());
         QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所1"));
     }
 }
@@ -1245,15 +1248,6 @@ void TestFrmCtl::syncStepSoundHoldsTheFares()
     QVERIFY2(whilePlaying >= 5, qPrintable(QString::number(whilePlaying)));
     QCOMPARE(rig.fare(1), 201);
     mixerSoundCommands().send(QStringLiteral("close ") + rig.sounds.exe + QStringLiteral("S2"));
-}
-
-void TestFrmCtl::shutDownClosesTheFourChannels()
-{
-    RecordingSounds sounds;
-    ShutdownSteps::defaults().closeSoundChannels();
-    const QString exe = sounds.exe;
-    QCOMPARE(sounds.commands, (QStringList{"close " + exe + "S1", "close " + exe + "S2", "close " + exe + "S3",
-                                           "close " + exe + "S4"}));
 }
 
 void TestFrmCtl::queuedClickWaitsForTheStopShown_data()

@@ -9,8 +9,12 @@
 #include "display/ChimeiCtl_P.h"
 #include "display/M_DegitEmNB.h"
 #include "panel/Form1.h"
+#include "settings/CustomColors.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
+#include "platform/SoundCommands.h"
+#include "sound/SpeechEngine.h"
+#include "sound/mdlSndAPI.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -73,9 +77,7 @@ struct Program {
         }
         CustomColors().fill(0);
         app.start(parseCommandLine(QStringList{QStringLiteral("fareboard")} + args));
-        ShutdownSteps s = app.console().shutdownSteps();
-        s.quit = [this] { quit = true; };
-        app.console().setShutdownSteps(s);
+        QObject::connect(&app, &Application::finished, [this] { quit = true; });
     }
     ~Program() { CustomColors().fill(0); }
 
@@ -92,12 +94,54 @@ struct Program {
     }
 };
 
+// The sound channels, the speech engine and the settings file at the quit,
+// in one log: the file's appearance is noted at the next step after it.
+struct QuitLog {
+    QStringList steps;
+    QString iniPath;
+    void note(const QString &step)
+    {
+        if (!iniPath.isEmpty() && QFile::exists(iniPath) && !steps.contains(QStringLiteral("settings written")))
+            steps << QStringLiteral("settings written");
+        steps << step;
+    }
+};
+
+class LoggingSounds : public SoundCommandDevice {
+public:
+    explicit LoggingSounds(QuitLog &log) : m_log(log) { setSoundCommandDevice(this); }
+    ~LoggingSounds() override { setSoundCommandDevice(nullptr); }
+    int send(const QString &command) override
+    {
+        if (command.startsWith(QLatin1String("close ")))
+            m_log.note(QStringLiteral("close ") + command.right(2));
+        return 0;
+    }
+
+private:
+    QuitLog &m_log;
+};
+
+class LoggingSpeech : public SpeechEngine {
+public:
+    explicit LoggingSpeech(QuitLog &log) : m_log(log) {}
+    ~LoggingSpeech() override { m_log.note(QStringLiteral("speech released")); }
+    void speak(const QString &) override {}
+    void stop() override {}
+    int status() const override { return Idle; }
+    void settingsDialog(QWidget *, const QString &) override {}
+
+private:
+    QuitLog &m_log;
+};
+
 } // namespace
 
 class TestApplication : public QObject {
     Q_OBJECT
 private slots:
     void firstStartQuitWritesAFile();
+    void quitClosesTheSoundThenTheSpeechThenSaves();
     void nextStartShowsTheFile();
     void savedAgainUnchanged();
     void placesOffEveryScreenKeepTheStartPlaces();
@@ -131,6 +175,30 @@ void TestApplication::firstStartQuitWritesAFile()
     QCOMPARE(r.items.ctrl.scrollSpeed, 1);
     QCOMPARE(r.items.form, (FormInfo{p.app.panel().x() * 15, p.app.panel().y() * 15}));
     QCOMPARE(r.items.ctrl.left, p.app.console().x() * 15);
+}
+
+void TestApplication::quitClosesTheSoundThenTheSpeechThenSaves()
+{
+    QuitLog log;
+    LoggingSounds sounds(log);
+    setSpeechEngineFactory([&log] { return std::make_unique<LoggingSpeech>(log); });
+    {
+        Program p;
+        log.iniPath = p.app.iniPath();
+        log.steps.clear(); // what the start sent
+        p.boxes.answer = MessageBoxes::Answer::No;
+        p.app.console().close();
+        QVERIFY(log.steps.isEmpty());
+        QVERIFY(!p.quit);
+        QObject::connect(&p.app, &Application::finished, [&] { log.note(QStringLiteral("finished")); });
+        p.quitAndRead();
+        QCOMPARE(log.steps, (QStringList{"close S1", "close S2", "close S3", "close S4", "speech released",
+                                         "settings written", "finished"}));
+        QVERIFY(p.quit);
+        QVERIFY(!p.app.console().isVisible());
+        QVERIFY(!p.app.panel().isVisible());
+    }
+    setSpeechEngineFactory(nullptr);
 }
 
 void TestApplication::nextStartShowsTheFile()
@@ -301,6 +369,9 @@ void TestApplication::commandLineRouteIsSetAtStart()
     QCOMPARE(data.route.routeText, QStringLiteral("0012"));
     QCOMPARE(data.route.currentStop, int16_t(2));
     QCOMPARE(data.route.stopCount, int16_t(46));
+    // The keypad shows the route as if it had been keyed.
+    QCOMPARE(p.app.console().findChild<QLabel *>(QStringLiteral("Label2(0)"))->text(), QStringLiteral("0012"));
+    QCOMPARE(p.app.console().findChild<QLabel *>(QStringLiteral("Label2(2)"))->text(), QStringLiteral("3"));
 }
 
 void TestApplication::panelViewFromTheCommandLineAndTheConfiguration()

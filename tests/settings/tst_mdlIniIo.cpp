@@ -2,6 +2,7 @@
 #include "SettingsFixtures.h"
 #include "TestFiles.h"
 #include "platform/FileWrite.h"
+#include "settings/CustomColors.h"
 #include "settings/mdlIniIo.h"
 
 #include <QDir>
@@ -24,9 +25,9 @@ namespace {
 QByteArray image(const SettingsFile &s) { return *writeSettingsFile(s); }
 
 // The windows as a list of what each step was given.
-struct Windows {
+struct Windows : SettingsLoadSide {
     QStringList calls;
-    SettingsFile state;   // what `current` reports
+    SettingsFile state;   // what currentSettings reports
     Options dialog;
     QList<Options> dialogSets;
     std::optional<DegitFormats> cells;
@@ -41,26 +42,43 @@ struct Windows {
         dialog = state.options;
     }
 
-    LoadSteps steps()
+    SettingsFile currentSettings() override
     {
-        LoadSteps s;
-        s.current = [this] { calls << "current"; return state; };
-        s.cells = [this](const DegitFormats &c, const DigitOptionInfo &) { calls << "cells"; cells = c; };
-        s.chimei = [this](const ChimeiOptionInfo &c) { calls << "chimei"; chimei = c; };
-        s.options = [this] { return dialog; };
-        s.setOptions = [this](const Options &o) { calls << "setOptions"; dialog = o; dialogSets << o; };
-        s.backlight = [this] { calls << "backlight"; };
-        s.loadPlugin = [this](const QString &p) { calls << "plugin " + p; };
-        s.setCtrlDataInfo = [this](const CtrlDataInfo &c) {
-            calls << "ctrl";
-            ctrl = c;
-            if (throwAtCtrl)
-                throw RuntimeError::of(throwAtCtrl);
-        };
-        s.setFormInfo = [this](const FormInfo &f) { calls << "form"; form = f; };
-        s.setProp = [this] { calls << "setProp"; };
-        return s;
+        calls << "current";
+        return state;
     }
+    void setCells(const DegitFormats &c, const DigitOptionInfo &) override
+    {
+        calls << "cells";
+        cells = c;
+    }
+    void setChimeiColours(const ChimeiOptionInfo &c) override
+    {
+        calls << "chimei";
+        chimei = c;
+    }
+    Options dialogOptions() override { return dialog; }
+    void setDialogOptions(const Options &o) override
+    {
+        calls << "setOptions";
+        dialog = o;
+        dialogSets << o;
+    }
+    void applyBacklight() override { calls << "backlight"; }
+    void loadPlugin(const QString &p) override { calls << "plugin " + p; }
+    void setCtrlDataInfo(const CtrlDataInfo &c) override
+    {
+        calls << "ctrl";
+        ctrl = c;
+        if (throwAtCtrl)
+            throw RuntimeError::of(throwAtCtrl);
+    }
+    void setFormInfo(const FormInfo &f) override
+    {
+        calls << "form";
+        form = f;
+    }
+    void applyOptions() override { calls << "setProp"; }
 };
 
 const QString kModule = QStringLiteral("\r\nモジュール:mdlIniIo.LoadIni()");
@@ -141,7 +159,7 @@ void TestMdlIniIo::loadsInStepOrder()
     writeFile(path, image(file));
     MessageBoxRecorder boxes;
     Windows w;
-    const LoadResult r = LoadIni(path, w.steps());
+    const LoadResult r = LoadIni(path, w);
     QCOMPARE(r.error, 0);
     QVERIFY(r.complete);
     QVERIFY(boxes.shown.isEmpty());
@@ -174,7 +192,7 @@ void TestMdlIniIo::silentWithoutAFile()
     QFile::link(dir.filePath("nowhere"), dir.filePath("link.in4"));
     MessageBoxRecorder boxes;
     Windows w;
-    const LoadResult r = LoadIni(dir.filePath(name), w.steps());
+    const LoadResult r = LoadIni(dir.filePath(name), w);
     QCOMPARE(r.error, 53);
     QVERIFY(boxes.shown.isEmpty());
     QVERIFY(w.calls.isEmpty());
@@ -190,7 +208,7 @@ void TestMdlIniIo::notAFile()
     for (const char *name : {"folder.in4", "pipe.in4"}) {
         MessageBoxRecorder boxes;
         Windows w;
-        const LoadResult r = LoadIni(dir.filePath(name), w.steps());
+        const LoadResult r = LoadIni(dir.filePath(name), w);
         QCOMPARE(r.error, 75);
         QCOMPARE(boxes.shown, QStringList{"エラー Code:75\r\n内容:パス名が無効です。" + kModule});
         QVERIFY(w.calls.isEmpty());
@@ -207,7 +225,7 @@ void TestMdlIniIo::longerThanAnyLayout()
     writeFile(path, bytes);
     MessageBoxRecorder boxes;
     Windows w;
-    QCOMPARE(LoadIni(path, w.steps()).error, 59);
+    QCOMPARE(LoadIni(path, w).error, 59);
     QCOMPARE(boxes.shown.size(), 1);
     QVERIFY(boxes.shown[0].startsWith(QStringLiteral("エラー Code:59\r\n")));
     QVERIFY(w.calls.isEmpty());
@@ -247,7 +265,7 @@ void TestMdlIniIo::damagedFile()
     writeFile(path, bytes);
     MessageBoxRecorder boxes;
     Windows w;
-    const LoadResult r = LoadIni(path, w.steps());
+    const LoadResult r = LoadIni(path, w);
     QCOMPARE(r.error, code);
     QVERIFY(r.damaged);
     QCOMPARE(boxes.shown.size(), 1);
@@ -291,7 +309,7 @@ void TestMdlIniIo::refusedValueStopsTheDialog()
     writeFile(path, bytes);
     MessageBoxRecorder boxes;
     Windows w;
-    const LoadResult r = LoadIni(path, w.steps());
+    const LoadResult r = LoadIni(path, w);
     QCOMPARE(r.error, 380);
     QCOMPARE(boxes.shown, QStringList{"エラー Code:380\r\n内容:プロパティの値が不正です。" + kModule});
     QCOMPARE(w.calls, calls);
@@ -324,7 +342,7 @@ void TestMdlIniIo::colourTopByteStopsBeforeTheCells()
     writeFile(path, bytes);
     MessageBoxRecorder boxes;
     Windows w;
-    const LoadResult r = LoadIni(path, w.steps());
+    const LoadResult r = LoadIni(path, w);
     QCOMPARE(r.error, 380);
     QVERIFY(r.damaged);
     QCOMPARE(boxes.shown, QStringList{"エラー Code:380\r\n内容:プロパティの値が不正です。" + kModule});
@@ -340,7 +358,7 @@ void TestMdlIniIo::errorInTheConsoleItemsKeepsWhatWasApplied()
     MessageBoxRecorder boxes;
     Windows w;
     w.throwAtCtrl = 6;
-    const LoadResult r = LoadIni(path, w.steps());
+    const LoadResult r = LoadIni(path, w);
     QCOMPARE(r.error, 6);
     QCOMPARE(boxes.shown, QStringList{"エラー Code:6\r\n内容:オーバーフローしました。" + kModule});
     QCOMPARE(w.dialog, file.options);
@@ -369,7 +387,7 @@ void TestMdlIniIo::silentErrorAtALaterStep()
     MessageBoxRecorder boxes;
     Windows w;
     w.throwAtCtrl = code;
-    QCOMPARE(LoadIni(path, w.steps()).error, code);
+    QCOMPARE(LoadIni(path, w).error, code);
     QCOMPARE(boxes.shown.isEmpty(), silent);
     QVERIFY(!w.calls.contains("form"));
 }
@@ -386,7 +404,7 @@ void TestMdlIniIo::shortFileNoMessage()
     Windows w;
     for (DegitFormatInfo &c : w.state.cells)
         c = {0, 3, 2};
-    const LoadResult r = LoadIni(path, w.steps());
+    const LoadResult r = LoadIni(path, w);
     QCOMPARE(r.error, 0);
     QVERIFY(!r.complete);
     QVERIFY(!r.damaged);
@@ -404,7 +422,7 @@ void TestMdlIniIo::customColoursLoaded()
     writeFile(path, image(file));
     CustomColors().fill(0);
     Windows w;
-    LoadIni(path, w.steps());
+    LoadIni(path, w);
     QCOMPARE(CustomColors(), file.customColors);
     CustomColors().fill(0);
 }
@@ -469,7 +487,7 @@ void TestMdlIniIo::saveAndLoadBack()
     QCOMPARE(SaveIni(path, file), 0);
     QVERIFY(boxes.shown.isEmpty());
     Windows w;
-    QCOMPARE(LoadIni(path, w.steps()).error, 0);
+    QCOMPARE(LoadIni(path, w).error, 0);
     QCOMPARE(w.dialog, file.options);
     QCOMPARE(*w.ctrl, file.ctrl);
     QCOMPARE(*w.cells, file.cells);
@@ -661,12 +679,12 @@ void TestMdlIniIo::damagedAtLoadKeptAtSave()
     writeFile(path, bytes);
     MessageBoxRecorder boxes;
     Windows w;
-    const LoadResult r = LoadIni(path, w.steps());
+    const LoadResult r = LoadIni(path, w);
     QVERIFY(r.damaged);
     QCOMPARE(SaveIni(path, fixtures::everyFieldSet(), nullptr, r.damaged), 0);
     QCOMPARE(readFile(path + ".bad"), bytes);
     // A clean load of the new file: the next save keeps nothing more.
-    const LoadResult again = LoadIni(path, w.steps());
+    const LoadResult again = LoadIni(path, w);
     QCOMPARE(again.error, 0);
     QVERIFY(!again.damaged);
 }

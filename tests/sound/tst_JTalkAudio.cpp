@@ -231,10 +231,8 @@ void tst_JTalkAudio::sampleLineAfterItsSound()
     QVERIFY(InitSpeech(&group));
     LoadTapeData(samples, QStringLiteral("1"));
     QCOMPARE(TapeLineCount(), 10);
-    PreSoundOptions o;
-    o.always = true;
-    o.sync = true;
-    o.alwaysSound = samples + QStringLiteral("chime.wav"); // 1.75 s
+    SoundOptionInfo o; // the start values: the one sound, before the speech
+    o.preSound = samples + QStringLiteral("chime.wav"); // 1.75 s
     const qsizetype start = output().size();
     QElapsedTimer t;
     t.start();
@@ -331,7 +329,7 @@ int exitWhileSpeaking(int argc, char **argv)
         (new QPushButton(&group))->setObjectName(QLatin1String(name));
     InitSpeech(&group);
     LoadTapeData(QStringLiteral(FAREBOARD_BINARY_DIR "/samples/"), QStringLiteral("1"));
-    TapeNextClick(PreSoundOptions{});
+    TapeNextClick(SoundOptionInfo{});
     QTest::qWait(800);
     std::printf("speaking\n");
     std::fflush(stdout);

@@ -81,20 +81,24 @@ QByteArray recordOfBytes(qsizetype bytes)
     return QByteArray(bytes - 6, 'x') + ",0,0\r\n";
 }
 
-PreSoundOptions byFlag(bool sync = true)
+// The sound page's pre-announcement options as the dialog stores them.
+SoundOptionInfo byFlag(bool sync = true)
 {
-    PreSoundOptions o;
-    o.always = false;
-    o.sync = sync;
-    o.alwaysSound = u"/s/always.wav"_qs;
-    o.flagSounds = {u"/s/one.wav"_qs, u"/s/two.wav"_qs, u"/s/three.wav"_qs};
+    SoundOptionInfo o;
+    o.preAlways = 0;
+    o.preByFlag = -1;
+    o.preSync = sync ? -1 : 0;
+    o.preAsync = sync ? 0 : -1;
+    o.preSound = u"/s/always.wav"_qs;
+    o.preSoundFor = {u"/s/one.wav"_qs, u"/s/two.wav"_qs, u"/s/three.wav"_qs};
     return o;
 }
 
-PreSoundOptions always(bool sync = true)
+SoundOptionInfo always(bool sync = true)
 {
-    PreSoundOptions o = byFlag(sync);
-    o.always = true;
+    SoundOptionInfo o = byFlag(sync);
+    o.preAlways = -1;
+    o.preByFlag = 0;
     return o;
 }
 
@@ -263,8 +267,8 @@ void tst_mdlM_Tape::alwaysSoundForwardFlagSoundBack()
     TapeBackClick(always());
     QCOMPARE(rig.take(), (QStringList{u"sound /s/one.wav S2 1 0"_qs, u"stop"_qs, u"speak 次は、一丁目です。"_qs}));
     // "Always" with no file set still asks the player, which plays nothing.
-    PreSoundOptions none = always();
-    none.alwaysSound.clear();
+    SoundOptionInfo none = always();
+    none.preSound.clear();
     TapeNextClick(none);
     QCOMPARE(rig.take().first(), u"sound  S3 1 0"_qs);
 }

@@ -1,8 +1,7 @@
 #pragma once
 // Every option of the options dialog, as the settings file stores them
 // (items 1 to 6). One value; frmOption owns it, the other windows read it.
-#include "display/DegitDraw.h"
-#include "platform/Color.h"
+#include "model/Color.h"
 
 #include <QDate>
 #include <QString>
