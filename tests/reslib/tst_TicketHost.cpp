@@ -135,7 +135,7 @@ void TestTicketHost::aPipeIsNotWaitedOn()
     QCOMPARE(Kavra4_GetPlgInfo(path, info), 0); // a blocking open would hang here
     QString error;
     QVERIFY(!loadTicketPlugin(path, &error));
-    QCOMPARE(error, u"not a regular file"_s);
+    QCOMPARE(error, u"not a regular file (a FIFO, a device or a socket)"_s);
 }
 
 void TestTicketHost::parsedOncePerFileTime()
