@@ -47,8 +47,9 @@ FolderInfo startFolders(const FolderInfo &set, const QString &currentDir, const 
     return f;
 }
 
-Application::Application(RecorderServices recorder)
-    : m_panel(std::make_unique<Form1>()), m_options(std::make_unique<frmOption>()),
+Application::Application(RecorderServices recorder, SoundDevice *sound)
+    : m_ownSound(sound ? nullptr : std::make_unique<MixerSoundDevice>()), m_sound(sound ? *sound : *m_ownSound),
+      m_panel(std::make_unique<Form1>()), m_options(std::make_unique<frmOption>()),
       m_iniPath(mdlIniIo::settingsPath()), m_config(programConfigPath()),
       m_frames(std::make_unique<BoardFrames>(*m_panel)), m_recorder(std::move(recorder))
 {
@@ -123,7 +124,7 @@ void Application::useStartFolders()
 frmCtl &Application::console()
 {
     if (!m_console) {
-        m_console = std::make_unique<frmCtl>(*m_panel, *m_options, m_data);
+        m_console = std::make_unique<frmCtl>(*m_panel, *m_options, m_data, m_sound);
         connect(m_console.get(), &frmCtl::quitConfirmed, this, &Application::shutDown);
     }
     return *m_console;
@@ -214,7 +215,7 @@ void Application::SaveIni()
 void Application::shutDown()
 {
     m_recorder.stopAndWait(kRecordingFinishMs);
-    CloseSoundChannels();
+    CloseSoundChannels(m_sound);
     ReleaseSpeech();
     SaveIni();
     SaveConfig();

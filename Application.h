@@ -2,6 +2,7 @@
 // The running system: the three windows made and started in their order, and
 // the settings file read at start-up and written at quit.
 #include "model/Settings.h"
+#include "platform/SoundCommands.h"
 #include "record/Recorder.h"
 #include "route/DataIo.h"
 #include "settings/ProgramConfig.h"
@@ -26,8 +27,9 @@ class Application : public QObject, private SettingsLoadSide {
     Q_OBJECT
 public:
     // The recorder's encoder is found through `recorder` (tests point it at
-    // a program that is not there).
-    explicit Application(RecorderServices recorder = {});
+    // a program that is not there). The sounds go to the mixer, or to
+    // `sound` when one is given (it outlives the program).
+    explicit Application(RecorderServices recorder = {}, SoundDevice *sound = nullptr);
     ~Application() override;
     // The fare panel's load step, which starts everything and shows the
     // windows; then what the command line asks for (a route, the automatic run).
@@ -90,6 +92,9 @@ private:
     // The folders of the options as startFolders makes them.
     void useStartFolders();
 
+    // The four sound channels; they outlive the windows that play on them.
+    std::unique_ptr<MixerSoundDevice> m_ownSound; // none when one was given
+    SoundDevice &m_sound;
     DataIo m_data; // the stop table and route state
     std::unique_ptr<Form1> m_panel;
     std::unique_ptr<frmOption> m_options;

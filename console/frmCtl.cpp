@@ -130,8 +130,8 @@ private:
 
 } // namespace
 
-frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, QWidget *parent)
-    : QWidget(parent), m_panel(panel), m_options(options), m_data(stopTable)
+frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, SoundDevice &sound, QWidget *parent)
+    : QWidget(parent), m_panel(panel), m_options(options), m_data(stopTable), m_sound(sound)
 {
     setObjectName(kWindow);
     setWindowTitle(QStringLiteral("集中操作盤"));
@@ -167,7 +167,7 @@ frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, QWidget 
         w->setWindowTitle(QStringLiteral("ケルナブアプリケーション - 型番:") + exeBaseName());
     for (QPushButton *key : m_key)
         key->setMask(roundedRectRegion(QSize(26, 23), 2, 2).translated(2, 2)); // (2, 2)-(28, 25)
-    m_speechAvailable = InitSpeech(m_tape);
+    m_speechAvailable = InitSpeech(m_sound, m_tape);
     connectTapeButtons(m_tape, this, [this] { return m_options.options().sound; },
                        [this](int index) { step(StepDirection(index)); });
 }
@@ -596,19 +596,19 @@ void frmCtl::updateKeypadLabels()
 
 void frmCtl::pressKey(int index)
 {
-    PlaySoundFile(m_options.options().sound.resetSound, QStringLiteral("S1"), false, 0);
+    PlaySoundFile(m_sound, m_options.options().sound.resetSound, SoundChannel::S1, false, 0);
     applyKeypadKey(m_keypad, index);
     updateKeypadLabels();
 }
 
 void frmCtl::playResetSound()
 {
-    PlaySoundFile(m_options.options().sound.resetSound, QStringLiteral("S1"), false, 0);
+    PlaySoundFile(m_sound, m_options.options().sound.resetSound, SoundChannel::S1, false, 0);
 }
 
 void frmCtl::playRouteSetSound()
 {
-    PlaySoundFile(m_options.options().sound.routeSetSound, QStringLiteral("S1"), false, 0);
+    PlaySoundFile(m_sound, m_options.options().sound.routeSetSound, SoundChannel::S1, false, 0);
 }
 
 void frmCtl::setRouteEntered(int page)
@@ -637,7 +637,7 @@ bool frmCtl::runRouteSetting(const RouteEntry &entry)
     if (!m_autoRestarting)
         endAutoRun();
     const Options &options = m_options.options();
-    PlaySoundFile(options.sound.routeSetSound, QStringLiteral("S1"), false, 0);
+    PlaySoundFile(m_sound, options.sound.routeSetSound, SoundChannel::S1, false, 0);
     // The number entered is kept also when the file is refused.
     m_data.route.routeText = entry.routeText;
     LoadTapeData(options.folder.announcementFolder, entry.routeText);
@@ -709,7 +709,7 @@ void frmCtl::step(StepDirection direction)
         return;
     m_data.route.currentStop = d.newCurrentStop;
     if (d.sound)
-        PlaySoundFile(d.sound->file, QStringLiteral("S2"), d.sound->wait, 0);
+        PlaySoundFile(m_sound, d.sound->file, SoundChannel::S2, d.sound->wait, 0);
     DispData(m_data.route.currentStop + 1);
 }
 

@@ -35,6 +35,7 @@ class ProgramConfig;
 class QTimer;
 class QComboBox;
 class SeirikenPreview;
+class SoundDevice;
 class TicketPreviewSide;
 
 // The five lines of the version box, each ending in CR LF.
@@ -46,7 +47,8 @@ QString shortcutHint(const QString &keys);
 class frmCtl : public QWidget {
     Q_OBJECT
 public:
-    frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, QWidget *parent = nullptr);
+    // The sounds of the keys, the route setting and the steps go to `sound`.
+    frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, SoundDevice &sound, QWidget *parent = nullptr);
     ~frmCtl() override;
 
     // Shows StopTable row rowNumber (1..301) on the panel.
@@ -154,6 +156,7 @@ private:
     FarePanel &m_panel;
     frmOption &m_options;
     DataIo &m_data;
+    SoundDevice &m_sound;
 
     KeypadState m_keypad;
     // The digit chosen in each list (-1 none), left to right.

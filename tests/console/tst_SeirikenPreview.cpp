@@ -1,4 +1,5 @@
 #include "MessageBoxRecorder.h"
+#include "SoundDeviceRecorder.h"
 #include "console/ConsoleAccess.h"
 
 #include "console/SeirikenPreview.h"
@@ -74,7 +75,7 @@ struct Rig {
         o.seiriken.previewOn = previewOn ? 1 : 0;
         o.seiriken.pluginFile = plugin;
         options.setOptions(o);
-        ctl = std::make_unique<frmCtl>(panel, options, data);
+        ctl = std::make_unique<frmCtl>(panel, options, data, sounds);
         options.SetPlgin(plugin); // as the settings file does at start-up
         ctl->move(100, 100);
         ctl->show();
@@ -109,6 +110,7 @@ struct Rig {
 
     FixedClock clock;
     MessageBoxRecorder boxes;
+    SoundDeviceRecorder sounds;
     QuietPanel panel;
     DataIo data;
     frmOption options;

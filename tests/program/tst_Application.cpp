@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "CommandLine.h"
 #include "MessageBoxRecorder.h"
+#include "SoundDeviceRecorder.h"
 #include "WhenModal.h"
 #include "console/frmCtl.h"
 #include "display/ChimeiCtl_P.h"
@@ -57,7 +58,8 @@ SettingsFile changed(SettingsFile s)
 struct Program {
     QTemporaryDir dir;
     MessageBoxRecorder boxes;
-    Application app;
+    SoundDeviceRecorder sounds;
+    Application app{RecorderServices{}, &sounds};
     bool quit = false;
 
     explicit Program(const std::optional<QByteArray> &file = std::nullopt, const QStringList &args = {},
@@ -107,20 +109,6 @@ struct QuitLog {
     }
 };
 
-class LoggingSounds : public SoundCommandDevice {
-public:
-    explicit LoggingSounds(QuitLog &log) : m_log(log) { setSoundCommandDevice(this); }
-    ~LoggingSounds() override { setSoundCommandDevice(nullptr); }
-    int send(const QString &command) override
-    {
-        if (command.startsWith(QLatin1String("close ")))
-            m_log.note(QStringLiteral("close ") + command.right(2));
-        return 0;
-    }
-
-private:
-    QuitLog &m_log;
-};
 
 class LoggingSpeech : public SpeechEngine {
 public:
@@ -180,10 +168,13 @@ void TestApplication::firstStartQuitWritesAFile()
 void TestApplication::quitClosesTheSoundThenTheSpeechThenSaves()
 {
     QuitLog log;
-    LoggingSounds sounds(log);
     setSpeechEngineFactory([&log] { return std::make_unique<LoggingSpeech>(log); });
     {
         Program p;
+        p.sounds.onCall = [&log](const QString &call) {
+            if (call.startsWith(QLatin1String("close ")))
+                log.note(call);
+        };
         log.iniPath = p.app.iniPath();
         log.steps.clear(); // what the start sent
         p.boxes.answer = MessageBoxes::Answer::No;
