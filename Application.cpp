@@ -10,6 +10,8 @@
 #include "settings/CustomColors.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
+#include "sound/mdlM_Tape.h"
+#include "sound/mdlSndAPI.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -45,8 +47,9 @@ FolderInfo startFolders(const FolderInfo &set, const QString &currentDir, const 
     return f;
 }
 
-Application::Application(RecorderServices recorder)
-    : m_panel(std::make_unique<Form1>()), m_options(std::make_unique<frmOption>()),
+Application::Application(RecorderServices recorder, SoundDevice *sound)
+    : m_ownSound(sound ? nullptr : std::make_unique<MixerSoundDevice>()), m_sound(sound ? *sound : *m_ownSound),
+      m_panel(std::make_unique<Form1>()), m_options(std::make_unique<frmOption>()),
       m_iniPath(mdlIniIo::settingsPath()), m_config(programConfigPath()),
       m_frames(std::make_unique<BoardFrames>(*m_panel)), m_recorder(std::move(recorder))
 {
@@ -121,19 +124,8 @@ void Application::useStartFolders()
 frmCtl &Application::console()
 {
     if (!m_console) {
-        m_console = std::make_unique<frmCtl>(*m_panel, *m_options, m_data);
-        ShutdownSteps steps = ShutdownSteps::defaults();
-        // The recording ends with everything heard, before the sound goes.
-        steps.closeSoundChannels = [this, close = steps.closeSoundChannels] {
-            m_recorder.stopAndWait(kRecordingFinishMs);
-            if (close)
-                close();
-        };
-        m_console->setShutdownSteps(std::move(steps));
-        QObject::connect(m_console.get(), &frmCtl::quitConfirmed, m_console.get(), [this] {
-            SaveIni();
-            SaveConfig();
-        });
+        m_console = std::make_unique<frmCtl>(*m_panel, *m_options, m_data, m_sound);
+        connect(m_console.get(), &frmCtl::quitConfirmed, this, &Application::shutDown);
     }
     return *m_console;
 }
@@ -218,6 +210,16 @@ void Application::setFormInfo(const FormInfo &info)
 void Application::SaveIni()
 {
     mdlIniIo::SaveIni(m_iniPath, collect(), m_console.get(), m_iniDamaged);
+}
+
+void Application::shutDown()
+{
+    m_recorder.stopAndWait(kRecordingFinishMs);
+    CloseSoundChannels(m_sound);
+    ReleaseSpeech();
+    SaveIni();
+    SaveConfig();
+    emit finished();
 }
 
 void Application::SaveConfig()

@@ -2,11 +2,13 @@
 // The running system: the three windows made and started in their order, and
 // the settings file read at start-up and written at quit.
 #include "model/Settings.h"
+#include "platform/SoundCommands.h"
 #include "record/Recorder.h"
 #include "route/DataIo.h"
 #include "settings/ProgramConfig.h"
 #include "settings/SettingsLoadSide.h"
 
+#include <QObject>
 #include <QString>
 
 #include <memory>
@@ -21,11 +23,13 @@ class Form1;
 class frmCtl;
 class frmOption;
 
-class Application : private SettingsLoadSide {
+class Application : public QObject, private SettingsLoadSide {
+    Q_OBJECT
 public:
     // The recorder's encoder is found through `recorder` (tests point it at
-    // a program that is not there).
-    explicit Application(RecorderServices recorder = {});
+    // a program that is not there). The sounds go to the mixer, or to
+    // `sound` when one is given (it outlives the program).
+    explicit Application(RecorderServices recorder = {}, SoundDevice *sound = nullptr);
     ~Application() override;
     // The fare panel's load step, which starts everything and shows the
     // windows; then what the command line asks for (a route, the automatic run).
@@ -54,6 +58,11 @@ public:
     // Every part's values into the configuration file, which is then written.
     void SaveConfig();
 
+    // The console's confirmed close, in order: the recording ends with
+    // everything heard, the sound channels close, the speech is released,
+    // the settings file and the configuration are written, then finished.
+    void shutDown();
+
     // Recording the panel with its sound: 録画を開始 asks for the file
     // (the default name in the videos folder), then records until 録画を停止
     // or the quit. A failure is told in a box; the board goes on.
@@ -61,6 +70,10 @@ public:
     void chooseAndStartRecording();
     bool startRecording(const QString &path, int fps = recording::kDefaultFps);
     void stopRecording() { m_recorder.stop(); }
+
+signals:
+    // The program is over: main() ends every event loop on it.
+    void finished();
 
 private:
     // Every window's state as the settings items (Get...Info).
@@ -79,6 +92,9 @@ private:
     // The folders of the options as startFolders makes them.
     void useStartFolders();
 
+    // The four sound channels; they outlive the windows that play on them.
+    std::unique_ptr<MixerSoundDevice> m_ownSound; // none when one was given
+    SoundDevice &m_sound;
     DataIo m_data; // the stop table and route state
     std::unique_ptr<Form1> m_panel;
     std::unique_ptr<frmOption> m_options;

@@ -26,6 +26,10 @@ int main(int argc, char **argv)
     // Only the console's confirmed close ends the program.
     app.setQuitOnLastWindowClosed(false);
     Application fareboard;
+    // Every event loop ends, nested ones too (a synchronous sound's wait), and
+    // main() returns: the windows, the sound device and the caches are torn
+    // down as usual, so leak checkers see a normal end.
+    QObject::connect(&fareboard, &Application::finished, &app, [] { QCoreApplication::exit(0); });
     fareboard.start(line);
     return app.exec();
 }

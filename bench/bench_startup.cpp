@@ -14,6 +14,7 @@
 #include "bench/FirstPaint.h"
 #include "console/frmCtl.h"
 #include "panel/Form1.h"
+#include "tests/console/ConsoleAccess.h"
 
 #include <QApplication>
 #include <QDir>
@@ -78,7 +79,7 @@ double routeSettingMs(int argc, char **argv, int runs)
     Application fareboard;
     fareboard.start();
     frmCtl *ctl = &fareboard.console();
-    ctl->setRouteSettingPauseMs(0);
+    ConsoleAccess::setRouteSettingPauseMs(*ctl, 0);
     for (int key : {10, 1, 2, 11, 1}) // 系統 1 2, 区間 1: the 46-stop sample route
         ctl->pressKey(key);
     std::vector<double> ms;

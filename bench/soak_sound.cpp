@@ -54,6 +54,7 @@ int main(int argc, char **argv)
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 300;
     const QString samples = argc > 2 ? QString::fromLocal8Bit(argv[2]) + u'/'
                                      : QStringLiteral(FAREBOARD_BINARY_DIR "/samples/");
+    MixerSoundDevice device;
     std::unique_ptr<JTalkSpeech> speech = JTalkSpeech::create();
     const QStringList lines = {QStringLiteral("次は、市役所前です。お降りの方は、ボタンを押してお知らせください。"),
                                QStringLiteral("ご乗車ありがとうございます。このバスは、駅前経由、中央病院行きです。")};
@@ -73,9 +74,9 @@ int main(int argc, char **argv)
         if (r == rounds)
             break;
         if (sounds) {
-            PlaySoundFile(samples + QStringLiteral("key.wav"), QStringLiteral("S1"), false, 0);
-            PlaySoundFile(samples + QStringLiteral("chime.wav"), QStringLiteral("S1"), false, 0);
-            PlaySoundFile(samples + QStringLiteral("jingle.mid"), QStringLiteral("S2"), false, 0);
+            PlaySoundFile(device, samples + QStringLiteral("key.wav"), SoundChannel::S1, false, 0);
+            PlaySoundFile(device, samples + QStringLiteral("chime.wav"), SoundChannel::S1, false, 0);
+            PlaySoundFile(device, samples + QStringLiteral("jingle.mid"), SoundChannel::S2, false, 0);
         }
         if (speech) {
             speech->speak(lines[r % lines.size()]);
@@ -87,7 +88,7 @@ int main(int argc, char **argv)
             QTest::qWait(200);
         }
     }
-    CloseSoundChannels();
+    CloseSoundChannels(device);
     speech.reset();
     audio::close();
     return 0;

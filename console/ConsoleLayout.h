@@ -127,18 +127,6 @@ constexpr const Place &place(std::u16string_view name)
     throw "no such control"; // at compile time: does not compile
 }
 
-// A control's place in window twips, its containers' places added.
-constexpr TwipRect inWindow(std::u16string_view name)
-{
-    TwipRect r = place(name).twips;
-    for (std::u16string_view parent = place(name).parent; parent != kWindow;
-         parent = place(parent).parent) {
-        r.left += place(parent).twips.left;
-        r.top += place(parent).twips.top;
-    }
-    return r;
-}
-
 inline QSize clientSize()
 {
     return QSize(twipsToPixels(kClientWidthTwips), twipsToPixels(kWindowClientHeightTwips));

@@ -43,6 +43,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <string_view>
 
 namespace {
@@ -113,18 +114,6 @@ QString shortcutHint(const QString &keys)
     return QStringLiteral("キーボード：") + keys;
 }
 
-ShutdownSteps ShutdownSteps::defaults()
-{
-    ShutdownSteps s;
-    s.closeSoundChannels = [] { CloseSoundChannels(); };
-    s.releaseSpeech = [] { ReleaseSpeech(); };
-    // Every event loop ends, nested ones too (a synchronous sound's wait), and
-    // main() returns: the windows, the sound device and the caches are torn
-    // down as usual, so leak checkers see a normal end.
-    s.quit = [] { QCoreApplication::exit(0); };
-    return s;
-}
-
 namespace {
 
 // The options page's hold on the preview: the picture's size and Combo1.
@@ -141,9 +130,8 @@ private:
 
 } // namespace
 
-frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, QWidget *parent)
-    : QWidget(parent), m_panel(panel), m_options(options), m_data(stopTable),
-      m_shutdown(ShutdownSteps::defaults())
+frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, SoundDevice &sound, QWidget *parent)
+    : QWidget(parent), m_panel(panel), m_options(options), m_data(stopTable), m_sound(sound)
 {
     setObjectName(kWindow);
     setWindowTitle(QStringLiteral("集中操作盤"));
@@ -179,7 +167,7 @@ frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, QWidget 
         w->setWindowTitle(QStringLiteral("ケルナブアプリケーション - 型番:") + exeBaseName());
     for (QPushButton *key : m_key)
         key->setMask(roundedRectRegion(QSize(26, 23), 2, 2).translated(2, 2)); // (2, 2)-(28, 25)
-    m_speechAvailable = InitSpeech(m_tape);
+    m_speechAvailable = InitSpeech(m_sound, m_tape);
     connectTapeButtons(m_tape, this, [this] { return m_options.options().sound; },
                        [this](int index) { step(StepDirection(index)); });
 }
@@ -596,19 +584,19 @@ void frmCtl::updateKeypadLabels()
 
 void frmCtl::pressKey(int index)
 {
-    PlaySoundFile(m_options.options().sound.resetSound, QStringLiteral("S1"), false, 0);
+    PlaySoundFile(m_sound, m_options.options().sound.resetSound, SoundChannel::S1, false, 0);
     applyKeypadKey(m_keypad, index);
     updateKeypadLabels();
 }
 
 void frmCtl::playResetSound()
 {
-    PlaySoundFile(m_options.options().sound.resetSound, QStringLiteral("S1"), false, 0);
+    PlaySoundFile(m_sound, m_options.options().sound.resetSound, SoundChannel::S1, false, 0);
 }
 
 void frmCtl::playRouteSetSound()
 {
-    PlaySoundFile(m_options.options().sound.routeSetSound, QStringLiteral("S1"), false, 0);
+    PlaySoundFile(m_sound, m_options.options().sound.routeSetSound, SoundChannel::S1, false, 0);
 }
 
 void frmCtl::setRouteEntered(int page)
@@ -624,13 +612,20 @@ void frmCtl::setRouteEntered(int page)
     runRouteSetting(entry);
 }
 
+bool frmCtl::routeSetting(const RouteEntry &entry)
+{
+    m_keypad = keypadKeying(entry);
+    updateKeypadLabels();
+    return runRouteSetting(entry);
+}
+
 bool frmCtl::runRouteSetting(const RouteEntry &entry)
 {
     // The operator's route setting ends the automatic run; the run's own does not.
     if (!m_autoRestarting)
         endAutoRun();
     const Options &options = m_options.options();
-    PlaySoundFile(options.sound.routeSetSound, QStringLiteral("S1"), false, 0);
+    PlaySoundFile(m_sound, options.sound.routeSetSound, SoundChannel::S1, false, 0);
     // The number entered is kept also when the file is refused.
     m_data.route.routeText = entry.routeText;
     LoadTapeData(options.folder.announcementFolder, entry.routeText);
@@ -702,7 +697,7 @@ void frmCtl::step(StepDirection direction)
         return;
     m_data.route.currentStop = d.newCurrentStop;
     if (d.sound)
-        PlaySoundFile(d.sound->file, QStringLiteral("S2"), d.sound->wait, 0);
+        PlaySoundFile(m_sound, d.sound->file, SoundChannel::S2, d.sound->wait, 0);
     DispData(m_data.route.currentStop + 1);
 }
 
@@ -861,17 +856,11 @@ void frmCtl::shutDown()
 {
     m_shuttingDown = true;
     m_panel.setChimei(QString());
-    if (m_shutdown.closeSoundChannels)
-        m_shutdown.closeSoundChannels();
-    if (m_shutdown.releaseSpeech)
-        m_shutdown.releaseSpeech();
     emit quitConfirmed();
     // Nothing shows any more while the loops wind down.
     hide();
     if (QWidget *panel = m_panel.panelWindow())
         panel->hide();
-    if (m_shutdown.quit)
-        m_shutdown.quit();
 }
 
 void frmCtl::buildAutoRun()

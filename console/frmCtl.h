@@ -3,6 +3,7 @@
 // lists, "リセット", stepping, display clear, backlight, the scroller sliders,
 // "深夜料金", the announcement group, "設定..." and "ﾊﾞｰｼﾞｮﾝ". Closing it,
 // once confirmed, ends the program.
+#include "platform/TestingAccess.h"
 #include "route/AutoRun.h"
 #include "route/DataIo.h"
 #include "route/RouteSetting.h"
@@ -14,7 +15,6 @@
 #include <QWidget>
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,6 +33,7 @@ class ProgramConfig;
 class QTimer;
 class QComboBox;
 class SeirikenPreview;
+class SoundDevice;
 class TicketPreviewSide;
 
 // The five lines of the version box, each ending in CR LF.
@@ -41,20 +42,11 @@ QString versionBoxText(const QString &exeBaseName, int currentYear);
 // The keyboard shortcut named in a control's tool tip.
 QString shortcutHint(const QString &keys);
 
-// What the confirmed close runs after the stop name is cleared, in this order;
-// between releasing the speech and quitting, the console tells quitConfirmed
-// (the program saves the settings file on it).
-struct ShutdownSteps {
-    std::function<void()> closeSoundChannels;
-    std::function<void()> releaseSpeech;
-    std::function<void()> quit; // ends the program's event loops
-    static ShutdownSteps defaults();
-};
-
 class frmCtl : public QWidget {
     Q_OBJECT
 public:
-    frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, QWidget *parent = nullptr);
+    // The sounds of the keys, the route setting and the steps go to `sound`.
+    frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, SoundDevice &sound, QWidget *parent = nullptr);
     ~frmCtl() override;
 
     // Shows StopTable row rowNumber (1..301) on the panel.
@@ -86,8 +78,6 @@ public:
     void setSliderValue(int index, int value);
 
     const KeypadState &keypad() const { return m_keypad; }
-    // The ticket drawing asked for by the last stop display, when the preview is used.
-    const std::optional<PluginCall> &lastPluginCall() const { return m_lastPluginCall; }
 
     // The handlers; clicks and keyboard shortcuts both run these.
     void pressKey(int index);         // a keypad key, by its index
@@ -104,8 +94,9 @@ public:
     void togglePreview();
 
     // The route setting of "リセット" for a route and start section given
-    // otherwise (the command line); false when it was refused.
-    bool routeSetting(const RouteEntry &entry) { return runRouteSetting(entry); }
+    // otherwise (the command line), the keypad showing them as if keyed;
+    // false when it was refused.
+    bool routeSetting(const RouteEntry &entry);
 
     // The automatic run (自動運行). The toggle starts it (enabled after a
     // successful route setting) and pauses it; a route setting, 表示消去 and
@@ -121,14 +112,11 @@ public:
     void loadAutoRunConfig(const ProgramConfig &config);
     void storeAutoRunConfig(ProgramConfig &config) const;
 
-    // Length of the route setting's pause; negative keeps the route setting's own.
-    void setRouteSettingPauseMs(int ms) { m_pauseOverrideMs = ms; }
-    void setShutdownSteps(ShutdownSteps steps) { m_shutdown = std::move(steps); }
-    const ShutdownSteps &shutdownSteps() const { return m_shutdown; }
 
 signals:
-    // The close was confirmed: the sound and the speech are gone, the windows
-    // still hold what is saved.
+    // The close was confirmed and the stop name cleared; the windows still
+    // hold what is saved. The program closes the sound, releases the speech,
+    // saves and ends on it; the console and the panel are hidden after it.
     void quitConfirmed();
 
 protected:
@@ -136,6 +124,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    template <class> friend struct testing::Access; // tests only
+
     // The route setting on screen: sound, announcements, the file loaded and
     // checked, the lamp test and pause, then the start section's stop.
     bool runRouteSetting(const RouteEntry &entry);
@@ -162,6 +152,7 @@ private:
     FarePanel &m_panel;
     frmOption &m_options;
     DataIo &m_data;
+    SoundDevice &m_sound;
 
     KeypadState m_keypad;
     // The digit chosen in each list (-1 none), left to right.
@@ -170,7 +161,7 @@ private:
     int16_t m_entryPage = 0;
     int m_frontPage = 1;
     bool m_speechAvailable = false;
-    int m_pauseOverrideMs = -1;
+    int m_pauseOverrideMs = -1; // the route setting's pause; negative keeps its own
     AutoRun::Settings autoRunSettings() const;
     void armAutoRunTimer();
     void endAutoRun();
@@ -197,8 +188,7 @@ private:
     // Runs while a close request waits for the end of a wait that holds input back.
     QTimer *m_closeHeldRetry = nullptr;
     bool m_shuttingDown = false;
-    std::optional<PluginCall> m_lastPluginCall;
-    ShutdownSteps m_shutdown;
+    std::optional<PluginCall> m_lastPluginCall; // the ticket the last stop display asked the preview for
 
     std::array<QFrame *, 2> m_page{};
     std::array<QPushButton *, 12> m_key{};

@@ -76,15 +76,17 @@ void file(DeviceType type, const QByteArray &content)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(content) != content.size())
         std::abort();
     f.close();
-    SoundCommandDevice &dev = mixerSoundCommands();
-    const int opened = dev.send(QStringLiteral("open \"%1\" type %2 alias fz wait")
-                                    .arg(path, QLatin1String(types[int(type)])));
+    static MixerSoundDevice device;
+    const QString alias = channelAlias(SoundChannel::S1);
+    auto send = [](const QString &command) { return sendSoundCommand(device, command); };
+    const int opened = send(QStringLiteral("open \"%1\" type %2 alias %3 wait")
+                                .arg(path, QLatin1String(types[int(type)]), alias));
     if (opened == 0) {
-        REQUIRE(dev.send(QStringLiteral("play fz from 0")) == 0);
-        REQUIRE(dev.send(QStringLiteral("stop fz")) == 0);
-        REQUIRE(dev.send(QStringLiteral("close fz")) == 0);
+        REQUIRE(send(QStringLiteral("play %1 from 0").arg(alias)) == 0);
+        REQUIRE(send(QStringLiteral("stop ") + alias) == 0);
+        REQUIRE(send(QStringLiteral("close ") + alias) == 0);
     } else {
-        REQUIRE(dev.send(QStringLiteral("play fz from 0")) != 0);
+        REQUIRE(send(QStringLiteral("play %1 from 0").arg(alias)) != 0);
     }
 }
 

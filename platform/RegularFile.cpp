@@ -37,9 +37,7 @@ FileRead byType(const struct stat &st, qint64 maxBytes)
     return {};
 }
 
-} // namespace
-
-FileRead readRegularFile(const QString &path, qint64 maxBytes)
+FileRead readBounded(const QString &path, qint64 maxBytes)
 {
     const QByteArray native = QFile::encodeName(path);
     struct stat before {};
@@ -95,6 +93,35 @@ FileRead readRegularFile(const QString &path, qint64 maxBytes)
     r.bytes = std::move(bytes);
     r.size = total;
     return r;
+}
+
+} // namespace
+
+FileRead readRegularFile(const QString &path, qint64 maxBytes)
+{
+    FileRead r = readBounded(path, maxBytes);
+    r.maxBytes = maxBytes;
+    return r;
+}
+
+QString FileRead::problem() const
+{
+    switch (status) {
+    case Status::Ok:
+        break;
+    case Status::Missing:
+        return QStringLiteral("no such file");
+    case Status::Folder:
+        return QStringLiteral("it is a folder");
+    case Status::NotRegular:
+        return QStringLiteral("not a regular file (a FIFO, a device or a socket)");
+    case Status::TooLarge:
+        return QStringLiteral("larger than %1 bytes").arg(maxBytes);
+    case Status::OpenFailed:
+    case Status::ReadFailed:
+        return error;
+    }
+    return {};
 }
 
 bool regularFileExists(const QString &path)

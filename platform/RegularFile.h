@@ -20,6 +20,13 @@ struct FileRead {
     QByteArray bytes; // the whole file when Ok
     qint64 size = 0;  // the file's size as found (TooLarge tells it)
     QString error;    // the system's description for OpenFailed, ReadFailed
+    qint64 maxBytes = 0; // the bound it was read with
+
+    // Why it was not read, in English words for a message after the file's
+    // name: "no such file", "it is a folder", "not a regular file (a FIFO, a
+    // device or a socket)", "larger than N bytes", or the system's description;
+    // empty when Ok.
+    QString problem() const;
 };
 
 // Reads the file at `path` when it is a regular file (a symbolic link counts

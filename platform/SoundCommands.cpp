@@ -6,20 +6,19 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QHash>
+#include <QFileInfo>
 #include <QPointer>
-#include <QSet>
 #include <QTimer>
 
 #include "platform/SdlLibrary.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
 
 using namespace soundcmd;
 
-constexpr int kMaxAliases = 16;
 // Four channels at full scale together cannot pass full scale.
 constexpr int kChannelVolume = MIX_MAX_VOLUME / 4;
 
@@ -59,137 +58,169 @@ Mix_Chunk *load(const QString &path, DeviceType type, int &result)
     return chunk;
 }
 
-class MixerSoundCommands final : public SoundCommandDevice {
-public:
-    int send(const QString &text) override
-    {
-        const std::optional<Command> c = parse(text);
-        if (!c)
-            return isVerb(text) ? Malformed : UnknownCommand;
-        const QString key = c->alias.toCaseFolded();
-        switch (c->verb) {
-        case Verb::Open:
-            return open(key, *c);
-        case Verb::Play:
-            return play(key, c->wait);
-        case Verb::Stop: {
-            auto it = m_devices.find(key);
-            if (it == m_devices.end())
-                return NoSuchAlias;
-            sdl::api().Mix_HaltChannel(it->channel);
-            return Ok;
-        }
-        case Verb::Close:
-            return close(key);
-        }
-        return UnknownCommand;
-    }
+} // namespace
 
-private:
-    struct Device {
-        int channel = -1;
-        Mix_Chunk *chunk = nullptr;
-        double seconds = 0;
-    };
+QString channelName(SoundChannel channel)
+{
+    return QStringLiteral("S%1").arg(int(channel) + 1);
+}
 
-    static bool isVerb(const QString &text)
-    {
-        const QString v = text.trimmed().section(QLatin1Char(' '), 0, 0);
-        for (const char *k : {"open", "play", "stop", "close"})
-            if (v.compare(QLatin1String(k), Qt::CaseInsensitive) == 0)
-                return true;
-        return false;
-    }
+QString channelAlias(SoundChannel channel)
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + channelName(channel);
+}
 
-    int open(const QString &key, const Command &c)
-    {
-        if (m_devices.contains(key))
-            return AliasInUse;
-        if (!m_everUsed.contains(key) && m_everUsed.size() >= kMaxAliases)
-            return TooManyAliases;
-        const int ch = audio::channel(key.toUtf8());
-        if (ch < 0)
-            return NoDevice;
-        m_everUsed.insert(key);
+std::optional<SoundChannel> channelOfAlias(QStringView alias)
+{
+    for (SoundChannel c : kSoundChannels)
+        if (alias.compare(channelAlias(c), Qt::CaseInsensitive) == 0)
+            return c;
+    return std::nullopt;
+}
 
-        // Reading up to 64 MB, rendering MIDI and decoding MP3 take their
-        // time: not on the GUI thread. One at a time: an open made by a timer
-        // while another decodes waits for it.
-        int result = Ok;
-        Mix_Chunk *chunk = nullptr;
-        audio::runOnDecodeThread([&] { chunk = load(c.path, c.type, result); });
-        if (!chunk)
-            return result;
-        if (m_devices.contains(key)) { // opened again while this one decoded
-            sdl::api().Mix_FreeChunk(chunk);
-            return AliasInUse;
-        }
-        const audio::DeviceFormat f = audio::format();
-        const int frameBytes = f.channels * (SDL_AUDIO_BITSIZE(f.format) / 8);
-        Device d;
-        d.channel = ch;
-        d.chunk = chunk;
-        d.seconds = frameBytes > 0 && f.frequency > 0 ? double(chunk->alen) / frameBytes / f.frequency : 0;
-        sdl::api().Mix_Volume(ch, kChannelVolume);
-        m_devices.insert(key, d);
-        return Ok;
-    }
+namespace {
 
-    int play(const QString &key, bool wait)
-    {
-        auto it = m_devices.find(key);
-        if (it == m_devices.end())
-            return NoSuchAlias;
-        const Device d = *it;
-        if (sdl::api().PlayChannel(d.channel, d.chunk, 0) < 0)
-            return CannotDecode;
-        if (!wait)
-            return Ok;
-
-        // Ends at the end-of-sound notice; a slow poll and a deadline keep a
-        // lost notice or a stalled device from holding the program for good.
-        QEventLoop loop;
-        QPointer<QEventLoop> guard(&loop);
-        auto ended = [this, key, d, guard] {
-            auto now = m_devices.constFind(key);
-            const bool same = now != m_devices.constEnd() && now->chunk == d.chunk;
-            if (guard && (!same || !sdl::api().Mix_Playing(d.channel)))
-                guard->quit();
-        };
-        audio::setFinishedHandler(d.channel, ended);
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, ended);
-        poll.start(100);
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-        deadline.start(int(d.seconds * 1000) + 5000);
-        if (sdl::api().Mix_Playing(d.channel))
-            execHoldingInput(loop);
-        audio::setFinishedHandler(d.channel, nullptr);
-        return Ok;
-    }
-
-    int close(const QString &key)
-    {
-        auto it = m_devices.find(key);
-        if (it == m_devices.end())
-            return NoSuchAlias;
-        const Device d = *it;
-        m_devices.erase(it);
-        sdl::api().Mix_HaltChannel(d.channel);
-        sdl::api().Mix_FreeChunk(d.chunk);
-        return Ok;
-    }
-
-    QHash<QString, Device> m_devices;
-    QSet<QString> m_everUsed;
-};
+bool isVerb(const QString &text)
+{
+    const QString v = text.trimmed().section(QLatin1Char(' '), 0, 0);
+    for (const char *k : {"open", "play", "stop", "close"})
+        if (v.compare(QLatin1String(k), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
 
 } // namespace
 
-SoundCommandDevice &mixerSoundCommands()
+int sendSoundCommand(SoundDevice &device, const QString &text)
 {
-    static MixerSoundCommands device;
-    return device;
+    const std::optional<Command> c = parse(text);
+    if (!c)
+        return isVerb(text) ? Malformed : UnknownCommand;
+    const std::optional<SoundChannel> channel = channelOfAlias(c->alias);
+    if (!channel)
+        return NoSuchAlias;
+    switch (c->verb) {
+    case Verb::Open:
+        return device.open(*channel, c->path, c->type);
+    case Verb::Play:
+        return device.play(*channel, c->wait);
+    case Verb::Stop:
+        return device.stop(*channel);
+    case Verb::Close:
+        return device.close(*channel);
+    }
+    return UnknownCommand;
+}
+
+struct MixerSoundDevice::Channel {
+    QByteArray name;         // of its mixer channel
+    int mixerChannel = -1;
+    Mix_Chunk *chunk = nullptr; // the open sound; nullptr while closed
+    double seconds = 0;
+};
+
+MixerSoundDevice::MixerSoundDevice()
+{
+    for (SoundChannel c : kSoundChannels) {
+        auto ch = std::make_unique<Channel>();
+        ch->name = channelName(c).toLatin1();
+        m_channels[size_t(c)] = std::move(ch);
+    }
+}
+
+MixerSoundDevice::~MixerSoundDevice()
+{
+    for (SoundChannel c : kSoundChannels)
+        close(c);
+}
+
+MixerSoundDevice::Channel &MixerSoundDevice::at(SoundChannel channel)
+{
+    return *m_channels[size_t(channel)];
+}
+
+int MixerSoundDevice::open(SoundChannel channel, const QString &path, DeviceType type)
+{
+    Channel &d = at(channel);
+    if (d.chunk)
+        return AliasInUse;
+    const int ch = audio::channel(d.name);
+    if (ch < 0)
+        return NoDevice;
+    d.mixerChannel = ch;
+
+    // Reading up to 64 MB, rendering MIDI and decoding MP3 take their
+    // time: not on the GUI thread. One at a time: an open made by a timer
+    // while another decodes waits for it.
+    int result = Ok;
+    Mix_Chunk *chunk = nullptr;
+    audio::runOnDecodeThread([&] { chunk = load(path, type, result); });
+    if (!chunk)
+        return result;
+    if (d.chunk) { // opened again while this one decoded: the later one stays
+        sdl::api().Mix_FreeChunk(chunk);
+        return AliasInUse;
+    }
+    const audio::DeviceFormat f = audio::format();
+    const int frameBytes = f.channels * (SDL_AUDIO_BITSIZE(f.format) / 8);
+    d.chunk = chunk;
+    d.seconds = frameBytes > 0 && f.frequency > 0 ? double(chunk->alen) / frameBytes / f.frequency : 0;
+    sdl::api().Mix_Volume(ch, kChannelVolume);
+    return Ok;
+}
+
+int MixerSoundDevice::play(SoundChannel channel, bool toTheEnd)
+{
+    Channel &c = at(channel);
+    if (!c.chunk)
+        return NoSuchAlias;
+    const int ch = c.mixerChannel;
+    Mix_Chunk *const chunk = c.chunk;
+    if (sdl::api().PlayChannel(ch, chunk, 0) < 0)
+        return CannotDecode;
+    if (!toTheEnd)
+        return Ok;
+
+    // Ends at the end-of-sound notice; a slow poll and a deadline keep a
+    // lost notice or a stalled device from holding the program for good.
+    QEventLoop loop;
+    QPointer<QEventLoop> guard(&loop);
+    auto ended = [&c, ch, chunk, guard] {
+        // Closed or opened again meanwhile (a handler run during the wait).
+        const bool same = c.chunk == chunk;
+        if (guard && (!same || !sdl::api().Mix_Playing(ch)))
+            guard->quit();
+    };
+    audio::setFinishedHandler(ch, ended);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, ended);
+    poll.start(100);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    deadline.start(int(c.seconds * 1000) + 5000);
+    if (sdl::api().Mix_Playing(ch))
+        execHoldingInput(loop);
+    audio::setFinishedHandler(ch, nullptr);
+    return Ok;
+}
+
+int MixerSoundDevice::stop(SoundChannel channel)
+{
+    const Channel &c = at(channel);
+    if (!c.chunk)
+        return NoSuchAlias;
+    sdl::api().Mix_HaltChannel(c.mixerChannel);
+    return Ok;
+}
+
+int MixerSoundDevice::close(SoundChannel channel)
+{
+    Channel &c = at(channel);
+    if (!c.chunk)
+        return NoSuchAlias;
+    Mix_Chunk *const chunk = std::exchange(c.chunk, nullptr);
+    sdl::api().Mix_HaltChannel(c.mixerChannel);
+    sdl::api().Mix_FreeChunk(chunk);
+    return Ok;
 }

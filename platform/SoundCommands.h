@@ -1,18 +1,27 @@
 #pragma once
 // The sound command strings ("open", "play", "stop", "close" on a device
-// alias) and their interpreter on the mixer. The sound channels speak only
-// through SoundCommandDevice, so tests can record what they send.
+// alias), the typed calls they stand for, and the mixer that carries those
+// out. The strings are parsed into calls on a SoundDevice, so tests record
+// the calls and the program's device never reads a string.
 #include <QByteArray>
 #include <QString>
 
+#include <array>
+#include <memory>
 #include <optional>
 
-class SoundCommandDevice {
-public:
-    virtual ~SoundCommandDevice() = default;
-    // 0 when the command was carried out, non-zero otherwise.
-    virtual int send(const QString &command) = 0;
-};
+// The four sound channels.
+enum class SoundChannel { S1, S2, S3, S4 };
+constexpr std::array<SoundChannel, 4> kSoundChannels{SoundChannel::S1, SoundChannel::S2, SoundChannel::S3,
+                                                     SoundChannel::S4};
+
+// "S1".."S4".
+QString channelName(SoundChannel channel);
+// The device alias of a channel in the command strings: the executable's
+// base name followed directly by the channel's name.
+QString channelAlias(SoundChannel channel);
+// The channel whose alias this is (case ignored), if any.
+std::optional<SoundChannel> channelOfAlias(QStringView alias);
 
 namespace soundcmd {
 
@@ -20,9 +29,8 @@ enum Result : int {
     Ok = 0,
     UnknownCommand = 1, // not one of the four verbs
     Malformed,          // a known verb with missing, wrong or extra words
-    NoSuchAlias,
-    AliasInUse,
-    TooManyAliases,
+    NoSuchAlias,        // no channel's alias, or (play, stop, close) the channel is not open
+    AliasInUse,         // open on a channel that is open
     NoFile,             // missing, not a regular file or unreadable
     FileTooLarge,
     WrongType,          // the content is not of the named device type
@@ -72,7 +80,40 @@ QByteArray mpegFramesOnly(const QByteArray &content);
 
 } // namespace soundcmd
 
-// The program's interpreter: one mixer channel per alias, the audio device
-// opened at the first "open". A play with "wait" keeps windows painting and
-// timers running but holds user input back until the sound has ended.
-SoundCommandDevice &mixerSoundCommands();
+// What the command strings ask of a channel, as typed calls. Each returns
+// soundcmd::Ok (0) when it was carried out, another soundcmd::Result otherwise.
+class SoundDevice {
+public:
+    virtual ~SoundDevice() = default;
+    // Makes the file the channel's sound (the channel must be closed).
+    virtual int open(SoundChannel channel, const QString &path, soundcmd::DeviceType type) = 0;
+    // Plays the channel's sound from its start; toTheEnd: returns when it has ended.
+    virtual int play(SoundChannel channel, bool toTheEnd) = 0;
+    virtual int stop(SoundChannel channel) = 0;
+    // Ends the sound and lets the file go.
+    virtual int close(SoundChannel channel) = 0;
+};
+
+// The interpreter: one command string into one call on the device. A string
+// outside the grammar, or on an alias that is no channel's, calls nothing.
+int sendSoundCommand(SoundDevice &device, const QString &command);
+
+// The program's device: one mixer channel for each sound channel, the audio
+// device opened at the first open. A play to the end keeps windows painting
+// and timers running but holds user input back until the sound has ended.
+// The mixer channels are the process's: one MixerSoundDevice at a time.
+class MixerSoundDevice final : public SoundDevice {
+public:
+    MixerSoundDevice();
+    ~MixerSoundDevice() override; // every channel closed
+
+    int open(SoundChannel channel, const QString &path, soundcmd::DeviceType type) override;
+    int play(SoundChannel channel, bool toTheEnd) override;
+    int stop(SoundChannel channel) override;
+    int close(SoundChannel channel) override;
+
+private:
+    struct Channel;
+    std::array<std::unique_ptr<Channel>, 4> m_channels;
+    Channel &at(SoundChannel channel);
+};

@@ -29,28 +29,6 @@ QHash<QString, CacheEntry> &cache()
     return c;
 }
 
-int g_reads = 0;
-
-QString whyNot(const FileRead &read)
-{
-    switch (read.status) {
-    case FileRead::Status::Ok:
-        break;
-    case FileRead::Status::Missing:
-        return QStringLiteral("no such file");
-    case FileRead::Status::Folder:
-        return QStringLiteral("a folder, not a file");
-    case FileRead::Status::NotRegular:
-        return QStringLiteral("not a regular file");
-    case FileRead::Status::TooLarge:
-        return QStringLiteral("larger than %1 bytes").arg(ticket::kMaxFileBytes);
-    case FileRead::Status::OpenFailed:
-    case FileRead::Status::ReadFailed:
-        return read.error;
-    }
-    return {};
-}
-
 } // namespace
 
 std::shared_ptr<const ticket::TicketPlugin> loadTicketPlugin(const QString &path, QString *error)
@@ -73,13 +51,12 @@ std::shared_ptr<const ticket::TicketPlugin> loadTicketPlugin(const QString &path
     if (it != cache().constEnd() && it->modified == modified && it->size == size)
         return give(*it);
 
-    ++g_reads;
     CacheEntry e;
     e.modified = modified;
     e.size = size;
     const FileRead read = readRegularFile(path, ticket::kMaxFileBytes);
     if (read.status != FileRead::Status::Ok) {
-        e.error = whyNot(read);
+        e.error = read.problem();
     } else {
         ticket::ParseResult r = ticket::parsePlugin(read.bytes);
         if (r.plugin)
@@ -98,11 +75,6 @@ std::shared_ptr<const ticket::TicketPlugin> loadTicketPlugin(const QString &path
         cache().clear();
     cache().insert(path, e);
     return give(e);
-}
-
-int ticketPluginReads()
-{
-    return g_reads;
 }
 
 PluginInfo pluginInfoOf(const ticket::TicketPlugin &p)

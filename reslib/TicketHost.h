@@ -60,5 +60,3 @@ std::shared_ptr<const ticket::TicketPlugin> loadTicketPlugin(const QString &path
 // The record a plugin reports.
 PluginInfo pluginInfoOf(const ticket::TicketPlugin &plugin);
 
-// How many times a plugin file was read and parsed (the cache's misses).
-int ticketPluginReads();

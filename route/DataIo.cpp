@@ -27,10 +27,16 @@ void DataIo::ClearStopData()
 
 void DataIo::setStops(const std::vector<StopRecord> &stops)
 {
-    const size_t n = std::min(stops.size(), m_rows.size());
-    std::copy_n(stops.begin(), n, m_rows.begin());
-    std::fill(m_rows.begin() + ptrdiff_t(n), m_rows.end(), StopRecord{});
-    m_loaded = int(n);
+    ClearStopData();
+    const int n = int(std::min(stops.size(), m_rows.size()));
+    for (int row = 1; row <= n; ++row) {
+        const StopRecord &stop = stops[size_t(row - 1)];
+        SetStopData(row, 1, stop.name);
+        SetStopData(row, 2, int(stop.ticketNumber));
+        for (int c = 1; c <= kDataColumns; ++c)
+            SetStopData(row, c + 2, int(stop.col(c)));
+    }
+    m_loaded = n;
 }
 
 const StopRecord &DataIo::row(int r) const

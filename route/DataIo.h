@@ -24,14 +24,13 @@ public:
     // Rows 1..301 and items 1..152; anything else is a program error (asserts).
     void SetStopData(int row, int item, const QVariant &value);
     void ClearStopData();
-    // Rows 1..stops.size() (at most 301) become these records, the rest empty;
-    // the loaded count follows.
+    // Rows 1..stops.size() (at most 301) become these records, the rest empty,
+    // copied item by item with the two above; the loaded count follows.
     void setStops(const std::vector<StopRecord> &stops);
 
     const StopRecord &row(int r) const; // 1..301
     // Rows filled by the last successful route setting (0 before any).
     int loadedCount() const { return m_loaded; }
-    void setLoadedCount(int n) { m_loaded = n; }
 
     RouteState route;
 

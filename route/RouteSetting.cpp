@@ -35,6 +35,21 @@ void applyKeypadKey(KeypadState &state, int keyIndex)
     field.append(QChar(u'0' + keyIndex));
 }
 
+KeypadState keypadKeying(const RouteEntry &entry)
+{
+    KeypadState state;
+    auto keyDigits = [&state](const QString &text) {
+        for (QChar c : text)
+            if (c >= u'0' && c <= u'9')
+                applyKeypadKey(state, c.unicode() - u'0');
+    };
+    applyKeypadKey(state, kKeyRoute);
+    keyDigits(entry.routeText);
+    applyKeypadKey(state, kKeySection);
+    keyDigits(entry.sectionText);
+    return state;
+}
+
 QString joinListSelections(const int *selected, int count)
 {
     QString out;

@@ -39,6 +39,10 @@ struct RouteEntry {
     QString sectionText;
 };
 
+// The keypad as it stands after keying the entry: "系統", the route's digits,
+// "区間", the section's digits (what the keypad does not take is left out).
+KeypadState keypadKeying(const RouteEntry &entry);
+
 // Messages of the route setting, exactly as shown.
 namespace routemsg {
 extern const QString kMissing;

@@ -29,6 +29,7 @@ struct TapeState {
     std::unique_ptr<SpeechEngine> engine;
     QPointer<QGroupBox> group;
     Readings readings;
+    SoundDevice *sound = nullptr;
     TapeSeams seams;
 };
 
@@ -48,13 +49,13 @@ QString osInfo()
     return s.osInfo ? s.osInfo() : GetOsInfo();
 }
 
-void playSound(const QString &path, const QString &channel, bool sync)
+void playSound(const QString &path, SoundChannel channel, bool sync)
 {
-    const TapeSeams &s = state().seams;
-    if (s.playSound)
-        s.playSound(path, channel, sync, 0);
-    else
-        PlaySoundFile(path, channel, sync, 0);
+    const TapeState &s = state();
+    if (s.seams.playSound)
+        s.seams.playSound(path, channel, sync, 0);
+    else if (s.sound)
+        PlaySoundFile(*s.sound, path, channel, sync, 0);
 }
 
 void setGroupEnabled(bool on)
@@ -119,7 +120,7 @@ void setTapeSeams(TapeSeams seams)
     state().seams = std::move(seams);
 }
 
-bool InitSpeech(QGroupBox *group)
+bool InitSpeech(SoundDevice &sound, QGroupBox *group)
 {
     static bool releaseAtEnd = false;
     if (!releaseAtEnd && QCoreApplication::instance()) {
@@ -128,6 +129,7 @@ bool InitSpeech(QGroupBox *group)
     }
     TapeState &s = state();
     s.group = group;
+    s.sound = &sound;
     s.engine.reset();
     s.speechAvailable = false;
     // The original turned speech off on one system by its name.
@@ -192,7 +194,7 @@ void TapeForward(const SoundOptionInfo &o)
     }
     const QString *sound = o.preAlways == kSelected ? &o.preSound : flagSound(o, s.tapeIndex);
     if (sound)
-        playSound(*sound, QStringLiteral("S3"), o.preSync == kSelected);
+        playSound(*sound, SoundChannel::S3, o.preSync == kSelected);
     SpeakTapeLine(s.tapeIndex);
 }
 
@@ -206,7 +208,7 @@ void TapeBackward(const SoundOptionInfo &o)
     }
     // Stepping back always goes by the line's flag.
     if (const QString *sound = flagSound(o, s.tapeIndex))
-        playSound(*sound, QStringLiteral("S2"), o.preSync == kSelected);
+        playSound(*sound, SoundChannel::S2, o.preSync == kSelected);
     SpeakTapeLine(s.tapeIndex);
 }
 

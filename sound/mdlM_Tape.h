@@ -4,6 +4,7 @@
 // The console owns the group grpM_Tape and hands it in; the module enables
 // it and its four buttons (found by their names) as the announcements allow.
 #include "model/Options.h"
+#include "platform/SoundCommands.h"
 #include "sound/TapeFile.h"
 
 #include <QString>
@@ -17,15 +18,15 @@ class QWidget;
 
 // What the module calls outside itself; an empty member uses the program's own.
 struct TapeSeams {
-    std::function<void(const QString &path, const QString &channel, bool sync, int waitMs)> playSound;
+    std::function<void(const QString &path, SoundChannel channel, bool sync, int waitMs)> playSound;
     std::function<QString()> osInfo;
 };
 void setTapeSeams(TapeSeams seams);
 
 // Start-up: creates the engine; the group reads "音合使用可" (enabled, its
 // buttons disabled until a file is loaded) or "音合使用不可" (disabled).
-// Returns SpeechAvailable.
-bool InitSpeech(QGroupBox *group = nullptr);
+// Returns SpeechAvailable. The pre-announcement sounds go to `sound`.
+bool InitSpeech(SoundDevice &sound, QGroupBox *group = nullptr);
 bool SpeechAvailable();
 
 // Route setting: reads "<folder><route number>tp.csv" (routeText as entered,

@@ -1,26 +1,11 @@
 #include "sound/mdlSndAPI.h"
 
 #include "platform/HeldInput.h"
-#include "platform/SoundCommands.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QThread>
 
 namespace {
-
-SoundCommandDevice *g_device = nullptr;
-
-SoundCommandDevice &device()
-{
-    return g_device ? *g_device : mixerSoundCommands();
-}
-
-// Rebuilt for every command: the executable's base name and the channel.
-QString alias(const QString &channel)
-{
-    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + channel;
-}
 
 QString trimSpaces(QString s)
 {
@@ -41,12 +26,14 @@ void holdFor(int ms)
 
 } // namespace
 
-void PlaySoundFile(const QString &path, const QString &channel, bool sync, int waitMs)
+void PlaySoundFile(SoundDevice &device, const QString &path, SoundChannel channel, bool sync, int waitMs)
 {
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
-    SoundCommandDevice &dev = device();
-    dev.send(QStringLiteral("close ") + alias(channel));
+    // Rebuilt for every command.
+    auto alias = [channel] { return channelAlias(channel); };
+    auto send = [&device](const QString &command) { return sendSoundCommand(device, command); };
+    send(QStringLiteral("close ") + alias());
 
     const QString ending = trimSpaces(path.right(3).toUpper());
     QString type;
@@ -58,28 +45,21 @@ void PlaySoundFile(const QString &path, const QString &channel, bool sync, int w
         type = QStringLiteral(" type sequencer alias ");
     else
         return;
-    if (dev.send(QStringLiteral("open \"") + path + QLatin1Char('"') + type + alias(channel)
-                 + QStringLiteral(" wait"))
-        != 0)
+    if (send(QStringLiteral("open \"") + path + QLatin1Char('"') + type + alias() + QStringLiteral(" wait")) != 0)
         return;
 
     if (sync) {
-        dev.send(QStringLiteral("play ") + alias(channel) + QStringLiteral(" from 0 wait"));
+        send(QStringLiteral("play ") + alias() + QStringLiteral(" from 0 wait"));
         holdFor(waitMs);
     } else {
-        dev.send(QStringLiteral("stop ") + alias(channel));
-        dev.send(QStringLiteral("play ") + alias(channel) + QStringLiteral(" from 0"));
+        send(QStringLiteral("stop ") + alias());
+        send(QStringLiteral("play ") + alias() + QStringLiteral(" from 0"));
         QThread::yieldCurrentThread();
     }
 }
 
-void CloseSoundChannels()
+void CloseSoundChannels(SoundDevice &device)
 {
-    for (const char *ch : {"S1", "S2", "S3", "S4"})
-        device().send(QStringLiteral("close ") + alias(QLatin1String(ch)));
-}
-
-void setSoundCommandDevice(SoundCommandDevice *d)
-{
-    g_device = d;
+    for (SoundChannel c : kSoundChannels)
+        sendSoundCommand(device, QStringLiteral("close ") + channelAlias(c));
 }

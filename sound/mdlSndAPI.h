@@ -1,19 +1,16 @@
 #pragma once
 // The four sound channels "S1".."S4": each plays one file at a time, a new
 // sound on a channel cutting off the one before it. Everything goes out as
-// command strings to one SoundCommandDevice.
-#include <QString>
+// command strings, carried out on the SoundDevice the caller passes.
+#include "platform/SoundCommands.h"
 
-class SoundCommandDevice;
+#include <QString>
 
 // Plays a file on a channel. sync: return when the sound has ended, then
 // wait waitMs (windows keep painting, user input is held back meanwhile).
 // An empty path, a missing file or another extension than wav, mp3 and mid
 // plays nothing.
-void PlaySoundFile(const QString &path, const QString &channel, bool sync, int waitMs);
+void PlaySoundFile(SoundDevice &device, const QString &path, SoundChannel channel, bool sync, int waitMs);
 
 // Closes "S1".."S4" (shut-down).
-void CloseSoundChannels();
-
-// Where the command strings go; nullptr restores the mixer's interpreter.
-void setSoundCommandDevice(SoundCommandDevice *device);
+void CloseSoundChannels(SoundDevice &device);

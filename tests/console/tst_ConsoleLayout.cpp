@@ -3,6 +3,7 @@
 // window, no two keys overlap, and each digit list leaves its chosen digit in
 // sight beside the list laid over it.
 #include "console/ConsoleLayout.h"
+#include "console/ConsolePlaces.h"
 #include "console/ConsoleStyle.h"
 
 #include <QApplication>
@@ -122,7 +123,7 @@ void tst_ConsoleLayout::controlsInsideTheWindow()
     for (const Place &p : kPlaces) {
         if (isContainer(p.name))
             continue; // the entry pages start above the client area, behind the title
-        const TwipRect r = inWindow(p.name);
+        const TwipRect r = placeInWindow(p.name);
         const int right = r.left + r.width;
         const bool straddles = r.left < kClientWidthTwips && right > kClientWidthTwips;
         if (r.left < 0 || r.top < 0 || r.top + r.height > kWindowClientHeightTwips || right > openClientWidth
@@ -132,7 +133,7 @@ void tst_ConsoleLayout::controlsInsideTheWindow()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     // The preview's controls are the ones beyond the design edge.
     for (std::u16string_view n : {u"Label4", u"picSeirikenPrev", u"Combo1"})
-        QVERIFY2(inWindow(n).left >= kClientWidthTwips, qPrintable(name(n)));
+        QVERIFY2(placeInWindow(n).left >= kClientWidthTwips, qPrintable(name(n)));
 }
 
 void tst_ConsoleLayout::keysDoNotOverlap()

@@ -1,4 +1,6 @@
 #include "MessageBoxRecorder.h"
+#include "SoundDeviceRecorder.h"
+#include "console/ConsoleAccess.h"
 
 #include "console/SeirikenPreview.h"
 #include "console/frmCtl.h"
@@ -61,18 +63,19 @@ struct Rig {
     {
         setClock(&clock);
         const QStringList names{u"駅前"_s, u"市役所前"_s, u"東浜中央病院"_s};
+        std::vector<StopRecord> stops(3);
         for (int r = 1; r <= 3; ++r) {
-            data.SetStopData(r, 1, names[r - 1]);
-            data.SetStopData(r, 2, 10 + r);
+            stops[size_t(r - 1)].name = names[r - 1];
+            stops[size_t(r - 1)].ticketNumber = int16_t(10 + r);
         }
-        data.setLoadedCount(3);
+        data.setStops(stops);
         data.route.routeText = u"012"_s;
         data.route.startSection = 1;
         Options o = Options::defaults(clock.today());
         o.seiriken.previewOn = previewOn ? 1 : 0;
         o.seiriken.pluginFile = plugin;
         options.setOptions(o);
-        ctl = std::make_unique<frmCtl>(panel, options, data);
+        ctl = std::make_unique<frmCtl>(panel, options, data, sounds);
         options.SetPlgin(plugin); // as the settings file does at start-up
         ctl->move(100, 100);
         ctl->show();
@@ -107,6 +110,7 @@ struct Rig {
 
     FixedClock clock;
     MessageBoxRecorder boxes;
+    SoundDeviceRecorder sounds;
     QuietPanel panel;
     DataIo data;
     frmOption options;
@@ -207,7 +211,7 @@ void TestSeirikenPreview::previewOffLeavesThePictureWhite()
     rig.options.setOptions(o);
     rig.ctl->DispData(3);
     QVERIFY(allWhite(rig.picture()->picture()));
-    QVERIFY(!rig.ctl->lastPluginCall());
+    QVERIFY(!ConsoleAccess::lastPluginCall(*rig.ctl));
 }
 
 void TestSeirikenPreview::companyTakesEffectAtTheNextStop()
@@ -230,8 +234,8 @@ void TestSeirikenPreview::emptyPluginPathDrawsNothing()
     // The clear button leaves the preview option on with no plugin.
     Rig rig{QString()};
     rig.ctl->DispData(1);
-    QVERIFY(rig.ctl->lastPluginCall());
-    QCOMPARE(rig.ctl->lastPluginCall()->pluginPath, QString());
+    QVERIFY(ConsoleAccess::lastPluginCall(*rig.ctl));
+    QCOMPARE(ConsoleAccess::lastPluginCall(*rig.ctl)->pluginPath, QString());
     QVERIFY(allWhite(rig.picture()->picture()));
     QCOMPARE(rig.picture()->size(), QSize(220, 93)); // the design size
 }

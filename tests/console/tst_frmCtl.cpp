@@ -1,6 +1,8 @@
 #include "MessageBoxRecorder.h"
+#include "SoundDeviceRecorder.h"
 #include "SpeechRecorder.h"
 #include "WhenModal.h"
+#include "console/ConsoleAccess.h"
 #include "console/QueuedInput.h"
 #include "route/RouteFixtures.h"
 
@@ -15,8 +17,6 @@
 #include "console/SeirikenPreview.h"
 #include "console/frmCtl.h"
 #include "settings/frmOption.h"
-#include "platform/SoundCommands.h"
-#include "sound/mdlSndAPI.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -99,36 +99,6 @@ private:
     QStringList &m_log;
 };
 
-// The sound commands sent, and from them the plays as "<channel> <file> <sync>".
-class RecordingSounds : public SoundCommandDevice {
-public:
-    RecordingSounds() { setSoundCommandDevice(this); }
-    ~RecordingSounds() override { setSoundCommandDevice(nullptr); }
-    int send(const QString &command) override
-    {
-        commands << command;
-        const QString alias = command.section(QLatin1Char(' '), 1, 1);
-        if (command.startsWith(QLatin1String("open \"")))
-            opened[command.section(QLatin1Char(' '), -2, -2)] = command.section(QLatin1Char('"'), 1, 1);
-        else if (command.startsWith(QLatin1String("play ")))
-        {
-            played << QStringLiteral("%1 %2 %3")
-                          .arg(alias.mid(exe.size()), QFileInfo(opened.value(alias)).fileName())
-                          .arg(command.endsWith(QLatin1String(" wait")) ? 1 : 0);
-            // A synchronous sound of that length, held as the real device holds it.
-            if (command.endsWith(QLatin1String(" wait")) && syncMs > 0)
-                waitHoldingInput(syncMs);
-        }
-        return real ? mixerSoundCommands().send(command) : 0;
-    }
-    bool real = false; // also play them
-    int syncMs = 0;    // how long a synchronous play lasts
-    const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    QStringList commands;
-    QHash<QString, QString> opened;
-    QStringList played;
-};
-
 // One console on a fake panel, with the boxes, sounds and clock recorded.
 struct Rig {
     explicit Rig(int stops = 5, bool speechAvailable = false)
@@ -145,14 +115,14 @@ struct Rig {
         o.sound.routeSetSound = dir.filePath(QStringLiteral("set.wav"));
         o.sound.stepSound = dir.filePath(QStringLiteral("step.wav"));
         options.setOptions(o);
-        ctl = std::make_unique<frmCtl>(panel, options, data);
-        ctl->setRouteSettingPauseMs(0);
-        ShutdownSteps s;
-        s.closeSoundChannels = [this] { log << QStringLiteral("close sounds"); };
-        s.releaseSpeech = [this] { log << QStringLiteral("release speech"); };
-        s.quit = [this] { log << QStringLiteral("quit"); };
-        ctl->setShutdownSteps(s);
-        QObject::connect(ctl.get(), &frmCtl::quitConfirmed, [this] { log << QStringLiteral("save"); });
+        ctl = std::make_unique<frmCtl>(panel, options, data, sounds);
+        ConsoleAccess::setRouteSettingPauseMs(*ctl, 0);
+        QObject::connect(ctl.get(), &frmCtl::quitConfirmed, [this] {
+            log << QStringLiteral("quit confirmed");
+            // The windows still show what is saved.
+            if (!ctl->isVisible())
+                log << QStringLiteral("console hidden before the save");
+        });
         ctl->show();
     }
     ~Rig()
@@ -213,7 +183,7 @@ struct Rig {
 
     QTemporaryDir dir;
     MessageBoxRecorder boxes;
-    RecordingSounds sounds;
+    SoundDeviceRecorder sounds;
     SpeechRecorderFactory speech;
     FixedClock clock;
     QStringList log;
@@ -273,7 +243,6 @@ private slots:
     void closeConfirmation();
     void keyboardRunsTheClickHandlers();
     void syncStepSoundHoldsTheFares();
-    void shutDownClosesTheFourChannels();
     void queuedClickWaitsForTheStopShown_data();
     void queuedClickWaitsForTheStopShown();
     void enterBelongsToAFocusedButton_data();
@@ -664,8 +633,8 @@ void TestFrmCtl::routeSettingFromLists()
     QCOMPARE(rig.fare(3), 303);
 
     // The ticket asked for at the stop shown; the preview itself was cleared.
-    QVERIFY(rig.ctl->lastPluginCall());
-    const PluginCall &call = *rig.ctl->lastPluginCall();
+    QVERIFY(ConsoleAccess::lastPluginCall(*rig.ctl));
+    const PluginCall &call = *ConsoleAccess::lastPluginCall(*rig.ctl);
     QCOMPARE(call.pluginPath, QStringLiteral("ticket.4SP"));
     QCOMPARE(call.stopName, QStringLiteral("停留所3"));
     QCOMPARE(call.timeText, QStringLiteral("09:05:07"));
@@ -681,7 +650,7 @@ void TestFrmCtl::routeSettingFromLists()
 void TestFrmCtl::pauseKeepsTimersAndHoldsClose()
 {
     Rig rig;
-    rig.ctl->setRouteSettingPauseMs(300);
+    ConsoleAccess::setRouteSettingPauseMs(*rig.ctl, 300);
     QString seenDuringPause;
     bool lampDuringPause = false;
     QTimer::singleShot(50, [&] {
@@ -718,7 +687,7 @@ void TestFrmCtl::closeDuringASynchronousSoundIsAskedAfterIt()
     // The step finished first, then the question, once, and the quit.
     QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所2"));
     QTRY_COMPARE(rig.boxes.questions.size(), 1);
-    QCOMPARE(rig.log.filter(QStringLiteral("quit")).size(), 1);
+    QCOMPARE(rig.log.filter(QStringLiteral("quit confirmed")).size(), 1);
     QTest::qWait(200);
     QCOMPARE(rig.boxes.questions.size(), 1);
 }
@@ -1026,15 +995,14 @@ void TestFrmCtl::announcementBackSoundCutByTheStepSound()
     rig.click(QStringLiteral("cmdTapeNext"));
     rig.click(QStringLiteral("cmdTapeNext"));
     rig.sounds.played.clear();
-    rig.sounds.commands.clear();
+    rig.sounds.calls.clear();
     // Back onto line 1, which steps: its sound starts on S2 and the step's
     // own sound on S2 closes it.
     rig.click(QStringLiteral("cmdTapeBack"));
     QCOMPARE(rig.sounds.played, (QStringList{QStringLiteral("S2 pre1.wav 0"), QStringLiteral("S2 step.wav 0")}));
-    const QString s2 = rig.sounds.exe + QStringLiteral("S2");
-    const qsizetype prePlay = rig.sounds.commands.indexOf(QStringLiteral("play ") + s2 + QStringLiteral(" from 0"));
+    const qsizetype prePlay = rig.sounds.calls.indexOf(QStringLiteral("play S2"));
     QVERIFY(prePlay >= 0);
-    QCOMPARE(rig.sounds.commands.indexOf(QStringLiteral("close ") + s2, prePlay), prePlay + 1);
+    QCOMPARE(rig.sounds.calls.indexOf(QStringLiteral("close S2"), prePlay), prePlay + 1);
     QCOMPARE(int(rig.data.route.currentStop), 0);
 }
 
@@ -1123,17 +1091,20 @@ void TestFrmCtl::closeConfirmation()
     QFETCH(bool, yes);
     Rig rig;
     rig.setRoute();
+    rig.panel.window.show();
     rig.log.clear();
     rig.boxes.answer = yes ? MessageBoxes::Answer::Yes : MessageBoxes::Answer::No;
     rig.ctl->close();
     QCOMPARE(rig.boxes.questions, QStringList{QStringLiteral("ケルナブアプリの終了確認|ケルナブアプリを終了しますか？")});
     if (yes) {
-        QCOMPARE(rig.log, (QStringList{QStringLiteral("chimei "), QStringLiteral("close sounds"),
-                                       QStringLiteral("release speech"), QStringLiteral("save"),
-                                       QStringLiteral("quit")}));
+        QCOMPARE(rig.log, (QStringList{QStringLiteral("chimei "), QStringLiteral("quit confirmed")}));
+        // Nothing shows while the program ends.
+        QVERIFY(!rig.ctl->isVisible());
+        QVERIFY(!rig.panel.window.isVisible());
     } else {
         QVERIFY(rig.log.isEmpty());
         QVERIFY(rig.ctl->isVisible());
+        QVERIFY(rig.panel.window.isVisible());
         QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所1"));
     }
 }
@@ -1212,7 +1183,8 @@ void TestFrmCtl::syncStepSoundHoldsTheFares()
     o.sound.stepSync = kSelected;
     o.sound.stepAsync = 0;
     rig.options.setOptions(o);
-    rig.sounds.real = true;
+    MixerSoundDevice mixer;
+    rig.sounds.real = &mixer;
 
     // Timers run while the sound plays, and see the fares of the stop left.
     QList<int> faresSeen;
@@ -1224,21 +1196,11 @@ void TestFrmCtl::syncStepSoundHoldsTheFares()
     rig.click(QStringLiteral("Command2(1)"));
     const qint64 took = t.elapsed();
     tick.stop();
-    rig.sounds.real = false;
+    rig.sounds.real = nullptr;
     QVERIFY2(took >= 550, qPrintable(QString::number(took)));
     QVERIFY2(faresSeen.size() >= 10, qPrintable(QString::number(faresSeen.size())));
     QCOMPARE(faresSeen.count(101), faresSeen.size());
     QCOMPARE(rig.fare(1), 201);
-    mixerSoundCommands().send(QStringLiteral("close ") + rig.sounds.exe + QStringLiteral("S2"));
-}
-
-void TestFrmCtl::shutDownClosesTheFourChannels()
-{
-    RecordingSounds sounds;
-    ShutdownSteps::defaults().closeSoundChannels();
-    const QString exe = sounds.exe;
-    QCOMPARE(sounds.commands, (QStringList{"close " + exe + "S1", "close " + exe + "S2", "close " + exe + "S3",
-                                           "close " + exe + "S4"}));
 }
 
 void TestFrmCtl::queuedClickWaitsForTheStopShown_data()

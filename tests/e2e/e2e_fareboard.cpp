@@ -4,6 +4,7 @@
 #include "panel/PanelLayout.h"
 #include "route/FareFile.h"
 #include "settings/SettingsFile.h"
+#include "tests/console/ConsolePlaces.h"
 
 #include <QDir>
 #include <QFile>
@@ -169,7 +170,7 @@ private:
     // The screen point of a console control's centre.
     QPoint console(std::u16string_view control) const
     {
-        return m_console.topLeft() + ConsoleLayout::inWindow(control).toPixels().center();
+        return m_console.topLeft() + placeInWindow(control).toPixels().center();
     }
     QPoint console(const QString &control) const { return console(control.toStdU16String()); }
     QPoint key(int index) const { return console(QStringLiteral("CommandButton1(%1)").arg(index)); }
@@ -308,7 +309,7 @@ void EndToEnd::setRouteFromLists()
 {
     // A double-click on the keypad page's background brings the list page forward.
     // Bottom-left of the keypad page, below its keys and beside its リセット.
-    const QRect keypadPage = ConsoleLayout::inWindow(ConsoleLayout::kKeypadPage).toPixels();
+    const QRect keypadPage = placeInWindow(ConsoleLayout::kKeypadPage).toPixels();
     const QPoint background = m_console.topLeft() + keypadPage.bottomLeft() + QPoint(6, -6);
     xdotool({QStringLiteral("mousemove"), QString::number(background.x()), QString::number(background.y()),
              QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
@@ -317,9 +318,9 @@ void EndToEnd::setRouteFromLists()
     // Each list shows one digit: a click picks it, ↓ moves to the next one.
     // A list's part in sight ends where the control laid over it begins.
     auto pick = [this](const QString &list, const QString &coveredBy, int digit) {
-        QRect r = ConsoleLayout::inWindow(list.toStdU16String()).toPixels();
+        QRect r = placeInWindow(list.toStdU16String()).toPixels();
         if (!coveredBy.isEmpty())
-            r.setRight(ConsoleLayout::inWindow(coveredBy.toStdU16String()).toPixels().left() - 1);
+            r.setRight(placeInWindow(coveredBy.toStdU16String()).toPixels().left() - 1);
         click(m_console.topLeft() + r.center());
         for (int i = 0; i < digit; ++i)
             xdotool({QStringLiteral("key"), QStringLiteral("Down")});

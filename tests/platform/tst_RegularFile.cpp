@@ -54,15 +54,22 @@ void TestRegularFile::kinds_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("exists"); // regularFileExists
-    QTest::newRow("regular file at the bound") << "ten bytes" << int(Status::Ok) << QByteArray("0123456789") << true;
-    QTest::newRow("empty file") << "empty" << int(Status::Ok) << QByteArray() << true;
-    QTest::newRow("one byte over the bound") << "eleven bytes" << int(Status::TooLarge) << QByteArray() << true;
-    QTest::newRow("nothing there") << "nothing" << int(Status::Missing) << QByteArray() << false;
-    QTest::newRow("folder") << "folder" << int(Status::Folder) << QByteArray() << false;
-    QTest::newRow("fifo, no writer: no wait") << "fifo" << int(Status::NotRegular) << QByteArray() << false;
-    QTest::newRow("link to an endless device") << "link to /dev/zero" << int(Status::NotRegular) << QByteArray() << false;
-    QTest::newRow("link to a regular file") << "link to a file" << int(Status::Ok) << QByteArray("0123456789") << true;
-    QTest::newRow("dangling link") << "dangling link" << int(Status::Missing) << QByteArray() << false;
+    QTest::addColumn<QString>("problem");
+    const QString notRegular = QStringLiteral("not a regular file (a FIFO, a device or a socket)");
+    QTest::newRow("regular file at the bound") << "ten bytes" << int(Status::Ok) << QByteArray("0123456789") << true << QString();
+    QTest::newRow("empty file") << "empty" << int(Status::Ok) << QByteArray() << true << QString();
+    QTest::newRow("one byte over the bound") << "eleven bytes" << int(Status::TooLarge) << QByteArray() << true
+                                             << QStringLiteral("larger than 10 bytes");
+    QTest::newRow("nothing there") << "nothing" << int(Status::Missing) << QByteArray() << false
+                                   << QStringLiteral("no such file");
+    QTest::newRow("folder") << "folder" << int(Status::Folder) << QByteArray() << false << QStringLiteral("it is a folder");
+    QTest::newRow("fifo, no writer: no wait") << "fifo" << int(Status::NotRegular) << QByteArray() << false << notRegular;
+    QTest::newRow("link to an endless device") << "link to /dev/zero" << int(Status::NotRegular) << QByteArray() << false
+                                               << notRegular;
+    QTest::newRow("link to a regular file") << "link to a file" << int(Status::Ok) << QByteArray("0123456789") << true
+                                            << QString();
+    QTest::newRow("dangling link") << "dangling link" << int(Status::Missing) << QByteArray() << false
+                                   << QStringLiteral("no such file");
 }
 
 void TestRegularFile::kinds()
@@ -71,6 +78,7 @@ void TestRegularFile::kinds()
     QFETCH(int, status);
     QFETCH(QByteArray, bytes);
     QFETCH(bool, exists);
+    QFETCH(QString, problem);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("f"));
     QVERIFY(make(kind, path, dir.path()));
@@ -80,6 +88,7 @@ void TestRegularFile::kinds()
     if (r.status == Status::TooLarge)
         QCOMPARE(r.size, qint64(11));
     QCOMPARE(regularFileExists(path), exists);
+    QCOMPARE(r.problem(), problem);
 }
 
 void TestRegularFile::emptyPathIsNoFile()
@@ -101,6 +110,7 @@ void TestRegularFile::unreadableFileTellsWhy()
     const FileRead r = readRegularFile(path, 10);
     QCOMPARE(int(r.status), int(Status::OpenFailed));
     QVERIFY(!r.error.isEmpty());
+    QCOMPARE(r.problem(), r.error); // the system's own words
 }
 
 QTEST_GUILESS_MAIN(TestRegularFile)

@@ -1,5 +1,6 @@
 // The sound command interpreter: its grammar, the results the channels rely
 // on, and the files it refuses before decoding them.
+#include "SoundDeviceRecorder.h"
 #include "platform/AudioDevice.h"
 #include "platform/SoundCommands.h"
 #include "tools/soundgen/SoundGen.h"
@@ -80,11 +81,20 @@ private slots:
     void midiStructure();
     void midiThatRanAwayIsRefused();
     void decodeStaysWithinItsBudget();
-    void aliasesAreBounded();
+    void interpreterMakesTypedCalls_data();
+    void interpreterMakesTypedCalls();
     void mpegGoesToTheDecoderWithoutItsTags();
-    void cleanupTestCase() { mixerSoundCommands().send(QStringLiteral("close a")); }
 
 private:
+    // A command to the mixer; {a}, {A} and {r} stand for the aliases of S1,
+    // S1 in upper case and S2.
+    int send(QString text)
+    {
+        text.replace(QLatin1String("{a}"), channelAlias(SoundChannel::S1));
+        text.replace(QLatin1String("{A}"), channelAlias(SoundChannel::S1).toUpper());
+        text.replace(QLatin1String("{r}"), channelAlias(SoundChannel::S2));
+        return sendSoundCommand(m_mixer, text);
+    }
     QString write(const QString &name, const QByteArray &bytes)
     {
         const QString path = m_dir.filePath(name);
@@ -94,6 +104,7 @@ private:
         return path;
     }
     QTemporaryDir m_dir;
+    MixerSoundDevice m_mixer;
 };
 
 void tst_SoundCommands::grammar_data()
@@ -143,32 +154,31 @@ void tst_SoundCommands::grammar()
 
 void tst_SoundCommands::results()
 {
-    SoundCommandDevice &dev = mixerSoundCommands();
     const QString wav = write(QStringLiteral("ok.wav"),
                               soundgen::waveFile(soundgen::tone(440, 0.2, 4000, 0, 22050), 22050, 1));
     const QString mid = write(QStringLiteral("ok.mid"), soundgen::jingle());
     const QString mp3 = write(QStringLiteral("ok.mp3"), soundgen::mpegFile(0.2));
-    const QString openWav = QStringLiteral("open \"%1\" type waveaudio alias a wait").arg(wav);
+    const QString openWav = QStringLiteral("open \"%1\" type waveaudio alias {a} wait").arg(wav);
 
-    QVERIFY(dev.send(QStringLiteral("play a from 0")) != 0); // nothing open
-    QVERIFY(dev.send(QStringLiteral("close a")) != 0);
-    QCOMPARE(dev.send(openWav), 0);
-    QVERIFY(dev.send(openWav) != 0); // the alias is taken
-    QCOMPARE(dev.send(QStringLiteral("stop A")), 0); // aliases ignore case
-    QCOMPARE(dev.send(QStringLiteral("play a from 0")), 0);
-    QVERIFY(dev.send(QStringLiteral("play a")) != 0);
-    QVERIFY(dev.send(QStringLiteral("rewind a")) != 0);
-    QCOMPARE(dev.send(QStringLiteral("close a")), 0);
-    QVERIFY(dev.send(QStringLiteral("stop a")) != 0);
+    QVERIFY(send(QStringLiteral("play {a} from 0")) != 0); // nothing open
+    QVERIFY(send(QStringLiteral("close {a}")) != 0);
+    QCOMPARE(send(openWav), 0);
+    QVERIFY(send(openWav) != 0); // the alias is taken
+    QCOMPARE(send(QStringLiteral("stop {A}")), 0); // aliases ignore case
+    QCOMPARE(send(QStringLiteral("play {a} from 0")), 0);
+    QVERIFY(send(QStringLiteral("play {a}")) != 0);
+    QVERIFY(send(QStringLiteral("rewind {a}")) != 0);
+    QCOMPARE(send(QStringLiteral("close {a}")), 0);
+    QVERIFY(send(QStringLiteral("stop {a}")) != 0);
 
-    QCOMPARE(dev.send(QStringLiteral("open \"%1\" type sequencer alias a wait").arg(mid)), 0);
-    QCOMPARE(dev.send(QStringLiteral("close a")), 0);
-    QCOMPARE(dev.send(QStringLiteral("open \"%1\" type mpegvideo alias a wait").arg(mp3)), 0);
-    QCOMPARE(dev.send(QStringLiteral("close a")), 0);
+    QCOMPARE(send(QStringLiteral("open \"%1\" type sequencer alias {a} wait").arg(mid)), 0);
+    QCOMPARE(send(QStringLiteral("close {a}")), 0);
+    QCOMPARE(send(QStringLiteral("open \"%1\" type mpegvideo alias {a} wait").arg(mp3)), 0);
+    QCOMPARE(send(QStringLiteral("close {a}")), 0);
     // The type must match the content.
-    QCOMPARE(dev.send(QStringLiteral("open \"%1\" type sequencer alias a wait").arg(wav)), int(WrongType));
-    QCOMPARE(dev.send(QStringLiteral("open \"%1\" type waveaudio alias a wait").arg(mid)), int(WrongType));
-    QCOMPARE(dev.send(QStringLiteral("open \"%1\" type waveaudio alias a wait").arg(mp3)), int(WrongType));
+    QCOMPARE(send(QStringLiteral("open \"%1\" type sequencer alias {a} wait").arg(wav)), int(WrongType));
+    QCOMPARE(send(QStringLiteral("open \"%1\" type waveaudio alias {a} wait").arg(mid)), int(WrongType));
+    QCOMPARE(send(QStringLiteral("open \"%1\" type waveaudio alias {a} wait").arg(mp3)), int(WrongType));
 }
 
 void tst_SoundCommands::refusedFiles_data()
@@ -248,9 +258,9 @@ void tst_SoundCommands::refusedFiles()
     } else if (bytes != "missing") {
         write(name, bytes);
     }
-    const int got = mixerSoundCommands().send(QStringLiteral("open \"%1\" type %2 alias r wait").arg(path, type));
+    const int got = send(QStringLiteral("open \"%1\" type %2 alias {r} wait").arg(path, type));
     QCOMPARE(got, result);
-    QVERIFY(mixerSoundCommands().send(QStringLiteral("play r from 0")) != 0);
+    QVERIFY(send(QStringLiteral("play {r} from 0")) != 0);
 }
 
 // The length a MIDI file plays for, or none where the renderer could read
@@ -323,8 +333,8 @@ void tst_SoundCommands::midiStructure()
     QCOMPARE(*got, seconds);
     // What this reader accepts the renderer plays.
     const QString path = write(QStringLiteral("ok.mid"), file);
-    QCOMPARE(mixerSoundCommands().send(QStringLiteral("open \"%1\" type sequencer alias a wait").arg(path)), 0);
-    QCOMPARE(mixerSoundCommands().send(QStringLiteral("close a")), 0);
+    QCOMPARE(send(QStringLiteral("open \"%1\" type sequencer alias {a} wait").arg(path)), 0);
+    QCOMPARE(send(QStringLiteral("close {a}")), 0);
 }
 
 // The 133- and 401-byte files with which the renderer took 330 MB a second
@@ -338,7 +348,7 @@ void tst_SoundCommands::midiThatRanAwayIsRefused()
         QVERIFY(file.startsWith("MThd"));
         QVERIFY(!estimatedSeconds(DeviceType::Sequencer, file));
         const QString path = write(QStringLiteral("bomb.mid"), file);
-        QCOMPARE(mixerSoundCommands().send(QStringLiteral("open \"%1\" type sequencer alias a wait").arg(path)),
+        QCOMPARE(send(QStringLiteral("open \"%1\" type sequencer alias {a} wait").arg(path)),
                  int(CannotDecode));
     }
 }
@@ -353,28 +363,56 @@ void tst_SoundCommands::decodeStaysWithinItsBudget()
     for (uint32_t i = 0; i < 60; ++i)
         notes.push_back({60, 100, i * 960, 960});
     const QString path = write(QStringLiteral("minute.mid"), soundgen::midiFile(notes, 0));
-    const QString openIt = QStringLiteral("open \"%1\" type sequencer alias a wait").arg(path);
+    const QString openIt = QStringLiteral("open \"%1\" type sequencer alias {a} wait").arg(path);
     audio::testing::setDecodeBudget(8 << 20, 0);
-    QCOMPARE(mixerSoundCommands().send(openIt), int(CannotDecode));
+    QCOMPARE(send(openIt), int(CannotDecode));
     audio::testing::setDecodeBudget(0, 1);
-    QCOMPARE(mixerSoundCommands().send(openIt), int(CannotDecode));
+    QCOMPARE(send(openIt), int(CannotDecode));
     audio::testing::setDecodeBudget(0, 0);
-    QCOMPARE(mixerSoundCommands().send(openIt), 0);
-    QCOMPARE(mixerSoundCommands().send(QStringLiteral("close a")), 0);
+    QCOMPARE(send(openIt), 0);
+    QCOMPARE(send(QStringLiteral("close {a}")), 0);
 }
 
-void tst_SoundCommands::aliasesAreBounded()
+// Each string becomes one call on its channel, or none; the device's answer
+// comes back.
+void tst_SoundCommands::interpreterMakesTypedCalls_data()
 {
-    const QString wav = write(QStringLiteral("many.wav"),
-                              soundgen::waveFile(soundgen::tone(440, 0.05, 4000, 0, 22050), 22050, 1));
-    int refused = 0;
-    for (int i = 0; i < 40; ++i) {
-        const QString a = QStringLiteral("many%1").arg(i);
-        if (mixerSoundCommands().send(QStringLiteral("open \"%1\" type waveaudio alias %2 wait").arg(wav, a)) != 0)
-            ++refused;
-        mixerSoundCommands().send(QStringLiteral("close ") + a);
+    QTest::addColumn<QString>("text"); // {S1}..{S4}: that channel's alias
+    QTest::addColumn<QString>("call"); // empty: none
+    QTest::addColumn<int>("result");
+
+    QTest::newRow("open") << "open \"/s/a b.wav\" type waveaudio alias {S1} wait" << "open S1 /s/a b.wav waveaudio" << 0;
+    QTest::newRow("open midi on S4") << "open \"x.mid\" type sequencer alias {S4} wait" << "open S4 x.mid sequencer" << 0;
+    QTest::newRow("play") << "play {S2} from 0" << "play S2" << 0;
+    QTest::newRow("play to the end") << "play {S3} from 0 wait" << "play S3 to the end" << 0;
+    QTest::newRow("stop") << "stop {S3}" << "stop S3" << 0;
+    QTest::newRow("close") << "close {S4}" << "close S4" << 0;
+    QTest::newRow("the alias in other case") << "stop {s1}" << "stop S1" << 0;
+    QTest::newRow("the channel's name alone") << "stop S1" << "" << int(NoSuchAlias);
+    QTest::newRow("another channel number") << "stop {S5}" << "" << int(NoSuchAlias);
+    QTest::newRow("another alias") << "open \"x.wav\" type waveaudio alias many1 wait" << "" << int(NoSuchAlias);
+    QTest::newRow("malformed") << "play {S1} from 1" << "" << int(Malformed);
+    QTest::newRow("unknown verb") << "seek {S1} to start" << "" << int(UnknownCommand);
+}
+
+void tst_SoundCommands::interpreterMakesTypedCalls()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, call);
+    QFETCH(int, result);
+    const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    for (int n = 1; n <= 5; ++n) {
+        text.replace(QStringLiteral("{S%1}").arg(n), exe + QStringLiteral("S%1").arg(n));
+        text.replace(QStringLiteral("{s%1}").arg(n), exe.toUpper() + QStringLiteral("s%1").arg(n));
     }
-    QVERIFY(refused > 0 && refused < 40);
+    SoundDeviceRecorder device;
+    QCOMPARE(sendSoundCommand(device, text), result);
+    QCOMPARE(device.calls, call.isEmpty() ? QStringList() : QStringList{call});
+    // A refusal of the device is the command's answer.
+    if (!call.isEmpty() && call.startsWith(QLatin1String("open"))) {
+        device.openResult = int(NoFile);
+        QCOMPARE(sendSoundCommand(device, text), int(NoFile));
+    }
 }
 
 void tst_SoundCommands::mpegGoesToTheDecoderWithoutItsTags()
@@ -393,9 +431,8 @@ void tst_SoundCommands::mpegGoesToTheDecoderWithoutItsTags()
     QVERIFY(mpegFramesOnly(QByteArray(300, 'x')).isEmpty());
 
     const QString path = write(QStringLiteral("tagged.mp3"), broken);
-    // "a": an alias known already (the test of the bound used up the rest).
-    QCOMPARE(mixerSoundCommands().send(QStringLiteral("open \"%1\" type mpegvideo alias a wait").arg(path)), 0);
-    QCOMPARE(mixerSoundCommands().send(QStringLiteral("close a")), 0);
+    QCOMPARE(send(QStringLiteral("open \"%1\" type mpegvideo alias {a} wait").arg(path)), 0);
+    QCOMPARE(send(QStringLiteral("close {a}")), 0);
 }
 
 QTEST_MAIN(tst_SoundCommands)

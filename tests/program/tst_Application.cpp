@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "CommandLine.h"
 #include "MessageBoxRecorder.h"
+#include "SoundDeviceRecorder.h"
 #include "WhenModal.h"
 #include "console/frmCtl.h"
 #include "display/ChimeiCtl_P.h"
@@ -12,6 +13,9 @@
 #include "settings/CustomColors.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
+#include "platform/SoundCommands.h"
+#include "sound/SpeechEngine.h"
+#include "sound/mdlSndAPI.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -54,7 +58,8 @@ SettingsFile changed(SettingsFile s)
 struct Program {
     QTemporaryDir dir;
     MessageBoxRecorder boxes;
-    Application app;
+    SoundDeviceRecorder sounds;
+    Application app{RecorderServices{}, &sounds};
     bool quit = false;
 
     explicit Program(const std::optional<QByteArray> &file = std::nullopt, const QStringList &args = {},
@@ -74,9 +79,7 @@ struct Program {
         }
         CustomColors().fill(0);
         app.start(parseCommandLine(QStringList{QStringLiteral("fareboard")} + args));
-        ShutdownSteps s = app.console().shutdownSteps();
-        s.quit = [this] { quit = true; };
-        app.console().setShutdownSteps(s);
+        QObject::connect(&app, &Application::finished, [this] { quit = true; });
     }
     ~Program() { CustomColors().fill(0); }
 
@@ -93,12 +96,40 @@ struct Program {
     }
 };
 
+// The sound channels, the speech engine and the settings file at the quit,
+// in one log: the file's appearance is noted at the next step after it.
+struct QuitLog {
+    QStringList steps;
+    QString iniPath;
+    void note(const QString &step)
+    {
+        if (!iniPath.isEmpty() && QFile::exists(iniPath) && !steps.contains(QStringLiteral("settings written")))
+            steps << QStringLiteral("settings written");
+        steps << step;
+    }
+};
+
+
+class LoggingSpeech : public SpeechEngine {
+public:
+    explicit LoggingSpeech(QuitLog &log) : m_log(log) {}
+    ~LoggingSpeech() override { m_log.note(QStringLiteral("speech released")); }
+    void speak(const QString &) override {}
+    void stop() override {}
+    int status() const override { return Idle; }
+    void settingsDialog(QWidget *, const QString &) override {}
+
+private:
+    QuitLog &m_log;
+};
+
 } // namespace
 
 class TestApplication : public QObject {
     Q_OBJECT
 private slots:
     void firstStartQuitWritesAFile();
+    void quitClosesTheSoundThenTheSpeechThenSaves();
     void nextStartShowsTheFile();
     void savedAgainUnchanged();
     void placesOffEveryScreenKeepTheStartPlaces();
@@ -132,6 +163,33 @@ void TestApplication::firstStartQuitWritesAFile()
     QCOMPARE(r.items.ctrl.scrollSpeed, 1);
     QCOMPARE(r.items.form, (FormInfo{p.app.panel().x() * 15, p.app.panel().y() * 15}));
     QCOMPARE(r.items.ctrl.left, p.app.console().x() * 15);
+}
+
+void TestApplication::quitClosesTheSoundThenTheSpeechThenSaves()
+{
+    QuitLog log;
+    setSpeechEngineFactory([&log] { return std::make_unique<LoggingSpeech>(log); });
+    {
+        Program p;
+        p.sounds.onCall = [&log](const QString &call) {
+            if (call.startsWith(QLatin1String("close ")))
+                log.note(call);
+        };
+        log.iniPath = p.app.iniPath();
+        log.steps.clear(); // what the start sent
+        p.boxes.answer = MessageBoxes::Answer::No;
+        p.app.console().close();
+        QVERIFY(log.steps.isEmpty());
+        QVERIFY(!p.quit);
+        QObject::connect(&p.app, &Application::finished, [&] { log.note(QStringLiteral("finished")); });
+        p.quitAndRead();
+        QCOMPARE(log.steps, (QStringList{"close S1", "close S2", "close S3", "close S4", "speech released",
+                                         "settings written", "finished"}));
+        QVERIFY(p.quit);
+        QVERIFY(!p.app.console().isVisible());
+        QVERIFY(!p.app.panel().isVisible());
+    }
+    setSpeechEngineFactory(nullptr);
 }
 
 void TestApplication::nextStartShowsTheFile()
@@ -302,6 +360,9 @@ void TestApplication::commandLineRouteIsSetAtStart()
     QCOMPARE(data.route.routeText, QStringLiteral("0012"));
     QCOMPARE(data.route.currentStop, int16_t(2));
     QCOMPARE(data.route.stopCount, int16_t(46));
+    // The keypad shows the route as if it had been keyed.
+    QCOMPARE(p.app.console().findChild<QLabel *>(QStringLiteral("Label2(0)"))->text(), QStringLiteral("0012"));
+    QCOMPARE(p.app.console().findChild<QLabel *>(QStringLiteral("Label2(2)"))->text(), QStringLiteral("3"));
 }
 
 void TestApplication::panelViewFromTheCommandLineAndTheConfiguration()

@@ -11,6 +11,7 @@
 #include "GuiLateness.h"
 #include "MessageBoxRecorder.h"
 #include "WhenModal.h"
+#include "console/ConsoleAccess.h"
 #include "console/frmCtl.h"
 #include "display/M_DegitEmNB.h"
 #include "panel/Form1.h"
@@ -90,7 +91,7 @@ struct Program {
         o.folder.fareFolder = kSamples;
         o.sound.stepSound = kSamples + u"/chime.wav"_s; // at once with the fares
         app.options().setOptions(o);
-        app.console().setRouteSettingPauseMs(0);
+        ConsoleAccess::setRouteSettingPauseMs(app.console(), 0);
     }
     QTemporaryDir dir;
     MessageBoxRecorder boxes;
@@ -276,9 +277,7 @@ void TestRecording::quittingCompletesTheFile()
     p.app.start(parseCommandLine({u"fareboard"_s, u"--record"_s, file, u"--record-fps"_s, u"12"_s}));
     QVERIFY(p.app.recorder().isRecording());
     bool quit = false;
-    ShutdownSteps steps = p.app.console().shutdownSteps();
-    steps.quit = [&] { quit = true; };
-    p.app.console().setShutdownSteps(steps);
+    QObject::connect(&p.app, &Application::finished, [&] { quit = true; });
     QTest::qWait(1500);
     p.boxes.answer = MessageBoxes::Answer::Yes;
     p.app.console().close();

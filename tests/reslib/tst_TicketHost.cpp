@@ -135,52 +135,57 @@ void TestTicketHost::aPipeIsNotWaitedOn()
     QCOMPARE(Kavra4_GetPlgInfo(path, info), 0); // a blocking open would hang here
     QString error;
     QVERIFY(!loadTicketPlugin(path, &error));
-    QCOMPARE(error, u"not a regular file"_s);
+    QCOMPARE(error, u"not a regular file (a FIFO, a device or a socket)"_s);
 }
 
 void TestTicketHost::parsedOncePerFileTime()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"t.4SP"_s);
-    write(path, "ticket-plugin 1\nsize 200 100\n");
+    QFile sample(samplePath(u"barcode.4SP"_s));
+    QVERIFY(sample.open(QIODevice::ReadOnly));
+    const QByteArray plugin = sample.readAll();
     const QDateTime first = QDateTime::currentDateTime().addSecs(-100);
-    {
+    auto setTime = [&](const QDateTime &t) {
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadWrite));
-        QVERIFY(f.setFileTime(first, QFileDevice::FileModificationTime));
-    }
-
-    const int before = ticketPluginReads();
-    PluginInfo info{};
-    for (int i = 0; i < 20; ++i)
-        QCOMPARE(Kavra4_GetPlgInfo(path, info), 1);
-    QImage img(200, 100, QImage::Format_RGB32);
-    QPainter p(&img);
-    for (int i = 0; i < 20; ++i)
+        QVERIFY(f.setFileTime(t, QFileDevice::FileModificationTime));
+    };
+    auto draw = [&] {
+        QImage img(400, 300, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
         Kavra4_DrawSeiriken(path, &p, "a", "01-30-2009", "09:05:07", 1, 1, 1, -1);
-    p.end();
-    QCOMPARE(ticketPluginReads() - before, 1);
-    QCOMPARE(info.width, 200);
-
-    // A changed file (same size, another time) is read again.
-    write(path, "ticket-plugin 1\nsize 300 100\n");
-    {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        QVERIFY(f.setFileTime(first.addSecs(10), QFileDevice::FileModificationTime));
-    }
+        return img;
+    };
+    write(path, plugin);
+    setTime(first);
+    PluginInfo info{};
     QCOMPARE(Kavra4_GetPlgInfo(path, info), 1);
-    QCOMPARE(info.width, 300);
-    QCOMPARE(ticketPluginReads() - before, 2);
+    const QImage drawn = draw();
+    QVERIFY(!allWhite(drawn));
 
-    // Spoilt, it is refused; mended, it loads again.
-    write(path, "ticket-plugin 1\nsize 0 100\n");
-    {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        QVERIFY(f.setFileTime(first.addSecs(20), QFileDevice::FileModificationTime));
+    // Other bytes of the same size under the same time: every call keeps the
+    // plugin read first, so none of them read the file again.
+    write(path, QByteArray(plugin.size(), '#'));
+    setTime(first);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(draw(), drawn);
+        info = marked();
+        QCOMPARE(Kavra4_GetPlgInfo(path, info), 1);
+        QCOMPARE(info.width, 220);
     }
+
+    // Another time: read again, and these bytes are no plugin.
+    setTime(first.addSecs(10));
     QCOMPARE(Kavra4_GetPlgInfo(path, info), 0);
+    QVERIFY(allWhite(draw()));
+
+    // Mended, it loads again; gone, it is refused.
+    write(path, "ticket-plugin 1\nsize 200 100\n");
+    setTime(first.addSecs(20));
+    QCOMPARE(Kavra4_GetPlgInfo(path, info), 1);
+    QCOMPARE(info.width, 200);
     QFile::remove(path);
     QCOMPARE(Kavra4_GetPlgInfo(path, info), 0);
 }

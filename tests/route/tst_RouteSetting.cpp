@@ -14,6 +14,8 @@ private slots:
     void init();
     void keypad_data();
     void keypad();
+    void keypadKeyingAnEntry_data();
+    void keypadKeyingAnEntry();
     void listsJoin();
     void clampAndFileNumber_data();
     void clampAndFileNumber();
@@ -81,6 +83,36 @@ void TestRouteSetting::keypad()
         applyKeypadKey(k, key);
     QCOMPARE(k.routeField, route);
     QCOMPARE(k.sectionField, section);
+}
+
+void TestRouteSetting::keypadKeyingAnEntry_data()
+{
+    QTest::addColumn<QString>("routeText");
+    QTest::addColumn<QString>("sectionText");
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QString>("section");
+    QTest::newRow("both") << QStringLiteral("0012") << QStringLiteral("3") << QStringLiteral("0012") << QStringLiteral("3");
+    QTest::newRow("no section") << QStringLiteral("5") << QString() << QStringLiteral("5") << QString();
+    QTest::newRow("no route") << QString() << QStringLiteral("007") << QString() << QStringLiteral("007");
+    QTest::newRow("longer than the fields") << QStringLiteral("1234567") << QStringLiteral("98765")
+                                            << QStringLiteral("12345") << QStringLiteral("987");
+    QTest::newRow("not digits left out") << QStringLiteral("1a2") << QStringLiteral("-4") << QStringLiteral("12")
+                                         << QStringLiteral("4");
+}
+
+void TestRouteSetting::keypadKeyingAnEntry()
+{
+    QFETCH(QString, routeText);
+    QFETCH(QString, sectionText);
+    QFETCH(QString, route);
+    QFETCH(QString, section);
+    KeypadState k = keypadKeying(RouteEntry{routeText, sectionText});
+    QCOMPARE(k.routeField, route);
+    QCOMPARE(k.sectionField, section);
+    // The next digit goes on where the keying left off: in the section.
+    applyKeypadKey(k, 1);
+    QCOMPARE(k.routeField, route);
+    QCOMPARE(k.sectionField, (section + QStringLiteral("1")).left(3));
 }
 
 void TestRouteSetting::listsJoin()

@@ -22,13 +22,7 @@ private:
 void TestStepping::init()
 {
     m_data = DataIo();
-    const auto stops = makeRoute(5);
-    for (int r = 0; r < 5; ++r) {
-        m_data.SetStopData(r + 1, 1, stops[size_t(r)].name);
-        for (int c = 1; c <= kDataColumns; ++c)
-            m_data.SetStopData(r + 1, c + 2, int(stops[size_t(r)].col(c)));
-    }
-    m_data.setLoadedCount(5);
+    m_data.setStops(makeRoute(5));
     m_data.route.stopCount = 5;
     m_sound = SoundOptionInfo{};
     m_sound.stepSound = QStringLiteral("step.wav");

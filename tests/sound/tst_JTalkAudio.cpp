@@ -228,7 +228,8 @@ void tst_JTalkAudio::sampleLineAfterItsSound()
     QGroupBox group;
     for (const char *name : {"cmdTapeNext", "cmdTapeBack", "cmdTapeStop", "cmdTapeSet"})
         (new QPushButton(&group))->setObjectName(QLatin1String(name));
-    QVERIFY(InitSpeech(&group));
+    MixerSoundDevice sound;
+    QVERIFY(InitSpeech(sound, &group));
     LoadTapeData(samples, QStringLiteral("1"));
     QCOMPARE(TapeLineCount(), 10);
     SoundOptionInfo o; // the start values: the one sound, before the speech
@@ -246,7 +247,7 @@ void tst_JTalkAudio::sampleLineAfterItsSound()
     QVERIFY2(l.firstS < 0.3, qPrintable(QString::number(l.firstS)));
     QVERIFY2(l.lastS > 3.5, qPrintable(QString::number(l.lastS)));
     QVERIFY2(l.loudWindows > 250, qPrintable(QString::number(l.loudWindows)));
-    CloseSoundChannels();
+    CloseSoundChannels(sound);
     ReleaseSpeech();
 }
 
@@ -327,7 +328,8 @@ int exitWhileSpeaking(int argc, char **argv)
     QGroupBox group;
     for (const char *name : {"cmdTapeNext", "cmdTapeBack", "cmdTapeStop", "cmdTapeSet"})
         (new QPushButton(&group))->setObjectName(QLatin1String(name));
-    InitSpeech(&group);
+    MixerSoundDevice sound;
+    InitSpeech(sound, &group);
     LoadTapeData(QStringLiteral(FAREBOARD_BINARY_DIR "/samples/"), QStringLiteral("1"));
     TapeNextClick(SoundOptionInfo{});
     QTest::qWait(800);

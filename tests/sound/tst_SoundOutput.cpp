@@ -43,6 +43,7 @@ private:
 
     QTemporaryDir m_dir;
     QString m_out;
+    MixerSoundDevice m_device;
 };
 
 void tst_SoundOutput::initTestCase()
@@ -57,7 +58,7 @@ void tst_SoundOutput::initTestCase()
 
 void tst_SoundOutput::cleanupTestCase()
 {
-    CloseSoundChannels();
+    CloseSoundChannels(m_device);
 }
 
 QString tst_SoundOutput::write(const QString &name, const QByteArray &bytes)
@@ -82,7 +83,7 @@ std::vector<int16_t> tst_SoundOutput::outputSince(qint64 offset) const
 
 void tst_SoundOutput::waitForSilence()
 {
-    CloseSoundChannels();
+    CloseSoundChannels(m_device);
     QTest::qWait(150);
 }
 
@@ -103,7 +104,7 @@ void tst_SoundOutput::everyTypeIsHeard()
     const QString path = write(name, bytes);
     waitForSilence();
     const qint64 from = outputSize();
-    PlaySoundFile(path, QStringLiteral("S1"), true, 0);
+    PlaySoundFile(m_device, path, SoundChannel::S1, true, 0);
     QTest::qWait(100);
     const std::vector<int16_t> out = outputSince(from);
     QVERIFY(!out.empty());
@@ -132,9 +133,9 @@ void tst_SoundOutput::aChannelCutsOnlyItsOwnSound()
 
     waitForSilence();
     qint64 from = outputSize();
-    PlaySoundFile(a, QStringLiteral("S2"), false, 0);
+    PlaySoundFile(m_device, a, SoundChannel::S2, false, 0);
     QTest::qWait(300);
-    PlaySoundFile(b, QStringLiteral("S2"), false, 0);
+    PlaySoundFile(m_device, b, SoundChannel::S2, false, 0);
     QTest::qWait(2200);
     const QList<int> cut = levels(outputSince(from));
     QVERIFY2(!cut.isEmpty(), "silent");
@@ -145,9 +146,9 @@ void tst_SoundOutput::aChannelCutsOnlyItsOwnSound()
 
     waitForSilence();
     from = outputSize();
-    PlaySoundFile(a, QStringLiteral("S2"), false, 0);
+    PlaySoundFile(m_device, a, SoundChannel::S2, false, 0);
     QTest::qWait(300);
-    PlaySoundFile(c, QStringLiteral("S1"), false, 0);
+    PlaySoundFile(m_device, c, SoundChannel::S1, false, 0);
     QTest::qWait(2200);
     // a, a with c, a again.
     QCOMPARE(levels(outputSince(from)), (QList<int>{la, 5 * la, la}));
@@ -159,13 +160,13 @@ void tst_SoundOutput::syncPlayLastsTheSoundThenTheWait()
     waitForSilence();
     QElapsedTimer t;
     t.start();
-    PlaySoundFile(path, QStringLiteral("S2"), true, 0);
+    PlaySoundFile(m_device, path, SoundChannel::S2, true, 0);
     const qint64 plain = t.elapsed();
     // Generous upper bounds: a loaded machine may be slow, never early.
     QVERIFY2(plain >= 450 && plain < 3000, qPrintable(QString::number(plain)));
 
     t.restart();
-    PlaySoundFile(path, QStringLiteral("S2"), true, 500);
+    PlaySoundFile(m_device, path, SoundChannel::S2, true, 500);
     const qint64 withWait = t.elapsed();
     QVERIFY2(withWait >= 950 && withWait < 4000, qPrintable(QString::number(withWait)));
 }
@@ -175,8 +176,8 @@ void tst_SoundOutput::fourChannelsTogetherDoNotClip()
     const QString loud = write(QStringLiteral("loud.wav"), level(32767, 2.0));
     waitForSilence();
     const qint64 from = outputSize();
-    for (const char *ch : {"S1", "S2", "S3", "S4"}) {
-        PlaySoundFile(loud, QLatin1String(ch), false, 0);
+    for (SoundChannel ch : kSoundChannels) {
+        PlaySoundFile(m_device, loud, ch, false, 0);
         QTest::qWait(50);
     }
     QTest::qWait(2100);

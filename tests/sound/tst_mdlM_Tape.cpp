@@ -2,6 +2,7 @@
 // engine and of the sound player: loading, the moves with their sounds and
 // steps, failures, readings.
 #include "MessageBoxRecorder.h"
+#include "SoundDeviceRecorder.h"
 #include "SpeechRecorder.h"
 #include "platform/Cp932.h"
 #include "sound/mdlM_Tape.h"
@@ -28,11 +29,11 @@ struct Rig {
             b->setObjectName(name);
         }
         auto log = speech.log;
-        setTapeSeams({[log](const QString &path, const QString &channel, bool sync, int waitMs) {
-                          log->calls << u"sound %1 %2 %3 %4"_qs.arg(path, channel).arg(sync).arg(waitMs);
+        setTapeSeams({[log](const QString &path, SoundChannel channel, bool sync, int waitMs) {
+                          log->calls << u"sound %1 %2 %3 %4"_qs.arg(path, channelName(channel)).arg(sync).arg(waitMs);
                       },
                       [os] { return os; }});
-        InitSpeech(&group);
+        InitSpeech(sound, &group);
     }
     ~Rig()
     {
@@ -68,6 +69,7 @@ struct Rig {
     }
 
     QTemporaryDir dir;
+    SoundDeviceRecorder sound;
     SpeechRecorderFactory speech;
     MessageBoxRecorder boxes;
     QGroupBox group;

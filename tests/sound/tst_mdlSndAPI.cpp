@@ -1,6 +1,7 @@
-// The command strings the sound channels send, in their order, for each kind
-// of path; the commands go to a recording double.
-#include "platform/SoundCommands.h"
+// What the sound channels ask of the device, in their order, for each kind
+// of path: their command strings go through the interpreter to a double
+// that records the calls they became.
+#include "SoundDeviceRecorder.h"
 #include "sound/mdlSndAPI.h"
 
 #include <QApplication>
@@ -8,23 +9,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+Q_DECLARE_METATYPE(SoundChannel)
 
-class RecordingDevice : public SoundCommandDevice {
-public:
-    RecordingDevice() { setSoundCommandDevice(this); }
-    ~RecordingDevice() override { setSoundCommandDevice(nullptr); }
-    int send(const QString &command) override
-    {
-        sent << command;
-        if (onSend)
-            onSend(command);
-        return command.startsWith(QLatin1String("open ")) ? openResult : 0;
-    }
-    QStringList sent;
-    int openResult = 0;
-    std::function<void(const QString &)> onSend;
-};
+namespace {
 
 void touch(const QString &path)
 {
@@ -51,47 +38,40 @@ private:
 void tst_mdlSndAPI::commands_data()
 {
     QTest::addColumn<QString>("file");  // created in the folder unless "missing"
-    QTest::addColumn<QString>("channel");
+    QTest::addColumn<SoundChannel>("channel");
     QTest::addColumn<bool>("sync");
     QTest::addColumn<int>("openResult");
     QTest::addColumn<QStringList>("expected"); // %1 stands for the path
 
-    const QString open1 = QStringLiteral("open \"%1\" type waveaudio alias tst_sound_mdlSndAPIS1 wait");
-    QTest::newRow("wav, async") << "a.wav" << "S1" << false << 0
-        << QStringList{"close tst_sound_mdlSndAPIS1", open1, "stop tst_sound_mdlSndAPIS1",
-                       "play tst_sound_mdlSndAPIS1 from 0"};
-    QTest::newRow(".Wav plays as wave audio") << "b.Wav" << "S1" << false << 0
-        << QStringList{"close tst_sound_mdlSndAPIS1", open1, "stop tst_sound_mdlSndAPIS1",
-                       "play tst_sound_mdlSndAPIS1 from 0"};
-    QTest::newRow("mp3 on S2, sync") << "c.mp3" << "S2" << true << 0
-        << QStringList{"close tst_sound_mdlSndAPIS2",
-                       "open \"%1\" type mpegvideo alias tst_sound_mdlSndAPIS2 wait",
-                       "play tst_sound_mdlSndAPIS2 from 0 wait"};
-    QTest::newRow("MID on S3") << "d.MID" << "S3" << false << 0
-        << QStringList{"close tst_sound_mdlSndAPIS3",
-                       "open \"%1\" type sequencer alias tst_sound_mdlSndAPIS3 wait",
-                       "stop tst_sound_mdlSndAPIS3", "play tst_sound_mdlSndAPIS3 from 0"};
-    QTest::newRow("a quoted path stays a path") << "e\" type sequencer alias x wait.wav" << "S1" << false << 0
-        << QStringList{"close tst_sound_mdlSndAPIS1", open1, "stop tst_sound_mdlSndAPIS1",
-                       "play tst_sound_mdlSndAPIS1 from 0"};
+    const QString open1 = QStringLiteral("open S1 %1 waveaudio");
+    using C = SoundChannel;
+    QTest::newRow("wav, async") << "a.wav" << C::S1 << false << 0
+        << QStringList{"close S1", open1, "stop S1", "play S1"};
+    QTest::newRow(".Wav plays as wave audio") << "b.Wav" << C::S1 << false << 0
+        << QStringList{"close S1", open1, "stop S1", "play S1"};
+    QTest::newRow("mp3 on S2, sync") << "c.mp3" << C::S2 << true << 0
+        << QStringList{"close S2", "open S2 %1 mpegvideo", "play S2 to the end"};
+    QTest::newRow("MID on S3") << "d.MID" << C::S3 << false << 0
+        << QStringList{"close S3", "open S3 %1 sequencer", "stop S3", "play S3"};
+    QTest::newRow("S4") << "d.wav" << C::S4 << false << 0
+        << QStringList{"close S4", "open S4 %1 waveaudio", "stop S4", "play S4"};
+    QTest::newRow("a quoted path stays a path") << "e\" type sequencer alias x wait.wav" << C::S1 << false << 0
+        << QStringList{"close S1", open1, "stop S1", "play S1"};
     // The channel is closed before the ending is looked at.
-    QTest::newRow(".wave is not played") << "f.wave" << "S1" << false << 0
-        << QStringList{"close tst_sound_mdlSndAPIS1"};
-    QTest::newRow(".mpeg is not played") << "g.mpeg" << "S2" << false << 0
-        << QStringList{"close tst_sound_mdlSndAPIS2"};
-    QTest::newRow("trailing space") << "h.wav " << "S1" << false << 0
-        << QStringList{"close tst_sound_mdlSndAPIS1"};
-    QTest::newRow("refused open plays nothing") << "i.wav" << "S1" << true << 275
-        << QStringList{"close tst_sound_mdlSndAPIS1", open1};
+    QTest::newRow(".wave is not played") << "f.wave" << C::S1 << false << 0 << QStringList{"close S1"};
+    QTest::newRow(".mpeg is not played") << "g.mpeg" << C::S2 << false << 0 << QStringList{"close S2"};
+    QTest::newRow("trailing space") << "h.wav " << C::S1 << false << 0 << QStringList{"close S1"};
+    QTest::newRow("refused open plays nothing") << "i.wav" << C::S1 << true << 275
+        << QStringList{"close S1", open1};
     // Neither opens nor closes the channel's earlier device.
-    QTest::newRow("missing file") << "missing" << "S1" << false << 0 << QStringList{};
-    QTest::newRow("empty path") << "" << "S1" << true << 0 << QStringList{};
+    QTest::newRow("missing file") << "missing" << C::S1 << false << 0 << QStringList{};
+    QTest::newRow("empty path") << "" << C::S1 << true << 0 << QStringList{};
 }
 
 void tst_mdlSndAPI::commands()
 {
     QFETCH(QString, file);
-    QFETCH(QString, channel);
+    QFETCH(SoundChannel, channel);
     QFETCH(bool, sync);
     QFETCH(int, openResult);
     QFETCH(QStringList, expected);
@@ -104,31 +84,30 @@ void tst_mdlSndAPI::commands()
     }
     for (QString &e : expected)
         e.replace(QLatin1String("%1"), path);
-    RecordingDevice dev;
+    SoundDeviceRecorder dev;
     dev.openResult = openResult;
-    PlaySoundFile(path, channel, sync, 0);
-    QCOMPARE(dev.sent, expected);
+    PlaySoundFile(dev, path, channel, sync, 0);
+    QCOMPARE(dev.calls, expected);
 }
 
 void tst_mdlSndAPI::closeAllInOrder()
 {
-    RecordingDevice dev;
-    CloseSoundChannels();
-    QCOMPARE(dev.sent, (QStringList{"close tst_sound_mdlSndAPIS1", "close tst_sound_mdlSndAPIS2",
-                                    "close tst_sound_mdlSndAPIS3", "close tst_sound_mdlSndAPIS4"}));
+    SoundDeviceRecorder dev;
+    CloseSoundChannels(dev);
+    QCOMPARE(dev.calls, (QStringList{"close S1", "close S2", "close S3", "close S4"}));
 }
 
 void tst_mdlSndAPI::syncWaitsAfterTheSound()
 {
     const QString path = m_dir.filePath(QStringLiteral("w.wav"));
     touch(path);
-    RecordingDevice dev;
+    SoundDeviceRecorder dev;
     QElapsedTimer sincePlay;
-    dev.onSend = [&](const QString &c) {
+    dev.onCall = [&](const QString &c) {
         if (c.startsWith(QLatin1String("play ")))
             sincePlay.start();
     };
-    PlaySoundFile(path, QStringLiteral("S2"), true, 500);
+    PlaySoundFile(dev, path, SoundChannel::S2, true, 500);
     QVERIFY(sincePlay.isValid());
     const qint64 waited = sincePlay.elapsed();
     QVERIFY2(waited >= 490 && waited < 5000, qPrintable(QString::number(waited)));
@@ -136,7 +115,7 @@ void tst_mdlSndAPI::syncWaitsAfterTheSound()
     // Asynchronous plays do not wait, whatever waitMs says.
     QElapsedTimer t;
     t.start();
-    PlaySoundFile(path, QStringLiteral("S2"), false, 500);
+    PlaySoundFile(dev, path, SoundChannel::S2, false, 500);
     QVERIFY2(t.elapsed() < 400, qPrintable(QString::number(t.elapsed())));
 }
 
@@ -148,8 +127,8 @@ void tst_mdlSndAPI::holdKeepsTimers()
     QTimer timer;
     connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(20);
-    RecordingDevice dev;
-    PlaySoundFile(path, QStringLiteral("S2"), true, 300);
+    SoundDeviceRecorder dev;
+    PlaySoundFile(dev, path, SoundChannel::S2, true, 300);
     QVERIFY2(ticks >= 3, qPrintable(QString::number(ticks)));
 }
 

@@ -126,16 +126,11 @@ FeedSource::Read FeedSource::readFolderFile(const QString &name, QByteArray &out
         break;
     case FileRead::Status::Missing:
         return Read::Missing;
-    case FileRead::Status::Folder:
-    case FileRead::Status::NotRegular:
-        error = QStringLiteral("%1: not a regular file").arg(path);
-        return Read::Failed;
     case FileRead::Status::TooLarge:
         error = tooLarge(path, false);
         return Read::Failed;
-    case FileRead::Status::OpenFailed:
-    case FileRead::Status::ReadFailed:
-        error = QStringLiteral("%1: %2").arg(path, r.error);
+    default:
+        error = QStringLiteral("%1: %2").arg(path, r.problem());
         return Read::Failed;
     }
     struct stat st;

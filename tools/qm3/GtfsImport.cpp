@@ -1291,10 +1291,7 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
         if (old.status == FileRead::Status::Ok || old.status == FileRead::Status::Missing)
             merged = gtfs::mergeReadings(old.status == FileRead::Status::Ok ? old.bytes : QByteArray(), entries);
         else
-            merged.problem = QStringLiteral("it cannot be read (%1); it is left as it was")
-                                 .arg(old.status == FileRead::Status::TooLarge
-                                          ? QStringLiteral("larger than %1 bytes").arg(kReadingsMaxBytes)
-                                          : old.error.isEmpty() ? QStringLiteral("not a regular file") : old.error);
+            merged.problem = QStringLiteral("it cannot be read (%1); it is left as it was").arg(old.problem());
         names = gtfs::namesFile(imp.records, feed.translations.byName);
     }
     if (!writeOut(outPath, image, o.feed, err) || (!times.isEmpty() && !writeOut(ttPath, times, o.feed, err)))

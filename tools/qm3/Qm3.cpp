@@ -28,31 +28,17 @@ bool readWhole(const QString &path, qint64 maxBytes, const QString &what, QByteA
                QByteArray &err)
 {
     const FileRead r = readRegularFile(path, maxBytes);
-    switch (r.status) {
-    case FileRead::Status::Ok:
+    if (r.status == FileRead::Status::Ok) {
         bytes = r.bytes;
         return true;
-    case FileRead::Status::Missing:
-        line(err, QStringLiteral("qm3: cannot open %1: no such file").arg(path));
-        break;
-    case FileRead::Status::Folder:
-        line(err, QStringLiteral("qm3: cannot open %1: it is a folder").arg(path));
-        break;
-    case FileRead::Status::NotRegular:
-        line(err, QStringLiteral("qm3: cannot open %1: not a regular file (a FIFO, a device or a socket)")
-                      .arg(path));
-        break;
-    case FileRead::Status::TooLarge:
+    }
+    if (r.status == FileRead::Status::TooLarge)
         line(err, QStringLiteral("qm3: %1: the file (%2 bytes) is larger than %3 can be (%4 bytes)")
                       .arg(path).arg(r.size).arg(what).arg(maxBytes));
-        break;
-    case FileRead::Status::OpenFailed:
-        line(err, QStringLiteral("qm3: cannot open %1: %2").arg(path, r.error));
-        break;
-    case FileRead::Status::ReadFailed:
-        line(err, QStringLiteral("qm3: cannot read %1: %2").arg(path, r.error));
-        break;
-    }
+    else
+        line(err, QStringLiteral("qm3: cannot %1 %2: %3")
+                      .arg(r.status == FileRead::Status::ReadFailed ? QStringLiteral("read") : QStringLiteral("open"),
+                           path, r.problem()));
     return false;
 }
 
