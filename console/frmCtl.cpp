@@ -235,7 +235,9 @@ void frmCtl::buildControls()
 
 void frmCtl::buildListPage()
 {
-    m_page[0] = new EntryPage(this, [this] { setEntryPage(0); });
+    auto *listPage = new EntryPage(this);
+    m_page[0] = listPage;
+    connect(listPage, &EntryPage::doubleClicked, this, [this] { setEntryPage(0); });
     m_page[0]->setObjectName(kListPage);
     QLabel *title = makeLabel(m_page[0], QStringLiteral("Label5"), QStringLiteral("系統設定"), ConsoleStyle::kCaption);
     title->setFont(ConsoleStyle::pGothic(14.25));
@@ -284,7 +286,9 @@ void frmCtl::buildListPage()
 
 void frmCtl::buildKeypadPage()
 {
-    m_page[1] = new EntryPage(this, [this] { setEntryPage(1); });
+    auto *keypadPage = new EntryPage(this);
+    m_page[1] = keypadPage;
+    connect(keypadPage, &EntryPage::doubleClicked, this, [this] { setEntryPage(1); });
     m_page[1]->setObjectName(kKeypadPage);
     makeLabel(m_page[1], QStringLiteral("Label9"), QString(), ConsoleStyle::kFieldBox);
     m_keyLabel[0] = makeLabel(m_page[1], indexed("Label2", 0), QString(), ConsoleStyle::kField);
