@@ -27,6 +27,7 @@ class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 class TicketPreviewSide;
+struct OptionControl;
 
 class frmOption : public QDialog {
     Q_OBJECT
@@ -94,8 +95,8 @@ private:
     void writeControls();
     struct ControlReader;
     struct ControlWriter;
-    template <class Io>
-    void bindControls(Io &io, Options &o);
+    template <class W>
+    W *control(const OptionControl &c) const;
     void applyRules();
     void updatePreview();
     void writePluginLists();
