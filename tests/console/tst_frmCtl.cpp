@@ -1153,9 +1153,9 @@ void TestFrmCtl::keyboardRunsTheClickHandlers()
     QCOMPARE(rig.boxes.shown, QStringList{kMissingRoute});
 
     QVERIFY(rig.w(QStringLiteral("CommandButton1(7)"))->toolTip().contains(QLatin1Char('7')));
-    QVERIFY(rig.w(QStringLiteral("Command1(0)"))->toolTip().contains(QStringLiteral("Enter")));
-    QVERIFY(rig.w(QStringLiteral("Command2(1)"))->toolTip().contains(QStringLiteral("PageDown")));
-    QVERIFY(rig.w(QStringLiteral("Command2(0)"))->toolTip().contains(QStringLiteral("PageUp")));
+    QVERIFY(rig.w(QStringLiteral("Command1(0)"))->toolTip().contains(QStringLiteral("キーボード：Enter")));
+    QVERIFY(rig.w(QStringLiteral("Command2(1)"))->toolTip().contains(QStringLiteral("キーボード：→ / PageDown")));
+    QVERIFY(rig.w(QStringLiteral("Command2(0)"))->toolTip().contains(QStringLiteral("キーボード：← / PageUp")));
 }
 
 void TestFrmCtl::syncStepSoundHoldsTheFares()
