@@ -3,8 +3,8 @@
 // message boxes and dialogs, and a sound device that records its calls (or
 // the one the test gives).
 #include "platform/Services.h"
+#include "MessageBoxRecorder.h"
 #include "SoundDeviceRecorder.h"
-#include "platform/MessageBox.h"
 #include "reslib/Choosers.h"
 
 // A clock that stands still where a test puts it.
@@ -20,7 +20,7 @@ private:
 struct TestServices {
     explicit TestServices(SoundDevice *sound = nullptr) : services{clock, boxes, dialogs, sound ? *sound : sounds} {}
     FixedClock clock;
-    QtMessageBoxes boxes;
+    MessageBoxRecorder boxes;
     QtDialogs dialogs;
     SoundDeviceRecorder sounds;
     Services services;

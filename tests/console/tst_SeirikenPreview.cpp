@@ -104,7 +104,7 @@ struct Rig {
 
     TestServices services;
     FixedClock &clock = services.clock;
-    MessageBoxRecorder boxes;
+    MessageBoxRecorder &boxes = services.boxes;
     QuietPanel panel;
     DataIo data;
     frmOption options{services.services};

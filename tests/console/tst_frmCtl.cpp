@@ -178,10 +178,10 @@ struct Rig {
     }
 
     QTemporaryDir dir;
-    MessageBoxRecorder boxes;
     SoundDeviceRecorder sounds;
     SpeechRecorderFactory speech;
     TestServices services{&sounds};
+    MessageBoxRecorder &boxes = services.boxes;
     FixedClock &clock = services.clock;
     QStringList log;
     FakePanel panel;

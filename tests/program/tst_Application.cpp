@@ -58,9 +58,9 @@ SettingsFile changed(SettingsFile s)
 
 struct Program {
     QTemporaryDir dir;
-    MessageBoxRecorder boxes;
     SoundDeviceRecorder sounds;
     TestServices services{&sounds};
+    MessageBoxRecorder &boxes = services.boxes;
     Application app{services.services};
     bool quit = false;
 
