@@ -1,20 +1,23 @@
 #include "console/TapeGroup.h"
 
+#include "console/ConsoleLayout.h"
+
 #include <QGroupBox>
 #include <QPushButton>
 
 void connectTapeButtons(QGroupBox *group, QWidget *owner, std::function<SoundOptionInfo()> sound,
                         std::function<void(int)> step)
 {
-    auto button = [group](const char *name) { return group->findChild<QPushButton *>(QString::fromLatin1(name)); };
-    QObject::connect(button("cmdTapeNext"), &QPushButton::clicked, group, [sound, step] {
+    using namespace ConsoleLayout;
+    auto button = [group](std::u16string_view name) { return group->findChild<QPushButton *>(objectName(name)); };
+    QObject::connect(button(kTapeNext), &QPushButton::clicked, group, [sound, step] {
         if (TapeNextClick(sound()))
             step(1);
     });
-    QObject::connect(button("cmdTapeBack"), &QPushButton::clicked, group, [sound, step] {
+    QObject::connect(button(kTapeBack), &QPushButton::clicked, group, [sound, step] {
         if (TapeBackClick(sound()))
             step(0);
     });
-    QObject::connect(button("cmdTapeStop"), &QPushButton::clicked, group, [] { StopSpeech(); });
-    QObject::connect(button("cmdTapeSet"), &QPushButton::clicked, group, [owner] { ShowSpeechSettings(owner); });
+    QObject::connect(button(kTapeStop), &QPushButton::clicked, group, [] { StopSpeech(); });
+    QObject::connect(button(kTapeSet), &QPushButton::clicked, group, [owner] { ShowSpeechSettings(owner); });
 }

@@ -48,17 +48,13 @@
 
 namespace {
 
-QString name(std::u16string_view n)
-{
-    return QString::fromUtf16(n.data(), qsizetype(n.size()));
-}
-
-const QString kWindow = name(ConsoleLayout::kWindow);
-const QString kListPage = name(ConsoleLayout::kListPage);
-const QString kKeypadPage = name(ConsoleLayout::kKeypadPage);
-const QString kBacklightFrame = name(ConsoleLayout::kBacklightFrame);
-const QString kSliderFrame = name(ConsoleLayout::kSliderFrame);
-const QString kTapeGroup = name(ConsoleLayout::kTapeGroup);
+using ConsoleLayout::objectName;
+const QString kWindow = objectName(ConsoleLayout::kWindow);
+const QString kListPage = objectName(ConsoleLayout::kListPage);
+const QString kKeypadPage = objectName(ConsoleLayout::kKeypadPage);
+const QString kBacklightFrame = objectName(ConsoleLayout::kBacklightFrame);
+const QString kSliderFrame = objectName(ConsoleLayout::kSliderFrame);
+const QString kTapeGroup = objectName(ConsoleLayout::kTapeGroup);
 
 QString indexed(const char *name, int i)
 {
@@ -345,12 +341,13 @@ void frmCtl::buildTapeGroup()
 {
     m_tape = new QGroupBox(QStringLiteral("音合使用不可"), this);
     m_tape->setObjectName(kTapeGroup);
-    const std::pair<const char *, const char *> tapeButtons[] = {
-        {"cmdTapeBack", "戻し"}, {"cmdTapeNext", "送り"}, {"cmdTapeStop", "■"}, {"cmdTapeSet", "調整"}};
+    using namespace ConsoleLayout;
+    const std::pair<std::u16string_view, const char *> tapeButtons[] = {
+        {kTapeBack, "戻し"}, {kTapeNext, "送り"}, {kTapeStop, "■"}, {kTapeSet, "調整"}};
     for (const auto &[name, caption] : tapeButtons) {
-        QPushButton *b = makeButton(m_tape, QLatin1String(name), QString::fromUtf8(caption));
+        QPushButton *b = makeButton(m_tape, ConsoleLayout::objectName(name), QString::fromUtf8(caption));
         b->setEnabled(false);
-        if (std::string_view(name) == "cmdTapeNext")
+        if (name == kTapeNext)
             m_tapeNext = b;
     }
 }
@@ -422,8 +419,8 @@ void frmCtl::buildPreview()
 void frmCtl::applyPlaces()
 {
     for (const ConsoleLayout::Place &p : ConsoleLayout::kPlaces) {
-        auto *w = findChild<QWidget *>(name(p.name));
-        Q_ASSERT_X(w, "frmCtl", qPrintable(name(p.name)));
+        auto *w = findChild<QWidget *>(ConsoleLayout::objectName(p.name));
+        Q_ASSERT_X(w, "frmCtl", qPrintable(ConsoleLayout::objectName(p.name)));
         if (w)
             w->setGeometry(p.twips.toPixels());
     }
