@@ -10,7 +10,8 @@
 #include "settings/CustomColors.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
-#include "sound/mdlM_Tape.h"
+#include "reslib/OsInfo.h"
+#include "sound/JTalkSpeech.h"
 #include "sound/mdlSndAPI.h"
 
 #include <QDir>
@@ -47,8 +48,10 @@ FolderInfo startFolders(const FolderInfo &set, const QString &currentDir, const 
     return f;
 }
 
-Application::Application(RecorderServices recorder, SoundDevice *sound)
+Application::Application(RecorderServices recorder, SoundDevice *sound, SpeechEngineMaker *speech)
     : m_ownSound(sound ? nullptr : std::make_unique<MixerSoundDevice>()), m_sound(sound ? *sound : *m_ownSound),
+      m_ownSpeech(speech ? nullptr : std::make_unique<JTalkSpeechMaker>()), m_speech(speech ? *speech : *m_ownSpeech),
+      m_announcements(m_sound, m_speech, GetOsInfo()),
       m_panel(std::make_unique<Form1>()), m_options(std::make_unique<frmOption>()),
       m_iniPath(mdlIniIo::settingsPath()), m_config(programConfigPath()),
       m_frames(std::make_unique<BoardFrames>(*m_panel)), m_recorder(std::move(recorder))
@@ -124,7 +127,7 @@ void Application::useStartFolders()
 frmCtl &Application::console()
 {
     if (!m_console) {
-        m_console = std::make_unique<frmCtl>(*m_panel, *m_options, m_data, m_sound);
+        m_console = std::make_unique<frmCtl>(*m_panel, *m_options, m_data, m_announcements, m_sound);
         connect(m_console.get(), &frmCtl::quitConfirmed, this, &Application::shutDown);
     }
     return *m_console;
@@ -216,7 +219,7 @@ void Application::shutDown()
 {
     m_recorder.stopAndWait(kRecordingFinishMs);
     CloseSoundChannels(m_sound);
-    ReleaseSpeech();
+    m_announcements.ReleaseSpeech();
     SaveIni();
     SaveConfig();
     emit finished();

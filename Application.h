@@ -5,6 +5,7 @@
 #include "platform/SoundCommands.h"
 #include "record/Recorder.h"
 #include "route/DataIo.h"
+#include "sound/mdlM_Tape.h"
 #include "settings/ProgramConfig.h"
 #include "settings/SettingsLoadSide.h"
 
@@ -27,9 +28,11 @@ class Application : public QObject, private SettingsLoadSide {
     Q_OBJECT
 public:
     // The recorder's encoder is found through `recorder` (tests point it at
-    // a program that is not there). The sounds go to the mixer, or to
-    // `sound` when one is given (it outlives the program).
-    explicit Application(RecorderServices recorder = {}, SoundDevice *sound = nullptr);
+    // a program that is not there). The sounds go to the mixer and the
+    // announcements speak with Open JTalk, or with `sound` and `speech` when
+    // they are given (they outlive the program).
+    explicit Application(RecorderServices recorder = {}, SoundDevice *sound = nullptr,
+                         SpeechEngineMaker *speech = nullptr);
     ~Application() override;
     // The fare panel's load step, which starts everything and shows the
     // windows; then what the command line asks for (a route, the automatic run).
@@ -95,6 +98,9 @@ private:
     // The four sound channels; they outlive the windows that play on them.
     std::unique_ptr<MixerSoundDevice> m_ownSound; // none when one was given
     SoundDevice &m_sound;
+    std::unique_ptr<SpeechEngineMaker> m_ownSpeech; // none when one was given
+    SpeechEngineMaker &m_speech;
+    Announcements m_announcements; // the route's announcement lines and the speech engine
     DataIo m_data; // the stop table and route state
     std::unique_ptr<Form1> m_panel;
     std::unique_ptr<frmOption> m_options;

@@ -1,9 +1,11 @@
 #include "MessageBoxRecorder.h"
 #include "SoundDeviceRecorder.h"
+#include "SpeechRecorder.h"
 #include "console/ConsoleAccess.h"
 
 #include "console/SeirikenPreview.h"
 #include "console/frmCtl.h"
+#include "sound/mdlM_Tape.h"
 #include "panel/FarePanel.h"
 #include "platform/Clock.h"
 #include "reslib/TicketHost.h"
@@ -75,7 +77,7 @@ struct Rig {
         o.seiriken.previewOn = previewOn ? 1 : 0;
         o.seiriken.pluginFile = plugin;
         options.setOptions(o);
-        ctl = std::make_unique<frmCtl>(panel, options, data, sounds);
+        ctl = std::make_unique<frmCtl>(panel, options, data, announcements, sounds);
         options.SetPlgin(plugin); // as the settings file does at start-up
         ctl->move(100, 100);
         ctl->show();
@@ -111,6 +113,8 @@ struct Rig {
     FixedClock clock;
     MessageBoxRecorder boxes;
     SoundDeviceRecorder sounds;
+    SpeechRecorderMaker speech;
+    Announcements announcements{sounds, speech, QStringLiteral("Debian GNU/Linux 12 (bookworm)")};
     QuietPanel panel;
     DataIo data;
     frmOption options;
