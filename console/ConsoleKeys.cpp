@@ -1,24 +1,24 @@
 #include "console/ConsoleKeys.h"
 
-#include <Qt>
+#include <QStringList>
 
 std::optional<ConsoleKey> consoleKey(int qtKey)
 {
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
         return ConsoleKey::Digit;
-    switch (qtKey) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return ConsoleKey::Reset;
-    case Qt::Key_Right:
-    case Qt::Key_PageDown:
-        return ConsoleKey::StepForward;
-    case Qt::Key_Left:
-    case Qt::Key_PageUp:
-        return ConsoleKey::StepBack;
-    default:
-        return std::nullopt;
-    }
+    for (const ConsoleKeyBinding &b : kConsoleKeys)
+        if (b.qtKey == qtKey)
+            return b.action;
+    return std::nullopt;
+}
+
+QString consoleKeyNames(ConsoleKey action)
+{
+    QStringList names;
+    for (const ConsoleKeyBinding &b : kConsoleKeys)
+        if (b.action == action && b.name)
+            names << QString::fromUtf16(b.name);
+    return names.join(QStringLiteral(" / "));
 }
 
 bool focusKeepsKey(FocusedControl focus, int qtKey)

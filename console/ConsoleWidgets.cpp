@@ -4,16 +4,11 @@
 #include <QPainter>
 #include <QPainterPath>
 
-EntryPage::EntryPage(QWidget *parent, std::function<void()> onDoubleClick)
-    : QFrame(parent), m_onDoubleClick(std::move(onDoubleClick))
-{
-}
-
 void EntryPage::mouseDoubleClickEvent(QMouseEvent *e)
 {
     // A double-click on a control of the page is that control's.
     if (e->button() == Qt::LeftButton && !childAt(e->position().toPoint())) {
-        m_onDoubleClick();
+        emit doubleClicked();
         return;
     }
     QFrame::mouseDoubleClickEvent(e);

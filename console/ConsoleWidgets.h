@@ -4,18 +4,18 @@
 #include <QFrame>
 #include <QLabel>
 
-#include <functional>
-
 // An entry page: a black frame whose own surface reacts to a double-click.
 class EntryPage : public QFrame {
+    Q_OBJECT
 public:
-    EntryPage(QWidget *parent, std::function<void()> onDoubleClick);
+    using QFrame::QFrame;
+
+signals:
+    // A left double-click on the page itself, not on one of its controls.
+    void doubleClicked();
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *e) override;
-
-private:
-    std::function<void()> m_onDoubleClick;
 };
 
 // Where to put the baseline origin of a text whose ink (the tight bounding

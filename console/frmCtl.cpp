@@ -217,7 +217,7 @@ void frmCtl::buildControls()
         page->setFrameShape(QFrame::NoFrame);
     }
     for (int i = 0; i < 2; ++i) {
-        m_reset[size_t(i)]->setToolTip(shortcutHint(QStringLiteral("Enter")));
+        m_reset[size_t(i)]->setToolTip(shortcutHint(consoleKeyNames(ConsoleKey::Reset)));
         connect(m_reset[size_t(i)], &QPushButton::clicked, this, [this, i] { setRouteEntered(i); });
     }
     buildSteppingControls();
@@ -237,7 +237,9 @@ void frmCtl::buildControls()
 
 void frmCtl::buildListPage()
 {
-    m_page[0] = new EntryPage(this, [this] { setEntryPage(0); });
+    auto *listPage = new EntryPage(this);
+    m_page[0] = listPage;
+    connect(listPage, &EntryPage::doubleClicked, this, [this] { setEntryPage(0); });
     m_page[0]->setObjectName(kListPage);
     QLabel *title = makeLabel(m_page[0], QStringLiteral("Label5"), QStringLiteral("系統設定"), ConsoleStyle::kCaption);
     title->setFont(ConsoleStyle::pGothic(14.25));
@@ -286,7 +288,9 @@ void frmCtl::buildListPage()
 
 void frmCtl::buildKeypadPage()
 {
-    m_page[1] = new EntryPage(this, [this] { setEntryPage(1); });
+    auto *keypadPage = new EntryPage(this);
+    m_page[1] = keypadPage;
+    connect(keypadPage, &EntryPage::doubleClicked, this, [this] { setEntryPage(1); });
     m_page[1]->setObjectName(kKeypadPage);
     makeLabel(m_page[1], QStringLiteral("Label9"), QString(), ConsoleStyle::kFieldBox);
     m_keyLabel[0] = makeLabel(m_page[1], indexed("Label2", 0), QString(), ConsoleStyle::kField);
@@ -330,8 +334,8 @@ void frmCtl::buildSteppingControls()
     m_step[0]->setObjectName(indexed("Command2", 0));
     m_step[1] = new WrapButton(QStringLiteral("データ送り"), this);
     m_step[1]->setObjectName(indexed("Command2", 1));
-    m_step[0]->setToolTip(shortcutHint(QStringLiteral("← / PageUp")));
-    m_step[1]->setToolTip(shortcutHint(QStringLiteral("→ / PageDown")));
+    m_step[0]->setToolTip(shortcutHint(consoleKeyNames(ConsoleKey::StepBack)));
+    m_step[1]->setToolTip(shortcutHint(consoleKeyNames(ConsoleKey::StepForward)));
     for (int i = 0; i < 2; ++i) {
         ConsoleStyle::setRole(m_step[size_t(i)], ConsoleStyle::kStep);
         m_step[size_t(i)]->setEnabled(false);
@@ -444,13 +448,8 @@ void frmCtl::buildKeyboard()
                 m_key[size_t(d)]->click();
         });
     }
-    for (Qt::Key k : {Qt::Key_Return, Qt::Key_Enter})
-        bind(QKeySequence(k), [this] { m_reset[size_t(m_frontPage)]->click(); });
-    for (Qt::Key k : {Qt::Key_Right, Qt::Key_PageDown})
-        bind(QKeySequence(k), [this] { m_step[1]->click(); });
-    for (Qt::Key k : {Qt::Key_Left, Qt::Key_PageUp})
-        bind(QKeySequence(k), [this] { m_step[0]->click(); });
-    bind(QKeySequence(Qt::Key_A), [this] { m_autoToggle->click(); });
+    for (const ConsoleKeyBinding &k : kConsoleKeys)
+        bind(QKeySequence(k.qtKey), [this, action = k.action] { buttonOf(action)->click(); });
 
     // The focused control keeps the keys that are its own (eventFilter).
     for (QAbstractButton *b : findChildren<QAbstractButton *>())
@@ -458,6 +457,23 @@ void frmCtl::buildKeyboard()
             b->installEventFilter(this);
     for (QScrollBar *s : m_slider)
         s->installEventFilter(this);
+}
+
+QAbstractButton *frmCtl::buttonOf(ConsoleKey action) const
+{
+    switch (action) {
+    case ConsoleKey::Reset:
+        return m_reset[size_t(m_frontPage)];
+    case ConsoleKey::StepForward:
+        return m_step[1];
+    case ConsoleKey::StepBack:
+        return m_step[0];
+    case ConsoleKey::AutoRun:
+        return m_autoToggle;
+    case ConsoleKey::Digit:
+        break;
+    }
+    Q_UNREACHABLE();
 }
 
 bool frmCtl::eventFilter(QObject *watched, QEvent *event)
@@ -873,7 +889,7 @@ void frmCtl::buildAutoRun()
     m_autoToggle->setCheckable(true);
     m_autoToggle->setEnabled(false);
     m_autoToggle->setToolTip(QStringLiteral("路線を自動で運行します（もう一度押すと一時停止）\n")
-                             + shortcutHint(QStringLiteral("A")));
+                             + shortcutHint(consoleKeyNames(ConsoleKey::AutoRun)));
     ConsoleStyle::setRole(m_autoToggle, ConsoleStyle::kClear);
     connect(m_autoToggle, &QPushButton::clicked, this, &frmCtl::toggleAutoRun);
     makeLabel(this, QStringLiteral("lblAutoInterval"), QStringLiteral("間隔"), ConsoleStyle::kCaption)

@@ -3,6 +3,7 @@
 // lists, "リセット", stepping, display clear, backlight, the scroller sliders,
 // "深夜料金", the announcement group, "設定..." and "ﾊﾞｰｼﾞｮﾝ". Closing it,
 // once confirmed, ends the program.
+#include "console/ConsoleKeys.h"
 #include "platform/TestingAccess.h"
 #include "route/AutoRun.h"
 #include "route/DataIo.h"
@@ -20,6 +21,7 @@
 #include <vector>
 
 class FarePanel;
+class QAbstractButton;
 class frmOption;
 class QCheckBox;
 class QFrame;
@@ -150,6 +152,8 @@ private:
     void pauseHoldingInput(int ms);
     void shutDown();
     std::array<QListWidget *, 8> digitLists() const;
+    // The button a window-wide key presses (not the digits: their keypad keys).
+    QAbstractButton *buttonOf(ConsoleKey action) const;
     // Makes `digit` the choice of a digit list, with the list's sound.
     void chooseListDigit(QListWidget *list, int digit);
 

@@ -1,83 +1,30 @@
 #include "settings/SettingsFile.h"
 
+#include "model/OptionTable.h"
 #include "platform/Cp932.h"
 
 #include <QtEndian>
 
 namespace {
 
+// The options as the file stores them: a text as a string, a check, list or
+// option state as a 16-bit integer, a colour as 32 bits.
+template <class Io>
+struct OptionsInFile {
+    Io &io;
+    void text(const OptionControl &, QString &v) { io.string(v); }
+    void check(const OptionControl &, int16_t &v) { io.integer(v); }
+    void list(const OptionControl &, int, int16_t &v) { io.integer(v); }
+    void option(const OptionControl &, int, int16_t &v) { io.integer(v); }
+    void colour(const OptionControl &, Rgb &v) { io.colour(v); }
+};
+
 // One list of the fields in file order serves both directions.
 template <class Io>
 void fields(Io &io, SettingsFile &s)
 {
-    Options &o = s.options;
-    // 1 FolderInfo
-    io.string(o.folder.fareFolder);
-    io.string(o.folder.announcementFolder);
-    // 2 PanelOptionInfo
-    PanelOptionInfo &p = o.panel;
-    io.integer(p.labelsOn);
-    for (Rgb &c : p.labelColour)
-        io.colour(c);
-    io.integer(p.numberingStyle);
-    io.integer(p.zeroPad);
-    io.integer(p.panelsAutomatic);
-    io.integer(p.panelsIndividual);
-    io.integer(p.offBuiltIn);
-    io.integer(p.offUser);
-    io.integer(p.on1BuiltIn);
-    io.integer(p.on1User);
-    io.integer(p.on2BuiltIn);
-    io.integer(p.on2User);
-    for (QString &f : p.imageFile)
-        io.string(f);
-    // 3 DigitOptionInfo
-    DigitOptionInfo &d = o.digit;
-    io.colour(d.background);
-    io.colour(d.unlit);
-    io.colour(d.lit);
-    io.integer(d.showStopOrder);
-    io.integer(d.stopOrderCell);
-    io.integer(d.countFromZero);
-    io.integer(d.showTicketNumber);
-    io.integer(d.ticketNumberCell);
-    io.integer(d.showRouteNumber);
-    io.integer(d.routeNumberCell);
-    io.integer(d.showDataColumn);
-    io.integer(d.dataColumn);
-    io.integer(d.dataColumnCell);
-    // 4 ChimeiOptionInfo
-    io.colour(o.chimei.background);
-    io.colour(o.chimei.text);
-    io.integer(o.chimei.fontMode);
-    io.integer(o.chimei.bold);
-    // 5 SoundOptionInfo
-    SoundOptionInfo &so = o.sound;
-    io.string(so.routeSetSound);
-    io.string(so.resetSound);
-    io.integer(so.stepAlways);
-    io.integer(so.stepByColumn);
-    io.integer(so.stepSync);
-    io.integer(so.stepAsync);
-    io.string(so.stepSound);
-    io.integer(so.stepColumn);
-    for (QString &f : so.stepSoundFor)
-        io.string(f);
-    io.integer(so.preAlways);
-    io.integer(so.preByFlag);
-    io.integer(so.preSync);
-    io.integer(so.preAsync);
-    io.string(so.preSound);
-    for (QString &f : so.preSoundFor)
-        io.string(f);
-    // 6 SeirikenOptionInfo
-    SeirikenOptionInfo &se = o.seiriken;
-    io.integer(se.previewOn);
-    io.string(se.pluginFile);
-    io.integer(se.datePerPrint);
-    io.integer(se.datePerRoute);
-    io.integer(se.dateFixed);
-    io.string(se.fixedDate);
+    // 1 to 6: the options, in the order of their table.
+    forEachOption(OptionsInFile<Io>{io}, s.options);
     // 7 CtrlDataInfo
     io.integer(s.ctrl.entryPage);
     io.long32(s.ctrl.scrollSpeed);

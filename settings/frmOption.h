@@ -26,6 +26,7 @@ class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 class TicketPreviewSide;
+struct OptionControl;
 
 class frmOption : public QDialog {
     Q_OBJECT
@@ -93,8 +94,8 @@ private:
     void writeControls();
     struct ControlReader;
     struct ControlWriter;
-    template <class Io>
-    void bindControls(Io &io, Options &o);
+    template <class W>
+    W *control(const OptionControl &c) const;
     void applyRules();
     void updatePreview();
     void writePluginLists();

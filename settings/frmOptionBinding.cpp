@@ -1,7 +1,9 @@
-// The options dialog's controls and the options value: one list binds them both ways; the rules enable and show the controls.
+// The options dialog's controls and the options value: the options table
+// (model/OptionTable.h) binds them both ways; the rules enable and show the controls.
 #include "settings/frmOption.h"
 
 #include "display/M_Degit.h"
+#include "model/OptionTable.h"
 #include "settings/OptionPageParts.h"
 #include "settings/OptionRules.h"
 
@@ -14,6 +16,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
+
+#include <utility>
 
 using namespace optionPage;
 
@@ -39,110 +44,87 @@ void setListValue(QComboBox *combo, int16_t index)
 
 } // namespace
 
+// The control a line of the options table names, on its page; nullptr when
+// the page has no control of that name and kind.
+template <class W>
+W *frmOption::control(const OptionControl &c) const
+{
+    return m_pages->widget(int(c.page))->findChild<W *>(QLatin1String(c.name));
+}
+
 // Widgets to value: a field whose widget still shows it keeps its stored form.
 struct frmOption::ControlReader {
-    void text(const QLineEdit *w, QString &v) { v = w->text(); }
-    void text(const QLabel *w, QString &v) { v = w->text(); }
+    const frmOption &dlg;
+    void text(const OptionControl &c, QString &v)
+    {
+        if (const auto *box = dlg.control<QLineEdit>(c))
+            v = box->text();
+        else if (const auto *label = dlg.control<QLabel>(c))
+            v = label->text();
+    }
     // A check state is 0 or 1: the load refuses any other.
-    void check(const QCheckBox *w, int16_t &v) { v = w->isChecked() ? 1 : 0; }
-    void option(const QRadioButton *w, int16_t &v) { v = optionValue(w, v); }
-    void list(const QComboBox *w, int16_t &v) { v = listValue(w, v); }
-    void colour(const QAbstractButton *w, Rgb &v) { v = buttonColor(w); }
+    void check(const OptionControl &c, int16_t &v)
+    {
+        if (const auto *w = dlg.control<QCheckBox>(c))
+            v = w->isChecked() ? 1 : 0;
+    }
+    void option(const OptionControl &c, int, int16_t &v)
+    {
+        if (const auto *w = dlg.control<QRadioButton>(c))
+            v = optionValue(w, v);
+    }
+    void list(const OptionControl &c, int, int16_t &v)
+    {
+        if (const auto *w = dlg.control<QComboBox>(c))
+            v = listValue(w, v);
+    }
+    void colour(const OptionControl &c, Rgb &v)
+    {
+        if (const auto *w = dlg.control<QAbstractButton>(c))
+            v = buttonColor(w);
+    }
 };
 
 // Value to widgets.
 struct frmOption::ControlWriter {
-    void text(QLineEdit *w, const QString &v) { w->setText(v); }
-    void text(QLabel *w, const QString &v) { w->setText(v); }
-    void check(QCheckBox *w, int16_t v) { w->setChecked(v == 1); }
-    void option(QRadioButton *w, int16_t v) { w->setChecked(v == kSelected); }
-    void list(QComboBox *w, int16_t v) { setListValue(w, v); }
-    void colour(QAbstractButton *w, Rgb v) { setButtonColor(w, v); }
+    const frmOption &dlg;
+    void text(const OptionControl &c, const QString &v)
+    {
+        if (auto *box = dlg.control<QLineEdit>(c))
+            box->setText(v);
+        else if (auto *label = dlg.control<QLabel>(c))
+            label->setText(v);
+    }
+    void check(const OptionControl &c, int16_t v)
+    {
+        if (auto *w = dlg.control<QCheckBox>(c))
+            w->setChecked(v == 1);
+    }
+    void option(const OptionControl &c, int, int16_t v)
+    {
+        if (auto *w = dlg.control<QRadioButton>(c))
+            w->setChecked(v == kSelected);
+    }
+    void list(const OptionControl &c, int, int16_t v)
+    {
+        if (auto *w = dlg.control<QComboBox>(c))
+            setListValue(w, v);
+    }
+    void colour(const OptionControl &c, Rgb v)
+    {
+        if (auto *w = dlg.control<QAbstractButton>(c))
+            setButtonColor(w, v);
+    }
 };
-
-template <class Io>
-void frmOption::bindControls(Io &io, Options &o)
-{
-    io.text(m_dataFolder[0], o.folder.fareFolder);
-    io.text(m_dataFolder[1], o.folder.announcementFolder);
-
-    PanelOptionInfo &p = o.panel;
-    io.check(m_labelsOn, p.labelsOn);
-    for (size_t i = 0; i < 3; ++i)
-        io.colour(m_labelColour[i], p.labelColour[i]);
-    io.list(m_numberingStyle, p.numberingStyle);
-    io.check(m_zeroPad, p.zeroPad);
-    io.option(m_panelChoice[0], p.panelsAutomatic);
-    io.option(m_panelChoice[1], p.panelsIndividual);
-    io.option(m_panelChoice[7], p.offBuiltIn);
-    io.option(m_panelChoice[6], p.offUser);
-    io.option(m_panelChoice[3], p.on1BuiltIn);
-    io.option(m_panelChoice[2], p.on1User);
-    io.option(m_panelChoice[4], p.on2BuiltIn);
-    io.option(m_panelChoice[5], p.on2User);
-    for (size_t i = 0; i < 3; ++i)
-        io.text(m_panelImageFile[i], p.imageFile[i]);
-
-    DigitOptionInfo &d = o.digit;
-    io.colour(m_digitColour[0], d.background);
-    io.colour(m_digitColour[1], d.unlit);
-    io.colour(m_digitColour[2], d.lit);
-    io.check(m_infoShown[0], d.showStopOrder);
-    io.list(m_infoList[0], d.stopOrderCell);
-    io.check(m_infoShown[4], d.countFromZero);
-    io.check(m_infoShown[1], d.showTicketNumber);
-    io.list(m_infoList[1], d.ticketNumberCell);
-    io.check(m_infoShown[2], d.showRouteNumber);
-    io.list(m_infoList[2], d.routeNumberCell);
-    io.check(m_infoShown[3], d.showDataColumn);
-    io.list(m_infoList[4], d.dataColumn);
-    io.list(m_infoList[3], d.dataColumnCell);
-
-    ChimeiOptionInfo &c = o.chimei;
-    io.colour(m_stopNameColour[0], c.background);
-    io.colour(m_stopNameColour[1], c.text);
-    io.list(m_fontMode, c.fontMode);
-    io.check(m_bold, c.bold);
-
-    SoundOptionInfo &s = o.sound;
-    io.text(m_soundFile[0], s.routeSetSound);
-    io.text(m_soundFile[1], s.resetSound);
-    io.option(m_soundWhen[0], s.stepAlways);
-    io.option(m_soundWhen[1], s.stepByColumn);
-    io.option(m_stepTiming[0], s.stepSync);
-    io.option(m_stepTiming[1], s.stepAsync);
-    io.text(m_soundFile[7], s.stepSound);
-    io.list(m_stepColumn, s.stepColumn);
-    for (size_t i = 0; i < 3; ++i)
-        io.text(m_soundFile[8 + i], s.stepSoundFor[i]);
-    io.option(m_soundWhen[2], s.preAlways);
-    io.option(m_soundWhen[3], s.preByFlag);
-    io.option(m_preTiming[0], s.preSync);
-    io.option(m_preTiming[1], s.preAsync);
-    io.text(m_soundFile[3], s.preSound);
-    for (size_t i = 0; i < 3; ++i)
-        io.text(m_soundFile[4 + i], s.preSoundFor[i]);
-
-    SeirikenOptionInfo &t = o.seiriken;
-    io.check(m_previewOn, t.previewOn);
-    io.text(m_pluginFile, t.pluginFile);
-    io.option(m_dateChoice[0], t.datePerPrint);
-    io.option(m_dateChoice[1], t.datePerRoute);
-    io.option(m_dateChoice[2], t.dateFixed);
-    io.text(m_fixedDate, t.fixedDate);
-}
 
 void frmOption::readControls()
 {
-    ControlReader r;
-    bindControls(r, m_options);
+    forEachOption(ControlReader{*this}, m_options);
 }
 
 void frmOption::writeControls()
 {
     m_loading = true;
-    // bindControls takes the value mutable for both directions; the writer only reads it.
-    Options o = m_options;
     // Option buttons show their stored states as they are, even a pair with
     // none or both selected; exclusive groups could not.
     const QList<QButtonGroup *> groups = findChildren<QButtonGroup *>();
@@ -152,8 +134,7 @@ void frmOption::writeControls()
             g->setExclusive(false);
             exclusive << g;
         }
-    ControlWriter w;
-    bindControls(w, o);
+    forEachOption(ControlWriter{*this}, std::as_const(m_options));
 
     for (QButtonGroup *g : exclusive)
         g->setExclusive(true);

@@ -1,6 +1,7 @@
 // The options dialog's sound page.
 #include "settings/frmOption.h"
 
+#include "model/Board.h"
 #include "reslib/Choosers.h"
 #include "settings/OptionPageParts.h"
 #include "settings/OptionRules.h"
@@ -111,7 +112,7 @@ void frmOption::buildSoundPage(QGroupBox *page)
             auto *column = named(new ListLabel(QStringLiteral("運賃データの\n") + ideo.repeated(5)
                                                    + QStringLiteral("列目\nのデータが、"), sub),
                                  QStringLiteral("Label1(2)"));
-            m_stepColumn = list(column, QStringLiteral("Combo1"), numberItems(150));
+            m_stepColumn = list(column, QStringLiteral("Combo1"), numberItems(kDataColumns));
             column->setList(m_stepColumn, std::min(QFontMetrics(column->font()).horizontalAdvance(ideo.repeated(5)) - 2, 60));
             connect(m_stepColumn, &QComboBox::currentIndexChanged, this, &frmOption::edited);
             values->addWidget(column, 0, Qt::AlignTop);

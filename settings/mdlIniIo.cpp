@@ -1,7 +1,7 @@
 #include "settings/mdlIniIo.h"
 
-#include "model/Board.h"
 #include "model/FileNames.h"
+#include "model/OptionTable.h"
 #include "platform/FileWrite.h"
 #include "platform/InstalledData.h"
 #include "platform/MessageBox.h"
@@ -15,8 +15,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <initializer_list>
 #include <new>
+#include <vector>
 
 namespace mdlIniIo {
 
@@ -33,115 +33,67 @@ void checkColour(Rgb c)
         fail(380);
 }
 
-// The options dialog's fields as a load sets them, each as its control would take it.
-struct FieldSetter {
-    void text(QString &to, const QString &from) { to = from; }
-    void colour(Rgb &to, Rgb from)
+// The options dialog's fields as a load sets them, each as its control would
+// take it: the lines of one part of the table, in its order.
+class FieldSetter {
+public:
+    explicit FieldSetter(bool firstPart) : m_firstPart(firstPart) {}
+
+    bool skips(const OptionControl &c) const
     {
+        const bool first = c.page == OptionPage::Folders || c.page == OptionPage::Panel;
+        return first != m_firstPart;
+    }
+    void text(const OptionControl &c, QString &to, const QString &from)
+    {
+        if (!skips(c))
+            to = from;
+    }
+    void colour(const OptionControl &c, Rgb &to, Rgb from)
+    {
+        if (skips(c))
+            return;
         checkColour(from);
         to = from;
     }
-    void check(int16_t &to, int16_t from) { to = checkState(from); }
-    void list(int16_t &to, int16_t from, int entries)
+    void check(const OptionControl &c, int16_t &to, int16_t from)
     {
+        if (!skips(c))
+            to = checkState(from);
+    }
+    void list(const OptionControl &c, int entries, int16_t &to, int16_t from)
+    {
+        if (skips(c))
+            return;
         if (from < -1 || from >= entries)
             fail(380);
         to = from;
     }
-    // Any non-zero value selects the button, which clears the others of its group.
-    void option(int16_t &to, int16_t from, std::initializer_list<int16_t *> group)
+    // Any non-zero value selects the button, which clears the others of its
+    // group (those set before it: the ones after it are set next).
+    void option(const OptionControl &c, int group, int16_t &to, int16_t from)
     {
+        if (skips(c))
+            return;
+        if (group != m_group) {
+            m_group = group;
+            m_mates.clear();
+        }
         if (from != 0) {
-            for (int16_t *mate : group)
+            for (int16_t *mate : m_mates)
                 *mate = 0;
             to = kSelected;
         } else {
             to = 0;
         }
+        m_mates.push_back(&to);
     }
+
+private:
+    bool m_firstPart; // the folders and the panel page; else the other pages
+    int m_group = 0;
+    std::vector<int16_t *> m_mates;
 };
-
-constexpr int kNumberingStyles = 12; // Combo2
-constexpr int kFontModes = 5;        // Combo3
-
-void panelPage(Options &to, const Options &from)
-{
-    FieldSetter s;
-    s.text(to.folder.fareFolder, from.folder.fareFolder);
-    s.text(to.folder.announcementFolder, from.folder.announcementFolder);
-    PanelOptionInfo &p = to.panel;
-    const PanelOptionInfo &f = from.panel;
-    s.check(p.labelsOn, f.labelsOn);
-    for (size_t i = 0; i < 3; ++i)
-        s.colour(p.labelColour[i], f.labelColour[i]);
-    s.list(p.numberingStyle, f.numberingStyle, kNumberingStyles);
-    s.check(p.zeroPad, f.zeroPad);
-    // Option3 indexes 0, 1, 7, 6, 3, 2, 4, 5.
-    s.option(p.panelsAutomatic, f.panelsAutomatic, {&p.panelsIndividual});
-    s.option(p.panelsIndividual, f.panelsIndividual, {&p.panelsAutomatic});
-    s.option(p.offBuiltIn, f.offBuiltIn, {&p.offUser});
-    s.option(p.offUser, f.offUser, {&p.offBuiltIn});
-    s.option(p.on1BuiltIn, f.on1BuiltIn, {&p.on1User});
-    s.option(p.on1User, f.on1User, {&p.on1BuiltIn});
-    s.option(p.on2BuiltIn, f.on2BuiltIn, {&p.on2User});
-    s.option(p.on2User, f.on2User, {&p.on2BuiltIn});
-    for (size_t i = 0; i < 3; ++i)
-        s.text(p.imageFile[i], f.imageFile[i]);
-}
-
-void otherPages(Options &to, const Options &from)
-{
-    FieldSetter s;
-    DigitOptionInfo &d = to.digit;
-    const DigitOptionInfo &fd = from.digit;
-    s.colour(d.background, fd.background);
-    s.colour(d.unlit, fd.unlit);
-    s.colour(d.lit, fd.lit);
-    s.check(d.showStopOrder, fd.showStopOrder);
-    s.list(d.stopOrderCell, fd.stopOrderCell, kFareCells);
-    s.check(d.countFromZero, fd.countFromZero);
-    s.check(d.showTicketNumber, fd.showTicketNumber);
-    s.list(d.ticketNumberCell, fd.ticketNumberCell, kFareCells);
-    s.check(d.showRouteNumber, fd.showRouteNumber);
-    s.list(d.routeNumberCell, fd.routeNumberCell, kFareCells);
-    s.check(d.showDataColumn, fd.showDataColumn);
-    s.list(d.dataColumn, fd.dataColumn, kDataColumns);
-    s.list(d.dataColumnCell, fd.dataColumnCell, kFareCells);
-
-    s.colour(to.chimei.background, from.chimei.background);
-    s.colour(to.chimei.text, from.chimei.text);
-    s.list(to.chimei.fontMode, from.chimei.fontMode, kFontModes);
-    s.check(to.chimei.bold, from.chimei.bold);
-
-    SoundOptionInfo &so = to.sound;
-    const SoundOptionInfo &fs = from.sound;
-    s.text(so.routeSetSound, fs.routeSetSound);
-    s.text(so.resetSound, fs.resetSound);
-    s.option(so.stepSync, fs.stepSync, {&so.stepAsync});
-    s.option(so.stepAsync, fs.stepAsync, {&so.stepSync});
-    s.option(so.stepAlways, fs.stepAlways, {&so.stepByColumn});
-    s.option(so.stepByColumn, fs.stepByColumn, {&so.stepAlways});
-    s.text(so.stepSound, fs.stepSound);
-    s.list(so.stepColumn, fs.stepColumn, kDataColumns);
-    for (size_t i = 0; i < 3; ++i)
-        s.text(so.stepSoundFor[i], fs.stepSoundFor[i]);
-    s.option(so.preSync, fs.preSync, {&so.preAsync});
-    s.option(so.preAsync, fs.preAsync, {&so.preSync});
-    s.option(so.preAlways, fs.preAlways, {&so.preByFlag});
-    s.option(so.preByFlag, fs.preByFlag, {&so.preAlways});
-    s.text(so.preSound, fs.preSound);
-    for (size_t i = 0; i < 3; ++i)
-        s.text(so.preSoundFor[i], fs.preSoundFor[i]);
-
-    SeirikenOptionInfo &se = to.seiriken;
-    const SeirikenOptionInfo &fse = from.seiriken;
-    s.check(se.previewOn, fse.previewOn);
-    s.text(se.pluginFile, fse.pluginFile);
-    s.option(se.datePerPrint, fse.datePerPrint, {&se.datePerRoute, &se.dateFixed});
-    s.option(se.datePerRoute, fse.datePerRoute, {&se.datePerPrint, &se.dateFixed});
-    s.option(se.dateFixed, fse.dateFixed, {&se.datePerPrint, &se.datePerRoute});
-    s.text(se.fixedDate, fse.fixedDate);
-}
 
 } // namespace
 
@@ -171,10 +123,7 @@ QString settingsPath()
 
 void setOptionFields(Options &into, const Options &from, int part)
 {
-    if (part == 1)
-        panelPage(into, from);
-    else
-        otherPages(into, from);
+    forEachOption(FieldSetter(part == 1), into, from);
 }
 
 int16_t toInteger(int32_t stored)

@@ -450,7 +450,7 @@ std::chrono::nanoseconds JTalkSpeech::firstAudioLatency() const
 void JTalkSpeech::settingsDialog(QWidget *owner, const QString &title)
 {
     SpeechSettingsDialog dlg(owner, title, m_inst.voices, m_settings);
-    dlg.setAudition([this](const jtalk::VoiceSettings &s) {
+    connect(&dlg, &SpeechSettingsDialog::auditionRequested, this, [this](const jtalk::VoiceSettings &s) {
         speakWith(QString::fromUtf8(SpeechSettingsDialog::kAuditionText), s);
     });
     const bool accepted = dlg.exec() == QDialog::Accepted;

@@ -61,10 +61,7 @@ SpeechSettingsDialog::SpeechSettingsDialog(QWidget *owner, const QString &title,
     QPushButton *cancel = buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cmdCancel"));
     ok->setDefault(true);
-    connect(listen, &QPushButton::clicked, this, [this] {
-        if (m_audition)
-            m_audition(settings());
-    });
+    connect(listen, &QPushButton::clicked, this, [this] { emit auditionRequested(settings()); });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

@@ -5,8 +5,6 @@
 
 #include <QDialog>
 
-#include <functional>
-
 class QComboBox;
 class QDoubleSpinBox;
 
@@ -20,13 +18,14 @@ public:
 
     // What the controls show now.
     jtalk::VoiceSettings settings() const;
-    // Run by "試聴" with what the controls show.
-    void setAudition(std::function<void(const jtalk::VoiceSettings &)> fn) { m_audition = std::move(fn); }
+
+signals:
+    // "試聴" with what the controls show.
+    void auditionRequested(const jtalk::VoiceSettings &shown);
 
 private:
     QComboBox *m_voice = nullptr;
     QDoubleSpinBox *m_speed = nullptr;
     QDoubleSpinBox *m_volume = nullptr;
     QDoubleSpinBox *m_pitch = nullptr;
-    std::function<void(const jtalk::VoiceSettings &)> m_audition;
 };

@@ -1177,9 +1177,9 @@ void TestFrmCtl::keyboardRunsTheClickHandlers()
     QCOMPARE(rig.boxes.shown, QStringList{kMissingRoute});
 
     QVERIFY(rig.w(QStringLiteral("CommandButton1(7)"))->toolTip().contains(QLatin1Char('7')));
-    QVERIFY(rig.w(QStringLiteral("Command1(0)"))->toolTip().contains(QStringLiteral("Enter")));
-    QVERIFY(rig.w(QStringLiteral("Command2(1)"))->toolTip().contains(QStringLiteral("PageDown")));
-    QVERIFY(rig.w(QStringLiteral("Command2(0)"))->toolTip().contains(QStringLiteral("PageUp")));
+    QVERIFY(rig.w(QStringLiteral("Command1(0)"))->toolTip().contains(QStringLiteral("キーボード：Enter")));
+    QVERIFY(rig.w(QStringLiteral("Command2(1)"))->toolTip().contains(QStringLiteral("キーボード：→ / PageDown")));
+    QVERIFY(rig.w(QStringLiteral("Command2(0)"))->toolTip().contains(QStringLiteral("キーボード：← / PageUp")));
 }
 
 void TestFrmCtl::syncStepSoundHoldsTheFares()
@@ -1210,20 +1210,35 @@ void TestFrmCtl::syncStepSoundHoldsTheFares()
     MixerSoundDevice mixer;
     rig.sounds.real = &mixer;
 
-    // Timers run while the sound plays, and see the fares of the stop left.
-    QList<int> faresSeen;
-    QTimer tick;
-    connect(&tick, &QTimer::timeout, [&] { faresSeen << rig.fare(1); });
-    tick.start(20);
+    // Timers run while the sound plays, and see the fares of the stop left. A late
+    // timer may still fire after the step, inside the click, and see the new fare.
+    struct Seen {
+        qint64 at;
+        int fare;
+    };
+    QList<Seen> seen;
     QElapsedTimer t;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, [&] { seen.append({t.elapsed(), rig.fare(1)}); });
+    tick.start(20);
     t.start();
     rig.click(QStringLiteral("Command2(1)"));
     const qint64 took = t.elapsed();
     tick.stop();
     rig.sounds.real = nullptr;
     QVERIFY2(took >= 550, qPrintable(QString::number(took)));
-    QVERIFY2(faresSeen.size() >= 10, qPrintable(QString::number(faresSeen.size())));
-    QCOMPARE(faresSeen.count(101), faresSeen.size());
+    int whilePlaying = 0;
+    bool stepped = false;
+    for (const Seen &s : seen) {
+        if (s.at < 550) {
+            QVERIFY2(s.fare == 101, qPrintable(QStringLiteral("%1 at %2 ms").arg(s.fare).arg(s.at)));
+            ++whilePlaying;
+        }
+        QVERIFY2(!stepped || s.fare == 201, "the fares went back after the step");
+        stepped = s.fare == 201;
+        QVERIFY(s.fare == 101 || s.fare == 201);
+    }
+    QVERIFY2(whilePlaying >= 5, qPrintable(QString::number(whilePlaying)));
     QCOMPARE(rig.fare(1), 201);
 }
 

@@ -32,6 +32,7 @@ private slots:
     void emptyStringsAndCells();
     void stringsCountBytes();
     void roundTrip();
+    void wholeFile();
     void cellCountIgnored_data();
     void cellCountIgnored();
     void shortFile_data();
@@ -195,6 +196,71 @@ void TestSettingsFile::roundTrip()
     QCOMPARE(r.items.cells, s.cells);
     // Written again, the same bytes.
     QCOMPARE(image(r.items), b);
+}
+
+// The whole file of the fixture with every field set, byte for byte as the
+// program has always written it: read, it gives the fixture; written, these bytes.
+void TestSettingsFile::wholeFile()
+{
+    const QByteArray file = QByteArray::fromHex(
+        // 1 FolderInfo
+        "0a002f646174612f895e92c00e002f646174612f95fa9197c3deb0c0"
+        // 2 PanelOptionInfo
+        "00000302010006050400090807000b0001000000ffff0000ffff0000ffff0000"
+        "ffff0b002f702f8fc193942e626d700a002f702f6f6e312e6769660d002f702f"
+        "935f939482512e6a7067"
+        // 3 DigitOptionInfo
+        "1312110016151400191817000100030001000100050001000700010095004500"
+        // 4 ChimeiOptionInfo
+        "232221002625240004000100"
+        // 5 SoundOptionInfo
+        "08008c6e939d2e776176090072657365742e7761760000ffffffff0000080073"
+        "7465702e6d70332a000500312e7761760500322e7761760500332e6d69640000"
+        "ffff0000ffff0c0083608383834383802e7761760500612e7761760500622e77"
+        "61760500632e776176"
+        // 6 SeirikenOptionInfo
+        "010011002f706c7567696e732f95578f802e34535000000000ffff0a00323032"
+        "372f30312f3032"
+        // 7 CtrlDataInfo
+        "0100d0070000b80b0000010001009411000024faffff"
+        // 8 FormInfo
+        "87d612004f348bff"
+        // 9 CustomColors
+        "0000300001003000020030000300300004003000050030000600300007003000"
+        "08003000090030000a0030000b0030000c0030000d0030000e0030000f003000"
+        "10003000"
+        // 10 cell count
+        "4600"
+        // 11 cells
+        "0100000064000200010065000300020066000400030067000500000068000600"
+        "01006900070002006a00080003006b00090000006c000a0001006d000b000200"
+        "6e000c0003006f000d00000070000e00010071000f0002007200100003007300"
+        "1100000074001200010075001300020076001400030077001500000078001600"
+        "01007900170002007a00180003007b00190000007c001a0001007d001b000200"
+        "7e001c0003007f001d00000080001e00010081001f0002008200200003008300"
+        "2100000084002200010085002300020086002400030087002500000088002600"
+        "01008900270002008a00280003008b00290000008c002a0001008d002b000200"
+        "8e002c0003008f002d00000090002e00010091002f0002009200300003009300"
+        "3100000094003200010095003300020096003400030097003500000098003600"
+        "01009900370002009a00380003009b00390000009c003a0001009d003b000200"
+        "9e003c0003009f003d000000a0003e000100a1003f000200a20040000300a300"
+        "41000000a40042000100a50043000200a60044000300a70045000000a8004600"
+        "0100a900");
+    const SettingsFile s = fixtures::everyFieldSet();
+    QCOMPARE(image(s).toHex(), file.toHex());
+    const SettingsRead r = readSettingsFile(file, SettingsFile{});
+    QVERIFY(r.complete);
+    QCOMPARE(r.used, file.size());
+    QCOMPARE(r.items.options.folder, s.options.folder);
+    QCOMPARE(r.items.options.panel, s.options.panel);
+    QCOMPARE(r.items.options.digit, s.options.digit);
+    QCOMPARE(r.items.options.chimei, s.options.chimei);
+    QCOMPARE(r.items.options.sound, s.options.sound);
+    QCOMPARE(r.items.options.seiriken, s.options.seiriken);
+    QCOMPARE(r.items.ctrl, s.ctrl);
+    QCOMPARE(r.items.form, s.form);
+    QCOMPARE(r.items.customColors, s.customColors);
+    QCOMPARE(r.items.cells, s.cells);
 }
 
 void TestSettingsFile::cellCountIgnored_data()

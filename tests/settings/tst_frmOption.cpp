@@ -6,6 +6,7 @@
 #include "WhenModal.h"
 
 #include "display/M_Degit.h"
+#include "model/OptionTable.h"
 #include "platform/Clock.h"
 #include "platform/Fonts.h"
 #include "settings/CustomColors.h"
@@ -140,6 +141,28 @@ QStringList controlStates(const QWidget *dlg)
     return out;
 }
 
+// The options table's lines as the dialog should show them: the control's
+// name, its page, the class it must be, a list's entries (else -1).
+struct TableLine {
+    QString name;
+    int page;
+    const char *kind;
+    int entries = -1;
+};
+
+struct TableLines {
+    QList<TableLine> lines;
+    void add(const OptionControl &c, const char *kind, int entries = -1)
+    {
+        lines.append({QLatin1String(c.name), int(c.page), kind, entries});
+    }
+    void text(const OptionControl &c, QString &) { add(c, "text"); }
+    void check(const OptionControl &c, int16_t &) { add(c, "QCheckBox"); }
+    void list(const OptionControl &c, int entries, int16_t &) { add(c, "QComboBox", entries); }
+    void option(const OptionControl &c, int, int16_t &) { add(c, "QRadioButton"); }
+    void colour(const OptionControl &c, Rgb &) { add(c, "QPushButton"); }
+};
+
 } // namespace
 
 class TestFrmOption : public QObject {
@@ -152,6 +175,7 @@ private slots:
     void enablingRules_data();
     void enablingRules();
     void disabledValuesStay();
+    void eachOptionHasOneControl();
     void everyControlEditsItsOption();
     void loadShowsTheValue();
     void pagesMadeAtTheFirstShowingShowTheValue();
@@ -495,6 +519,44 @@ void TestFrmOption::disabledValuesStay()
     QVERIFY(r.dlg->options() == o);
     QCOMPARE(r.w<QComboBox>(u"Combo2"_s)->currentIndex(), 7);
     QCOMPARE(frmOption::buttonColor(r.w<QAbstractButton>(u"Command5(1)"_s)), rgb(1, 2, 3));
+}
+
+// Each line of the options table names one control of its kind on its page
+// (a misspelt name would leave the option unedited), a list as long as the
+// load allows; and every control of the pages that edits a value is a line.
+void TestFrmOption::eachOptionHasOneControl()
+{
+    Rig r;
+    TableLines table;
+    Options o;
+    forEachOption(table, o);
+    QSet<QString> named;
+    for (const TableLine &line : std::as_const(table.lines)) {
+        const QList<QWidget *> found = r.dlg->findChildren<QWidget *>(line.name);
+        QVERIFY2(found.size() == 1, qPrintable(line.name));
+        QWidget *w = found.front();
+        QWidget *page = r.w(u"Frame(%1)"_s.arg(line.page));
+        QVERIFY2(page->isAncestorOf(w), qPrintable(line.name));
+        if (line.kind == QByteArrayView("text"))
+            QVERIFY2(qobject_cast<QLineEdit *>(w) || qobject_cast<QLabel *>(w), qPrintable(line.name));
+        else
+            QVERIFY2(w->inherits(line.kind), qPrintable(line.name));
+        if (line.entries >= 0)
+            QCOMPARE(qobject_cast<QComboBox *>(w)->count(), line.entries);
+        named.insert(line.name);
+    }
+    QCOMPARE(named.size(), table.lines.size());
+    // The pages' boxes, checks, option buttons and lists that are not options:
+    // the sound page's two selectors.
+    const QSet<QString> notOptions{u"Option5(0)"_s, u"Option5(1)"_s};
+    for (int page = 0; page < 6; ++page) {
+        for (QWidget *w : r.w(u"Frame(%1)"_s.arg(page))->findChildren<QWidget *>()) {
+            const bool edits = qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w)
+                               || (qobject_cast<QAbstractButton *>(w) && !qobject_cast<QPushButton *>(w));
+            if (edits && !w->objectName().isEmpty() && !notOptions.contains(w->objectName()))
+                QVERIFY2(named.contains(w->objectName()), qPrintable(w->objectName()));
+        }
+    }
 }
 
 void TestFrmOption::everyControlEditsItsOption()

@@ -316,7 +316,7 @@ void tst_JTalkSpeech::dialogListensWithWhatItShows()
 {
     SpeechSettingsDialog dlg(nullptr, u"音声の調節"_qs, {u"/v/one.htsvoice"_qs}, {});
     std::vector<VoiceSettings> heard;
-    dlg.setAudition([&](const VoiceSettings &s) { heard.push_back(s); });
+    QObject::connect(&dlg, &SpeechSettingsDialog::auditionRequested, [&](const VoiceSettings &s) { heard.push_back(s); });
     dlg.findChild<QDoubleSpinBox *>(u"spnVolume"_qs)->setValue(-6.0);
     auto *listen = dlg.findChild<QPushButton *>(u"cmdListen"_qs);
     QVERIFY(listen);
