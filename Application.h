@@ -61,11 +61,6 @@ public:
     // Every part's values into the configuration file, which is then written.
     void SaveConfig();
 
-    // The console's confirmed close, in order: the recording ends with
-    // everything heard, the sound channels close, the speech is released,
-    // the settings file and the configuration are written, then finished.
-    void shutDown();
-
     // Recording the panel with its sound: 録画を開始 asks for the file
     // (the default name in the videos folder), then records until 録画を停止
     // or the quit. A failure is told in a box; the board goes on.
@@ -79,6 +74,10 @@ signals:
     void finished();
 
 private:
+    // The console's confirmed close, in order: the recording ends with
+    // everything heard, the sound channels close, the speech is released,
+    // the settings file and the configuration are written, then finished.
+    void shutDown();
     // Every window's state as the settings items (Get...Info).
     SettingsFile collect();
     // The settings load's steps on the windows.

@@ -4,6 +4,7 @@
 #include "platform/Twips.h"
 
 #include <QSize>
+#include <QString>
 
 #include <array>
 #include <string_view>
@@ -16,6 +17,17 @@ constexpr std::u16string_view kKeypadPage = u"Frame1(1)";
 constexpr std::u16string_view kBacklightFrame = u"Frame2";
 constexpr std::u16string_view kSliderFrame = u"Frame3";
 constexpr std::u16string_view kTapeGroup = u"grpM_Tape";
+// The announcement group's buttons: 戻し, 送り, ■ and 調整.
+constexpr std::u16string_view kTapeBack = u"cmdTapeBack";
+constexpr std::u16string_view kTapeNext = u"cmdTapeNext";
+constexpr std::u16string_view kTapeStop = u"cmdTapeStop";
+constexpr std::u16string_view kTapeSet = u"cmdTapeSet";
+
+// A name above as a QObject's objectName.
+inline QString objectName(std::u16string_view name)
+{
+    return QString::fromUtf16(name.data(), qsizetype(name.size()));
+}
 
 // Design client size; what lies to the right of it is the ticket preview,
 // seen when the window is widened.
@@ -79,10 +91,10 @@ constexpr std::array kPlaces{
 
     // Announcements.
     Place{kTapeGroup, kWindow, {2085, 1260, 1290, 1275}},
-    Place{u"cmdTapeBack", kTapeGroup, {90, 255, 540, 450}},
-    Place{u"cmdTapeNext", kTapeGroup, {660, 255, 540, 450}},
-    Place{u"cmdTapeStop", kTapeGroup, {90, 765, 540, 420}},
-    Place{u"cmdTapeSet", kTapeGroup, {660, 765, 540, 420}},
+    Place{kTapeBack, kTapeGroup, {90, 255, 540, 450}},
+    Place{kTapeNext, kTapeGroup, {660, 255, 540, 450}},
+    Place{kTapeStop, kTapeGroup, {90, 765, 540, 420}},
+    Place{kTapeSet, kTapeGroup, {660, 765, 540, 420}},
 
     // Backlight.
     Place{kBacklightFrame, kWindow, {3465, 60, 1695, 720}},

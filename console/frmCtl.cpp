@@ -49,17 +49,13 @@
 
 namespace {
 
-QString name(std::u16string_view n)
-{
-    return QString::fromUtf16(n.data(), qsizetype(n.size()));
-}
-
-const QString kWindow = name(ConsoleLayout::kWindow);
-const QString kListPage = name(ConsoleLayout::kListPage);
-const QString kKeypadPage = name(ConsoleLayout::kKeypadPage);
-const QString kBacklightFrame = name(ConsoleLayout::kBacklightFrame);
-const QString kSliderFrame = name(ConsoleLayout::kSliderFrame);
-const QString kTapeGroup = name(ConsoleLayout::kTapeGroup);
+using ConsoleLayout::objectName;
+const QString kWindow = objectName(ConsoleLayout::kWindow);
+const QString kListPage = objectName(ConsoleLayout::kListPage);
+const QString kKeypadPage = objectName(ConsoleLayout::kKeypadPage);
+const QString kBacklightFrame = objectName(ConsoleLayout::kBacklightFrame);
+const QString kSliderFrame = objectName(ConsoleLayout::kSliderFrame);
+const QString kTapeGroup = objectName(ConsoleLayout::kTapeGroup);
 
 QString indexed(const char *name, int i)
 {
@@ -347,12 +343,13 @@ void frmCtl::buildTapeGroup()
 {
     m_tape = new QGroupBox(QStringLiteral("音合使用不可"), this);
     m_tape->setObjectName(kTapeGroup);
+    using namespace ConsoleLayout;
     TapeGroup::Buttons buttons;
-    const std::tuple<const char *, const char *, QPushButton *&> tapeButtons[] = {
-        {"cmdTapeBack", "戻し", buttons.back}, {"cmdTapeNext", "送り", buttons.next},
-        {"cmdTapeStop", "■", buttons.stop}, {"cmdTapeSet", "調整", buttons.set}};
+    const std::tuple<std::u16string_view, const char *, QPushButton *&> tapeButtons[] = {
+        {kTapeBack, "戻し", buttons.back}, {kTapeNext, "送り", buttons.next},
+        {kTapeStop, "■", buttons.stop}, {kTapeSet, "調整", buttons.set}};
     for (const auto &[name, caption, button] : tapeButtons) {
-        button = makeButton(m_tape, QLatin1String(name), QString::fromUtf8(caption));
+        button = makeButton(m_tape, ConsoleLayout::objectName(name), QString::fromUtf8(caption));
         button->setEnabled(false);
     }
     m_tapeNext = buttons.next;
@@ -426,8 +423,8 @@ void frmCtl::buildPreview()
 void frmCtl::applyPlaces()
 {
     for (const ConsoleLayout::Place &p : ConsoleLayout::kPlaces) {
-        auto *w = findChild<QWidget *>(name(p.name));
-        Q_ASSERT_X(w, "frmCtl", qPrintable(name(p.name)));
+        auto *w = findChild<QWidget *>(ConsoleLayout::objectName(p.name));
+        Q_ASSERT_X(w, "frmCtl", qPrintable(ConsoleLayout::objectName(p.name)));
         if (w)
             w->setGeometry(p.twips.toPixels());
     }
