@@ -4,6 +4,7 @@
 // "深夜料金", the announcement group, "設定..." and "ﾊﾞｰｼﾞｮﾝ". Closing it,
 // once confirmed, ends the program.
 #include "console/ConsoleKeys.h"
+#include "platform/Services.h"
 #include "platform/TestingAccess.h"
 #include "route/AutoRun.h"
 #include "route/DataIo.h"
@@ -35,7 +36,6 @@ class ProgramConfig;
 class QTimer;
 class QComboBox;
 class SeirikenPreview;
-class SoundDevice;
 class Announcements;
 class TapeGroup;
 class TicketPreviewSide;
@@ -50,8 +50,9 @@ class frmCtl : public QWidget {
     Q_OBJECT
 public:
     // The announcement group drives `announcements`; the sounds of the keys,
-    // the route setting and the steps go to `sound`.
-    frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, Announcements &announcements, SoundDevice &sound,
+    // the route setting and the steps go to the services' sound device.
+    frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, Announcements &announcements,
+           const Services &services,
            QWidget *parent = nullptr);
     ~frmCtl() override;
 
@@ -161,7 +162,7 @@ private:
     frmOption &m_options;
     DataIo &m_data;
     Announcements &m_announcements;
-    SoundDevice &m_sound;
+    Services m_services;
 
     KeypadState m_keypad;
     // The digit chosen in each list (-1 none), left to right.

@@ -8,6 +8,7 @@
 #include "panel/PanelFrame.h"
 #include "platform/Color.h"
 #include "model/Settings.h"
+#include "platform/Services.h"
 
 #include <QImage>
 #include <QPoint>
@@ -38,7 +39,7 @@ class Form1 : public QWidget, public FarePanel {
 public:
     static constexpr int kCornerEllipse = 30;
 
-    explicit Form1(QWidget *parent = nullptr);
+    explicit Form1(const Services &services, QWidget *parent = nullptr);
     ~Form1() override;
 
     // The start, in the program's order: the panel's load (cells style 1 and
@@ -151,6 +152,7 @@ private:
     const QImage &scaledPicture();
     QScreen *boardScreen() const;
     void syncMenu();
+    Services m_services;
     PanelZoom m_zoom;
     bool m_fullScreen = false;
     bool m_onTop = false;

@@ -1,6 +1,7 @@
 // The settings file through the whole program: the start without one, the
 // quit that writes it, a start that shows what it holds, and a load that
 // stops half-way.
+#include "TestServices.h"
 #include "Application.h"
 #include "CommandLine.h"
 #include "MessageBoxRecorder.h"
@@ -93,7 +94,8 @@ struct Program {
     SoundDeviceRecorder sounds;
     QuitLog quitLog;
     LoggingSpeechMaker speech{quitLog};
-    Application app{RecorderServices{}, &sounds, &speech};
+    TestServices services{&sounds, &speech};
+    Application app{services.services};
     bool quit = false;
 
     explicit Program(const std::optional<QByteArray> &file = std::nullopt, const QStringList &args = {},
