@@ -7,6 +7,7 @@
 #include "panel/PanelSettings.h"
 #include "platform/InstalledData.h"
 #include "platform/MessageBox.h"
+#include "reslib/Choosers.h"
 #include "settings/CustomColors.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
@@ -47,9 +48,28 @@ FolderInfo startFolders(const FolderInfo &set, const QString &currentDir, const 
     return f;
 }
 
-Application::Application(RecorderServices recorder, SoundDevice *sound)
-    : m_ownSound(sound ? nullptr : std::make_unique<MixerSoundDevice>()), m_sound(sound ? *sound : *m_ownSound),
-      m_panel(std::make_unique<Form1>()), m_options(std::make_unique<frmOption>()),
+// The real clock, boxes, dialogs and sound channels, owned by the program's Application.
+struct Application::OwnServices {
+    SystemClock clock;
+    QtMessageBoxes boxes;
+    QtDialogs dialogs;
+    MixerSoundDevice sound;
+    Services services() { return Services{clock, boxes, dialogs, sound}; }
+};
+
+Application::Application(RecorderServices recorder)
+    : Application(std::make_unique<OwnServices>(), nullptr, std::move(recorder))
+{
+}
+
+Application::Application(const Services &services, RecorderServices recorder)
+    : Application(nullptr, &services, std::move(recorder))
+{
+}
+
+Application::Application(std::unique_ptr<OwnServices> own, const Services *given, RecorderServices recorder)
+    : m_own(std::move(own)), m_services(given ? *given : m_own->services()),
+      m_panel(std::make_unique<Form1>(m_services)), m_options(std::make_unique<frmOption>(m_services)),
       m_iniPath(mdlIniIo::settingsPath()), m_config(programConfigPath()),
       m_frames(std::make_unique<BoardFrames>(*m_panel)), m_recorder(std::move(recorder))
 {
@@ -124,7 +144,7 @@ void Application::useStartFolders()
 frmCtl &Application::console()
 {
     if (!m_console) {
-        m_console = std::make_unique<frmCtl>(*m_panel, *m_options, m_data, m_sound);
+        m_console = std::make_unique<frmCtl>(*m_panel, *m_options, m_data, m_services);
         connect(m_console.get(), &frmCtl::quitConfirmed, this, &Application::shutDown);
     }
     return *m_console;
@@ -215,7 +235,7 @@ void Application::SaveIni()
 void Application::shutDown()
 {
     m_recorder.stopAndWait(kRecordingFinishMs);
-    CloseSoundChannels(m_sound);
+    CloseSoundChannels(m_services.sound);
     ReleaseSpeech();
     SaveIni();
     SaveConfig();

@@ -2,7 +2,7 @@
 // The running system: the three windows made and started in their order, and
 // the settings file read at start-up and written at quit.
 #include "model/Settings.h"
-#include "platform/SoundCommands.h"
+#include "platform/Services.h"
 #include "record/Recorder.h"
 #include "route/DataIo.h"
 #include "settings/ProgramConfig.h"
@@ -26,10 +26,12 @@ class frmOption;
 class Application : public QObject, private SettingsLoadSide {
     Q_OBJECT
 public:
-    // The recorder's encoder is found through `recorder` (tests point it at
-    // a program that is not there). The sounds go to the mixer, or to
-    // `sound` when one is given (it outlives the program).
-    explicit Application(RecorderServices recorder = {}, SoundDevice *sound = nullptr);
+    // The program with its own clock, boxes, dialogs and sound channels. The
+    // recorder's encoder is found through `recorder` (tests point it at a
+    // program that is not there).
+    explicit Application(RecorderServices recorder = {});
+    // With the services given (tests hand in doubles); they outlive it.
+    explicit Application(const Services &services, RecorderServices recorder = {});
     ~Application() override;
     // The fare panel's load step, which starts everything and shows the
     // windows; then what the command line asks for (a route, the automatic run).
@@ -71,6 +73,9 @@ signals:
     void finished();
 
 private:
+    struct OwnServices;
+    Application(std::unique_ptr<OwnServices> own, const Services *given, RecorderServices recorder);
+
     // The console's confirmed close, in order: the recording ends with
     // everything heard, the sound channels close, the speech is released,
     // the settings file and the configuration are written, then finished.
@@ -91,9 +96,8 @@ private:
     // The folders of the options as startFolders makes them.
     void useStartFolders();
 
-    // The four sound channels; they outlive the windows that play on them.
-    std::unique_ptr<MixerSoundDevice> m_ownSound; // none when one was given
-    SoundDevice &m_sound;
+    std::unique_ptr<OwnServices> m_own; // the program's own services; none when handed in
+    Services m_services;
     DataIo m_data; // the stop table and route state
     std::unique_ptr<Form1> m_panel;
     std::unique_ptr<frmOption> m_options;

@@ -7,7 +7,6 @@
 #include "console/SeirikenPreview.h"
 #include "console/TapeGroup.h"
 #include "panel/FarePanel.h"
-#include "platform/Clock.h"
 #include "platform/Cp932.h"
 #include "platform/Version.h"
 #include "platform/HeldInput.h"
@@ -122,8 +121,9 @@ private:
 
 } // namespace
 
-frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, SoundDevice &sound, QWidget *parent)
-    : QWidget(parent), m_panel(panel), m_options(options), m_data(stopTable), m_sound(sound)
+frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, const Services &services,
+               QWidget *parent)
+    : QWidget(parent), m_panel(panel), m_options(options), m_data(stopTable), m_services(services)
 {
     setObjectName(named(kWindow));
     setWindowTitle(QStringLiteral("集中操作盤"));
@@ -159,7 +159,7 @@ frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, SoundDev
         w->setWindowTitle(QStringLiteral("ケルナブアプリケーション - 型番:") + exeBaseName());
     for (QPushButton *key : m_key)
         key->setMask(roundedRectRegion(QSize(26, 23), 2, 2).translated(2, 2)); // (2, 2)-(28, 25)
-    m_speechAvailable = InitSpeech(m_sound, m_tape);
+    m_speechAvailable = InitSpeech(m_services.sound, m_tape);
     connectTapeButtons(m_tape, this, [this] { return m_options.options().sound; },
                        [this](int index) { step(StepDirection(index)); });
 }
@@ -591,19 +591,19 @@ void frmCtl::updateKeypadLabels()
 
 void frmCtl::pressKey(int index)
 {
-    PlaySoundFile(m_sound, m_options.options().sound.resetSound, SoundChannel::S1, false, 0);
+    PlaySoundFile(m_services.sound, m_options.options().sound.resetSound, SoundChannel::S1, false, 0);
     applyKeypadKey(m_keypad, index);
     updateKeypadLabels();
 }
 
 void frmCtl::playResetSound()
 {
-    PlaySoundFile(m_sound, m_options.options().sound.resetSound, SoundChannel::S1, false, 0);
+    PlaySoundFile(m_services.sound, m_options.options().sound.resetSound, SoundChannel::S1, false, 0);
 }
 
 void frmCtl::playRouteSetSound()
 {
-    PlaySoundFile(m_sound, m_options.options().sound.routeSetSound, SoundChannel::S1, false, 0);
+    PlaySoundFile(m_services.sound, m_options.options().sound.routeSetSound, SoundChannel::S1, false, 0);
 }
 
 void frmCtl::setRouteEntered(int page)
@@ -632,7 +632,7 @@ bool frmCtl::runRouteSetting(const RouteEntry &entry)
     if (!m_autoRestarting)
         endAutoRun();
     const Options &options = m_options.options();
-    PlaySoundFile(m_sound, options.sound.routeSetSound, SoundChannel::S1, false, 0);
+    PlaySoundFile(m_services.sound, options.sound.routeSetSound, SoundChannel::S1, false, 0);
     // The number entered is kept also when the file is refused.
     m_data.route.routeText = entry.routeText;
     LoadTapeData(options.folder.announcementFolder, entry.routeText);
@@ -656,7 +656,7 @@ bool frmCtl::runRouteSetting(const RouteEntry &entry)
     m_step[1]->setEnabled(true);
     m_clear->setEnabled(true);
 
-    m_data.route.ticketDate = routeSettingTicketDate(options, appClock().today());
+    m_data.route.ticketDate = routeSettingTicketDate(options, m_services.clock.today());
     DispData(m_data.route.currentStop + 1);
     m_autoToggle->setEnabled(true);
     m_autoEntry = entry;
@@ -679,7 +679,7 @@ void frmCtl::DispData(int rowNumber)
     rowNumber = std::clamp(rowNumber, 1, kStopRows);
     const Options &options = m_options.options();
     const StopView view = computeStopView(m_data.row(rowNumber), rowNumber, m_data.route, m_lateNight->isChecked(),
-                                          options, appClock().now(), m_company->currentIndex());
+                                          options, m_services.clock.now(), m_company->currentIndex());
     for (int i = 0; i < kFareCells; ++i)
         if (view.cells[size_t(i)])
             m_panel.setCellValue(i + 1, *view.cells[size_t(i)]);
@@ -704,7 +704,7 @@ void frmCtl::step(StepDirection direction)
         return;
     m_data.route.currentStop = d.newCurrentStop;
     if (d.sound)
-        PlaySoundFile(m_sound, d.sound->file, SoundChannel::S2, d.sound->wait, 0);
+        PlaySoundFile(m_services.sound, d.sound->file, SoundChannel::S2, d.sound->wait, 0);
     DispData(m_data.route.currentStop + 1);
 }
 
@@ -825,7 +825,7 @@ void frmCtl::showOptions()
 
 void frmCtl::showVersionBox()
 {
-    const QString text = versionBoxText(exeBaseName(), appClock().today().year());
+    const QString text = versionBoxText(exeBaseName(), m_services.clock.today().year());
     QWidget *panel = m_panel.panelWindow();
     if (panel)
         panel->setEnabled(false);
@@ -921,7 +921,7 @@ AutoRun::Settings frmCtl::autoRunSettings() const
 
 qint64 frmCtl::nowMs() const
 {
-    return appClock().now().toMSecsSinceEpoch();
+    return m_services.clock.now().toMSecsSinceEpoch();
 }
 
 void frmCtl::toggleAutoRun()

@@ -4,6 +4,7 @@
 // "深夜料金", the announcement group, "設定..." and "ﾊﾞｰｼﾞｮﾝ". Closing it,
 // once confirmed, ends the program.
 #include "console/ConsoleKeys.h"
+#include "platform/Services.h"
 #include "platform/TestingAccess.h"
 #include "route/AutoRun.h"
 #include "route/DataIo.h"
@@ -35,7 +36,6 @@ class ProgramConfig;
 class QTimer;
 class QComboBox;
 class SeirikenPreview;
-class SoundDevice;
 class TicketPreviewSide;
 
 // The five lines of the version box, each ending in CR LF.
@@ -47,8 +47,9 @@ QString shortcutHint(const QString &keys);
 class frmCtl : public QWidget {
     Q_OBJECT
 public:
-    // The sounds of the keys, the route setting and the steps go to `sound`.
-    frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, SoundDevice &sound, QWidget *parent = nullptr);
+    // The sounds of the keys, the route setting and the steps go to the services' sound device.
+    frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, const Services &services,
+           QWidget *parent = nullptr);
     ~frmCtl() override;
 
     // Shows StopTable row rowNumber (1..301) on the panel.
@@ -156,7 +157,7 @@ private:
     FarePanel &m_panel;
     frmOption &m_options;
     DataIo &m_data;
-    SoundDevice &m_sound;
+    Services m_services;
 
     KeypadState m_keypad;
     // The digit chosen in each list (-1 none), left to right.

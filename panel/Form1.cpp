@@ -9,7 +9,6 @@
 #include "platform/ScreenPlace.h"
 #include "platform/WindowShape.h"
 #include "panel/mdlZ9_000.h"
-#include "platform/Clock.h"
 
 #include <QCloseEvent>
 #include "settings/frmOption.h"
@@ -85,7 +84,8 @@ std::pair<int, int> clockDigitValues(const QTime &time)
     return {t.left(2).toInt(), t.mid(3, 2).toInt()};
 }
 
-Form1::Form1(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+Form1::Form1(const Services &services, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_services(services)
 {
     setObjectName(QStringLiteral("Form1"));
     setFixedSize(formSize());
@@ -340,7 +340,7 @@ void Form1::editCellSettings(int index)
 
 void Form1::showClockTime()
 {
-    const auto [hour, minute] = clockDigitValues(appClock().now().time());
+    const auto [hour, minute] = clockDigitValues(m_services.clock.now().time());
     m_timeDegit[0]->setValue(hour);
     m_timeDegit[1]->setValue(minute);
 }

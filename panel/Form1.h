@@ -8,6 +8,7 @@
 #include "panel/PanelFrame.h"
 #include "platform/Color.h"
 #include "model/Settings.h"
+#include "platform/Services.h"
 
 #include <QImage>
 #include <QPoint>
@@ -38,7 +39,7 @@ class Form1 : public QWidget, public FarePanel {
 public:
     static constexpr int kCornerEllipse = 30;
 
-    explicit Form1(QWidget *parent = nullptr);
+    explicit Form1(const Services &services, QWidget *parent = nullptr);
     ~Form1() override;
 
     // The start, in the program's order: the panel's load (cells style 1 and
@@ -151,6 +152,7 @@ private:
     const QImage &scaledPicture();
     QScreen *boardScreen() const;
     void syncMenu();
+    Services m_services;
     PanelZoom m_zoom;
     bool m_fullScreen = false;
     bool m_onTop = false;
@@ -171,8 +173,8 @@ private:
     QString m_recordingWhyNot;
     bool m_recording = false;
 
-    std::array<M_DegitEmNB *, 70> m_degit{};
-    std::array<QLabel *, 70> m_labels{};
+    std::array<M_DegitEmNB *, kFareCells> m_degit{};
+    std::array<QLabel *, kFareCells> m_labels{};
     ChimeiCtl_P *m_chimei = nullptr;
     std::array<M_Degit *, 2> m_timeDegit{};
     QTimer m_clockTimer;

@@ -17,14 +17,14 @@
 #include <algorithm>
 #include <array>
 
-using DialogsSeam = Seam<ResDialogs, QtResDialogs>;
+using DialogsSeam = Seam<Dialogs, QtDialogs>;
 
-ResDialogs &resDialogs()
+Dialogs &resDialogs()
 {
     return DialogsSeam::current();
 }
 
-void setResDialogs(ResDialogs *dialogs)
+void setResDialogs(Dialogs *dialogs)
 {
     DialogsSeam::replacement = dialogs;
 }
@@ -60,7 +60,7 @@ void speakJapanese(QFileDialog &dlg)
 
 } // namespace
 
-QString QtResDialogs::folder(QWidget *owner, const QString &prompt)
+QString QtDialogs::folder(QWidget *owner, const QString &prompt)
 {
     QFileDialog dlg(owner, prompt);
     dlg.setFileMode(QFileDialog::Directory);
@@ -71,7 +71,7 @@ QString QtResDialogs::folder(QWidget *owner, const QString &prompt)
     return dlg.selectedFiles().constFirst();
 }
 
-QString QtResDialogs::file(QWidget *owner, const QStringList &nameFilters, const QString &title)
+QString QtDialogs::file(QWidget *owner, const QStringList &nameFilters, const QString &title)
 {
     QFileDialog dlg(owner, title);
     speakJapanese(dlg);
@@ -84,7 +84,7 @@ QString QtResDialogs::file(QWidget *owner, const QStringList &nameFilters, const
     return dlg.selectedFiles().constFirst();
 }
 
-QString QtResDialogs::saveFile(QWidget *owner, const QStringList &nameFilters, const QString &title,
+QString QtDialogs::saveFile(QWidget *owner, const QStringList &nameFilters, const QString &title,
                               const QString &suggested)
 {
     QFileDialog dlg(owner, title);
@@ -100,7 +100,7 @@ QString QtResDialogs::saveFile(QWidget *owner, const QStringList &nameFilters, c
     return dlg.selectedFiles().constFirst();
 }
 
-bool QtResDialogs::colour(QWidget *owner, Rgb &colour, Rgb *customColors)
+bool QtDialogs::colour(QWidget *owner, Rgb &colour, Rgb *customColors)
 {
     // Qt's chooser keeps its custom colours for the whole process; load the
     // table into it and take them back only when a colour was chosen.
@@ -122,7 +122,12 @@ bool QtResDialogs::colour(QWidget *owner, Rgb &colour, Rgb *customColors)
     return chosen;
 }
 
-QDate QtResDialogs::date(QWidget *owner, const QDate &start)
+int QtDialogs::modal(QDialog &dialog)
+{
+    return dialog.exec();
+}
+
+QDate QtDialogs::date(QWidget *owner, const QDate &start)
 {
     QDialog dlg(owner);
     dlg.setObjectName(QStringLiteral("dlg111"));
@@ -174,11 +179,11 @@ int32_t Kavra3ChooseColor(QWidget *owner, Rgb &colour, Rgb *customColors)
     return 1;
 }
 
-int32_t Call_dlg111(QWidget *owner, SystemTime &date)
+int32_t Call_dlg111(const Clock &clock, QWidget *owner, SystemTime &date)
 {
     QDate start(date.wYear, date.wMonth, date.wDay);
     if (!start.isValid())
-        start = appClock().today();
+        start = clock.today();
     const QDate chosen = resDialogs().date(owner, start);
     if (!chosen.isValid())
         return 0;

@@ -1,8 +1,9 @@
 #pragma once
-// The resource library's choosers: folder, file, colour and date. Each goes
-// through one seam (ResDialogs) so that tests answer it in place of the user.
-// Paths and titles stay text: a path need not fit code page 932.
+// The resource library's choosers: folder, file, colour and date, shown
+// through the dialogs the caller hands in (platform/Dialogs.h). Paths and
+// titles stay text: a path need not fit code page 932.
 #include "platform/Color.h"
+#include "platform/Dialogs.h"
 
 #include <QDate>
 #include <QString>
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 
+class Clock;
 class QWidget;
 
 // The date record of Call_dlg111, laid out as the Windows SYSTEMTIME.
@@ -24,40 +26,12 @@ struct SystemTime {
     int16_t wMilliseconds = 0;
 };
 
-// How many custom colours the colour chooser receives and hands back.
-constexpr int kCustomColorCount = 17;
-
-class ResDialogs {
-public:
-    virtual ~ResDialogs() = default;
-    // The chosen folder, "" when cancelled.
-    virtual QString folder(QWidget *owner, const QString &prompt) = 0;
-    // The chosen file's full path, "" when cancelled. nameFilters as QFileDialog takes them.
-    virtual QString file(QWidget *owner, const QStringList &nameFilters, const QString &title) = 0;
-    // true with colour (and the custom colours) changed when one was chosen;
-    // false with both untouched.
-    virtual bool colour(QWidget *owner, Rgb &colour, Rgb *customColors) = 0;
-    // A valid date when one was chosen, an invalid one when cancelled.
-    virtual QDate date(QWidget *owner, const QDate &start) = 0;
-    // A modal box with the text (lines ended by "\n"); returns when it is closed.
-    virtual void textBox(QWidget *owner, const QString &text) = 0;
-    // The path to save to, "" when cancelled; `suggested` is the path offered
-    // first (its folder and name). The program's own saves (a picture, a
-    // recording), not a call of the resource library.
-    virtual QString saveFile(QWidget *owner, const QStringList &nameFilters, const QString &title,
-                             const QString &suggested)
-    {
-        Q_UNUSED(owner) Q_UNUSED(nameFilters) Q_UNUSED(title) Q_UNUSED(suggested)
-        return QString();
-    }
-};
-
 // The choosers in use; tests replace them with setResDialogs().
-ResDialogs &resDialogs();
-void setResDialogs(ResDialogs *dialogs); // nullptr restores the real ones
+Dialogs &resDialogs();
+void setResDialogs(Dialogs *dialogs); // nullptr restores the real ones
 
-// Real choosers: Qt's file and colour dialogs and a calendar.
-class QtResDialogs : public ResDialogs {
+// The program's dialogs: Qt's file and colour dialogs and a calendar.
+class QtDialogs : public Dialogs {
 public:
     QString folder(QWidget *owner, const QString &prompt) override;
     QString file(QWidget *owner, const QStringList &nameFilters, const QString &title) override;
@@ -66,6 +40,7 @@ public:
     void textBox(QWidget *owner, const QString &text) override; // VersionBox.cpp
     QString saveFile(QWidget *owner, const QStringList &nameFilters, const QString &title,
                      const QString &suggested) override;
+    int modal(QDialog &dialog) override;
 };
 
 // The folder chooser: the chosen folder, "" when cancelled.
@@ -83,7 +58,8 @@ int32_t Kavra3ChooseColor(QWidget *owner, Rgb &colour, Rgb *customColors);
 // The date chooser. The record comes in zeroed (or with a date to start at)
 // and goes out with year, month, day and day of week of the chosen date.
 // Non-zero when a date was chosen; cancelled leaves the record as it was.
-int32_t Call_dlg111(QWidget *owner, SystemTime &date);
+// A zeroed record starts the chooser at the clock's today.
+int32_t Call_dlg111(const Clock &clock, QWidget *owner, SystemTime &date);
 
 // The filter pairs as name filters: "description (patterns)". A last
 // description without its pattern is dropped.

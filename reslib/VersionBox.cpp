@@ -20,7 +20,7 @@ int32_t Call_dlg110(QWidget *owner, int32_t kind, const QByteArray &text)
     return 1;
 }
 
-void QtResDialogs::textBox(QWidget *owner, const QString &text)
+void QtDialogs::textBox(QWidget *owner, const QString &text)
 {
     QDialog box(owner);
     box.setObjectName(QStringLiteral("dlg110"));

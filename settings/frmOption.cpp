@@ -1,6 +1,5 @@
 #include "settings/frmOption.h"
 
-#include "platform/Clock.h"
 #include "platform/Fonts.h"
 #include "platform/Twips.h"
 #include "reslib/Choosers.h"
@@ -33,8 +32,8 @@ QFont dialogFont()
 
 } // namespace
 
-frmOption::frmOption(QWidget *parent)
-    : QDialog(parent), m_options(Options::defaults(appClock().today()))
+frmOption::frmOption(const Services &services, QWidget *parent)
+    : QDialog(parent), m_services(services), m_options(Options::defaults(services.clock.today()))
 {
     setObjectName(QStringLiteral("frmOption"));
     setWindowTitle(QStringLiteral("オプション"));

@@ -5,6 +5,7 @@
 // The pages are made at the first showing, from the value: start-up does not
 // wait for six pages of controls nobody sees yet.
 #include "model/Options.h"
+#include "platform/Services.h"
 
 #include <QDialog>
 #include <QString>
@@ -31,7 +32,7 @@ struct OptionControl;
 class frmOption : public QDialog {
     Q_OBJECT
 public:
-    explicit frmOption(QWidget *parent = nullptr);
+    explicit frmOption(const Services &services, QWidget *parent = nullptr);
 
     // Makes the pages now, as the first showing does; tests look into them.
     void buildPages();
@@ -111,6 +112,7 @@ private:
 
     static void setButtonColor(QAbstractButton *button, Rgb color);
 
+    Services m_services;
     Options m_options;
     bool m_loading = false;
     // What the plugin page's two lists show (not part of the options).

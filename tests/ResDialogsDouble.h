@@ -4,13 +4,15 @@
 #include "reslib/Choosers.h"
 
 #include <QDate>
+#include <QDialog>
 #include <QList>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <optional>
 
-class ResDialogsDouble : public ResDialogs {
+class ResDialogsDouble : public Dialogs {
 public:
     ResDialogsDouble() { setResDialogs(this); }
     ~ResDialogsDouble() override { setResDialogs(nullptr); }
@@ -62,6 +64,12 @@ public:
         texts << text;
     }
 
+    int modal(QDialog &dialog) override
+    {
+        modalTitles << dialog.windowTitle();
+        return modalAnswer ? modalAnswer(dialog) : int(QDialog::Rejected);
+    }
+
     QString folderAnswer;              // "" cancels
     QString fileAnswer;                // "" cancels
     QString saveAnswer;                // "" cancels
@@ -69,6 +77,8 @@ public:
     std::optional<Rgb> colourAnswer;   // none cancels
     std::map<int, Rgb> customChanges;  // custom colours the user edits
     QDate dateAnswer;                  // invalid cancels
+    // Answers a dialog the program built (Accepted or Rejected); none rejects.
+    std::function<int(QDialog &)> modalAnswer;
 
     QList<QWidget *> owners;
     QStringList prompts;
@@ -77,4 +87,5 @@ public:
     QList<Rgb> startColours;
     QList<QDate> dateStarts;
     QStringList texts;
+    QStringList modalTitles;
 };

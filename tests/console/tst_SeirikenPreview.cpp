@@ -1,11 +1,10 @@
+#include "TestServices.h"
 #include "MessageBoxRecorder.h"
-#include "SoundDeviceRecorder.h"
 #include "console/ConsoleAccess.h"
 
 #include "console/SeirikenPreview.h"
 #include "console/frmCtl.h"
 #include "panel/FarePanel.h"
-#include "platform/Clock.h"
 #include "reslib/TicketHost.h"
 #include "settings/frmOption.h"
 #include "ticket/TicketDraw.h"
@@ -59,9 +58,8 @@ bool allWhite(const QImage &img)
 // A console with three stops of route "012", the preview option on and a plugin chosen.
 struct Rig {
     explicit Rig(const QString &plugin = sample(u"barcode.4SP"_s), bool previewOn = true)
-        : clock(QDateTime(QDate(2031, 4, 1), QTime(9, 5, 7)))
     {
-        setClock(&clock);
+        clock.set(QDateTime(QDate(2031, 4, 1), QTime(9, 5, 7)));
         const QStringList names{u"駅前"_s, u"市役所前"_s, u"東浜中央病院"_s};
         std::vector<StopRecord> stops(3);
         for (int r = 1; r <= 3; ++r) {
@@ -75,16 +73,12 @@ struct Rig {
         o.seiriken.previewOn = previewOn ? 1 : 0;
         o.seiriken.pluginFile = plugin;
         options.setOptions(o);
-        ctl = std::make_unique<frmCtl>(panel, options, data, sounds);
+        ctl = std::make_unique<frmCtl>(panel, options, data, services.services);
         options.SetPlgin(plugin); // as the settings file does at start-up
         ctl->move(100, 100);
         ctl->show();
     }
-    ~Rig()
-    {
-        ctl.reset();
-        setClock(nullptr);
-    }
+    ~Rig() { ctl.reset(); }
     SeirikenPreview *picture() const { return ctl->findChild<SeirikenPreview *>(u"picSeirikenPrev"_s); }
     QComboBox *companies() const { return ctl->findChild<QComboBox *>(u"Combo1"_s); }
     QPushButton *toggle() const { return ctl->findChild<QPushButton *>(u"Check4"_s); }
@@ -108,12 +102,12 @@ struct Rig {
         return img;
     }
 
-    FixedClock clock;
+    TestServices services;
+    FixedClock &clock = services.clock;
     MessageBoxRecorder boxes;
-    SoundDeviceRecorder sounds;
     QuietPanel panel;
     DataIo data;
-    frmOption options;
+    frmOption options{services.services};
     std::unique_ptr<frmCtl> ctl;
 };
 

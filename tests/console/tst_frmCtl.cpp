@@ -1,13 +1,13 @@
 #include "MessageBoxRecorder.h"
 #include "SoundDeviceRecorder.h"
 #include "SpeechRecorder.h"
+#include "TestServices.h"
 #include "WhenModal.h"
 #include "console/ConsoleAccess.h"
 #include "console/QueuedInput.h"
 #include "route/RouteFixtures.h"
 
 #include "panel/FarePanel.h"
-#include "platform/Clock.h"
 #include "platform/HeldInput.h"
 #include "sound/mdlM_Tape.h"
 #include "platform/Cp932.h"
@@ -102,9 +102,9 @@ private:
 // One console on a fake panel, with the boxes, sounds and clock recorded.
 struct Rig {
     explicit Rig(int stops = 5, bool speechAvailable = false)
-        : speech(speechAvailable), clock(QDateTime(QDate(2031, 4, 1), QTime(9, 5, 7))), panel(log)
+        : speech(speechAvailable), panel(log)
     {
-        setClock(&clock);
+        clock.set(QDateTime(QDate(2031, 4, 1), QTime(9, 5, 7)));
         writeFile(dir.filePath(QStringLiteral("12.qm3")), serializeFareFile(makeRoute(stops)));
         Options o = Options::defaults(clock.today());
         o.folder.fareFolder = dir.path();
@@ -115,7 +115,7 @@ struct Rig {
         o.sound.routeSetSound = dir.filePath(QStringLiteral("set.wav"));
         o.sound.stepSound = dir.filePath(QStringLiteral("step.wav"));
         options.setOptions(o);
-        ctl = std::make_unique<frmCtl>(panel, options, data, sounds);
+        ctl = std::make_unique<frmCtl>(panel, options, data, services.services);
         ConsoleAccess::setRouteSettingPauseMs(*ctl, 0);
         QObject::connect(ctl.get(), &frmCtl::quitConfirmed, [this] {
             log << QStringLiteral("quit confirmed");
@@ -125,11 +125,7 @@ struct Rig {
         });
         ctl->show();
     }
-    ~Rig()
-    {
-        ctl.reset();
-        setClock(nullptr);
-    }
+    ~Rig() { ctl.reset(); }
 
     template<typename T = QWidget>
     T *w(const QString &name) const
@@ -185,11 +181,12 @@ struct Rig {
     MessageBoxRecorder boxes;
     SoundDeviceRecorder sounds;
     SpeechRecorderFactory speech;
-    FixedClock clock;
+    TestServices services{&sounds};
+    FixedClock &clock = services.clock;
     QStringList log;
     FakePanel panel;
     DataIo data;
-    frmOption options;
+    frmOption options{services.services};
     std::unique_ptr<frmCtl> ctl;
 };
 

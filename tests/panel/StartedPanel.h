@@ -1,5 +1,6 @@
 #pragma once
 // The panel after its start-up, with a plain window standing in for the console.
+#include "TestServices.h"
 #include "panel/Form1.h"
 #include "settings/frmOption.h"
 
@@ -8,9 +9,10 @@
 #include <QWidget>
 
 struct StartedPanel {
-    frmOption options;
+    TestServices services;
+    frmOption options{services.services};
     QWidget console;
-    Form1 panel;
+    Form1 panel{services.services};
     StartedPanel()
     {
         console.setFixedSize(353, 173);

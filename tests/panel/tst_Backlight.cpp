@@ -1,3 +1,4 @@
+#include "TestServices.h"
 #include "MessageBoxRecorder.h"
 #include "TestFiles.h"
 #include "display/ChimeiCtl_P.h"
@@ -29,7 +30,8 @@ QImage solid(QSize size, QColor colour)
 
 // A panel with the built-in picture in its three builtIns, as start-up leaves it.
 struct Panel {
-    Form1 form;
+    TestServices services;
+    Form1 form{services.services};
     QImage builtIn = PanelPicture::render();
     Panel()
     {

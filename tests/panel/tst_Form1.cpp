@@ -8,7 +8,6 @@
 #include "panel/PanelPicture.h"
 #include "panel/SeirikenLabels.h"
 #include "panel/mdlZ9_000.h"
-#include "platform/Clock.h"
 #include "display/Call_dlg100.h"
 #include "settings/frmOption.h"
 
@@ -93,7 +92,8 @@ void TestForm1::places()
 {
     QFETCH(QString, name);
     QFETCH(QRect, rect);
-    Form1 panel;
+    TestServices services;
+    Form1 panel(services.services);
     QWidget *w = panel.findChild<QWidget *>(name);
     QVERIFY2(w, qPrintable(name));
     QCOMPARE(w->geometry(), rect);
@@ -101,7 +101,8 @@ void TestForm1::places()
 
 void TestForm1::everyLabelStandsRightAboveItsCell()
 {
-    Form1 panel;
+    TestServices services;
+    Form1 panel(services.services);
     QRegion taken;
     for (int n = 1; n <= 70; ++n) {
         const QRect cell = panel.Degit(n)->geometry();
@@ -126,7 +127,8 @@ void TestForm1::everyLabelStandsRightAboveItsCell()
 
 void TestForm1::windowKind()
 {
-    Form1 panel;
+    TestServices services;
+    Form1 panel(services.services);
     QVERIFY(panel.windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(panel.isWindow());
     QCOMPARE(panel.size(), QSize(789, 367));
@@ -167,9 +169,10 @@ void TestForm1::startUp()
 
 void TestForm1::settingsFileComesLast()
 {
-    frmOption options;
+    TestServices services;
+    frmOption options(services.services);
     QWidget console;
-    Form1 panel;
+    Form1 panel(services.services);
     panel.loadPanel(options);
     panel.placeAtStart(console);
     // Everything else is in place before the settings file; the panel shows
@@ -302,7 +305,8 @@ void TestForm1::labelsAfterStartUp()
 
 void TestForm1::seirikenNumSetOnThePanel()
 {
-    Form1 panel;
+    TestServices services;
+    Form1 panel(services.services);
     MessageBoxRecorder boxes;
     mdlZ9_000::SeirikenNumSet(panel, 3, 0);
     QCOMPARE(panel.lblSeiriNum(1)->text(), QStringLiteral("な し"));
@@ -326,7 +330,8 @@ void TestForm1::seirikenNumSetOnThePanel()
 
 void TestForm1::seirikenNumSetErrorStopsAndShowsTheBox()
 {
-    Form1 panel;
+    TestServices services;
+    Form1 panel(services.services);
     MessageBoxRecorder boxes;
     for (int n = 1; n <= 70; ++n)
         panel.lblSeiriNum(n)->setText(QStringLiteral("x"));
@@ -407,9 +412,10 @@ void TestForm1::doubleClickIgnoredWithoutUserSet()
 
 void TestForm1::clock()
 {
-    Form1 p;
-    FixedClock fixed(QDateTime(QDate(2026, 3, 4), QTime(9, 5, 7)));
-    setClock(&fixed);
+    TestServices services;
+    FixedClock &fixed = services.clock;
+    fixed.set(QDateTime(QDate(2026, 3, 4), QTime(9, 5, 7)));
+    Form1 p(services.services);
     p.showClockTime();
     QCOMPARE(p.TimeDegit(0)->Value().toInt(), 9);
     QCOMPARE(p.TimeDegit(1)->Value().toInt(), 5);
@@ -417,7 +423,6 @@ void TestForm1::clock()
     p.showClockTime();
     QCOMPARE(p.TimeDegit(0)->Value().toInt(), 23);
     QCOMPARE(p.TimeDegit(1)->Value().toInt(), 59);
-    setClock(nullptr);
 
     // Display clear: timer off, both digits empty; no restart while hidden.
     p.Timer1()->start();
@@ -434,7 +439,8 @@ void TestForm1::clock()
 
 void TestForm1::formInfoInTwips()
 {
-    Form1 p;
+    TestServices services;
+    Form1 p(services.services);
     p.SetFormInfo(FormInfo{1500, 3000});
     QCOMPARE(p.pos(), QPoint(100, 200));
     QCOMPARE(p.GetFormInfo(), (FormInfo{1500, 3000}));
@@ -463,7 +469,8 @@ void TestForm1::screenshot()
 
 void TestForm1::closeRequestGoesToTheConsole()
 {
-    Form1 panel;
+    TestServices services;
+    Form1 panel(services.services);
     QWidget console;
     int closes = 0;
     struct Counter : QObject {

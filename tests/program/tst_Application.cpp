@@ -1,6 +1,7 @@
 // The settings file through the whole program: the start without one, the
 // quit that writes it, a start that shows what it holds, and a load that
 // stops half-way.
+#include "TestServices.h"
 #include "Application.h"
 #include "CommandLine.h"
 #include "MessageBoxRecorder.h"
@@ -59,7 +60,8 @@ struct Program {
     QTemporaryDir dir;
     MessageBoxRecorder boxes;
     SoundDeviceRecorder sounds;
-    Application app{RecorderServices{}, &sounds};
+    TestServices services{&sounds};
+    Application app{services.services};
     bool quit = false;
 
     explicit Program(const std::optional<QByteArray> &file = std::nullopt, const QStringList &args = {},

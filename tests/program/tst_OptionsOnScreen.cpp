@@ -1,5 +1,6 @@
 // The options as an operator sets them: 設定... on the console, choices on
 // the dialog's pages, "OK", and the panel following only then.
+#include "TestServices.h"
 #include "Application.h"
 #include "MessageBoxRecorder.h"
 #include "ResDialogsDouble.h"
@@ -33,7 +34,8 @@ void TestOptionsOnScreen::okCarriesTheChoicesToThePanel()
     MessageBoxRecorder boxes;
     ResDialogsDouble choosers;
     CustomColors().fill(0);
-    Application app;
+    TestServices services;
+    Application app(services.services);
     app.setIniPath(dir.filePath(u"fareboard.in4"_s));
     app.setConfigPath(dir.filePath(u"fareboard.conf"_s));
     app.start();

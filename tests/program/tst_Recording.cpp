@@ -5,6 +5,7 @@
 //
 // FAREBOARD_RECORDING_STEPS and FAREBOARD_RECORDING_STEP_MS make the ride
 // longer (40 steps 15000 ms apart: ten minutes) to measure the drift.
+#include "TestServices.h"
 #include "Application.h"
 #include "CommandLine.h"
 #include "MediaProbe.h"
@@ -95,7 +96,9 @@ struct Program {
     }
     QTemporaryDir dir;
     MessageBoxRecorder boxes;
-    Application app;
+    MixerSoundDevice mixer; // the sound is recorded with the picture
+    TestServices services{&mixer};
+    Application app{services.services};
 };
 
 } // namespace

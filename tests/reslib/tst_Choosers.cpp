@@ -1,9 +1,9 @@
 // The choosers: filters, the colour and date records in and out, cancel
 // leaving everything as it was, and the real dialogs answered by clicks.
 #include "ResDialogsDouble.h"
+#include "TestServices.h"
 #include "WhenModal.h"
 
-#include "platform/Clock.h"
 #include "platform/Cp932.h"
 #include "platform/QtTexts.h"
 #include "reslib/Choosers.h"
@@ -120,12 +120,11 @@ void TestChoosers::colourChosenAndCancelled()
 void TestChoosers::dateRecord()
 {
     ResDialogsDouble d;
-    FixedClock clock(QDateTime(QDate(2009, 1, 30), QTime(12, 0)));
-    setClock(&clock);
+    const FixedClock clock(QDateTime(QDate(2009, 1, 30), QTime(12, 0)));
 
     // Zeroed: starts at today; cancelled: the record stays zeroed.
     SystemTime st{};
-    QCOMPARE(Call_dlg111(nullptr, st), 0);
+    QCOMPARE(Call_dlg111(clock, nullptr, st), 0);
     QCOMPARE(d.dateStarts.value(0), QDate(2009, 1, 30));
     QCOMPARE(st.wYear, int16_t(0));
     QCOMPARE(st.wDay, int16_t(0));
@@ -135,13 +134,12 @@ void TestChoosers::dateRecord()
     st.wMonth = 2;
     st.wDay = 29;
     d.dateAnswer = QDate(2024, 3, 3); // a Sunday
-    QCOMPARE(Call_dlg111(nullptr, st), 1);
+    QCOMPARE(Call_dlg111(clock, nullptr, st), 1);
     QCOMPARE(d.dateStarts.value(1), QDate(2020, 2, 29));
     QCOMPARE(st.wYear, int16_t(2024));
     QCOMPARE(st.wMonth, int16_t(3));
     QCOMPARE(st.wDay, int16_t(3));
     QCOMPARE(st.wDayOfWeek, int16_t(0));
-    setClock(nullptr);
 }
 
 void TestChoosers::realDateChooser()
@@ -166,7 +164,7 @@ void TestChoosers::realDateChooser()
         st.wYear = 2011;
         st.wMonth = 7;
         st.wDay = 15;
-        QCOMPARE(Call_dlg111(nullptr, st), ok ? 1 : 0);
+        QCOMPARE(Call_dlg111(FixedClock(), nullptr, st), ok ? 1 : 0);
         QCOMPARE(st.wYear, int16_t(ok ? 2012 : 2011));
         QCOMPARE(st.wMonth, int16_t(ok ? 12 : 7));
         QCOMPARE(st.wDay, int16_t(ok ? 24 : 15));
@@ -259,7 +257,7 @@ void TestChoosers::fileChooserListsInJapanese()
                 shown << list->index(row, column, root).data().toString();
         dlg->reject();
     });
-    QtResDialogs().file(nullptr, {u"運賃データ (*.qm3)"_s}, u"運賃データの選択"_s);
+    QtDialogs().file(nullptr, {u"運賃データ (*.qm3)"_s}, u"運賃データの選択"_s);
     QDir::setCurrent(before);
     QCOMPARE(shown.size(), 8);
     const int folder = shown[0] == u"運賃"_s ? 0 : 4;

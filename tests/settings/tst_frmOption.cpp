@@ -3,11 +3,11 @@
 // option, the choosers through their seam, the explorer button and "OK".
 #include "MessageBoxRecorder.h"
 #include "ResDialogsDouble.h"
+#include "TestServices.h"
 #include "WhenModal.h"
 
 #include "display/M_Degit.h"
 #include "model/OptionTable.h"
-#include "platform/Clock.h"
 #include "platform/Fonts.h"
 #include "settings/CustomColors.h"
 #include "settings/OptionRules.h"
@@ -68,15 +68,13 @@ public slots:
 };
 
 struct Rig {
-    FixedClock clock{QDateTime(QDate(2009, 1, 5), QTime(9, 0))};
+    TestServices services; // the clock at 2009-01-05 09:00
     std::unique_ptr<frmOption> dlg;
     Rig()
     {
-        setClock(&clock);
-        dlg = std::make_unique<frmOption>();
+        dlg = std::make_unique<frmOption>(services.services);
         dlg->buildPages(); // as the first showing would
     }
-    ~Rig() { setClock(nullptr); }
     template <class W = QWidget>
     W *w(const QString &name) const
     {
@@ -714,9 +712,8 @@ void TestFrmOption::pagesMadeAtTheFirstShowingShowTheValue()
     before.dlg->setOptions(v);
     QCOMPARE(before.dlg->SetPlgin(v.seiriken.pluginFile), 2);
 
-    FixedClock clock{QDateTime(QDate(2009, 1, 5), QTime(9, 0))};
-    setClock(&clock);
-    frmOption later;
+    TestServices services; // the clock at 2009-01-05 09:00
+    frmOption later(services.services);
     later.setOptions(v);
     QCOMPARE(later.SetPlgin(v.seiriken.pluginFile), 2);
     QVERIFY(later.options() == v);
@@ -730,7 +727,6 @@ void TestFrmOption::pagesMadeAtTheFirstShowingShowTheValue()
         m->findChild<QAbstractButton *>(u"Command4"_s)->click();
     });
     later.exec();
-    setClock(nullptr);
     before.dlg->show();
     const QStringList expected = controlStates(before.dlg.get());
     QVERIFY(expected.size() > 100);

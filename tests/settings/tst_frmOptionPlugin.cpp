@@ -1,3 +1,4 @@
+#include "TestServices.h"
 #include "MessageBoxRecorder.h"
 
 #include "reslib/Choosers.h"
@@ -27,7 +28,7 @@ QString sample(const QString &name)
 }
 
 // The file chooser answers with a set path ("" = cancelled) and records what it was asked.
-class FileAnswer : public ResDialogs {
+class FileAnswer : public Dialogs {
 public:
     FileAnswer() { setResDialogs(this); }
     ~FileAnswer() override { setResDialogs(nullptr); }
@@ -40,6 +41,8 @@ public:
     bool colour(QWidget *, Rgb &, Rgb *) override { return false; }
     QDate date(QWidget *, const QDate &) override { return {}; }
     void textBox(QWidget *, const QString &) override {}
+    QString saveFile(QWidget *, const QStringList &, const QString &, const QString &) override { return {}; }
+    int modal(QDialog &) override { return 0; }
     QString answer;
     QStringList asked;
 };
@@ -89,7 +92,8 @@ struct Page {
     FileAnswer chooser;
     MessageBoxRecorder boxes;
     FakeSide side;
-    frmOption dialog;
+    TestServices services;
+    frmOption dialog{services.services};
 };
 
 } // namespace

@@ -1,0 +1,19 @@
+#pragma once
+// What the program takes from the world outside it: the clock, the message
+// boxes, the dialogs and choosers, the sound device and the speech engine.
+// Application owns the real ones and hands this value down by reference, the
+// way it hands down the panel; a window takes the whole value, anything
+// smaller takes the one interface it uses. Tests build one from doubles.
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/MessageBox.h"
+#include "platform/SoundCommands.h"
+
+struct Services {
+    Clock &clock;
+    MessageBoxes &boxes;
+    Dialogs &dialogs;
+    // The four sound channels (S1..S4) the command strings are carried out on.
+    SoundDevice &sound;
+    // The speech engine goes here.
+};

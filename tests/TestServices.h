@@ -1,0 +1,27 @@
+#pragma once
+// The services a test hands to the windows: a clock that stands still, the
+// message boxes and dialogs, and a sound device that records its calls (or
+// the one the test gives).
+#include "platform/Services.h"
+#include "SoundDeviceRecorder.h"
+#include "platform/MessageBox.h"
+#include "reslib/Choosers.h"
+
+// A clock that stands still where a test puts it.
+class FixedClock : public Clock {
+public:
+    explicit FixedClock(QDateTime t = QDateTime(QDate(2009, 1, 5), QTime(9, 0))) : m_now(std::move(t)) {}
+    QDateTime now() const override { return m_now; }
+    void set(QDateTime t) { m_now = std::move(t); }
+private:
+    QDateTime m_now;
+};
+
+struct TestServices {
+    explicit TestServices(SoundDevice *sound = nullptr) : services{clock, boxes, dialogs, sound ? *sound : sounds} {}
+    FixedClock clock;
+    QtMessageBoxes boxes;
+    QtDialogs dialogs;
+    SoundDeviceRecorder sounds;
+    Services services;
+};
