@@ -43,6 +43,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 #include <string_view>
 
 // The console's own control names.
@@ -121,9 +122,10 @@ private:
 
 } // namespace
 
-frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, const Services &services,
-               QWidget *parent)
-    : QWidget(parent), m_panel(panel), m_options(options), m_data(stopTable), m_services(services)
+frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, Announcements &announcements,
+               const Services &services, QWidget *parent)
+    : QWidget(parent), m_panel(panel), m_options(options), m_data(stopTable), m_announcements(announcements),
+      m_services(services)
 {
     setObjectName(named(kWindow));
     setWindowTitle(QStringLiteral("集中操作盤"));
@@ -159,9 +161,8 @@ frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, const Se
         w->setWindowTitle(QStringLiteral("ケルナブアプリケーション - 型番:") + exeBaseName());
     for (QPushButton *key : m_key)
         key->setMask(roundedRectRegion(QSize(26, 23), 2, 2).translated(2, 2)); // (2, 2)-(28, 25)
-    m_speechAvailable = InitSpeech(m_services.sound, m_tape);
-    connectTapeButtons(m_tape, this, [this] { return m_options.options().sound; },
-                       [this](int index) { step(StepDirection(index)); });
+    connect(m_tapeGroup, &TapeGroup::stepRequested, this, &frmCtl::step);
+    m_announcements.InitSpeech();
 }
 
 frmCtl::~frmCtl()
@@ -336,14 +337,16 @@ void frmCtl::buildTapeGroup()
 {
     m_tape = new QGroupBox(QStringLiteral("音合使用不可"), this);
     m_tape->setObjectName(named(kTapeGroup));
-    const std::pair<std::u16string_view, const char *> tapeButtons[] = {
-        {kTapeBack, "戻し"}, {kTapeNext, "送り"}, {kTapeStop, "■"}, {kTapeSet, "調整"}};
-    for (const auto &[name, caption] : tapeButtons) {
-        QPushButton *b = makeButton(m_tape, named(name), QString::fromUtf8(caption));
-        b->setEnabled(false);
-        if (name == kTapeNext)
-            m_tapeNext = b;
+    TapeGroup::Buttons buttons;
+    const std::tuple<std::u16string_view, const char *, QPushButton *&> tapeButtons[] = {
+        {kTapeBack, "戻し", buttons.back}, {kTapeNext, "送り", buttons.next},
+        {kTapeStop, "■", buttons.stop}, {kTapeSet, "調整", buttons.set}};
+    for (const auto &[name, caption, button] : tapeButtons) {
+        button = makeButton(m_tape, named(name), QString::fromUtf8(caption));
+        button->setEnabled(false);
     }
+    m_tapeNext = buttons.next;
+    m_tapeGroup = new TapeGroup(*m_tape, buttons, m_announcements, m_options, *this);
 }
 
 void frmCtl::buildBacklight()
@@ -635,7 +638,7 @@ bool frmCtl::runRouteSetting(const RouteEntry &entry)
     PlaySoundFile(m_services.sound, options.sound.routeSetSound, SoundChannel::S1, false, 0);
     // The number entered is kept also when the file is refused.
     m_data.route.routeText = entry.routeText;
-    LoadTapeData(options.folder.announcementFolder, entry.routeText);
+    m_announcements.LoadTapeData(options.folder.announcementFolder, entry.routeText);
 
     const RouteLoad load = loadRoute(options.folder.fareFolder, entry);
     if (!load.accepted()) {
@@ -726,13 +729,13 @@ void frmCtl::clearDisplay()
         m_panel.stopClock();
         endAutoRun();
         setEntryEnabled(false);
-        m_tape->setEnabled(false);
+        m_tapeGroup->setDisplayCleared(true);
         m_autoToggle->setEnabled(false);
     } else {
         setEntryEnabled(true);
         m_autoToggle->setEnabled(true);
         m_panel.restartClockIfVisible();
-        m_tape->setEnabled(m_speechAvailable);
+        m_tapeGroup->setDisplayCleared(false);
         DispData(m_data.route.currentStop + 1);
     }
 }
@@ -930,7 +933,7 @@ void frmCtl::toggleAutoRun()
         // Held where it is; the speech stops at once, as with "■".
         m_autoRun.pause();
         m_autoTimer->stop();
-        StopSpeech();
+        m_announcements.StopSpeech();
         return;
     }
     if (m_autoRun.paused())
@@ -973,22 +976,22 @@ void frmCtl::armAutoRunTimer()
     // Looked at again at least every second (the clock may be set by a test,
     // and a speech may still be going when the step is due).
     const qint64 wait = std::clamp<qint64>(*due - nowMs(), 0, 1000);
-    m_autoTimer->start(int(wait == 0 && SpeechSpeaking() ? 100 : wait));
+    m_autoTimer->start(int(wait == 0 && m_announcements.SpeechSpeaking() ? 100 : wait));
 }
 
 void frmCtl::autoRunTick()
 {
-    switch (m_autoRun.poll(nowMs(), SpeechSpeaking())) {
+    switch (m_autoRun.poll(nowMs(), m_announcements.SpeechSpeaking())) {
     case AutoRun::Action::None:
         break;
     case AutoRun::Action::Step: {
         const int before = m_data.route.currentStop;
-        const int lineBefore = TapeIndex();
+        const int lineBefore = m_announcements.tapeIndex();
         const bool announce = m_tapeNext && m_tape->isEnabled() && m_tapeNext->isEnabled();
         if (announce)
             m_tapeNext->click(); // 送り: the chime, the line spoken, the step its flag asks
         // No announcement left to move on: the plain step.
-        if (!announce || (m_data.route.currentStop == before && TapeIndex() == lineBefore))
+        if (!announce || (m_data.route.currentStop == before && m_announcements.tapeIndex() == lineBefore))
             m_step[1]->click();
         if (!m_autoRun.running())
             break; // ended meanwhile (a close, a route setting inside the step)
