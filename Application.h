@@ -110,5 +110,6 @@ private:
     ProgramConfigFile m_config;
     // After the panel: ended (and its file completed) before the panel goes.
     std::unique_ptr<FrameSource> m_frames;
+    audio::DeviceMix m_mix; // what the recording hears
     Recorder m_recorder;
 };
