@@ -11,7 +11,8 @@
 #include "settings/CustomColors.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
-#include "sound/mdlM_Tape.h"
+#include "reslib/OsInfo.h"
+#include "sound/JTalkSpeech.h"
 #include "sound/mdlSndAPI.h"
 
 #include <QDir>
@@ -48,13 +49,15 @@ FolderInfo startFolders(const FolderInfo &set, const QString &currentDir, const 
     return f;
 }
 
-// The real clock, boxes, dialogs and sound channels, owned by the program's Application.
+// The real clock, boxes, dialogs, sound channels and speech engine, owned by
+// the program's Application.
 struct Application::OwnServices {
     SystemClock clock;
     QtMessageBoxes boxes;
     QtDialogs dialogs;
     MixerSoundDevice sound;
-    Services services() { return Services{clock, boxes, dialogs, sound}; }
+    JTalkSpeechMaker speech;
+    Services services() { return Services{clock, boxes, dialogs, sound, speech}; }
 };
 
 Application::Application(RecorderServices recorder)
@@ -69,9 +72,10 @@ Application::Application(const Services &services, RecorderServices recorder)
 
 Application::Application(std::unique_ptr<OwnServices> own, const Services *given, RecorderServices recorder)
     : m_own(std::move(own)), m_services(given ? *given : m_own->services()),
+      m_announcements(m_services.sound, m_services.speech, GetOsInfo()),
       m_panel(std::make_unique<Form1>(m_services)), m_options(std::make_unique<frmOption>(m_services)),
       m_iniPath(mdlIniIo::settingsPath()), m_config(programConfigPath()),
-      m_frames(std::make_unique<BoardFrames>(*m_panel)), m_recorder(std::move(recorder))
+      m_frames(std::make_unique<BoardFrames>(*m_panel)), m_recorder(m_mix, std::move(recorder))
 {
     // 録画を開始 / 録画を停止 in the panel's menu.
     m_panel->setRecordingAvailable(m_recorder.available(), m_recorder.unavailableReason());
@@ -144,7 +148,7 @@ void Application::useStartFolders()
 frmCtl &Application::console()
 {
     if (!m_console) {
-        m_console = std::make_unique<frmCtl>(*m_panel, *m_options, m_data, m_services);
+        m_console = std::make_unique<frmCtl>(*m_panel, *m_options, m_data, m_announcements, m_services);
         connect(m_console.get(), &frmCtl::quitConfirmed, this, &Application::shutDown);
     }
     return *m_console;
@@ -236,7 +240,7 @@ void Application::shutDown()
 {
     m_recorder.stopAndWait(kRecordingFinishMs);
     CloseSoundChannels(m_services.sound);
-    ReleaseSpeech();
+    m_announcements.ReleaseSpeech();
     SaveIni();
     SaveConfig();
     emit finished();

@@ -5,6 +5,7 @@
 #include "platform/Services.h"
 #include "record/Recorder.h"
 #include "route/DataIo.h"
+#include "sound/mdlM_Tape.h"
 #include "settings/ProgramConfig.h"
 #include "settings/SettingsLoadSide.h"
 
@@ -26,7 +27,8 @@ class frmOption;
 class Application : public QObject, private SettingsLoadSide {
     Q_OBJECT
 public:
-    // The program with its own clock, boxes, dialogs and sound channels. The
+    // The program with its own clock, boxes, dialogs, sound channels and speech
+    // engine (Open JTalk). The
     // recorder's encoder is found through `recorder` (tests point it at a
     // program that is not there).
     explicit Application(RecorderServices recorder = {});
@@ -98,6 +100,7 @@ private:
 
     std::unique_ptr<OwnServices> m_own; // the program's own services; none when handed in
     Services m_services;
+    Announcements m_announcements; // the route's announcement lines and the speech engine
     DataIo m_data; // the stop table and route state
     std::unique_ptr<Form1> m_panel;
     std::unique_ptr<frmOption> m_options;
@@ -107,5 +110,6 @@ private:
     ProgramConfigFile m_config;
     // After the panel: ended (and its file completed) before the panel goes.
     std::unique_ptr<FrameSource> m_frames;
+    audio::DeviceMix m_mix; // what the recording hears
     Recorder m_recorder;
 };

@@ -7,6 +7,7 @@
 // after it.
 #include "display/M_Degit.h"
 #include "display/M_DegitEmNB.h"
+#include "model/Board.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -21,12 +22,10 @@
 
 namespace {
 
-constexpr int kCells = 70;
-
 std::vector<std::unique_ptr<M_DegitEmNB>> makePanelCells()
 {
     std::vector<std::unique_ptr<M_DegitEmNB>> cells;
-    for (int i = 0; i < kCells; ++i) {
+    for (int i = 0; i < kFareCells; ++i) {
         auto c = std::make_unique<M_DegitEmNB>();
         c->setDegitStyle(1);
         c->ResetDegit(false);
@@ -44,7 +43,7 @@ QRect cellRect(int i)
 void plainFill(QImage &panel)
 {
     QPainter p(&panel);
-    for (int i = 0; i < kCells; ++i)
+    for (int i = 0; i < kFareCells; ++i)
         p.fillRect(cellRect(i), QColor(0x80, 0x80, 0x80));
 }
 

@@ -1,5 +1,6 @@
 #include "console/SeirikenPreview.h"
 
+#include "console/ConsoleLayout.h"
 #include "platform/Cp932.h"
 #include "reslib/TicketHost.h"
 
@@ -11,7 +12,7 @@
 
 SeirikenPreview::SeirikenPreview(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("picSeirikenPrev"));
+    setObjectName(ConsoleLayout::objectName(ConsoleLayout::kPreview));
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_picture = QImage(1, 1, QImage::Format_RGB32);
     m_picture.fill(Qt::white);

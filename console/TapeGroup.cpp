@@ -1,23 +1,59 @@
 #include "console/TapeGroup.h"
 
-#include "console/ConsoleLayout.h"
+#include "settings/frmOption.h"
+#include "sound/mdlM_Tape.h"
 
 #include <QGroupBox>
 #include <QPushButton>
 
-void connectTapeButtons(QGroupBox *group, QWidget *owner, std::function<SoundOptionInfo()> sound,
-                        std::function<void(int)> step)
+QString tapeGroupTitle(bool speechAvailable)
 {
-    using namespace ConsoleLayout;
-    auto button = [group](std::u16string_view name) { return group->findChild<QPushButton *>(objectName(name)); };
-    QObject::connect(button(kTapeNext), &QPushButton::clicked, group, [sound, step] {
-        if (TapeNextClick(sound()))
-            step(1);
+    return speechAvailable ? QStringLiteral("音合使用可") : QStringLiteral("音合使用不可");
+}
+
+TapeGroup::TapeGroup(QGroupBox &group, const Buttons &buttons, Announcements &announcements,
+                     const frmOption &options, QWidget &owner)
+    : QObject(&group), m_group(group), m_buttons(buttons)
+{
+    connect(&announcements, &Announcements::speechAvailableChanged, this, &TapeGroup::speechAvailableChanged);
+    connect(&announcements, &Announcements::linesLoaded, this, &TapeGroup::linesLoaded);
+    connect(buttons.next, &QPushButton::clicked, this, [this, &announcements, &options] {
+        if (announcements.TapeNextClick(options.options().sound))
+            emit stepRequested(StepDirection::Forward);
     });
-    QObject::connect(button(kTapeBack), &QPushButton::clicked, group, [sound, step] {
-        if (TapeBackClick(sound()))
-            step(0);
+    connect(buttons.back, &QPushButton::clicked, this, [this, &announcements, &options] {
+        if (announcements.TapeBackClick(options.options().sound))
+            emit stepRequested(StepDirection::Back);
     });
-    QObject::connect(button(kTapeStop), &QPushButton::clicked, group, [] { StopSpeech(); });
-    QObject::connect(button(kTapeSet), &QPushButton::clicked, group, [owner] { ShowSpeechSettings(owner); });
+    connect(buttons.stop, &QPushButton::clicked, &announcements, &Announcements::StopSpeech);
+    connect(buttons.set, &QPushButton::clicked, this, [&announcements, &owner] { announcements.ShowSpeechSettings(&owner); });
+}
+
+void TapeGroup::speechAvailableChanged(bool available)
+{
+    m_speechAvailable = available;
+    m_group.setTitle(tapeGroupTitle(available));
+    m_group.setEnabled(available);
+    // At the start they wait for a route's lines; an engine that stops
+    // speaking leaves them off.
+    for (QPushButton *b : {m_buttons.next, m_buttons.back, m_buttons.stop, m_buttons.set})
+        b->setEnabled(false);
+}
+
+void TapeGroup::linesLoaded(bool loaded)
+{
+    if (!loaded) {
+        m_group.setEnabled(false);
+        return;
+    }
+    if (!m_speechAvailable)
+        return;
+    m_group.setEnabled(true);
+    for (QPushButton *b : {m_buttons.next, m_buttons.back, m_buttons.stop, m_buttons.set})
+        b->setEnabled(true);
+}
+
+void TapeGroup::setDisplayCleared(bool cleared)
+{
+    m_group.setEnabled(!cleared && m_speechAvailable);
 }

@@ -43,21 +43,18 @@
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 #include <string_view>
+
+// The console's own control names.
+using namespace ConsoleLayout;
 
 namespace {
 
-using ConsoleLayout::objectName;
-const QString kWindow = objectName(ConsoleLayout::kWindow);
-const QString kListPage = objectName(ConsoleLayout::kListPage);
-const QString kKeypadPage = objectName(ConsoleLayout::kKeypadPage);
-const QString kBacklightFrame = objectName(ConsoleLayout::kBacklightFrame);
-const QString kSliderFrame = objectName(ConsoleLayout::kSliderFrame);
-const QString kTapeGroup = objectName(ConsoleLayout::kTapeGroup);
-
-QString indexed(const char *name, int i)
+// A control's objectName, from the names ConsoleLayout.h gives them.
+QString named(std::u16string_view name)
 {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
+    return ConsoleLayout::objectName(name);
 }
 
 QString exeBaseName()
@@ -125,11 +122,12 @@ private:
 
 } // namespace
 
-frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, const Services &services,
-               QWidget *parent)
-    : QWidget(parent), m_panel(panel), m_options(options), m_data(stopTable), m_services(services)
+frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, Announcements &announcements,
+               const Services &services, QWidget *parent)
+    : QWidget(parent), m_panel(panel), m_options(options), m_data(stopTable), m_announcements(announcements),
+      m_services(services)
 {
-    setObjectName(kWindow);
+    setObjectName(named(kWindow));
     setWindowTitle(QStringLiteral("集中操作盤"));
     // A tool window: fixed frame with only the close box, kept out of the task bar.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -163,9 +161,8 @@ frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, const Se
         w->setWindowTitle(QStringLiteral("ケルナブアプリケーション - 型番:") + exeBaseName());
     for (QPushButton *key : m_key)
         key->setMask(roundedRectRegion(QSize(26, 23), 2, 2).translated(2, 2)); // (2, 2)-(28, 25)
-    m_speechAvailable = InitSpeech(m_services.sound, m_tape);
-    connectTapeButtons(m_tape, this, [this] { return m_options.options().sound; },
-                       [this](int index) { step(StepDirection(index)); });
+    connect(m_tapeGroup, &TapeGroup::stepRequested, this, &frmCtl::step);
+    m_announcements.InitSpeech();
 }
 
 frmCtl::~frmCtl()
@@ -180,7 +177,6 @@ void frmCtl::togglePreview()
     // and goes back when the preview closes. The settings keep the place the
     // user chose.
     const bool open = m_previewToggle->isChecked();
-    using namespace ConsoleLayout;
     const int outer = open ? kOuterWidthOpenTwips : kOuterWidthTwips;
     const int width = twipsToPixels(outer - (kOuterWidthTwips - kClientWidthTwips));
     if (open && screen()) {
@@ -220,9 +216,9 @@ void frmCtl::buildControls()
     buildSliderFrame();
 
     // Options and version.
-    QPushButton *settings = makeButton(this, QStringLiteral("Command4"), QStringLiteral("設定..."));
+    QPushButton *settings = makeButton(this, named(kOptionsButton), QStringLiteral("設定..."));
     connect(settings, &QPushButton::clicked, this, &frmCtl::showOptions);
-    QPushButton *version = makeButton(this, QStringLiteral("Command8"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ"));
+    QPushButton *version = makeButton(this, named(kVersionButton), QStringLiteral("ﾊﾞｰｼﾞｮﾝ"));
     connect(version, &QPushButton::clicked, this, &frmCtl::showVersionBox);
 
     buildPreview();
@@ -234,13 +230,13 @@ void frmCtl::buildListPage()
     auto *listPage = new EntryPage(this);
     m_page[0] = listPage;
     connect(listPage, &EntryPage::doubleClicked, this, [this] { setEntryPage(0); });
-    m_page[0]->setObjectName(kListPage);
-    QLabel *title = makeLabel(m_page[0], QStringLiteral("Label5"), QStringLiteral("系統設定"), ConsoleStyle::kCaption);
+    m_page[0]->setObjectName(named(kListPage));
+    QLabel *title = makeLabel(m_page[0], named(kListTitle), QStringLiteral("系統設定"), ConsoleStyle::kCaption);
     title->setFont(ConsoleStyle::pGothic(14.25));
     title->setAlignment(Qt::AlignCenter);
-    makeLabel(m_page[0], QStringLiteral("Label6"), QStringLiteral("系　統"), ConsoleStyle::kCaption)
+    makeLabel(m_page[0], named(kRouteListsCaption), QStringLiteral("系　統"), ConsoleStyle::kCaption)
         ->setAlignment(Qt::AlignCenter);
-    makeLabel(m_page[0], QStringLiteral("Label7"), QStringLiteral("区間"), ConsoleStyle::kCaption)
+    makeLabel(m_page[0], named(kSectionListsCaption), QStringLiteral("区間"), ConsoleStyle::kCaption)
         ->setAlignment(Qt::AlignCenter);
 
     // One row shows: the wheel or the up and down keys bring the other digits
@@ -271,13 +267,13 @@ void frmCtl::buildListPage()
         return list;
     };
     for (int i = 0; i < 5; ++i)
-        m_routeList[size_t(i)] = makeList(indexed("List2", i));
+        m_routeList[size_t(i)] = makeList(named(kRouteLists[size_t(i)]));
     auto *bar = new QLabel(m_page[0]);
-    bar->setObjectName(QStringLiteral("Picture1"));
+    bar->setObjectName(named(kListsBar));
     ConsoleStyle::setRole(bar, ConsoleStyle::kBar);
     for (int i = 0; i < 3; ++i)
-        m_sectionList[size_t(i)] = makeList(indexed("List3", i));
-    m_reset[0] = makeButton(m_page[0], indexed("Command1", 0), QStringLiteral("リセット"));
+        m_sectionList[size_t(i)] = makeList(named(kSectionLists[size_t(i)]));
+    m_reset[0] = makeButton(m_page[0], named(kResetButtons[0]), QStringLiteral("リセット"));
 }
 
 void frmCtl::buildKeypadPage()
@@ -285,26 +281,26 @@ void frmCtl::buildKeypadPage()
     auto *keypadPage = new EntryPage(this);
     m_page[1] = keypadPage;
     connect(keypadPage, &EntryPage::doubleClicked, this, [this] { setEntryPage(1); });
-    m_page[1]->setObjectName(kKeypadPage);
-    makeLabel(m_page[1], QStringLiteral("Label9"), QString(), ConsoleStyle::kFieldBox);
-    m_keyLabel[0] = makeLabel(m_page[1], indexed("Label2", 0), QString(), ConsoleStyle::kField);
+    m_page[1]->setObjectName(named(kKeypadPage));
+    makeLabel(m_page[1], named(kKeypadFieldBox), QString(), ConsoleStyle::kFieldBox);
+    m_keypadField[0] = makeLabel(m_page[1], named(kKeypadFields[0]), QString(), ConsoleStyle::kField);
     // The "-" sits in the middle of its small place, as a hyphen does.
-    m_keyLabel[1] = makeLabel<InkCentredLabel>(m_page[1], indexed("Label2", 1), QStringLiteral("-"),
+    m_keypadField[1] = makeLabel<InkCentredLabel>(m_page[1], named(kKeypadFields[1]), QStringLiteral("-"),
                                                ConsoleStyle::kHyphen);
-    m_keyLabel[2] = makeLabel(m_page[1], indexed("Label2", 2), QString(), ConsoleStyle::kField);
+    m_keypadField[2] = makeLabel(m_page[1], named(kKeypadFields[2]), QString(), ConsoleStyle::kField);
     const QFont fields = ConsoleStyle::gothic(14.25);
-    for (QLabel *l : m_keyLabel)
+    for (QLabel *l : m_keypadField)
         l->setFont(fields);
-    m_keyLabel[0]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_keyLabel[1]->setAlignment(Qt::AlignCenter);
-    m_keyLabel[2]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_keypadField[0]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_keypadField[1]->setAlignment(Qt::AlignCenter);
+    m_keypadField[2]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     const QFont digitFace = ConsoleStyle::pGothic(15.75, true); // only the digits are bold
     const QFont targetFace = ConsoleStyle::pGothic(8.25);
     for (int i = 0; i < 12; ++i) {
         const QString caption = i < 10 ? QString::number(i)
                                        : (i == kKeyRoute ? QStringLiteral("系統") : QStringLiteral("区間"));
-        QPushButton *key = makeButton(m_page[1], indexed("CommandButton1", i), caption);
+        QPushButton *key = makeButton(m_page[1], named(kKeypadKeys[size_t(i)]), caption);
         key->setFocusPolicy(Qt::NoFocus);
         ConsoleStyle::setRole(key, i < 10 ? ConsoleStyle::kDigitKey : ConsoleStyle::kTargetKey);
         key->setFont(i < 10 ? digitFace : targetFace);
@@ -313,21 +309,21 @@ void frmCtl::buildKeypadPage()
         connect(key, &QPushButton::clicked, this, [this, i] { pressKey(i); });
         m_key[size_t(i)] = key;
     }
-    m_reset[1] = makeButton(m_page[1], indexed("Command1", 1), QStringLiteral("リセット"));
+    m_reset[1] = makeButton(m_page[1], named(kResetButtons[1]), QStringLiteral("リセット"));
 }
 
 void frmCtl::buildSteppingControls()
 {
-    m_clear = makeButton(this, QStringLiteral("Check1"), QStringLiteral("表示消去"));
+    m_clear = makeButton(this, named(kClearSwitch), QStringLiteral("表示消去"));
     m_clear->setCheckable(true);
     m_clear->setEnabled(false);
     ConsoleStyle::setRole(m_clear, ConsoleStyle::kClear);
     connect(m_clear, &QPushButton::toggled, this, [this] { clearDisplay(); });
 
     m_step[0] = new WrapButton(QStringLiteral("データ戻し"), this);
-    m_step[0]->setObjectName(indexed("Command2", 0));
+    m_step[0]->setObjectName(named(kStepButtons[0]));
     m_step[1] = new WrapButton(QStringLiteral("データ送り"), this);
-    m_step[1]->setObjectName(indexed("Command2", 1));
+    m_step[1]->setObjectName(named(kStepButtons[1]));
     m_step[0]->setToolTip(shortcutHint(consoleKeyNames(ConsoleKey::StepBack)));
     m_step[1]->setToolTip(shortcutHint(consoleKeyNames(ConsoleKey::StepForward)));
     for (int i = 0; i < 2; ++i) {
@@ -340,25 +336,26 @@ void frmCtl::buildSteppingControls()
 void frmCtl::buildTapeGroup()
 {
     m_tape = new QGroupBox(QStringLiteral("音合使用不可"), this);
-    m_tape->setObjectName(kTapeGroup);
-    using namespace ConsoleLayout;
-    const std::pair<std::u16string_view, const char *> tapeButtons[] = {
-        {kTapeBack, "戻し"}, {kTapeNext, "送り"}, {kTapeStop, "■"}, {kTapeSet, "調整"}};
-    for (const auto &[name, caption] : tapeButtons) {
-        QPushButton *b = makeButton(m_tape, ConsoleLayout::objectName(name), QString::fromUtf8(caption));
-        b->setEnabled(false);
-        if (name == kTapeNext)
-            m_tapeNext = b;
+    m_tape->setObjectName(named(kTapeGroup));
+    TapeGroup::Buttons buttons;
+    const std::tuple<std::u16string_view, const char *, QPushButton *&> tapeButtons[] = {
+        {kTapeBack, "戻し", buttons.back}, {kTapeNext, "送り", buttons.next},
+        {kTapeStop, "■", buttons.stop}, {kTapeSet, "調整", buttons.set}};
+    for (const auto &[name, caption, button] : tapeButtons) {
+        button = makeButton(m_tape, named(name), QString::fromUtf8(caption));
+        button->setEnabled(false);
     }
+    m_tapeNext = buttons.next;
+    m_tapeGroup = new TapeGroup(*m_tape, buttons, m_announcements, m_options, *this);
 }
 
 void frmCtl::buildBacklight()
 {
     auto *backlight = new QGroupBox(QStringLiteral("バックライト"), this);
-    backlight->setObjectName(kBacklightFrame);
+    backlight->setObjectName(named(kBacklightFrame));
     const char *states[3] = {"OFF", "ON1", "ON2"};
     for (int i = 0; i < 3; ++i) {
-        QPushButton *b = makeButton(backlight, indexed("Option4", i), QLatin1String(states[i]));
+        QPushButton *b = makeButton(backlight, named(kBacklightButtons[size_t(i)]), QLatin1String(states[i]));
         b->setCheckable(true);
         b->setAutoExclusive(true);
         connect(b, &QPushButton::clicked, this, [this, i] { Option4_Click(i); });
@@ -371,20 +368,20 @@ void frmCtl::buildBacklight()
 void frmCtl::buildSliderFrame()
 {
     m_sliderFrame = new QFrame(this);
-    m_sliderFrame->setObjectName(kSliderFrame);
+    m_sliderFrame->setObjectName(named(kSliderFrame));
     m_sliderFrame->setAutoFillBackground(true);
     const char *sliderCaption[2] = {"ｽｸﾛｰﾙ速度", "ｽｸﾛｰﾙ間隔"};
     // Left end, right end.
     const int sliderEnds[2][2] = {{2000, 1}, {3000, 0}};
     for (int i = 0; i < 2; ++i) {
-        makeLabel(m_sliderFrame, indexed("Label3", i), QString::fromUtf8(sliderCaption[i]),
+        makeLabel(m_sliderFrame, named(kSliderCaptions[size_t(i)]), QString::fromUtf8(sliderCaption[i]),
                   ConsoleStyle::kCaption);
-        m_sliderValue[size_t(i)] = makeLabel(m_sliderFrame, indexed("Label1", i),
+        m_sliderValue[size_t(i)] = makeLabel(m_sliderFrame, named(kSliderValues[size_t(i)]),
                                              QString::number(sliderEnds[i][1]),
                                              ConsoleStyle::kValue);
         m_sliderValue[size_t(i)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto *s = new QScrollBar(Qt::Horizontal, m_sliderFrame);
-        s->setObjectName(indexed("HScroll1", i));
+        s->setObjectName(named(kSliders[size_t(i)]));
         // The large value is at the left end: the bar runs over the negated
         // values so that its arrows, track and keys all move the right way.
         s->setRange(-sliderEnds[i][0], -sliderEnds[i][1]);
@@ -395,7 +392,7 @@ void frmCtl::buildSliderFrame()
         m_slider[size_t(i)] = s;
     }
     m_lateNight = new QCheckBox(QStringLiteral("深夜料金"), m_sliderFrame);
-    m_lateNight->setObjectName(QStringLiteral("Check2"));
+    m_lateNight->setObjectName(named(kLateNight));
     ConsoleStyle::setRole(m_lateNight, ConsoleStyle::kLateNight);
     // The scroller starts at its own speed: it scrolls as the sliders show from the start.
     sliderChanged(0);
@@ -404,23 +401,23 @@ void frmCtl::buildSliderFrame()
 // Beyond the design width until the window is widened.
 void frmCtl::buildPreview()
 {
-    m_previewToggle = makeButton(this, QStringLiteral("Check4"), QStringLiteral(">>"));
+    m_previewToggle = makeButton(this, named(kPreviewToggle), QStringLiteral(">>"));
     m_previewToggle->setCheckable(true);
     m_previewToggle->setToolTip(QStringLiteral("整理券プレビューを開きます"));
     connect(m_previewToggle, &QPushButton::toggled, this, &frmCtl::togglePreview);
-    makeLabel(this, QStringLiteral("Label4"), QStringLiteral("整理券プレビュー"), ConsoleStyle::kCaption);
+    makeLabel(this, named(kPreviewCaption), QStringLiteral("整理券プレビュー"), ConsoleStyle::kCaption);
     m_preview = new SeirikenPreview(this);
     ConsoleStyle::setRole(m_preview, ConsoleStyle::kPreview);
     m_company = new QComboBox(this);
-    m_company->setObjectName(QStringLiteral("Combo1"));
+    m_company->setObjectName(named(kCompanyList));
     m_company->setEditable(false);
 }
 
 void frmCtl::applyPlaces()
 {
     for (const ConsoleLayout::Place &p : ConsoleLayout::kPlaces) {
-        auto *w = findChild<QWidget *>(ConsoleLayout::objectName(p.name));
-        Q_ASSERT_X(w, "frmCtl", qPrintable(ConsoleLayout::objectName(p.name)));
+        auto *w = findChild<QWidget *>(named(p.name));
+        Q_ASSERT_X(w, "frmCtl", qPrintable(named(p.name)));
         if (w)
             w->setGeometry(p.twips.toPixels());
     }
@@ -591,8 +588,8 @@ void frmCtl::setEntryPage(int page)
 
 void frmCtl::updateKeypadLabels()
 {
-    m_keyLabel[0]->setText(m_keypad.routeField);
-    m_keyLabel[2]->setText(m_keypad.sectionField);
+    m_keypadField[0]->setText(m_keypad.routeField);
+    m_keypadField[2]->setText(m_keypad.sectionField);
 }
 
 void frmCtl::pressKey(int index)
@@ -641,7 +638,7 @@ bool frmCtl::runRouteSetting(const RouteEntry &entry)
     PlaySoundFile(m_services.sound, options.sound.routeSetSound, SoundChannel::S1, false, 0);
     // The number entered is kept also when the file is refused.
     m_data.route.routeText = entry.routeText;
-    LoadTapeData(options.folder.announcementFolder, entry.routeText);
+    m_announcements.LoadTapeData(options.folder.announcementFolder, entry.routeText);
 
     const RouteLoad load = loadRoute(options.folder.fareFolder, entry);
     if (!load.accepted()) {
@@ -732,13 +729,13 @@ void frmCtl::clearDisplay()
         m_panel.stopClock();
         endAutoRun();
         setEntryEnabled(false);
-        m_tape->setEnabled(false);
+        m_tapeGroup->setDisplayCleared(true);
         m_autoToggle->setEnabled(false);
     } else {
         setEntryEnabled(true);
         m_autoToggle->setEnabled(true);
         m_panel.restartClockIfVisible();
-        m_tape->setEnabled(m_speechAvailable);
+        m_tapeGroup->setDisplayCleared(false);
         DispData(m_data.route.currentStop + 1);
     }
 }
@@ -878,28 +875,28 @@ void frmCtl::shutDown()
 
 void frmCtl::buildAutoRun()
 {
-    m_autoToggle = makeButton(this, QStringLiteral("chkAutoRun"), QStringLiteral("自動運行"));
+    m_autoToggle = makeButton(this, named(kAutoRunToggle), QStringLiteral("自動運行"));
     m_autoToggle->setCheckable(true);
     m_autoToggle->setEnabled(false);
     m_autoToggle->setToolTip(QStringLiteral("路線を自動で運行します（もう一度押すと一時停止）\n")
                              + shortcutHint(consoleKeyNames(ConsoleKey::AutoRun)));
     ConsoleStyle::setRole(m_autoToggle, ConsoleStyle::kClear);
     connect(m_autoToggle, &QPushButton::clicked, this, &frmCtl::toggleAutoRun);
-    makeLabel(this, QStringLiteral("lblAutoInterval"), QStringLiteral("間隔"), ConsoleStyle::kCaption)
+    makeLabel(this, named(kAutoIntervalCaption), QStringLiteral("間隔"), ConsoleStyle::kCaption)
         ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_autoInterval = new QSpinBox(this);
-    m_autoInterval->setObjectName(QStringLiteral("spnAutoInterval"));
+    m_autoInterval->setObjectName(named(kAutoInterval));
     m_autoInterval->setRange(autorun::kIntervalMinSeconds, autorun::kIntervalMaxSeconds);
     m_autoInterval->setValue(autorun::kIntervalDefaultSeconds);
     m_autoInterval->setSuffix(QStringLiteral("秒"));
     m_autoInterval->setToolTip(QStringLiteral("時刻表のない系統の停留所の間の時間と、繰り返す前の待ち時間"));
     m_autoSpeed = new QComboBox(this);
-    m_autoSpeed->setObjectName(QStringLiteral("cboAutoSpeed"));
+    m_autoSpeed->setObjectName(named(kAutoSpeed));
     for (int f : autorun::kSpeedFactors)
         m_autoSpeed->addItem(QStringLiteral("×%1").arg(f), f);
     m_autoSpeed->setToolTip(QStringLiteral("時刻表の時間を速める倍率"));
     m_autoRepeat = new QCheckBox(QStringLiteral("繰り返し"), this);
-    m_autoRepeat->setObjectName(QStringLiteral("chkAutoRepeat"));
+    m_autoRepeat->setObjectName(named(kAutoRepeat));
     m_autoRepeat->setToolTip(QStringLiteral("終点で待ってから、もう一度系統設定して運行を続けます"));
     QPalette pal = m_autoRepeat->palette();
     pal.setColor(QPalette::WindowText, Qt::white);
@@ -936,7 +933,7 @@ void frmCtl::toggleAutoRun()
         // Held where it is; the speech stops at once, as with "■".
         m_autoRun.pause();
         m_autoTimer->stop();
-        StopSpeech();
+        m_announcements.StopSpeech();
         return;
     }
     if (m_autoRun.paused())
@@ -979,22 +976,22 @@ void frmCtl::armAutoRunTimer()
     // Looked at again at least every second (the clock may be set by a test,
     // and a speech may still be going when the step is due).
     const qint64 wait = std::clamp<qint64>(*due - nowMs(), 0, 1000);
-    m_autoTimer->start(int(wait == 0 && SpeechSpeaking() ? 100 : wait));
+    m_autoTimer->start(int(wait == 0 && m_announcements.SpeechSpeaking() ? 100 : wait));
 }
 
 void frmCtl::autoRunTick()
 {
-    switch (m_autoRun.poll(nowMs(), SpeechSpeaking())) {
+    switch (m_autoRun.poll(nowMs(), m_announcements.SpeechSpeaking())) {
     case AutoRun::Action::None:
         break;
     case AutoRun::Action::Step: {
         const int before = m_data.route.currentStop;
-        const int lineBefore = TapeIndex();
+        const int lineBefore = m_announcements.tapeIndex();
         const bool announce = m_tapeNext && m_tape->isEnabled() && m_tapeNext->isEnabled();
         if (announce)
             m_tapeNext->click(); // 送り: the chime, the line spoken, the step its flag asks
         // No announcement left to move on: the plain step.
-        if (!announce || (m_data.route.currentStop == before && TapeIndex() == lineBefore))
+        if (!announce || (m_data.route.currentStop == before && m_announcements.tapeIndex() == lineBefore))
             m_step[1]->click();
         if (!m_autoRun.running())
             break; // ended meanwhile (a close, a route setting inside the step)
@@ -1030,26 +1027,26 @@ void frmCtl::setAutoRunChoices(std::optional<int> speed, std::optional<bool> rep
 }
 
 namespace {
-const QString kAutoOn = QStringLiteral("autorun.enabled");
-const QString kAutoInterval = QStringLiteral("autorun.interval");
-const QString kAutoSpeed = QStringLiteral("autorun.speed");
-const QString kAutoRepeat = QStringLiteral("autorun.repeat");
+const QString kAutoOnKey = QStringLiteral("autorun.enabled");
+const QString kAutoIntervalKey = QStringLiteral("autorun.interval");
+const QString kAutoSpeedKey = QStringLiteral("autorun.speed");
+const QString kAutoRepeatKey = QStringLiteral("autorun.repeat");
 } // namespace
 
 void frmCtl::loadAutoRunConfig(const ProgramConfig &config)
 {
-    m_autoInterval->setValue(config.integer(kAutoInterval, autorun::kIntervalDefaultSeconds,
+    m_autoInterval->setValue(config.integer(kAutoIntervalKey, autorun::kIntervalDefaultSeconds,
                                             autorun::kIntervalMinSeconds, autorun::kIntervalMaxSeconds));
-    const int speed = config.integer(kAutoSpeed, 1, 1, autorun::kSpeedFactors.back());
-    setAutoRunChoices(autorun::isSpeedFactor(speed) ? speed : 1, config.flag(kAutoRepeat, false));
+    const int speed = config.integer(kAutoSpeedKey, 1, 1, autorun::kSpeedFactors.back());
+    setAutoRunChoices(autorun::isSpeedFactor(speed) ? speed : 1, config.flag(kAutoRepeatKey, false));
     // On at the last quit: the run starts at the next route setting.
-    m_autoArmed = config.flag(kAutoOn, false);
+    m_autoArmed = config.flag(kAutoOnKey, false);
 }
 
 void frmCtl::storeAutoRunConfig(ProgramConfig &config) const
 {
-    config.setFlag(kAutoOn, m_autoRun.running() || m_autoRun.paused() || m_autoArmed || m_autoOnAtClose);
-    config.setInteger(kAutoInterval, m_autoInterval->value());
-    config.setInteger(kAutoSpeed, m_autoSpeed->currentData().toInt());
-    config.setFlag(kAutoRepeat, m_autoRepeat->isChecked());
+    config.setFlag(kAutoOnKey, m_autoRun.running() || m_autoRun.paused() || m_autoArmed || m_autoOnAtClose);
+    config.setInteger(kAutoIntervalKey, m_autoInterval->value());
+    config.setInteger(kAutoSpeedKey, m_autoSpeed->currentData().toInt());
+    config.setFlag(kAutoRepeatKey, m_autoRepeat->isChecked());
 }

@@ -36,6 +36,8 @@ class ProgramConfig;
 class QTimer;
 class QComboBox;
 class SeirikenPreview;
+class Announcements;
+class TapeGroup;
 class TicketPreviewSide;
 
 // The five lines of the version box, each ending in CR LF.
@@ -47,8 +49,10 @@ QString shortcutHint(const QString &keys);
 class frmCtl : public QWidget {
     Q_OBJECT
 public:
-    // The sounds of the keys, the route setting and the steps go to the services' sound device.
-    frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, const Services &services,
+    // The announcement group drives `announcements`; the sounds of the keys,
+    // the route setting and the steps go to the services' sound device.
+    frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, Announcements &announcements,
+           const Services &services,
            QWidget *parent = nullptr);
     ~frmCtl() override;
 
@@ -157,6 +161,7 @@ private:
     FarePanel &m_panel;
     frmOption &m_options;
     DataIo &m_data;
+    Announcements &m_announcements;
     Services m_services;
 
     KeypadState m_keypad;
@@ -165,7 +170,6 @@ private:
     std::array<int, 3> m_sectionDigit{-1, -1, -1};
     int16_t m_entryPage = 0;
     int m_frontPage = 1;
-    bool m_speechAvailable = false;
     int m_pauseOverrideMs = -1; // the route setting's pause; negative keeps its own
     AutoRun::Settings autoRunSettings() const;
     void armAutoRunTimer();
@@ -197,13 +201,14 @@ private:
 
     std::array<QFrame *, 2> m_page{};
     std::array<QPushButton *, 12> m_key{};
-    std::array<QLabel *, 3> m_keyLabel{};
+    std::array<QLabel *, 3> m_keypadField{}; // route, "-", section
     std::array<QListWidget *, 5> m_routeList{};
     std::array<QListWidget *, 3> m_sectionList{};
     std::array<QPushButton *, 2> m_reset{};
     std::array<QPushButton *, 2> m_step{};
     QPushButton *m_clear = nullptr;
     QGroupBox *m_tape = nullptr;
+    TapeGroup *m_tapeGroup = nullptr;
     QPushButton *m_tapeNext = nullptr; // "送り", which the automatic run presses
     QFrame *m_sliderFrame = nullptr;
     std::array<QScrollBar *, 2> m_slider{};

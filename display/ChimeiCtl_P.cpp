@@ -380,18 +380,18 @@ void ChimeiCtl_P::DrawDot16(int32_t x, int32_t y, const QString &text)
     m_canvas->update();
 }
 
-void ChimeiCtl_P::SetChimei(const QString &strText)
+void ChimeiCtl_P::SetChimei(const QString &text)
 {
     // Pending events are not run here: nothing nests inside this call.
     m_canvas->clear();
     m_viewport->setBack(m_canvas->back);
-    if (strText.isEmpty()) {
+    if (text.isEmpty()) {
         // A running scroll goes on behind the blank canvas (the flag is left
         // alone) until the next non-empty text.
         m_canvas->moveTo(m_canvas->left(), 0);
         return;
     }
-    const ChimeiText shown = chimeiText(strText);
+    const ChimeiText shown = chimeiText(text);
     const ChimeiLayout layout = chimeiLayout(shown.cells);
     if (m_canvas->designHeight() != layout.canvasHeight)
         m_canvas->setSize(kChimeiCanvasWidth, layout.canvasHeight);

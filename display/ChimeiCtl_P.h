@@ -60,7 +60,7 @@ public:
     // One character unit as dots, the raster's top-left dot at (x, y) of the canvas.
     void DrawDot16(int32_t x, int32_t y, const QString &text);
     // Shows a text: a stop name, "系統選別中" or the empty text.
-    void SetChimei(const QString &strText);
+    void SetChimei(const QString &text);
     // Kept and stored only.
     int16_t Mode() const;
     void setMode(int16_t mode);

@@ -173,8 +173,8 @@ private:
     QString m_recordingWhyNot;
     bool m_recording = false;
 
-    std::array<M_DegitEmNB *, 70> m_degit{};
-    std::array<QLabel *, 70> m_labels{};
+    std::array<M_DegitEmNB *, kFareCells> m_degit{};
+    std::array<QLabel *, kFareCells> m_labels{};
     ChimeiCtl_P *m_chimei = nullptr;
     std::array<M_Degit *, 2> m_timeDegit{};
     QTimer m_clockTimer;

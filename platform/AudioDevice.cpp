@@ -339,15 +339,23 @@ void setDecodeBudget(size_t bytes, int ms)
 }
 } // namespace testing
 
-bool attachMixTap(MixTap &tap)
+bool DeviceMix::open(DeviceFormat &f)
 {
-    if (!open())
+    if (!audio::open())
+        return false;
+    f = format();
+    return true;
+}
+
+bool DeviceMix::attach(MixTap &tap)
+{
+    if (!audio::open())
         return false;
     sdl::api().Mix_SetPostMix(postMix, &tap); // under the audio lock
     return true;
 }
 
-void detachMixTap()
+void DeviceMix::detach()
 {
     if (state().open)
         sdl::api().Mix_SetPostMix(nullptr, nullptr);

@@ -44,10 +44,26 @@ protected:
     ~MixTap() = default;
 };
 
-// One tap at a time. Attaching opens the device (false when it cannot be
-// opened); detaching returns after the tap's last call has ended.
-bool attachMixTap(MixTap &tap);
-void detachMixTap();
+// Where the finished mix is listened to, handed to whoever records it.
+class MixSource {
+public:
+    virtual ~MixSource() = default;
+    // Opens the device when needed: false when it cannot be opened, else
+    // the mix's format in `format`.
+    virtual bool open(DeviceFormat &format) = 0;
+    // One tap at a time. Attaching opens the device (false when it cannot be
+    // opened); detaching returns after the tap's last call has ended.
+    virtual bool attach(MixTap &tap) = 0;
+    virtual void detach() = 0;
+};
+
+// The mix of the program's audio device.
+class DeviceMix final : public MixSource {
+public:
+    bool open(DeviceFormat &format) override;
+    bool attach(MixTap &tap) override;
+    void detach() override;
+};
 
 // Runs work on the program's one decode thread, which lives as long as the
 // program, and waits for it here: windows paint and timers run, user input

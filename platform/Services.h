@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/MessageBox.h"
 #include "platform/SoundCommands.h"
+#include "platform/SpeechEngine.h"
 
 struct Services {
     Clock &clock;
@@ -15,5 +16,6 @@ struct Services {
     Dialogs &dialogs;
     // The four sound channels (S1..S4) the command strings are carried out on.
     SoundDevice &sound;
-    // The speech engine goes here.
+    // Makes the announcements' speech engine when they start.
+    SpeechEngineMaker &speech;
 };

@@ -36,8 +36,8 @@ QString texts_missing()
 
 } // namespace
 
-Recorder::Recorder(RecorderServices services, QObject *parent)
-    : QObject(parent), m_services(std::move(services))
+Recorder::Recorder(audio::MixSource &mix, RecorderServices services, QObject *parent)
+    : QObject(parent), m_mix(mix), m_services(std::move(services))
 {
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(kTickMs);
@@ -145,9 +145,9 @@ bool Recorder::start(FrameSource &source, const QString &requestedPath, int fps)
     // The sound's format; without a device, silence on the wall clock.
     recording::StreamFormat format;
     format.fps = fps;
-    const bool device = audio::open();
+    audio::DeviceFormat f;
+    const bool device = m_mix.open(f);
     if (device) {
-        const audio::DeviceFormat f = audio::format();
         format.sampleRate = f.frequency;
         format.channels = f.channels;
         format.samples = f.format == AUDIO_F32SYS ? recording::SampleFormat::F32 : recording::SampleFormat::S16;
@@ -225,7 +225,7 @@ bool Recorder::start(FrameSource &source, const QString &requestedPath, int fps)
     m_feed->pushFrames(first, 1);
     m_framesSent = 1;
     m_state = State::Recording;
-    m_tapped = device && audio::attachMixTap(*this);
+    m_tapped = device && m_mix.attach(*this);
     m_timer.start();
     emit recordingChanged(true);
     return true;
@@ -322,7 +322,7 @@ void Recorder::endFeed()
 {
     m_timer.stop();
     if (m_tapped)
-        audio::detachMixTap();
+        m_mix.detach();
     m_tapped = false;
     // The pictures cover all of the sound.
     if (!m_feed->failed())

@@ -49,7 +49,8 @@ struct RecorderServices {
 class Recorder : public QObject, private audio::MixTap {
     Q_OBJECT
 public:
-    explicit Recorder(RecorderServices services = {}, QObject *parent = nullptr);
+    // The sound recorded is what `mix` puts out.
+    explicit Recorder(audio::MixSource &mix, RecorderServices services = {}, QObject *parent = nullptr);
     ~Recorder() override; // a running recording is finished first
 
     // Whether the encoder is there; when not, why (for a tool tip).
@@ -95,6 +96,7 @@ private:
     void processEnded();
     QString encoderDetail() const;
 
+    audio::MixSource &m_mix;
     RecorderServices m_services;
     State m_state = State::Idle;
     FrameSource *m_source = nullptr;

@@ -1,5 +1,6 @@
 #include "settings/OptionRules.h"
 
+#include "model/Board.h"
 #include "reslib/Choosers.h"
 
 OptionEnabling optionEnabling(const Options &o)
@@ -22,11 +23,13 @@ QStringList numberingStyleItems()
         const char16_t *prefix;
         int count;
     };
+    // count: the last number shown, under the last cell.
+    constexpr int n = kFareCells;
     static const Style styles[] = {
-        {u"1,2,3...", 70},           {u"0,1,2...", 69},           {u"「なし」、1,2...", 69},
-        {u"「なし」、2,3...", 70},   {u"「無券」、1,2...", 69},   {u"「無券」、2,3...", 70},
-        {u"「券なし」、1,2...", 69}, {u"「券なし」、2,3...", 70}, {u"「券無し」、1,2...", 69},
-        {u"「券無し」、2,3...", 70}, {u"(無地)、1,2...", 69},     {u"(無地)、2,3...", 70},
+        {u"1,2,3...", n},           {u"0,1,2...", n - 1},           {u"「なし」、1,2...", n - 1},
+        {u"「なし」、2,3...", n},   {u"「無券」、1,2...", n - 1},   {u"「無券」、2,3...", n},
+        {u"「券なし」、1,2...", n - 1}, {u"「券なし」、2,3...", n}, {u"「券無し」、1,2...", n - 1},
+        {u"「券無し」、2,3...", n}, {u"(無地)、1,2...", n - 1},     {u"(無地)、2,3...", n},
     };
     QStringList items;
     for (const Style &s : styles)

@@ -6,7 +6,7 @@
 // phrases are fed one after another, without gaps, into the engine's own
 // mixer channel "speech".
 #include "sound/JTalkSetup.h"
-#include "sound/SpeechEngine.h"
+#include "platform/SpeechEngine.h"
 
 #include <QObject>
 
@@ -74,4 +74,10 @@ private:
     std::unique_ptr<Utterance> m_utt;
     std::unique_ptr<Feed> m_feed;
     QProcess *m_check = nullptr;
+};
+
+// The program's engine maker: Open JTalk, or none when it is not installed.
+class JTalkSpeechMaker final : public SpeechEngineMaker {
+public:
+    std::unique_ptr<SpeechEngine> make() override { return JTalkSpeech::create(); }
 };

@@ -2,152 +2,74 @@
 
 #include "model/FileNames.h"
 #include "platform/RegularFile.h"
-#include "reslib/OsInfo.h"
-#include "sound/Readings.h"
+#include "platform/SpeechEngine.h"
 #include "sound/mdlSndAPI.h"
-#include "sound/SpeechEngine.h"
-
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QGroupBox>
-#include <QPointer>
-#include <QPushButton>
 
 #include <cstdio>
-#include <memory>
-#include <vector>
 
-namespace {
-
-const char *const kButtons[] = {"cmdTapeNext", "cmdTapeBack", "cmdTapeStop", "cmdTapeSet"};
-
-struct TapeState {
-    std::vector<AnnouncementLine> lines; // lines[0] is line 1
-    int lineCount = 0;
-    int tapeIndex = 0;
-    bool speechAvailable = false;
-    std::unique_ptr<SpeechEngine> engine;
-    QPointer<QGroupBox> group;
-    Readings readings;
-    SoundDevice *sound = nullptr;
-    TapeSeams seams;
-};
-
-// Never destroyed: after exit() (the X server gone, say) the engine must not
-// be torn down while the audio device's own state is already destroyed and
-// its thread still runs. The orderly ends release it: the shut-down, and the
-// application object's end.
-TapeState &state()
+Announcements::Announcements(SoundDevice &sound, SpeechEngineMaker &speech, QString osInfo)
+    : m_sound(sound), m_speech(speech), m_osInfo(std::move(osInfo))
 {
-    static TapeState *s = new TapeState;
-    return *s;
 }
 
-QString osInfo()
+Announcements::~Announcements() = default;
+
+// The original turned speech off on one system by its name.
+bool Announcements::onVista() const
 {
-    const TapeSeams &s = state().seams;
-    return s.osInfo ? s.osInfo() : GetOsInfo();
+    return m_osInfo == QLatin1String("Windows Vista");
 }
 
-void playSound(const QString &path, SoundChannel channel, bool sync)
+bool Announcements::InitSpeech()
 {
-    const TapeState &s = state();
-    if (s.seams.playSound)
-        s.seams.playSound(path, channel, sync, 0);
-    else if (s.sound)
-        PlaySoundFile(*s.sound, path, channel, sync, 0);
+    m_engine.reset();
+    if (!onVista())
+        m_engine = m_speech.make();
+    m_speechAvailable = m_engine != nullptr;
+    if (m_engine)
+        connect(m_engine.get(), &SpeechEngine::unusable, this, &Announcements::speechUnusable);
+    emit speechAvailableChanged(m_speechAvailable);
+    return m_speechAvailable;
 }
 
-void setGroupEnabled(bool on)
+// The engine found it cannot speak after all: the group says so and stays off.
+void Announcements::speechUnusable(const QString &reason)
 {
-    if (QGroupBox *g = state().group)
-        g->setEnabled(on);
+    std::fprintf(stderr, "fareboard: speech unavailable: %s\n", qPrintable(reason));
+    m_speechAvailable = false;
+    emit speechAvailableChanged(false);
 }
 
-void setButtonsEnabled(bool on)
+const AnnouncementLine *Announcements::line(int n) const
 {
-    if (QGroupBox *g = state().group)
-        for (const char *name : kButtons)
-            if (auto *b = g->findChild<QPushButton *>(QString::fromLatin1(name)))
-                b->setEnabled(on);
-}
-
-const AnnouncementLine *line(int n)
-{
-    const TapeState &s = state();
-    if (n < 1 || n > s.lineCount || size_t(n) > s.lines.size())
+    if (n < 1 || n > m_lineCount || size_t(n) > m_lines.size())
         return nullptr;
-    return &s.lines[size_t(n - 1)];
+    return &m_lines[size_t(n - 1)];
 }
 
 // The flag-chosen sound, or nullptr when the flag chooses none.
-const QString *flagSound(const SoundOptionInfo &o, int n)
+const QString *Announcements::flagSound(const SoundOptionInfo &o, int n) const
 {
     const int16_t flag = GetTapeSoundFlag(n);
     return flag >= 1 && flag <= 3 ? &o.preSoundFor[size_t(flag - 1)] : nullptr;
 }
 
-void loadReadings(const QString &folder)
+void Announcements::playSound(const QString &path, SoundChannel channel, bool sync)
 {
-    TapeState &s = state();
-    s.readings = Readings();
+    PlaySoundFile(m_sound, path, channel, sync, 0);
+}
+
+void Announcements::loadReadings(const QString &folder)
+{
+    m_readings = Readings();
     const FileRead r = readRegularFile(folder + QStringLiteral("readings.csv"), kReadingsMaxBytes);
     if (r.status != FileRead::Status::Ok)
         return;
     int bad = 0;
     if (auto parsed = Readings::parse(r.bytes, &bad))
-        s.readings = std::move(*parsed);
+        m_readings = std::move(*parsed);
     else
         qWarning("readings.csv: line %d is not \"written form,reading in kana\"; no reading applies", bad);
-}
-
-// The engine found it cannot speak after all: the group says so and stays off.
-void speechUnusable(const QString &reason)
-{
-    std::fprintf(stderr, "fareboard: speech unavailable: %s\n", qPrintable(reason));
-    TapeState &s = state();
-    s.speechAvailable = false;
-    if (s.group)
-        s.group->setTitle(QStringLiteral("音合使用不可"));
-    setGroupEnabled(false);
-    setButtonsEnabled(false);
-}
-
-} // namespace
-
-void setTapeSeams(TapeSeams seams)
-{
-    state().seams = std::move(seams);
-}
-
-bool InitSpeech(SoundDevice &sound, QGroupBox *group)
-{
-    static bool releaseAtEnd = false;
-    if (!releaseAtEnd && QCoreApplication::instance()) {
-        qAddPostRoutine(ReleaseSpeech);
-        releaseAtEnd = true;
-    }
-    TapeState &s = state();
-    s.group = group;
-    s.sound = &sound;
-    s.engine.reset();
-    s.speechAvailable = false;
-    // The original turned speech off on one system by its name.
-    if (osInfo() != QLatin1String("Windows Vista"))
-        s.engine = createSpeechEngine();
-    s.speechAvailable = s.engine != nullptr;
-    if (s.engine)
-        QObject::connect(s.engine.get(), &SpeechEngine::unusable, s.engine.get(), &speechUnusable);
-    if (group)
-        group->setTitle(s.speechAvailable ? QStringLiteral("音合使用可") : QStringLiteral("音合使用不可"));
-    setGroupEnabled(s.speechAvailable);
-    setButtonsEnabled(false);
-    return s.speechAvailable;
-}
-
-bool SpeechAvailable()
-{
-    return state().speechAvailable;
 }
 
 QString TapeFilePath(const QString &folder, const QString &routeText)
@@ -155,14 +77,13 @@ QString TapeFilePath(const QString &folder, const QString &routeText)
     return withTrailingSeparator(folder) + routeFileNumber(routeText) + QStringLiteral("tp.csv");
 }
 
-void LoadTapeData(const QString &folder, const QString &routeText)
+void Announcements::LoadTapeData(const QString &folder, const QString &routeText)
 {
-    if (osInfo() == QLatin1String("Windows Vista"))
+    if (onVista())
         return;
-    TapeState &s = state();
     const QString path = TapeFilePath(folder, routeText);
-    s.lineCount = 0;
-    s.tapeIndex = 0;
+    m_lineCount = 0;
+    m_tapeIndex = 0;
     const FileRead file = readRegularFile(path, kTapeFileMaxBytes);
     TapeFile parsed;
     const bool read = file.status == FileRead::Status::Ok;
@@ -170,124 +91,101 @@ void LoadTapeData(const QString &folder, const QString &routeText)
         parsed = parseTapeFile(file.bytes);
     if (!read || parsed.status != TapeFile::Status::Ok) {
         // A half-read file is not spoken: the list stays empty.
-        s.lines.clear();
-        setGroupEnabled(false);
+        m_lines.clear();
+        emit linesLoaded(false);
         return;
     }
-    s.lines = std::move(parsed.lines);
-    s.lineCount = parsed.lineCount;
+    m_lines = std::move(parsed.lines);
+    m_lineCount = parsed.lineCount;
     loadReadings(withTrailingSeparator(folder));
-    if (s.speechAvailable) {
-        setGroupEnabled(true);
-        setButtonsEnabled(true);
-    }
-    s.tapeIndex = 0;
+    m_tapeIndex = 0;
+    emit linesLoaded(true);
 }
 
-void TapeForward(const SoundOptionInfo &o)
+void Announcements::TapeForward(const SoundOptionInfo &o)
 {
-    TapeState &s = state();
-    ++s.tapeIndex;
-    if (s.tapeIndex > s.lineCount) {
-        s.tapeIndex = s.lineCount;
+    ++m_tapeIndex;
+    if (m_tapeIndex > m_lineCount) {
+        m_tapeIndex = m_lineCount;
         return;
     }
-    const QString *sound = o.preAlways == kSelected ? &o.preSound : flagSound(o, s.tapeIndex);
+    const QString *sound = o.preAlways == kSelected ? &o.preSound : flagSound(o, m_tapeIndex);
     if (sound)
         playSound(*sound, SoundChannel::S3, o.preSync == kSelected);
-    SpeakTapeLine(s.tapeIndex);
+    SpeakTapeLine(m_tapeIndex);
 }
 
-void TapeBackward(const SoundOptionInfo &o)
+void Announcements::TapeBackward(const SoundOptionInfo &o)
 {
-    TapeState &s = state();
-    --s.tapeIndex;
-    if (s.tapeIndex < 1) {
-        s.tapeIndex = 1;
+    --m_tapeIndex;
+    if (m_tapeIndex < 1) {
+        m_tapeIndex = 1;
         return;
     }
     // Stepping back always goes by the line's flag.
-    if (const QString *sound = flagSound(o, s.tapeIndex))
+    if (const QString *sound = flagSound(o, m_tapeIndex))
         playSound(*sound, SoundChannel::S2, o.preSync == kSelected);
-    SpeakTapeLine(s.tapeIndex);
+    SpeakTapeLine(m_tapeIndex);
 }
 
-bool TapeNextClick(const SoundOptionInfo &o)
+bool Announcements::TapeNextClick(const SoundOptionInfo &o)
 {
     TapeForward(o);
-    return GetTapeStepFlag(state().tapeIndex) == 1;
+    return GetTapeStepFlag(m_tapeIndex) == 1;
 }
 
-bool TapeBackClick(const SoundOptionInfo &o)
+bool Announcements::TapeBackClick(const SoundOptionInfo &o)
 {
     TapeBackward(o);
-    return GetTapeStepFlag(state().tapeIndex) == 1;
+    return GetTapeStepFlag(m_tapeIndex) == 1;
 }
 
-void SpeakTapeLine(int n)
+void Announcements::SpeakTapeLine(int n)
 {
-    TapeState &s = state();
-    if (!s.engine)
+    if (!m_engine)
         return;
-    s.engine->stop();
+    m_engine->stop();
     const AnnouncementLine *l = line(n);
-    s.engine->speak(s.readings.apply(l ? l->text : QString()));
-    if (s.engine->status() == SpeechEngine::Failed)
-        s.engine->stop();
+    m_engine->speak(m_readings.apply(l ? l->text : QString()));
+    if (m_engine->status() == SpeechEngine::Failed)
+        m_engine->stop();
 }
 
-int16_t GetTapeStepFlag(int n)
+int16_t Announcements::GetTapeStepFlag(int n) const
 {
     const AnnouncementLine *l = line(n);
     return l ? l->stepFlag : 0;
 }
 
-int16_t GetTapeSoundFlag(int n)
+int16_t Announcements::GetTapeSoundFlag(int n) const
 {
     const AnnouncementLine *l = line(n);
     return l ? l->soundFlag : 0;
 }
 
-void StopSpeech()
+void Announcements::StopSpeech()
 {
-    if (SpeechEngine *e = state().engine.get())
-        e->stop();
+    if (m_engine)
+        m_engine->stop();
 }
 
-bool SpeechSpeaking()
+bool Announcements::SpeechSpeaking() const
 {
-    const SpeechEngine *e = state().engine.get();
-    return e && e->status() == SpeechEngine::Speaking;
+    return m_engine && m_engine->status() == SpeechEngine::Speaking;
 }
 
-void ShowSpeechSettings(QWidget *owner)
+void Announcements::ShowSpeechSettings(QWidget *owner)
 {
-    if (SpeechEngine *e = state().engine.get())
-        e->settingsDialog(owner, QStringLiteral("音声の調節"));
+    if (m_engine)
+        m_engine->settingsDialog(owner, QStringLiteral("音声の調節"));
 }
 
-void ReleaseSpeech()
+void Announcements::ReleaseSpeech()
 {
-    state().engine.reset();
+    m_engine.reset();
 }
 
 bool FileExists(const QString &path)
 {
     return regularFileExists(path);
-}
-
-int TapeIndex()
-{
-    return state().tapeIndex;
-}
-
-int TapeLineCount()
-{
-    return state().lineCount;
-}
-
-QString TapeLineText(int n)
-{
-    const AnnouncementLine *l = line(n);
-    return l ? l->text : QString();
 }

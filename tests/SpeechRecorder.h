@@ -1,7 +1,7 @@
 #pragma once
 // Test double of the speech engine: records what it was told, in one log,
 // and answers status with a value the test sets.
-#include "sound/SpeechEngine.h"
+#include "platform/SpeechEngine.h"
 
 #include <QStringList>
 
@@ -35,19 +35,19 @@ private:
     std::shared_ptr<SpeechLog> m_log;
 };
 
-// Installs a factory making recorders that write into one log while it
-// lives; `available` false makes the factory fail like a missing engine.
-class SpeechRecorderFactory {
+// Makes recorders that write into one log; `available` false makes it fail
+// like a missing engine.
+class SpeechRecorderMaker : public SpeechEngineMaker {
 public:
-    explicit SpeechRecorderFactory(bool available = true) : log(std::make_shared<SpeechLog>())
+    explicit SpeechRecorderMaker(bool available = true) : log(std::make_shared<SpeechLog>()), m_available(available) {}
+    std::unique_ptr<SpeechEngine> make() override
     {
-        auto l = log;
-        setSpeechEngineFactory([l, available]() -> std::unique_ptr<SpeechEngine> {
-            if (!available)
-                return nullptr;
-            return std::make_unique<SpeechRecorder>(l);
-        });
+        if (!m_available)
+            return nullptr;
+        return std::make_unique<SpeechRecorder>(log);
     }
-    ~SpeechRecorderFactory() { setSpeechEngineFactory(nullptr); }
     std::shared_ptr<SpeechLog> log;
+
+private:
+    bool m_available;
 };

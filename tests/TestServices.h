@@ -1,10 +1,11 @@
 #pragma once
 // The services a test hands to the windows: a clock that stands still, the
-// message boxes and dialogs, and a sound device that records its calls (or
-// the one the test gives).
+// message boxes and dialogs, a sound device that records its calls and a
+// speech engine maker whose engines record theirs (or the ones the test gives).
 #include "platform/Services.h"
 #include "MessageBoxRecorder.h"
 #include "SoundDeviceRecorder.h"
+#include "SpeechRecorder.h"
 #include "reslib/Choosers.h"
 
 // A clock that stands still where a test puts it.
@@ -18,10 +19,14 @@ private:
 };
 
 struct TestServices {
-    explicit TestServices(SoundDevice *sound = nullptr) : services{clock, boxes, dialogs, sound ? *sound : sounds} {}
+    explicit TestServices(SoundDevice *sound = nullptr, SpeechEngineMaker *speechMaker = nullptr)
+        : services{clock, boxes, dialogs, sound ? *sound : sounds, speechMaker ? *speechMaker : speech}
+    {
+    }
     FixedClock clock;
     MessageBoxRecorder boxes;
     QtDialogs dialogs;
     SoundDeviceRecorder sounds;
+    SpeechRecorderMaker speech;
     Services services;
 };

@@ -1,6 +1,8 @@
 #pragma once
 // A ticket plugin: the declarative description of one numbered ticket, read
 // from a ".4SP" text file. Nothing in it runs; it is data for drawTicket().
+#include "model/Board.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QRect>
@@ -82,7 +84,7 @@ struct TicketPlugin {
     BarcodeMode barcodeMode = BarcodeMode::Serial;
     int routeMax = 999;
     int stopFrom = 1;
-    int stopTo = 301;
+    int stopTo = kStopRows;
     std::vector<Element> elements;
 
     // What the ticket prints, worked out from its elements.

@@ -4,6 +4,7 @@
 
 #include "console/SeirikenPreview.h"
 #include "console/frmCtl.h"
+#include "sound/mdlM_Tape.h"
 #include "panel/FarePanel.h"
 #include "reslib/TicketHost.h"
 #include "settings/frmOption.h"
@@ -73,7 +74,7 @@ struct Rig {
         o.seiriken.previewOn = previewOn ? 1 : 0;
         o.seiriken.pluginFile = plugin;
         options.setOptions(o);
-        ctl = std::make_unique<frmCtl>(panel, options, data, services.services);
+        ctl = std::make_unique<frmCtl>(panel, options, data, announcements, services.services);
         options.SetPlgin(plugin); // as the settings file does at start-up
         ctl->move(100, 100);
         ctl->show();
@@ -105,6 +106,8 @@ struct Rig {
     TestServices services;
     FixedClock &clock = services.clock;
     MessageBoxRecorder &boxes = services.boxes;
+    Announcements announcements{services.services.sound, services.services.speech,
+                                QStringLiteral("Debian GNU/Linux 12 (bookworm)")};
     QuietPanel panel;
     DataIo data;
     frmOption options{services.services};

@@ -115,7 +115,7 @@ struct Rig {
         o.sound.routeSetSound = dir.filePath(QStringLiteral("set.wav"));
         o.sound.stepSound = dir.filePath(QStringLiteral("step.wav"));
         options.setOptions(o);
-        ctl = std::make_unique<frmCtl>(panel, options, data, services.services);
+        ctl = std::make_unique<frmCtl>(panel, options, data, announcements, services.services);
         ConsoleAccess::setRouteSettingPauseMs(*ctl, 0);
         QObject::connect(ctl.get(), &frmCtl::quitConfirmed, [this] {
             log << QStringLiteral("quit confirmed");
@@ -179,10 +179,11 @@ struct Rig {
 
     QTemporaryDir dir;
     SoundDeviceRecorder sounds;
-    SpeechRecorderFactory speech;
-    TestServices services{&sounds};
+    SpeechRecorderMaker speech;
+    TestServices services{&sounds, &speech};
     MessageBoxRecorder &boxes = services.boxes;
     FixedClock &clock = services.clock;
+    Announcements announcements{sounds, speech, QStringLiteral("Debian GNU/Linux 12 (bookworm)")};
     QStringList log;
     FakePanel panel;
     DataIo data;
@@ -234,6 +235,7 @@ private slots:
     void announcementBackAtTheFirstLineSteps();
     void announcementBackSoundCutByTheStepSound();
     void announcementGroupFollowsDisplayClear();
+    void announcementGroupOffWhenTheEngineCannotSpeak();
     void settingsRestartsStopName();
     void versionBox();
     void closeConfirmation_data();
@@ -733,7 +735,7 @@ void TestFrmCtl::autoRunPauseHandSteppingResume()
     toggle->click(); // pause
     QVERIFY(!toggle->isChecked());
     QVERIFY(rig.ctl->autoRun().paused());
-    QVERIFY(!SpeechAvailable() || rig.speech.log->calls.contains(QStringLiteral("stop"))); // as with ■
+    QVERIFY(!rig.announcements.SpeechAvailable() || rig.speech.log->calls.contains(QStringLiteral("stop"))); // as with ■
     later(rig, 100);
     QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所2"));
     rig.click(QStringLiteral("Command2(1)")); // by hand while paused
@@ -1018,6 +1020,28 @@ void TestFrmCtl::announcementGroupFollowsDisplayClear()
     rig.setRoute();
     QVERIFY(!rig.w(QStringLiteral("grpM_Tape"))->isEnabled());
     QVERIFY(rig.boxes.shown.isEmpty());
+}
+
+// The engine finds after the start that it cannot speak: the group says so
+// and stays off, through a display clear and a new route too.
+void TestFrmCtl::announcementGroupOffWhenTheEngineCannotSpeak()
+{
+    Rig rig(5, true);
+    useAnnouncements(rig, QStringLiteral("次は、停留所2です。,1,1\r\n"));
+    rig.setRoute();
+    QVERIFY(rig.w(QStringLiteral("cmdTapeNext"))->isEnabled());
+    emit rig.speech.log->engine->unusable(QStringLiteral("open_jtalk: the voice does not load"));
+    auto *group = rig.w<QGroupBox>(QStringLiteral("grpM_Tape"));
+    QCOMPARE(group->title(), QStringLiteral("音合使用不可"));
+    QVERIFY(!group->isEnabled());
+    for (const QString &b : kTapeButtons)
+        QVERIFY2(!rig.w(b)->isEnabled(), qPrintable(b));
+    rig.click(QStringLiteral("Check1"));
+    rig.click(QStringLiteral("Check1"));
+    QVERIFY(!group->isEnabled());
+    rig.setRoute();
+    QVERIFY(!group->isEnabled());
+    QVERIFY(!rig.w(QStringLiteral("cmdTapeNext"))->isEnabled());
 }
 
 void TestFrmCtl::settingsRestartsStopName()

@@ -15,7 +15,7 @@
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
 #include "platform/SoundCommands.h"
-#include "sound/SpeechEngine.h"
+#include "platform/SpeechEngine.h"
 #include "sound/mdlSndAPI.h"
 
 #include <QApplication>
@@ -56,10 +56,44 @@ SettingsFile changed(SettingsFile s)
     return s;
 }
 
+// The sound channels, the speech engine and the settings file at the quit,
+// in one log: the file's appearance is noted at the next step after it.
+struct QuitLog {
+    QStringList steps;
+    QString iniPath;
+    void note(const QString &step)
+    {
+        if (!iniPath.isEmpty() && QFile::exists(iniPath) && !steps.contains(QStringLiteral("settings written")))
+            steps << QStringLiteral("settings written");
+        steps << step;
+    }
+};
+
+class LoggingSpeech : public SpeechEngine {
+public:
+    explicit LoggingSpeech(QuitLog &log) : m_log(log) {}
+    ~LoggingSpeech() override { m_log.note(QStringLiteral("speech released")); }
+    void speak(const QString &) override {}
+    void stop() override {}
+    int status() const override { return Idle; }
+    void settingsDialog(QWidget *, const QString &) override {}
+
+private:
+    QuitLog &m_log;
+};
+
+struct LoggingSpeechMaker : SpeechEngineMaker {
+    explicit LoggingSpeechMaker(QuitLog &l) : log(l) {}
+    std::unique_ptr<SpeechEngine> make() override { return std::make_unique<LoggingSpeech>(log); }
+    QuitLog &log;
+};
+
 struct Program {
     QTemporaryDir dir;
     SoundDeviceRecorder sounds;
-    TestServices services{&sounds};
+    QuitLog quitLog;
+    LoggingSpeechMaker speech{quitLog};
+    TestServices services{&sounds, &speech};
     MessageBoxRecorder &boxes = services.boxes;
     Application app{services.services};
     bool quit = false;
@@ -96,33 +130,6 @@ struct Program {
         app.console().close();
         return written();
     }
-};
-
-// The sound channels, the speech engine and the settings file at the quit,
-// in one log: the file's appearance is noted at the next step after it.
-struct QuitLog {
-    QStringList steps;
-    QString iniPath;
-    void note(const QString &step)
-    {
-        if (!iniPath.isEmpty() && QFile::exists(iniPath) && !steps.contains(QStringLiteral("settings written")))
-            steps << QStringLiteral("settings written");
-        steps << step;
-    }
-};
-
-
-class LoggingSpeech : public SpeechEngine {
-public:
-    explicit LoggingSpeech(QuitLog &log) : m_log(log) {}
-    ~LoggingSpeech() override { m_log.note(QStringLiteral("speech released")); }
-    void speak(const QString &) override {}
-    void stop() override {}
-    int status() const override { return Idle; }
-    void settingsDialog(QWidget *, const QString &) override {}
-
-private:
-    QuitLog &m_log;
 };
 
 } // namespace
@@ -169,10 +176,9 @@ void TestApplication::firstStartQuitWritesAFile()
 
 void TestApplication::quitClosesTheSoundThenTheSpeechThenSaves()
 {
-    QuitLog log;
-    setSpeechEngineFactory([&log] { return std::make_unique<LoggingSpeech>(log); });
     {
         Program p;
+        QuitLog &log = p.quitLog;
         p.sounds.onCall = [&log](const QString &call) {
             if (call.startsWith(QLatin1String("close ")))
                 log.note(call);
@@ -191,7 +197,6 @@ void TestApplication::quitClosesTheSoundThenTheSpeechThenSaves()
         QVERIFY(!p.app.console().isVisible());
         QVERIFY(!p.app.panel().isVisible());
     }
-    setSpeechEngineFactory(nullptr);
 }
 
 void TestApplication::nextStartShowsTheFile()

@@ -109,6 +109,39 @@ QString fakeEncoder(const QTemporaryDir &dir, const QByteArray &script)
     return path;
 }
 
+// A mix that the test plays by hand: 16-bit stereo at 44.1 kHz, its tap
+// called when the test says, attach and detach in a log.
+class HandMix : public audio::MixSource {
+public:
+    bool open(audio::DeviceFormat &f) override
+    {
+        f = {44100, AUDIO_S16SYS, 2};
+        return true;
+    }
+    bool attach(audio::MixTap &tap) override
+    {
+        log << QStringLiteral("attach");
+        m_tap = &tap;
+        return true;
+    }
+    void detach() override
+    {
+        log << QStringLiteral("detach");
+        m_tap = nullptr;
+    }
+    // One block of silence of `frames` sample frames, if a tap listens.
+    void mix(int frames)
+    {
+        const std::vector<uint8_t> block(size_t(frames) * 4);
+        if (m_tap)
+            m_tap->mixed(block.data(), int(block.size()));
+    }
+    QStringList log;
+
+private:
+    audio::MixTap *m_tap = nullptr;
+};
+
 } // namespace
 
 class tst_Recorder : public QObject {
@@ -128,6 +161,7 @@ private slots:
     void placesThatCannotBeWrittenAreRefused();
     void aFailingDiskOrEncoderStopsOnlyTheRecording_data();
     void aFailingDiskOrEncoderStopsOnlyTheRecording();
+    void theMixItIsGivenIsHeardUntilTheEnd();
 };
 
 void tst_Recorder::plainValues_data()
@@ -186,7 +220,8 @@ void tst_Recorder::picturesAndSoundInStep()
     const QString file = dir.filePath(name);
     Board board({161, 91});
     Beep beep;
-    Recorder recorder;
+    audio::DeviceMix mix;
+    Recorder recorder(mix);
     QSignalSpy done(&recorder, &Recorder::finished);
     QSignalSpy failed(&recorder, &Recorder::failed);
     QVERIFY(recorder.start(board.frames, file, fps));
@@ -257,7 +292,8 @@ void tst_Recorder::aWindowResizedWhileRecordingIsFittedIn()
     const QString file = dir.filePath(QStringLiteral("ride.mp4"));
     Board board({100, 50});
     board.colour = Qt::red;
-    Recorder recorder;
+    audio::DeviceMix mix;
+    Recorder recorder(mix);
     QSignalSpy done(&recorder, &Recorder::finished);
     QVERIFY(recorder.start(board.frames, file));
     QTest::qWait(400);
@@ -292,7 +328,8 @@ void tst_Recorder::aFileReplacedThroughALinkKeepsTheLinkAndItsMode()
     QVERIFY(QFile::setPermissions(real, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
     QVERIFY(QFile::link(real, link));
     Board board({64, 32});
-    Recorder recorder;
+    audio::DeviceMix mix;
+    Recorder recorder(mix);
     QSignalSpy done(&recorder, &Recorder::finished);
     QVERIFY(recorder.start(board.frames, link));
     // Until the end the old file stays as it was.
@@ -321,7 +358,8 @@ void tst_Recorder::aLongRideStaysInStep()
     const QString file = dir.filePath(QStringLiteral("ride.mp4"));
     Board board({161, 91});
     Beep beep;
-    Recorder recorder;
+    audio::DeviceMix mix;
+    Recorder recorder(mix);
     QSignalSpy done(&recorder, &Recorder::finished);
     QVERIFY(recorder.start(board.frames, file));
     GuiLateness late;
@@ -376,7 +414,8 @@ void tst_Recorder::withoutFfmpegNothingStarts()
 {
     QFETCH(QString, program);
     QTemporaryDir dir;
-    Recorder recorder({program, dir.path()});
+    audio::DeviceMix mix;
+    Recorder recorder(mix, {program, dir.path()});
     QVERIFY(!recorder.available());
     QVERIFY2(recorder.unavailableReason().contains(u"ffmpeg パッケージ"),
              qPrintable(recorder.unavailableReason()));
@@ -425,7 +464,8 @@ void tst_Recorder::placesThatCannotBeWrittenAreRefused()
     } else {
         QVERIFY(QFile::link(dir.filePath(QStringLiteral("elsewhere.mp4")), file));
     }
-    Recorder recorder({QStringLiteral("/bin/true"), {}});
+    audio::DeviceMix mix;
+    Recorder recorder(mix, {QStringLiteral("/bin/true"), {}});
     Board board({40, 20});
     QSignalSpy failed(&recorder, &Recorder::failed);
     QVERIFY(!recorder.start(board.frames, file));
@@ -469,7 +509,8 @@ void tst_Recorder::aFailingDiskOrEncoderStopsOnlyTheRecording()
     const QString file = QDir(folder).filePath(QStringLiteral("ride.mp4"));
     Board board({320, 180});
     board.noise = true;
-    Recorder recorder(services);
+    audio::DeviceMix mix;
+    Recorder recorder(mix, services);
     QSignalSpy failed(&recorder, &Recorder::failed);
     QSignalSpy done(&recorder, &Recorder::finished);
     // The program's own timer keeps its pace through it all.
@@ -508,6 +549,28 @@ void tst_Recorder::aFailingDiskOrEncoderStopsOnlyTheRecording()
     }
     // And the next recording starts as usual.
     QVERIFY(partFiles(folder).isEmpty() || kind == QLatin1String("stalls"));
+}
+
+// The recording hears the mix it was given, from its start to its end, and
+// lets it go when it ends.
+void tst_Recorder::theMixItIsGivenIsHeardUntilTheEnd()
+{
+    QTemporaryDir dir;
+    RecorderServices services;
+    services.ffmpeg = fakeEncoder(dir, "sleep 600\n"); // never reads: nothing waits for it
+    HandMix mix;
+    Board board({40, 20});
+    Recorder recorder(mix, services);
+    mix.mix(1024); // before the start: not heard
+    QVERIFY(recorder.start(board.frames, dir.filePath(QStringLiteral("ride.mp4"))));
+    QCOMPARE(mix.log, QStringList{QStringLiteral("attach")});
+    for (int i = 0; i < 10; ++i)
+        mix.mix(1024);
+    QCOMPARE(recorder.samplesRecorded(), int64_t(10 * 1024));
+    recorder.stopAndWait(500);
+    QCOMPARE(mix.log, (QStringList{QStringLiteral("attach"), QStringLiteral("detach")}));
+    mix.mix(1024); // after the end: not heard
+    QCOMPARE(recorder.samplesRecorded(), int64_t(10 * 1024));
 }
 
 QTEST_MAIN(tst_Recorder)

@@ -29,7 +29,8 @@ void tst_RecorderWithoutSound::silenceOnTheWallClock()
     QWidget board;
     board.resize(64, 32);
     WidgetFrames frames(board);
-    Recorder recorder;
+    audio::DeviceMix mix;
+    Recorder recorder(mix);
     QSignalSpy done(&recorder, &Recorder::finished);
     QElapsedTimer wall;
     wall.start();

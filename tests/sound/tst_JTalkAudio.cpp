@@ -3,13 +3,12 @@
 // without long holes, and a stop silences it. Skipped where Open JTalk is
 // not installed.
 #include "platform/AudioDevice.h"
+#include "sound/AnnouncementsAccess.h"
 #include "sound/JTalkSpeech.h"
 #include "sound/mdlM_Tape.h"
 #include "sound/mdlSndAPI.h"
 
 #include <QApplication>
-#include <QGroupBox>
-#include <QPushButton>
 
 #include <QtTest>
 
@@ -225,22 +224,21 @@ void tst_JTalkAudio::sampleLineAfterItsSound()
 {
     const int rate = audio::format().frequency;
     const QString samples = QStringLiteral(FAREBOARD_BINARY_DIR "/samples/");
-    QGroupBox group;
-    for (const char *name : {"cmdTapeNext", "cmdTapeBack", "cmdTapeStop", "cmdTapeSet"})
-        (new QPushButton(&group))->setObjectName(QLatin1String(name));
     MixerSoundDevice sound;
-    QVERIFY(InitSpeech(sound, &group));
-    LoadTapeData(samples, QStringLiteral("1"));
-    QCOMPARE(TapeLineCount(), 10);
+    JTalkSpeechMaker speech;
+    Announcements tape(sound, speech, QStringLiteral("Debian GNU/Linux 12 (bookworm)"));
+    QVERIFY(tape.InitSpeech());
+    tape.LoadTapeData(samples, QStringLiteral("1"));
+    QCOMPARE(AnnouncementsAccess::lineCount(tape), 10);
     SoundOptionInfo o; // the start values: the one sound, before the speech
     o.preSound = samples + QStringLiteral("chime.wav"); // 1.75 s
     const qsizetype start = output().size();
     QElapsedTimer t;
     t.start();
-    QVERIFY(!TapeNextClick(o)); // the greeting does not step
+    QVERIFY(!tape.TapeNextClick(o)); // the greeting does not step
     QVERIFY2(t.elapsed() >= 1700, qPrintable(QString::number(t.elapsed()))); // the chime played to its end first
     QTest::qWait(2500);
-    StopSpeech();
+    tape.StopSpeech();
     QTest::qWait(300);
     const Loudness l = measure(output(), rate, start);
     // The chime from the start, then speech up to the stop: loud most of the time.
@@ -248,7 +246,7 @@ void tst_JTalkAudio::sampleLineAfterItsSound()
     QVERIFY2(l.lastS > 3.5, qPrintable(QString::number(l.lastS)));
     QVERIFY2(l.loudWindows > 250, qPrintable(QString::number(l.loudWindows)));
     CloseSoundChannels(sound);
-    ReleaseSpeech();
+    tape.ReleaseSpeech();
 }
 
 // exit() while a line is spoken (Qt does so when the X server goes away):
@@ -325,13 +323,12 @@ int synthesize(int argc, char **argv, bool thenExit)
 int exitWhileSpeaking(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QGroupBox group;
-    for (const char *name : {"cmdTapeNext", "cmdTapeBack", "cmdTapeStop", "cmdTapeSet"})
-        (new QPushButton(&group))->setObjectName(QLatin1String(name));
     MixerSoundDevice sound;
-    InitSpeech(sound, &group);
-    LoadTapeData(QStringLiteral(FAREBOARD_BINARY_DIR "/samples/"), QStringLiteral("1"));
-    TapeNextClick(SoundOptionInfo{});
+    JTalkSpeechMaker speech;
+    Announcements tape(sound, speech, QStringLiteral("Debian GNU/Linux 12 (bookworm)"));
+    tape.InitSpeech();
+    tape.LoadTapeData(QStringLiteral(FAREBOARD_BINARY_DIR "/samples/"), QStringLiteral("1"));
+    tape.TapeNextClick(SoundOptionInfo{});
     QTest::qWait(800);
     std::printf("speaking\n");
     std::fflush(stdout);

@@ -1,14 +1,13 @@
-// The announcements' state and routines with a test double of the speech
-// engine and of the sound player: loading, the moves with their sounds and
-// steps, failures, readings.
+// The announcements' state and routines with test doubles of the speech
+// engine and of the sound device: loading, the moves with their sounds and
+// steps, what they tell the console, failures, readings.
 #include "MessageBoxRecorder.h"
 #include "SoundDeviceRecorder.h"
 #include "SpeechRecorder.h"
 #include "platform/Cp932.h"
+#include "sound/AnnouncementsAccess.h"
 #include "sound/mdlM_Tape.h"
 
-#include <QGroupBox>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -16,29 +15,24 @@
 
 namespace {
 
-const QStringList kButtons{u"cmdTapeNext"_qs, u"cmdTapeBack"_qs, u"cmdTapeStop"_qs, u"cmdTapeSet"_qs};
-
-// A folder of announcement files, the group with its buttons, and one log of
-// what was played and spoken, in order.
+// A folder of announcement files and sounds, the announcements, and one log
+// of what was played, spoken and told, in order: "sound <channel> <file>
+// <1 when to the end>", the engine's calls, "can speak <0|1>", "lines <0|1>".
 struct Rig {
     explicit Rig(bool available = true, const QString &os = u"Debian GNU/Linux 12 (bookworm)"_qs)
-        : speech(available)
+        : speech(available), tape(sound, speech, os)
     {
-        for (const QString &name : kButtons) {
-            auto *b = new QPushButton(&group);
-            b->setObjectName(name);
-        }
+        for (const char *name : {"always.wav", "one.wav", "two.wav", "three.wav"})
+            write(QLatin1String(name), "RIFF"); // only to exist: the device is a double
         auto log = speech.log;
-        setTapeSeams({[log](const QString &path, SoundChannel channel, bool sync, int waitMs) {
-                          log->calls << u"sound %1 %2 %3 %4"_qs.arg(path, channelName(channel)).arg(sync).arg(waitMs);
-                      },
-                      [os] { return os; }});
-        InitSpeech(sound, &group);
-    }
-    ~Rig()
-    {
-        ReleaseSpeech();
-        setTapeSeams({});
+        sound.onCall = [this, log](const QString &call) {
+            if (call.startsWith(u"play "))
+                log->calls << u"sound "_qs + sound.played.last();
+        };
+        QObject::connect(&tape, &Announcements::speechAvailableChanged,
+                         [log](bool on) { log->calls << u"can speak %1"_qs.arg(on); });
+        QObject::connect(&tape, &Announcements::linesLoaded, [log](bool ok) { log->calls << u"lines %1"_qs.arg(ok); });
+        tape.InitSpeech();
     }
     QString folder() const { return dir.path() + u'/'; }
     void write(const QString &name, const QByteArray &bytes) const
@@ -48,11 +42,14 @@ struct Rig {
             qFatal("cannot write %s", qPrintable(name));
         f.write(bytes);
     }
-    // Writes "<route>tp.csv" from UTF-8 lines and loads it.
-    void load(const QString &route, const QString &text)
+    // Writes "<route>tp.csv" from UTF-8 lines and loads it; what the load
+    // told (the log before it is dropped).
+    QStringList load(const QString &route, const QString &text)
     {
         write(route + u"tp.csv"_qs, cp932::encode(text));
-        LoadTapeData(folder(), route);
+        take();
+        tape.LoadTapeData(folder(), route);
+        return take();
     }
     QStringList take()
     {
@@ -60,19 +57,34 @@ struct Rig {
         speech.log->calls.clear();
         return c;
     }
-    bool buttonsEnabled() const
+    // The sound page's pre-announcement options as the dialog stores them,
+    // with the rig's sounds.
+    SoundOptionInfo byFlag(bool sync = true) const
     {
-        for (const QString &name : kButtons)
-            if (!group.findChild<QPushButton *>(name)->isEnabled())
-                return false;
-        return true;
+        SoundOptionInfo o;
+        o.preAlways = 0;
+        o.preByFlag = -1;
+        o.preSync = sync ? -1 : 0;
+        o.preAsync = sync ? 0 : -1;
+        o.preSound = dir.filePath(u"always.wav"_qs);
+        o.preSoundFor = {dir.filePath(u"one.wav"_qs), dir.filePath(u"two.wav"_qs), dir.filePath(u"three.wav"_qs)};
+        return o;
     }
+    SoundOptionInfo always(bool sync = true) const
+    {
+        SoundOptionInfo o = byFlag(sync);
+        o.preAlways = -1;
+        o.preByFlag = 0;
+        return o;
+    }
+    int lineCount() const { return AnnouncementsAccess::lineCount(tape); }
+    QString lineText(int n) const { return AnnouncementsAccess::lineText(tape, n); }
 
     QTemporaryDir dir;
     SoundDeviceRecorder sound;
-    SpeechRecorderFactory speech;
+    SpeechRecorderMaker speech;
     MessageBoxRecorder boxes;
-    QGroupBox group;
+    Announcements tape;
 };
 
 const QString kThree = u"次は、一丁目です。,0,1\r\n次は、二丁目です。,1,2\r\n終点、三丁目です。,1,3\r\n"_qs;
@@ -81,27 +93,6 @@ const QString kThree = u"次は、一丁目です。,0,1\r\n次は、二丁目�
 QByteArray recordOfBytes(qsizetype bytes)
 {
     return QByteArray(bytes - 6, 'x') + ",0,0\r\n";
-}
-
-// The sound page's pre-announcement options as the dialog stores them.
-SoundOptionInfo byFlag(bool sync = true)
-{
-    SoundOptionInfo o;
-    o.preAlways = 0;
-    o.preByFlag = -1;
-    o.preSync = sync ? -1 : 0;
-    o.preAsync = sync ? 0 : -1;
-    o.preSound = u"/s/always.wav"_qs;
-    o.preSoundFor = {u"/s/one.wav"_qs, u"/s/two.wav"_qs, u"/s/three.wav"_qs};
-    return o;
-}
-
-SoundOptionInfo always(bool sync = true)
-{
-    SoundOptionInfo o = byFlag(sync);
-    o.preAlways = -1;
-    o.preByFlag = 0;
-    return o;
 }
 
 } // namespace
@@ -113,7 +104,7 @@ private slots:
 
     void startUp_data();
     void startUp();
-    void unusableEngineTurnsTheGroupOff();
+    void unusableEngineIsTold();
     void vistaReadsNoFile();
     void loadEnablesAndNamesTheFileByNumber();
 
@@ -141,58 +132,44 @@ private slots:
 void tst_mdlM_Tape::startUp_data()
 {
     QTest::addColumn<bool>("available");
-    QTest::addColumn<QString>("title");
-    QTest::newRow("engine made") << true << u"音合使用可"_qs;
-    QTest::newRow("no engine") << false << u"音合使用不可"_qs;
+    QTest::newRow("engine made") << true;
+    QTest::newRow("no engine") << false;
 }
 
+// The start tells whether it can speak; a file loaded is told either way
+// (the console enables its buttons only when it can speak).
 void tst_mdlM_Tape::startUp()
 {
     QFETCH(bool, available);
     Rig rig(available);
-    QCOMPARE(SpeechAvailable(), available);
-    QTEST(rig.group.title(), "title");
-    QCOMPARE(rig.group.isEnabled(), available);
-    for (const QString &name : kButtons)
-        QVERIFY(!rig.group.findChild<QPushButton *>(name)->isEnabled());
-    // A file loaded without an engine leaves the group off.
-    rig.load(u"1"_qs, kThree);
-    QCOMPARE(rig.group.isEnabled(), available);
-    QCOMPARE(rig.buttonsEnabled(), available);
+    QCOMPARE(rig.tape.SpeechAvailable(), available);
+    QCOMPARE(rig.take(), QStringList{u"can speak %1"_qs.arg(available)});
+    QCOMPARE(rig.load(u"1"_qs, kThree), QStringList{u"lines 1"_qs});
+    QCOMPARE(rig.lineCount(), 3);
 }
 
 // The engine finds after the start that it cannot speak (a broken voice):
-// the group says so and stays off, a route's file loaded later included.
-void tst_mdlM_Tape::unusableEngineTurnsTheGroupOff()
+// that is told once, and it stays so, a route's file loaded later included.
+void tst_mdlM_Tape::unusableEngineIsTold()
 {
     Rig rig;
     rig.load(u"1"_qs, kThree);
-    QVERIFY(rig.buttonsEnabled());
     QVERIFY(rig.speech.log->engine);
     emit rig.speech.log->engine->unusable(u"open_jtalk: the voice does not load"_qs);
-    QCOMPARE(rig.group.title(), u"音合使用不可"_qs);
-    QVERIFY(!rig.group.isEnabled());
-    QVERIFY(!rig.buttonsEnabled());
-    QVERIFY(!SpeechAvailable());
+    QCOMPARE(rig.take(), QStringList{u"can speak 0"_qs});
+    QVERIFY(!rig.tape.SpeechAvailable());
     rig.load(u"2"_qs, kThree);
-    QVERIFY(!rig.group.isEnabled());
-    QVERIFY(!rig.buttonsEnabled());
+    QVERIFY(!rig.tape.SpeechAvailable());
 }
 
 void tst_mdlM_Tape::vistaReadsNoFile()
 {
-    {
-        Rig before;
-        before.load(u"1"_qs, kThree);
-        QCOMPARE(TapeLineCount(), 3);
-    }
     Rig rig(true, u"Windows Vista"_qs);
-    QCOMPARE(rig.group.title(), u"音合使用不可"_qs);
-    QVERIFY(!rig.group.isEnabled());
-    QVERIFY(!SpeechAvailable());
-    rig.load(u"2"_qs, u"a,0,0\r\n"_qs);
-    QCOMPARE(TapeLineCount(), 3); // nothing read, nothing changed
-    QVERIFY(!rig.group.isEnabled());
+    QCOMPARE(rig.take(), QStringList{u"can speak 0"_qs}); // no engine made
+    QVERIFY(!rig.speech.log->engine);
+    QVERIFY(!rig.tape.SpeechAvailable());
+    QCOMPARE(rig.load(u"2"_qs, u"a,0,0\r\n"_qs), QStringList{}); // nothing read, nothing told
+    QCOMPARE(rig.lineCount(), 0);
 }
 
 void tst_mdlM_Tape::loadEnablesAndNamesTheFileByNumber()
@@ -202,15 +179,15 @@ void tst_mdlM_Tape::loadEnablesAndNamesTheFileByNumber()
     QCOMPARE(TapeFilePath(u"/d"_qs, u"00000"_qs), u"/d/0tp.csv"_qs);
     QCOMPARE(TapeFilePath(QString(), QString()), u"0tp.csv"_qs);
     rig.write(u"12tp.csv"_qs, cp932::encode(kThree));
-    LoadTapeData(rig.folder(), u"0012"_qs);
-    QCOMPARE(TapeLineCount(), 3);
-    QCOMPARE(TapeIndex(), 0);
-    QCOMPARE(TapeLineText(2), u"次は、二丁目です。"_qs);
-    QVERIFY(rig.group.isEnabled());
-    QVERIFY(rig.buttonsEnabled());
+    rig.take();
+    rig.tape.LoadTapeData(rig.folder(), u"0012"_qs);
+    QCOMPARE(rig.lineCount(), 3);
+    QCOMPARE(rig.tape.tapeIndex(), 0);
+    QCOMPARE(rig.lineText(2), u"次は、二丁目です。"_qs);
+    QCOMPARE(rig.take(), QStringList{u"lines 1"_qs});
     // Without the separator, as the folder setting may come.
-    LoadTapeData(rig.dir.path(), u"12"_qs);
-    QCOMPARE(TapeLineCount(), 3);
+    rig.tape.LoadTapeData(rig.dir.path(), u"12"_qs);
+    QCOMPARE(rig.lineCount(), 3);
     QVERIFY(rig.boxes.shown.isEmpty() && rig.boxes.errors.isEmpty());
 }
 
@@ -218,11 +195,11 @@ void tst_mdlM_Tape::forwardFromTheStart()
 {
     Rig rig;
     rig.load(u"1"_qs, kThree);
-    QVERIFY(!TapeNextClick(byFlag()));
-    QCOMPARE(TapeIndex(), 1);
-    QCOMPARE(rig.take(), (QStringList{u"sound /s/one.wav S3 1 0"_qs, u"stop"_qs, u"speak 次は、一丁目です。"_qs}));
-    QVERIFY(TapeNextClick(byFlag())); // line 2 steps
-    QCOMPARE(rig.take(), (QStringList{u"sound /s/two.wav S3 1 0"_qs, u"stop"_qs, u"speak 次は、二丁目です。"_qs}));
+    QVERIFY(!rig.tape.TapeNextClick(rig.byFlag()));
+    QCOMPARE(rig.tape.tapeIndex(), 1);
+    QCOMPARE(rig.take(), (QStringList{u"sound S3 one.wav 1"_qs, u"stop"_qs, u"speak 次は、一丁目です。"_qs}));
+    QVERIFY(rig.tape.TapeNextClick(rig.byFlag())); // line 2 steps
+    QCOMPARE(rig.take(), (QStringList{u"sound S3 two.wav 1"_qs, u"stop"_qs, u"speak 次は、二丁目です。"_qs}));
 }
 
 void tst_mdlM_Tape::backAtTheFirstLine()
@@ -230,18 +207,18 @@ void tst_mdlM_Tape::backAtTheFirstLine()
     Rig rig;
     rig.load(u"1"_qs, u"始発です。,1,1\r\n次は、二丁目です。,0,2\r\n"_qs);
     // Right after a load "戻し" says nothing, stays at line 1 and still steps.
-    QVERIFY(TapeBackClick(byFlag()));
-    QCOMPARE(TapeIndex(), 1);
+    QVERIFY(rig.tape.TapeBackClick(rig.byFlag()));
+    QCOMPARE(rig.tape.tapeIndex(), 1);
     QCOMPARE(rig.take(), QStringList{});
-    QVERIFY(TapeBackClick(byFlag()));
-    QCOMPARE(TapeIndex(), 1);
+    QVERIFY(rig.tape.TapeBackClick(rig.byFlag()));
+    QCOMPARE(rig.tape.tapeIndex(), 1);
     QCOMPARE(rig.take(), QStringList{});
     // From line 2 back to line 1: its flag-chosen sound on S2, then its text.
-    TapeNextClick(byFlag());
+    rig.tape.TapeNextClick(rig.byFlag());
     rig.take();
-    QVERIFY(TapeBackClick(byFlag()));
-    QCOMPARE(TapeIndex(), 1);
-    QCOMPARE(rig.take(), (QStringList{u"sound /s/one.wav S2 1 0"_qs, u"stop"_qs, u"speak 始発です。"_qs}));
+    QVERIFY(rig.tape.TapeBackClick(rig.byFlag()));
+    QCOMPARE(rig.tape.tapeIndex(), 1);
+    QCOMPARE(rig.take(), (QStringList{u"sound S2 one.wav 1"_qs, u"stop"_qs, u"speak 始発です。"_qs}));
 }
 
 void tst_mdlM_Tape::forwardAtTheLastLine()
@@ -249,11 +226,11 @@ void tst_mdlM_Tape::forwardAtTheLastLine()
     Rig rig;
     rig.load(u"1"_qs, kThree);
     for (int i = 0; i < 3; ++i)
-        TapeNextClick(byFlag());
+        rig.tape.TapeNextClick(rig.byFlag());
     rig.take();
     for (int i = 0; i < 3; ++i) {
-        QVERIFY(TapeNextClick(byFlag())); // the last line steps on every press
-        QCOMPARE(TapeIndex(), 3);
+        QVERIFY(rig.tape.TapeNextClick(rig.byFlag())); // the last line steps on every press
+        QCOMPARE(rig.tape.tapeIndex(), 3);
     }
     QCOMPARE(rig.take(), QStringList{}); // neither sound nor speech
 }
@@ -262,25 +239,25 @@ void tst_mdlM_Tape::alwaysSoundForwardFlagSoundBack()
 {
     Rig rig;
     rig.load(u"1"_qs, kThree);
-    TapeNextClick(always());
-    TapeNextClick(always());
-    QCOMPARE(rig.take(), (QStringList{u"sound /s/always.wav S3 1 0"_qs, u"stop"_qs, u"speak 次は、一丁目です。"_qs,
-                                      u"sound /s/always.wav S3 1 0"_qs, u"stop"_qs, u"speak 次は、二丁目です。"_qs}));
-    TapeBackClick(always());
-    QCOMPARE(rig.take(), (QStringList{u"sound /s/one.wav S2 1 0"_qs, u"stop"_qs, u"speak 次は、一丁目です。"_qs}));
-    // "Always" with no file set still asks the player, which plays nothing.
-    SoundOptionInfo none = always();
+    rig.tape.TapeNextClick(rig.always());
+    rig.tape.TapeNextClick(rig.always());
+    QCOMPARE(rig.take(), (QStringList{u"sound S3 always.wav 1"_qs, u"stop"_qs, u"speak 次は、一丁目です。"_qs,
+                                      u"sound S3 always.wav 1"_qs, u"stop"_qs, u"speak 次は、二丁目です。"_qs}));
+    rig.tape.TapeBackClick(rig.always());
+    QCOMPARE(rig.take(), (QStringList{u"sound S2 one.wav 1"_qs, u"stop"_qs, u"speak 次は、一丁目です。"_qs}));
+    // "Always" with no file set plays nothing; the line is spoken.
+    SoundOptionInfo none = rig.always();
     none.preSound.clear();
-    TapeNextClick(none);
-    QCOMPARE(rig.take().first(), u"sound  S3 1 0"_qs);
+    rig.tape.TapeNextClick(none);
+    QCOMPARE(rig.take(), (QStringList{u"stop"_qs, u"speak 次は、二丁目です。"_qs}));
 }
 
 void tst_mdlM_Tape::ideographicCommasFlagsOneTwo()
 {
     Rig rig;
     rig.load(u"1"_qs, u"次は、市役所前、市役所前です。,1,2\r\n"_qs);
-    QVERIFY(TapeNextClick(byFlag()));
-    QCOMPARE(rig.take(), (QStringList{u"sound /s/two.wav S3 1 0"_qs, u"stop"_qs,
+    QVERIFY(rig.tape.TapeNextClick(rig.byFlag()));
+    QCOMPARE(rig.take(), (QStringList{u"sound S3 two.wav 1"_qs, u"stop"_qs,
                                       u"speak 次は、市役所前、市役所前です。"_qs}));
 }
 
@@ -289,12 +266,12 @@ void tst_mdlM_Tape::everyLineThenStay()
     Rig rig;
     rig.load(u"5"_qs, u"a,0,0\r\nb,0,0\r\nc,0,0\r\nd,0,0\r\ne,0,0\r\n"_qs);
     for (int i = 0; i < 4; ++i)
-        TapeNextClick(byFlag());
+        rig.tape.TapeNextClick(rig.byFlag());
     rig.load(u"2"_qs, u"一,0,0\r\n二,0,0\r\n"_qs);
     rig.take();
     for (int i = 0; i < 4; ++i)
-        TapeNextClick(byFlag());
-    QCOMPARE(TapeIndex(), 2);
+        rig.tape.TapeNextClick(rig.byFlag());
+    QCOMPARE(rig.tape.tapeIndex(), 2);
     QCOMPARE(rig.take(), (QStringList{u"stop"_qs, u"speak 一"_qs, u"stop"_qs, u"speak 二"_qs}));
 }
 
@@ -303,25 +280,25 @@ void tst_mdlM_Tape::noSoundForOtherFlags()
     Rig rig;
     rig.load(u"1"_qs, u"a,0,0\r\nb,0,4\r\nc,0,-1\r\nd,0,3\r\n"_qs);
     for (int i = 0; i < 4; ++i)
-        TapeNextClick(byFlag());
+        rig.tape.TapeNextClick(rig.byFlag());
     QCOMPARE(rig.take(), (QStringList{u"stop"_qs, u"speak a"_qs, u"stop"_qs, u"speak b"_qs, u"stop"_qs, u"speak c"_qs,
-                                      u"sound /s/three.wav S3 1 0"_qs, u"stop"_qs, u"speak d"_qs}));
-    QCOMPARE(GetTapeSoundFlag(4), int16_t(3));
-    QCOMPARE(GetTapeSoundFlag(0), int16_t(0));
-    QCOMPARE(GetTapeSoundFlag(5), int16_t(0));
-    QCOMPARE(GetTapeStepFlag(-1), int16_t(0));
+                                      u"sound S3 three.wav 1"_qs, u"stop"_qs, u"speak d"_qs}));
+    QCOMPARE(rig.tape.GetTapeSoundFlag(4), int16_t(3));
+    QCOMPARE(rig.tape.GetTapeSoundFlag(0), int16_t(0));
+    QCOMPARE(rig.tape.GetTapeSoundFlag(5), int16_t(0));
+    QCOMPARE(rig.tape.GetTapeStepFlag(-1), int16_t(0));
 }
 
 void tst_mdlM_Tape::asynchronousSound()
 {
     Rig rig;
     rig.load(u"1"_qs, kThree);
-    TapeNextClick(always(false));
-    TapeNextClick(byFlag(false));
-    TapeBackClick(byFlag(false));
+    rig.tape.TapeNextClick(rig.always(false));
+    rig.tape.TapeNextClick(rig.byFlag(false));
+    rig.tape.TapeBackClick(rig.byFlag(false));
     const QStringList c = rig.take();
-    QCOMPARE(c.filter(u"sound"_qs), (QStringList{u"sound /s/always.wav S3 0 0"_qs, u"sound /s/two.wav S3 0 0"_qs,
-                                                 u"sound /s/one.wav S2 0 0"_qs}));
+    QCOMPARE(c.filter(u"sound"_qs), (QStringList{u"sound S3 always.wav 0"_qs, u"sound S3 two.wav 0"_qs,
+                                                 u"sound S2 one.wav 0"_qs}));
 }
 
 void tst_mdlM_Tape::failedSpeakIsStopped()
@@ -329,10 +306,10 @@ void tst_mdlM_Tape::failedSpeakIsStopped()
     Rig rig;
     rig.load(u"1"_qs, kThree);
     rig.speech.log->status = SpeechEngine::Failed;
-    QVERIFY(!TapeNextClick(byFlag()));
-    QCOMPARE(rig.take(), (QStringList{u"sound /s/one.wav S3 1 0"_qs, u"stop"_qs, u"speak 次は、一丁目です。"_qs,
+    QVERIFY(!rig.tape.TapeNextClick(rig.byFlag()));
+    QCOMPARE(rig.take(), (QStringList{u"sound S3 one.wav 1"_qs, u"stop"_qs, u"speak 次は、一丁目です。"_qs,
                                       u"stop"_qs}));
-    QCOMPARE(TapeIndex(), 1);
+    QCOMPARE(rig.tape.tapeIndex(), 1);
 }
 
 void tst_mdlM_Tape::failuresSilenceTheGroup_data()
@@ -353,8 +330,7 @@ void tst_mdlM_Tape::failuresSilenceTheGroup()
     QFETCH(QString, kind);
     Rig rig;
     rig.load(u"1"_qs, kThree);
-    TapeNextClick(byFlag());
-    QVERIFY(rig.group.isEnabled());
+    rig.tape.TapeNextClick(rig.byFlag());
     const QString path = rig.dir.filePath(u"7tp.csv"_qs);
     if (kind == u"folder")
         QVERIFY(QDir().mkdir(path));
@@ -365,14 +341,14 @@ void tst_mdlM_Tape::failuresSilenceTheGroup()
     else if (kind != u"missing")
         rig.write(u"7tp.csv"_qs, cp932::encode(kind));
     rig.take();
-    LoadTapeData(rig.folder(), u"7"_qs);
-    QVERIFY(!rig.group.isEnabled());
-    QCOMPARE(TapeLineCount(), 0);
-    QCOMPARE(TapeIndex(), 0);
+    rig.tape.LoadTapeData(rig.folder(), u"7"_qs);
+    QCOMPARE(rig.take(), QStringList{u"lines 0"_qs});
+    QCOMPARE(rig.lineCount(), 0);
+    QCOMPARE(rig.tape.tapeIndex(), 0);
     QVERIFY(rig.boxes.shown.isEmpty() && rig.boxes.errors.isEmpty() && rig.boxes.questions.isEmpty());
     // Nothing of the earlier route or of the broken file is spoken.
-    QVERIFY(!TapeNextClick(byFlag()));
-    QVERIFY(!TapeBackClick(byFlag()));
+    QVERIFY(!rig.tape.TapeNextClick(rig.byFlag()));
+    QVERIFY(!rig.tape.TapeBackClick(rig.byFlag()));
     QCOMPARE(rig.take(), QStringList{});
 }
 
@@ -381,10 +357,11 @@ void tst_mdlM_Tape::aFileOf256KBIsRead()
     // 262,144 bytes is the largest file taken (one more is refused above).
     Rig rig;
     rig.write(u"7tp.csv"_qs, recordOfBytes(262144));
-    LoadTapeData(rig.folder(), u"7"_qs);
-    QVERIFY(rig.group.isEnabled());
-    QCOMPARE(TapeLineCount(), 1);
-    QCOMPARE(TapeLineText(1).size(), 262144 - 6);
+    rig.take();
+    rig.tape.LoadTapeData(rig.folder(), u"7"_qs);
+    QCOMPARE(rig.take(), QStringList{u"lines 1"_qs});
+    QCOMPARE(rig.lineCount(), 1);
+    QCOMPARE(rig.lineText(1).size(), 262144 - 6);
 }
 
 void tst_mdlM_Tape::linesNotRecordsAreCounted()
@@ -392,11 +369,10 @@ void tst_mdlM_Tape::linesNotRecordsAreCounted()
     // A record over two lines: three lines, two records; the list has the
     // lines' length, the last one empty.
     Rig rig;
-    rig.load(u"1"_qs, u"次は、\r\n0,0\r\n終点です。,0,0\r\n"_qs);
-    QVERIFY(rig.group.isEnabled());
-    QCOMPARE(TapeLineCount(), 3);
-    QCOMPARE(TapeLineText(2), u"終点です。"_qs);
-    QCOMPARE(TapeLineText(3), QString());
+    QCOMPARE(rig.load(u"1"_qs, u"次は、\r\n0,0\r\n終点です。,0,0\r\n"_qs), QStringList{u"lines 1"_qs});
+    QCOMPARE(rig.lineCount(), 3);
+    QCOMPARE(rig.lineText(2), u"終点です。"_qs);
+    QCOMPARE(rig.lineText(3), QString());
 }
 
 void tst_mdlM_Tape::readings()
@@ -404,15 +380,14 @@ void tst_mdlM_Tape::readings()
     Rig rig;
     rig.write(u"readings.csv"_qs, QByteArray("お降り,オオリ\n駅前,エキマエ\n"));
     rig.load(u"1"_qs, u"駅前です。お降りの方は、お知らせください。,0,0\r\n"_qs);
-    TapeNextClick(byFlag());
+    rig.tape.TapeNextClick(rig.byFlag());
     QCOMPARE(rig.take(), (QStringList{u"stop"_qs, u"speak エキマエです。オオリの方は、お知らせください。"_qs}));
-    QCOMPARE(TapeLineText(1), u"駅前です。お降りの方は、お知らせください。"_qs); // the text itself stays
+    QCOMPARE(rig.lineText(1), u"駅前です。お降りの方は、お知らせください。"_qs); // the text itself stays
     // A broken readings file: none apply, the announcements still work.
     rig.write(u"readings.csv"_qs, QByteArray("お降り\n"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"readings.csv: line 1 "_qs));
-    rig.load(u"1"_qs, u"お降りの方は,0,0\r\n"_qs);
-    QVERIFY(rig.group.isEnabled());
-    TapeNextClick(byFlag());
+    QCOMPARE(rig.load(u"1"_qs, u"お降りの方は,0,0\r\n"_qs), QStringList{u"lines 1"_qs});
+    rig.tape.TapeNextClick(rig.byFlag());
     QCOMPARE(rig.take(), (QStringList{u"stop"_qs, u"speak お降りの方は"_qs}));
 }
 
@@ -420,16 +395,16 @@ void tst_mdlM_Tape::stopSettingsRelease()
 {
     Rig rig;
     rig.load(u"1"_qs, kThree);
-    StopSpeech();
+    rig.tape.StopSpeech();
     QWidget owner;
-    ShowSpeechSettings(&owner);
+    rig.tape.ShowSpeechSettings(&owner);
     QCOMPARE(rig.take(), (QStringList{u"stop"_qs, u"settings 音声の調節"_qs}));
     QCOMPARE(rig.speech.log->settingsOwner, &owner);
-    ReleaseSpeech();
-    TapeNextClick(byFlag());
-    StopSpeech();
-    ShowSpeechSettings(&owner);
-    QCOMPARE(rig.take(), QStringList{u"sound /s/one.wav S3 1 0"_qs}); // no engine left to speak
+    rig.tape.ReleaseSpeech();
+    rig.tape.TapeNextClick(rig.byFlag());
+    rig.tape.StopSpeech();
+    rig.tape.ShowSpeechSettings(&owner);
+    QCOMPARE(rig.take(), QStringList{u"sound S3 one.wav 1"_qs}); // no engine left to speak
 }
 
 void tst_mdlM_Tape::fileExists()
@@ -467,22 +442,23 @@ void tst_mdlM_Tape::sampleAnnouncements()
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
     QVERIFY(bytes.endsWith("\r\n") && !bytes.contains("\r\n\r\n"));
-    LoadTapeData(folder, route);
-    QVERIFY(rig.buttonsEnabled());
+    rig.take();
+    rig.tape.LoadTapeData(folder, route);
+    QCOMPARE(rig.take(), QStringList{u"lines 1"_qs});
     int steps = 0;
     QSet<int> sounds;
-    for (int n = 1; n <= TapeLineCount(); ++n) {
-        steps += GetTapeStepFlag(n) == 1;
-        sounds.insert(GetTapeSoundFlag(n));
-        QVERIFY(TapeLineText(n).startsWith(u"次は、"_qs) == (GetTapeStepFlag(n) == 1));
+    for (int n = 1; n <= rig.lineCount(); ++n) {
+        steps += rig.tape.GetTapeStepFlag(n) == 1;
+        sounds.insert(rig.tape.GetTapeSoundFlag(n));
+        QVERIFY(rig.lineText(n).startsWith(u"次は、"_qs) == (rig.tape.GetTapeStepFlag(n) == 1));
     }
     QCOMPARE(steps, stops - 1);
     QVERIFY(sounds.contains(1) && sounds.contains(2) && sounds.contains(3));
     // The readings file beside them is taken: 下野 (route 12) is read シモノ.
     if (route == u"12") {
-        for (int n = 1; n <= TapeLineCount(); ++n)
-            if (TapeLineText(n) == u"次は、下野です。")
-                SpeakTapeLine(n);
+        for (int n = 1; n <= rig.lineCount(); ++n)
+            if (rig.lineText(n) == u"次は、下野です。")
+                rig.tape.SpeakTapeLine(n);
         QCOMPARE(rig.take(), (QStringList{u"stop"_qs, u"speak 次は、シモノです。"_qs}));
     }
 }

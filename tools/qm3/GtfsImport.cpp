@@ -1346,8 +1346,11 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
                       .arg(feed.rulesWithContains == 1 ? QStringLiteral("1 fare rule")
                                                        : QStringLiteral("%1 fare rules").arg(feed.rulesWithContains)));
     if (imp.tickets > kFareCells)
-        line(err, QStringLiteral("qm3: note: ticket numbers 71 to %1 are stored, but the panel shows "
-                                 "only 1 to 70").arg(imp.tickets));
+        line(err, QStringLiteral("qm3: note: ticket numbers %1 to %2 are stored, but the panel shows "
+                                 "only 1 to %3")
+                      .arg(kFareCells + 1)
+                      .arg(imp.tickets)
+                      .arg(kFareCells));
     line(out, QStringLiteral("%1: %2 stops, %3").arg(outPath).arg(imp.records.size()).arg(bytesText(image.size())));
     if (!times.isEmpty())
         line(out, QStringLiteral("%1: the times of trip %2 (%3 → %4)")

@@ -1,11 +1,10 @@
 #pragma once
 // The speech engine of the announcements: speak, stop, status and its own
-// settings dialog. The program's engine is Open JTalk (JTalkSpeech); tests
-// put a double in through setSpeechEngineFactory().
+// settings dialog. The program's engine is Open JTalk (sound/JTalkSpeech);
+// the announcements make theirs through the SpeechEngineMaker handed to them.
 #include <QObject>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class QWidget;
@@ -31,9 +30,10 @@ signals:
     void unusable(const QString &reason);
 };
 
-// Makes the engine, or nullptr when none can be made here.
-using SpeechEngineFactory = std::function<std::unique_ptr<SpeechEngine>()>;
-
-// nullptr restores the program's own (Open JTalk).
-void setSpeechEngineFactory(SpeechEngineFactory factory);
-std::unique_ptr<SpeechEngine> createSpeechEngine();
+// Makes the engine when the announcements start.
+class SpeechEngineMaker {
+public:
+    virtual ~SpeechEngineMaker() = default;
+    // nullptr when none can be made here.
+    virtual std::unique_ptr<SpeechEngine> make() = 0;
+};
