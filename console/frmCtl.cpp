@@ -283,17 +283,17 @@ void frmCtl::buildKeypadPage()
     connect(keypadPage, &EntryPage::doubleClicked, this, [this] { setEntryPage(1); });
     m_page[1]->setObjectName(named(kKeypadPage));
     makeLabel(m_page[1], named(kKeypadFieldBox), QString(), ConsoleStyle::kFieldBox);
-    m_keyLabel[0] = makeLabel(m_page[1], named(kKeypadFields[0]), QString(), ConsoleStyle::kField);
+    m_keypadField[0] = makeLabel(m_page[1], named(kKeypadFields[0]), QString(), ConsoleStyle::kField);
     // The "-" sits in the middle of its small place, as a hyphen does.
-    m_keyLabel[1] = makeLabel<InkCentredLabel>(m_page[1], named(kKeypadFields[1]), QStringLiteral("-"),
+    m_keypadField[1] = makeLabel<InkCentredLabel>(m_page[1], named(kKeypadFields[1]), QStringLiteral("-"),
                                                ConsoleStyle::kHyphen);
-    m_keyLabel[2] = makeLabel(m_page[1], named(kKeypadFields[2]), QString(), ConsoleStyle::kField);
+    m_keypadField[2] = makeLabel(m_page[1], named(kKeypadFields[2]), QString(), ConsoleStyle::kField);
     const QFont fields = ConsoleStyle::gothic(14.25);
-    for (QLabel *l : m_keyLabel)
+    for (QLabel *l : m_keypadField)
         l->setFont(fields);
-    m_keyLabel[0]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_keyLabel[1]->setAlignment(Qt::AlignCenter);
-    m_keyLabel[2]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_keypadField[0]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_keypadField[1]->setAlignment(Qt::AlignCenter);
+    m_keypadField[2]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     const QFont digitFace = ConsoleStyle::pGothic(15.75, true); // only the digits are bold
     const QFont targetFace = ConsoleStyle::pGothic(8.25);
@@ -588,8 +588,8 @@ void frmCtl::setEntryPage(int page)
 
 void frmCtl::updateKeypadLabels()
 {
-    m_keyLabel[0]->setText(m_keypad.routeField);
-    m_keyLabel[2]->setText(m_keypad.sectionField);
+    m_keypadField[0]->setText(m_keypad.routeField);
+    m_keypadField[2]->setText(m_keypad.sectionField);
 }
 
 void frmCtl::pressKey(int index)

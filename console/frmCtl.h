@@ -201,7 +201,7 @@ private:
 
     std::array<QFrame *, 2> m_page{};
     std::array<QPushButton *, 12> m_key{};
-    std::array<QLabel *, 3> m_keyLabel{};
+    std::array<QLabel *, 3> m_keypadField{}; // route, "-", section
     std::array<QListWidget *, 5> m_routeList{};
     std::array<QListWidget *, 3> m_sectionList{};
     std::array<QPushButton *, 2> m_reset{};
