@@ -81,7 +81,8 @@ protected:
 private:
     // One file for each page: frmOptionFolders, frmOptionPanel, frmOptionDigits,
     // frmOptionStopNames, frmOptionSound, frmOptionTicket; frmOptionBinding
-    // ties the controls to the value and runs the rules.
+    // ties the controls to the value by the options table (model/OptionTable.h)
+    // and runs the rules.
     void buildFolderPage(QGroupBox *page);
     void buildPanelPage(QGroupBox *page);
     void buildDigitPage(QGroupBox *page);
@@ -95,6 +96,7 @@ private:
     void writeControls();
     struct ControlReader;
     struct ControlWriter;
+    // The control a line of the options table names.
     template <class W>
     W *control(const OptionControl &c) const;
     void applyRules();
