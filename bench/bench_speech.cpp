@@ -6,6 +6,7 @@
 //   bench_speech [runs]     (default 7; SDL's dummy driver unless one is set)
 #include "platform/AudioDevice.h"
 #include "sound/JTalkSpeech.h"
+#include "tests/sound/JTalkSpeechAccess.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -80,10 +81,10 @@ int main(int argc, char **argv)
             engine.speak(line);
             QElapsedTimer wait;
             wait.start();
-            while (engine.firstAudioLatency().count() < 0 && engine.status() == SpeechEngine::Speaking
+            while (JTalkSpeechAccess::firstAudioLatency(engine).count() < 0 && engine.status() == SpeechEngine::Speaking
                    && wait.elapsed() < 10000)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            first.push_back(double(engine.firstAudioLatency().count()) / 1e6);
+            first.push_back(double(JTalkSpeechAccess::firstAudioLatency(engine).count()) / 1e6);
             engine.stop();
             whole.push_back(wholeLineMs(inst, line));
         }

@@ -331,13 +331,11 @@ Mix_Chunk *decode(const QByteArray &content)
     return chunk;
 }
 
-namespace testing {
-void setDecodeBudget(size_t bytes, int ms)
+void DecodeBudget::set(size_t bytes, int ms)
 {
     g_budgetBytes = bytes ? bytes : kDecodeBudgetBytes;
     g_budgetMs = ms ? ms : kDecodeBudgetMs;
 }
-} // namespace testing
 
 bool DeviceMix::open(DeviceFormat &f)
 {

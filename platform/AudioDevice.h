@@ -2,6 +2,8 @@
 // The program's one audio device (SDL2_mixer), opened at the first sound so
 // that start-up does not pay for it. The named sound channels and the speech
 // engine each take a mixer channel of their own from here.
+#include "platform/TestingAccess.h"
+
 #include <QByteArray>
 
 #include <cstddef>
@@ -84,9 +86,12 @@ Mix_Chunk *decode(const QByteArray &content);
 // Shut-down: halts every channel and closes the device.
 void close();
 
-namespace testing {
-// Another budget for the decodes that follow; {0, 0} restores the program's.
-void setDecodeBudget(size_t bytes, int ms);
-} // namespace testing
+// The budget the decodes run within: the program's, or one a test sets.
+class DecodeBudget {
+private:
+    template <class> friend struct ::testing::Access; // tests only
+    // Another budget for the decodes that follow; {0, 0} restores the program's.
+    static void set(size_t bytes, int ms);
+};
 
 } // namespace audio

@@ -7,6 +7,7 @@
 // mixer channel "speech".
 #include "sound/JTalkSetup.h"
 #include "platform/SpeechEngine.h"
+#include "platform/TestingAccess.h"
 
 #include <QObject>
 
@@ -35,6 +36,9 @@ public:
     // engine's settings file.
     void settingsDialog(QWidget *owner, const QString &title) override;
 
+private:
+    template <class> friend struct testing::Access; // tests only
+
     // Synthesizes one syllable with the engine's voice, in the background:
     // unusable() when that fails (a broken voice file, say).
     void checkVoice();
@@ -42,15 +46,10 @@ public:
     // Speaks with other settings than the engine's (the dialog's "試聴").
     void speakWith(const QString &text, const jtalk::VoiceSettings &settings);
 
-    const jtalk::Installation &installation() const { return m_inst; }
-    const jtalk::VoiceSettings &settings() const { return m_settings; }
-    void setSettings(const jtalk::VoiceSettings &s) { m_settings = s; }
-
     // Time from the last speak until its first sound left the mixer; negative
     // while nothing has been heard yet.
     std::chrono::nanoseconds firstAudioLatency() const;
 
-private:
     struct Feed;
     struct Utterance;
 

@@ -2,6 +2,7 @@
 // on, and the files it refuses before decoding them.
 #include "SoundDeviceRecorder.h"
 #include "platform/AudioDevice.h"
+#include "platform/DecodeBudgetAccess.h"
 #include "platform/SoundCommands.h"
 #include "tools/soundgen/SoundGen.h"
 
@@ -364,11 +365,11 @@ void tst_SoundCommands::decodeStaysWithinItsBudget()
         notes.push_back({60, 100, i * 960, 960});
     const QString path = write(QStringLiteral("minute.mid"), soundgen::midiFile(notes, 0));
     const QString openIt = QStringLiteral("open \"%1\" type sequencer alias {a} wait").arg(path);
-    audio::testing::setDecodeBudget(8 << 20, 0);
+    DecodeBudgetAccess::set(8 << 20, 0);
     QCOMPARE(send(openIt), int(CannotDecode));
-    audio::testing::setDecodeBudget(0, 1);
+    DecodeBudgetAccess::set(0, 1);
     QCOMPARE(send(openIt), int(CannotDecode));
-    audio::testing::setDecodeBudget(0, 0);
+    DecodeBudgetAccess::set(0, 0);
     QCOMPARE(send(openIt), 0);
     QCOMPARE(send(QStringLiteral("close {a}")), 0);
 }

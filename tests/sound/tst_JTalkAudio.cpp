@@ -5,6 +5,7 @@
 #include "platform/AudioDevice.h"
 #include "sound/AnnouncementsAccess.h"
 #include "sound/JTalkSpeech.h"
+#include "sound/JTalkSpeechAccess.h"
 #include "sound/mdlM_Tape.h"
 #include "sound/mdlSndAPI.h"
 
@@ -202,7 +203,7 @@ void tst_JTalkAudio::stopSilences()
     const int rate = audio::format().frequency;
     JTalkSpeech e(m_inst, {});
     e.speak(u"ご乗車ありがとうございます。このバスは、駅前、市役所前を経由して、中央病院まで参ります。"_qs);
-    QTRY_VERIFY_WITH_TIMEOUT(e.firstAudioLatency().count() >= 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(JTalkSpeechAccess::firstAudioLatency(e).count() >= 0, 10000);
     QTest::qWait(600);
     e.stop();
     QCOMPARE(e.status(), int(SpeechEngine::Idle));
@@ -308,7 +309,7 @@ int synthesize(int argc, char **argv, bool thenExit)
     // The first phrase plays; the next, longer one is being made.
     QElapsedTimer t;
     t.start();
-    while (e.firstAudioLatency().count() < 0 && t.elapsed() < 20000)
+    while (JTalkSpeechAccess::firstAudioLatency(e).count() < 0 && t.elapsed() < 20000)
         QTest::qWait(5);
     if (e.findChildren<QProcess *>().isEmpty())
         return 2;

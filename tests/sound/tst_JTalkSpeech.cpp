@@ -5,6 +5,7 @@
 #include "platform/AudioDevice.h"
 #include "sound/JTalkSetup.h"
 #include "sound/JTalkSpeech.h"
+#include "sound/JTalkSpeechAccess.h"
 #include "sound/SpeechSettingsDialog.h"
 
 #include <QComboBox>
@@ -363,7 +364,7 @@ void tst_JTalkSpeech::engineDialogListensAndKeeps()
     if (m_inst.ok())
         QCOMPARE(statusWhileListening, int(SpeechEngine::Speaking));
     QCOMPARE(e.status() == SpeechEngine::Speaking, false); // closing the dialog ends the listening
-    QCOMPARE(e.settings().speed, ok ? 1.5 : 1.0);
+    QCOMPARE(JTalkSpeechAccess::settings(e).speed, ok ? 1.5 : 1.0);
     QCOMPARE(jtalk::loadVoiceSettings().speed, ok ? 1.5 : 1.0);
     QCOMPARE(tempFiles(), QStringList());
 }
@@ -376,7 +377,7 @@ void tst_JTalkSpeech::speaksToTheEndAndCleansUp()
     e.speak(u"次は、駅前です。"_qs);
     QCOMPARE(e.status(), int(SpeechEngine::Speaking));
     QCOMPARE(tempFiles(), QStringList()); // the text and the wave go through pipes
-    QTRY_VERIFY_WITH_TIMEOUT(e.firstAudioLatency().count() >= 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(JTalkSpeechAccess::firstAudioLatency(e).count() >= 0, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(e.status(), int(SpeechEngine::Idle), 20000);
     QCOMPARE(tempFiles(), QStringList());
 }
@@ -387,7 +388,7 @@ void tst_JTalkSpeech::stopEndsAtOnce()
         QSKIP("Open JTalk is not installed");
     JTalkSpeech e(m_inst, {});
     e.speak(u"次は、市役所前です。お降りの方は、ボタンを押してお知らせください。"_qs);
-    QTRY_VERIFY_WITH_TIMEOUT(e.firstAudioLatency().count() >= 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(JTalkSpeechAccess::firstAudioLatency(e).count() >= 0, 10000);
     QVERIFY(!e.findChildren<QProcess *>().isEmpty()); // later phrases are still being made
     e.stop();
     QCOMPARE(e.status(), int(SpeechEngine::Idle));
@@ -405,7 +406,7 @@ void tst_JTalkSpeech::newSpeakEndsTheOneBefore()
     e.speak(u"次は、市役所前です。お降りの方は、ボタンを押してお知らせください。"_qs);
     e.speak(u"はい。"_qs);
     QCOMPARE(e.status(), int(SpeechEngine::Speaking));
-    QTRY_VERIFY_WITH_TIMEOUT(e.firstAudioLatency().count() >= 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(JTalkSpeechAccess::firstAudioLatency(e).count() >= 0, 10000);
     // The short line ends soon; the long one would take seconds more.
     QElapsedTimer t;
     t.start();
@@ -487,7 +488,7 @@ void tst_JTalkSpeech::voiceIsTriedAtStart()
     }
     JTalkSpeech e(m_inst, s);
     QSignalSpy unusable(&e, &SpeechEngine::unusable);
-    e.checkVoice();
+    JTalkSpeechAccess::checkVoice(e);
     QTRY_VERIFY_WITH_TIMEOUT(e.findChildren<QProcess *>().isEmpty(), 10000);
     QTest::qWait(50); // a failed start is told queued
     if (reason.isEmpty()) {
