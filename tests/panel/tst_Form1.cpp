@@ -1,5 +1,6 @@
 #include "StartedPanel.h"
 #include "MessageBoxRecorder.h"
+#include "panel/PanelAccess.h"
 #include "display/ChimeiCtl_P.h"
 #include "display/M_Degit.h"
 #include "display/M_DegitEmNB.h"
@@ -361,7 +362,7 @@ void TestForm1::doubleClickCopiesCellRulesToAllCells()
         dlg.setFillZero(3);
         return int(QDialog::Accepted);
     });
-    p.editCellSettings(17);
+    emit p.Degit(17)->DblClick();
     setDlg100Runner({});
     QVERIFY(consoleWasDisabled);
     QVERIFY(s.console.isEnabled());
@@ -383,7 +384,7 @@ void TestForm1::doubleClickNotConfirmedLeavesOtherCells()
         dlg.setShift(2);
         return int(QDialog::Rejected);
     });
-    p.editCellSettings(5);
+    emit p.Degit(5)->DblClick();
     setDlg100Runner({});
     QVERIFY(s.console.isEnabled());
     QCOMPARE(p.Degit(5)->ZeroMode(), int16_t(2));
@@ -402,7 +403,7 @@ void TestForm1::doubleClickIgnoredWithoutUserSet()
     int opened = 0;
     setDlg100Runner([&](CellSettingsDialog &) { return ++opened, int(QDialog::Rejected); });
     p.Degit(9)->setUserSet(false);
-    p.editCellSettings(9);
+    emit p.Degit(9)->DblClick();
     QCOMPARE(opened, 0);
     // The cell's own event reaches the handler.
     emit p.Degit(10)->DblClick();
@@ -416,11 +417,11 @@ void TestForm1::clock()
     FixedClock &fixed = services.clock;
     fixed.set(QDateTime(QDate(2026, 3, 4), QTime(9, 5, 7)));
     Form1 p(services.services);
-    p.showClockTime();
+    PanelAccess::showClockTime(p);
     QCOMPARE(p.TimeDegit(0)->Value().toInt(), 9);
     QCOMPARE(p.TimeDegit(1)->Value().toInt(), 5);
     fixed.set(QDateTime(QDate(2026, 3, 4), QTime(23, 59, 0)));
-    p.showClockTime();
+    PanelAccess::showClockTime(p);
     QCOMPARE(p.TimeDegit(0)->Value().toInt(), 23);
     QCOMPARE(p.TimeDegit(1)->Value().toInt(), 59);
 
