@@ -3,7 +3,6 @@
 #include "TestServices.h"
 #include "Application.h"
 #include "MessageBoxRecorder.h"
-#include "ResDialogsDouble.h"
 #include "WhenModal.h"
 #include "console/frmCtl.h"
 #include "display/ChimeiCtl_P.h"
@@ -31,10 +30,10 @@ private slots:
 void TestOptionsOnScreen::okCarriesTheChoicesToThePanel()
 {
     QTemporaryDir dir;
-    ResDialogsDouble choosers;
     CustomColors().fill(0);
     TestServices services;
     MessageBoxRecorder &boxes = services.boxes;
+    DialogsDouble &choosers = services.dialogs;
     Application app(services.services);
     app.setIniPath(dir.filePath(u"fareboard.in4"_s));
     app.setConfigPath(dir.filePath(u"fareboard.conf"_s));
