@@ -308,21 +308,21 @@ void TestForm1::seirikenNumSetOnThePanel()
 {
     TestServices services;
     Form1 panel(services.services);
-    MessageBoxRecorder boxes;
-    mdlZ9_000::SeirikenNumSet(panel, 3, 0);
+    MessageBoxRecorder &boxes = services.boxes;
+    mdlZ9_000::SeirikenNumSet(panel, boxes, 3, 0);
     QCOMPARE(panel.lblSeiriNum(1)->text(), QStringLiteral("な し"));
     QCOMPARE(panel.lblSeiriNum(1)->font().families().first(), QStringLiteral("ＭＳ Ｐゴシック"));
     QCOMPARE(panel.lblSeiriNum(1)->font().pointSize(), 13);
     QCOMPARE(panel.lblSeiriNum(2)->text(), QStringLiteral("２"));
     QCOMPARE(panel.lblSeiriNum(70)->text(), QStringLiteral("７０"));
     QCOMPARE(panel.lblSeiriNum(2)->font().families().first(), QStringLiteral("M_NumP1"));
-    mdlZ9_000::SeirikenNumSet(panel, 1, 1);
+    mdlZ9_000::SeirikenNumSet(panel, boxes, 1, 1);
     QCOMPARE(panel.lblSeiriNum(1)->text(), QStringLiteral("００"));
     QCOMPARE(panel.lblSeiriNum(10)->text(), QStringLiteral("０９"));
     QCOMPARE(panel.lblSeiriNum(1)->font().families().first(), QStringLiteral("M_NumP1"));
     QCOMPARE(panel.lblSeiriNum(1)->font().pointSize(), 15);
     // Above the last style only label 1 changes.
-    mdlZ9_000::SeirikenNumSet(panel, 12, 0);
+    mdlZ9_000::SeirikenNumSet(panel, boxes, 12, 0);
     QCOMPARE(panel.lblSeiriNum(1)->text(), QString());
     QCOMPARE(panel.lblSeiriNum(1)->font().pointSize(), 13);
     QCOMPARE(panel.lblSeiriNum(10)->text(), QStringLiteral("０９"));
@@ -333,11 +333,11 @@ void TestForm1::seirikenNumSetErrorStopsAndShowsTheBox()
 {
     TestServices services;
     Form1 panel(services.services);
-    MessageBoxRecorder boxes;
+    MessageBoxRecorder &boxes = services.boxes;
     for (int n = 1; n <= 70; ++n)
         panel.lblSeiriNum(n)->setText(QStringLiteral("x"));
     // Label 40 is missing.
-    mdlZ9_000::SeirikenNumSet([&](int n) { return n == 40 ? nullptr : panel.lblSeiriNum(n); }, &panel, 0, 0);
+    mdlZ9_000::SeirikenNumSet([&](int n) { return n == 40 ? nullptr : panel.lblSeiriNum(n); }, &panel, boxes, 0, 0);
     QCOMPARE(panel.lblSeiriNum(39)->text(), QStringLiteral("３９"));
     QCOMPARE(panel.lblSeiriNum(41)->text(), QStringLiteral("x"));
     QCOMPARE(boxes.errors.size(), 1);
@@ -463,7 +463,7 @@ void TestForm1::screenshot()
     QVERIFY(qGray(shot.pixel(394, 4)) > 180);
 
     // A word style with padded numbers, lit up with the second backlight colour.
-    mdlZ9_000::SeirikenNumSet(p, 5, 1);
+    mdlZ9_000::SeirikenNumSet(p, s.services.boxes, 5, 1);
     p.setSeiriNumColor(12648384);
     QVERIFY(p.grab().toImage().save(QStringLiteral(FAREBOARD_BINARY_DIR "/panel-screenshot-words.png")));
 }
