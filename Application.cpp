@@ -84,7 +84,7 @@ Application::Application(std::unique_ptr<OwnServices> own, const Services *given
     QObject::connect(&m_recorder, &Recorder::recordingChanged, m_panel.get(), &Form1::setRecording);
     // Told after the recorder's own work is done, never inside it.
     QObject::connect(&m_recorder, &Recorder::failed, m_panel.get(), [this](const QString &message) {
-        messageBoxes().critical(m_panel.get(), QStringLiteral("録画"), message);
+        m_services.boxes.critical(m_panel.get(), QStringLiteral("録画"), message);
     }, Qt::QueuedConnection);
     // "OK" in the options dialog applies them to the panel.
     QObject::connect(m_options.get(), &frmOption::optionsAccepted, m_panel.get(), [this] { SetProp(); });
@@ -171,7 +171,7 @@ bool Application::startRecording(const QString &path, int fps)
 
 void Application::SetProp()
 {
-    ::SetProp(*m_panel, m_options->options(), m_console ? m_console->backlightIndex() : 0);
+    ::SetProp(*m_panel, m_services.boxes, m_options->options(), m_console ? m_console->backlightIndex() : 0);
 }
 
 SettingsFile Application::collect()
@@ -187,7 +187,7 @@ SettingsFile Application::collect()
 
 void Application::LoadIni()
 {
-    m_iniDamaged = mdlIniIo::LoadIni(m_iniPath, *this, m_panel.get()).damaged;
+    m_iniDamaged = mdlIniIo::LoadIni(m_iniPath, *this, m_services.boxes, m_panel.get()).damaged;
 }
 
 void Application::setCells(const DegitFormats &cells, const DigitOptionInfo &digit)
@@ -233,7 +233,7 @@ void Application::setFormInfo(const FormInfo &info)
 
 void Application::SaveIni()
 {
-    mdlIniIo::SaveIni(m_iniPath, collect(), m_console.get(), m_iniDamaged);
+    mdlIniIo::SaveIni(m_iniPath, collect(), m_services.boxes, m_console.get(), m_iniDamaged);
 }
 
 void Application::shutDown()

@@ -642,7 +642,7 @@ bool frmCtl::runRouteSetting(const RouteEntry &entry)
 
     const RouteLoad load = loadRoute(options.folder.fareFolder, entry);
     if (!load.accepted()) {
-        messageBoxes().plain(this, load.message);
+        m_services.boxes.plain(this, load.message);
         return false;
     }
     acceptRoute(m_data, load);
@@ -855,7 +855,7 @@ void frmCtl::closeEvent(QCloseEvent *event)
         m_closeHeldRetry->start();
         return;
     }
-    if (messageBoxes().question(this, QStringLiteral("ケルナブアプリの終了確認"),
+    if (m_services.boxes.question(this, QStringLiteral("ケルナブアプリの終了確認"),
                                 QStringLiteral("ケルナブアプリを終了しますか？"))
         != MessageBoxes::Answer::Yes)
         return;

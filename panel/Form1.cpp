@@ -145,7 +145,7 @@ void Form1::loadPanel(frmOption &options)
     mdlZ9_000::PanelDegitInit(*this);
     // The option defaults and the built-in pictures, into the dialog and
     // applied to the panel.
-    mdlZ9_000::PanelDefaultSet(*this, options);
+    mdlZ9_000::PanelDefaultSet(*this, m_services.boxes, options);
 }
 
 void Form1::placeAtStart(QWidget &console)
@@ -309,7 +309,7 @@ void Form1::restartClockIfVisible()
 
 void Form1::showBacklight(int index, const PanelOptionInfo &options)
 {
-    ::showBacklight(*this, options, index);
+    ::showBacklight(*this, m_services.boxes, options, index);
 }
 
 void Form1::editCellSettings(int index)
@@ -605,7 +605,7 @@ void Form1::saveBoardImage()
                                       : QStringLiteral("その場所には書き込めません。");
         break;
     }
-    messageBoxes().critical(this, QStringLiteral("エラー"),
+    m_services.boxes.critical(this, QStringLiteral("エラー"),
                             QStringLiteral("画像を保存できませんでした。\r\n\r\n") + QDir::toNativeSeparators(path)
                                 + QStringLiteral("\r\n") + why);
 }

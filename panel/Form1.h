@@ -9,6 +9,7 @@
 #include "platform/Color.h"
 #include "model/Settings.h"
 #include "platform/Services.h"
+#include "platform/TestingAccess.h"
 
 #include <QImage>
 #include <QPoint>
@@ -128,11 +129,6 @@ signals:
     void recordStartRequested();
     void recordStopRequested();
 
-public:
-    // Event handlers, public so that the console and tests can run them.
-    void editCellSettings(int index);
-    void showClockTime(); // each tick of Timer1
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -144,6 +140,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    template <class> friend struct testing::Access; // tests only
+
+    // A fare cell double-clicked: its settings dialog, the console disabled meanwhile.
+    void editCellSettings(int index);
+    void showClockTime(); // each tick of Timer1
     bool fillsScreen() const { return m_fullScreen || m_zoom.fit; }
     // Lays the window and every control out for the zoom and state.
     void applyFrame();

@@ -21,13 +21,13 @@ void paint(Digit *d, const DigitOptionInfo &digit)
 
 } // namespace
 
-void SetProp(Form1 &panel, const Options &o, int backlight)
+void SetProp(Form1 &panel, MessageBoxes &boxes, const Options &o, int backlight)
 {
     const PanelOptionInfo &p = o.panel;
     // The ticket-number labels: hidden ones still get their texts and colour, for when they
     // are shown again. A check state is 0 or 1: the load refuses any other.
     panel.setSeiriNumVisible(p.labelsOn == 1);
-    mdlZ9_000::SeirikenNumSet(panel, p.numberingStyle, p.zeroPad);
+    mdlZ9_000::SeirikenNumSet(panel, boxes, p.numberingStyle, p.zeroPad);
     // The label colour of the state that is down comes with the backlight
     // (last), which sets it in every case. The digit colours:
     for (int k = 1; k <= kFareCells; ++k)
@@ -41,18 +41,18 @@ void SetProp(Form1 &panel, const Options &o, int backlight)
     c->setFontMode(o.chimei.fontMode);
     c->setFontBold(o.chimei.bold == 1);
     // The backlight state that is down.
-    showBacklight(panel, p, backlight == 0 ? 0 : backlight == 1 ? 1 : 2);
+    showBacklight(panel, boxes, p, backlight == 0 ? 0 : backlight == 1 ? 1 : 2);
 }
 
-void showBacklight(Form1 &panel, const PanelOptionInfo &options, int index)
+void showBacklight(Form1 &panel, MessageBoxes &boxes, const PanelOptionInfo &options, int index)
 {
     const std::array<QImage, 3> builtIn{panel.imgRes(0), panel.imgRes(1), panel.imgRes(2)};
     const BacklightOutcome o = backlightOutcome(options, index, builtIn);
     if (o.picture)
         panel.setPicture(*o.picture);
     if (o.error)
-        messageBoxes().critical(panel.console() ? panel.console() : &panel, QStringLiteral("エラー"),
-                                backlightErrorText(o.error));
+        boxes.critical(panel.console() ? panel.console() : &panel, QStringLiteral("エラー"),
+                       backlightErrorText(o.error));
     panel.setSeiriNumColor(o.labelColour);
 }
 

@@ -5,16 +5,17 @@
 #include "model/Settings.h"
 
 class Form1;
+class MessageBoxes;
 
 // Labels (visibility, numbering, colour), the digit colours of the fare cells
 // and clock digits, the stop-name display's colours and face, then the
 // backlight for the state that is down (0 OFF, 1 ON1, 2 ON2).
-void SetProp(Form1 &panel, const Options &options, int backlight);
+void SetProp(Form1 &panel, MessageBoxes &boxes, const Options &options, int backlight);
 
 // The backlight handler's work on the panel: the state's picture (built-in
 // slot or user panel), the error box when that fails, and in every case the
 // label colour.
-void showBacklight(Form1 &panel, const PanelOptionInfo &options, int index);
+void showBacklight(Form1 &panel, MessageBoxes &boxes, const PanelOptionInfo &options, int index);
 
 // Loading the settings file: each cell's format and the three digit colours, its
 // value cleared; the clock digits' colours.

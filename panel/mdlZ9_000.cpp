@@ -30,7 +30,7 @@ void PanelDegitInit(Form1 &panel)
     }
 }
 
-void PanelDefaultSet(Form1 &panel, frmOption &options)
+void PanelDefaultSet(Form1 &panel, MessageBoxes &boxes, frmOption &options)
 {
     Options o = options.options();
     o.panel.labelsOn = 1;
@@ -43,7 +43,7 @@ void PanelDefaultSet(Form1 &panel, frmOption &options)
         panel.setImgRes(i, builtIn);
 
     // The backlight starts at "OFF" on every run.
-    SetProp(panel, options.options(), 0);
+    SetProp(panel, boxes, options.options(), 0);
 }
 
 QString seirikenErrorText(int code, const QString &description)
@@ -53,8 +53,8 @@ QString seirikenErrorText(int code, const QString &description)
         + QStringLiteral("内容：") + description + crlf2 + QStringLiteral("モジュール：IniIO-SeirikenNumSet( )");
 }
 
-void SeirikenNumSet(const std::function<QLabel *(int)> &label, QWidget *owner, int16_t labelMode,
-                    int16_t padZero)
+void SeirikenNumSet(const std::function<QLabel *(int)> &label, QWidget *owner, MessageBoxes &boxes,
+                    int16_t labelMode, int16_t padZero)
 {
     try {
         for (const LabelWrite &w : seirikenLabelWrites(labelMode, padZero)) {
@@ -67,13 +67,13 @@ void SeirikenNumSet(const std::function<QLabel *(int)> &label, QWidget *owner, i
                 l->setText(*w.text);
         }
     } catch (const RuntimeError &e) {
-        messageBoxes().critical(owner, QStringLiteral("エラー！"), seirikenErrorText(e.code, e.description));
+        boxes.critical(owner, QStringLiteral("エラー！"), seirikenErrorText(e.code, e.description));
     }
 }
 
-void SeirikenNumSet(Form1 &panel, int16_t labelMode, int16_t padZero)
+void SeirikenNumSet(Form1 &panel, MessageBoxes &boxes, int16_t labelMode, int16_t padZero)
 {
-    SeirikenNumSet([&panel](int n) { return panel.lblSeiriNum(n); }, &panel, labelMode, padZero);
+    SeirikenNumSet([&panel](int n) { return panel.lblSeiriNum(n); }, &panel, boxes, labelMode, padZero);
 }
 
 } // namespace mdlZ9_000

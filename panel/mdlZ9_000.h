@@ -6,6 +6,7 @@
 #include <functional>
 
 class Form1;
+class MessageBoxes;
 class QLabel;
 class QWidget;
 class frmOption;
@@ -18,13 +19,13 @@ void PanelDegitInit(Form1 &panel);
 // The built-in option defaults, written into the options dialog, and the
 // built-in panel picture into the three picture slots; then the options are
 // applied to the panel.
-void PanelDefaultSet(Form1 &panel, frmOption &options);
+void PanelDefaultSet(Form1 &panel, MessageBoxes &boxes, frmOption &options);
 
 // Writes the 70 label texts for a numbering style (0..11). An error stops it
 // (labels already written keep their texts) and shows the error box.
-void SeirikenNumSet(Form1 &panel, int16_t labelMode, int16_t padZero);
+void SeirikenNumSet(Form1 &panel, MessageBoxes &boxes, int16_t labelMode, int16_t padZero);
 // The same on any set of labels; label(n) gives label n (1..70).
-void SeirikenNumSet(const std::function<QLabel *(int)> &label, QWidget *owner,
+void SeirikenNumSet(const std::function<QLabel *(int)> &label, QWidget *owner, MessageBoxes &boxes,
                     int16_t labelMode, int16_t padZero);
 
 // The text of SeirikenNumSet's error box.

@@ -1,22 +1,8 @@
 #include "platform/MessageBox.h"
 
-#include "platform/Seam.h"
-
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
-
-using BoxesSeam = Seam<MessageBoxes, QtMessageBoxes>;
-
-MessageBoxes &messageBoxes()
-{
-    return BoxesSeam::current();
-}
-
-void setMessageBoxes(MessageBoxes *boxes)
-{
-    BoxesSeam::replacement = boxes;
-}
 
 void QtMessageBoxes::plain(QWidget *parent, const QString &text)
 {

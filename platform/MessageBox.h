@@ -1,5 +1,6 @@
 #pragma once
-// Message boxes go through this seam so that tests can read and answer them.
+// Message boxes. The program shows them through the boxes it was handed
+// (Services), so that tests can read and answer them.
 #include <QString>
 
 class QWidget;
@@ -16,11 +17,7 @@ public:
     virtual void critical(QWidget *parent, const QString &title, const QString &text) = 0;
 };
 
-// The boxes the program shows; tests replace them with setMessageBoxes().
-MessageBoxes &messageBoxes();
-void setMessageBoxes(MessageBoxes *boxes); // nullptr restores the real ones
-
-// Real boxes (QMessageBox).
+// The program's boxes (QMessageBox).
 class QtMessageBoxes : public MessageBoxes {
 public:
     void plain(QWidget *parent, const QString &text) override;

@@ -58,7 +58,7 @@ void frmOption::openDataFolder(int index)
     text.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QFileInfo folder(text.isEmpty() ? QStringLiteral(".") : text);
     if (!folder.isDir()) {
-        messageBoxes().plain(this, QStringLiteral("フォルダー「%1」が見つかりません。").arg(m_dataFolder[size_t(index)]->text()));
+        m_services.boxes.plain(this, QStringLiteral("フォルダー「%1」が見つかりません。").arg(m_dataFolder[size_t(index)]->text()));
         return;
     }
     // Only a folder that exists, and only as a file URL: never a command line.

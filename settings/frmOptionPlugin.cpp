@@ -52,7 +52,7 @@ void frmOption::choosePlugin()
     if (SetPlgin(path) != 0)
         m_pluginFile->setText(path);
     else
-        messageBoxes().critical(this, QStringLiteral("プラグインロードエラー"),
+        m_services.boxes.critical(this, QStringLiteral("プラグインロードエラー"),
                                 QStringLiteral("指定したファイルはプラグインでないか、内容が不正です"));
 }
 

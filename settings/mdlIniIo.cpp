@@ -151,7 +151,7 @@ QString saveErrorText(const RuntimeError &e)
     return QStringLiteral("エラー Code:") + QString::number(e.code) + QStringLiteral("\r\n内容:") + e.description;
 }
 
-LoadResult LoadIni(const QString &path, SettingsLoadSide &windows, QWidget *boxParent)
+LoadResult LoadIni(const QString &path, SettingsLoadSide &windows, MessageBoxes &boxes, QWidget *boxParent)
 {
     LoadResult r;
     try {
@@ -208,7 +208,7 @@ LoadResult LoadIni(const QString &path, SettingsLoadSide &windows, QWidget *boxP
     if (r.error == 0)
         r.damaged = false;
     if (r.error != 0 && r.error != 52 && r.error != 53)
-        messageBoxes().plain(boxParent, loadErrorText(RuntimeError::of(r.error)));
+        boxes.plain(boxParent, loadErrorText(RuntimeError::of(r.error)));
     return r;
 }
 
@@ -271,7 +271,7 @@ void keepAsBad(const QString &path)
 
 } // namespace
 
-int SaveIni(const QString &path, const SettingsFile &items, QWidget *boxParent, bool damaged)
+int SaveIni(const QString &path, const SettingsFile &items, MessageBoxes &boxes, QWidget *boxParent, bool damaged)
 {
     RuntimeError failure;
     try {
@@ -296,7 +296,7 @@ int SaveIni(const QString &path, const SettingsFile &items, QWidget *boxParent, 
         failure = RuntimeError::of(7);
     }
     if (failure.code)
-        messageBoxes().plain(boxParent, saveErrorText(failure));
+        boxes.plain(boxParent, saveErrorText(failure));
     return failure.code;
 }
 

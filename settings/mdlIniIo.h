@@ -8,6 +8,7 @@
 
 #include <QString>
 
+class MessageBoxes;
 class QWidget;
 struct FileWriteResult;
 
@@ -38,14 +39,16 @@ struct LoadResult {
 
 // Reads the file and runs the windows' steps; 52 and 53 end it silently, any
 // other error shows the load error box and skips the remaining steps.
-LoadResult LoadIni(const QString &path, SettingsLoadSide &windows, QWidget *boxParent = nullptr);
+LoadResult LoadIni(const QString &path, SettingsLoadSide &windows, MessageBoxes &boxes,
+                   QWidget *boxParent = nullptr);
 
 // Writes the items through a temporary file renamed over the old one. On an
 // error the old file stays as it was and the save error box is shown, its
 // text saying what happened. `damaged`: the file at `path` did not load
 // cleanly (LoadResult::damaged); it is kept as path + ".bad" first, and not
 // written over when that fails. Returns 0 or the error number.
-int SaveIni(const QString &path, const SettingsFile &items, QWidget *boxParent = nullptr, bool damaged = false);
+int SaveIni(const QString &path, const SettingsFile &items, MessageBoxes &boxes, QWidget *boxParent = nullptr,
+            bool damaged = false);
 // The save box's number and description for a write the routine refused.
 RuntimeError saveFailure(const FileWriteResult &r);
 

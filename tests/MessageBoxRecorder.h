@@ -6,9 +6,6 @@
 
 class MessageBoxRecorder : public MessageBoxes {
 public:
-    MessageBoxRecorder() { setMessageBoxes(this); }
-    ~MessageBoxRecorder() override { setMessageBoxes(nullptr); }
-
     void plain(QWidget *, const QString &text) override { shown << text; }
     Answer question(QWidget *, const QString &title, const QString &text) override
     {

@@ -3,9 +3,9 @@
 // message boxes and dialogs, a sound device that records its calls and a
 // speech engine maker whose engines record theirs (or the ones the test gives).
 #include "platform/Services.h"
+#include "MessageBoxRecorder.h"
 #include "SoundDeviceRecorder.h"
 #include "SpeechRecorder.h"
-#include "platform/MessageBox.h"
 #include "reslib/Choosers.h"
 
 // A clock that stands still where a test puts it.
@@ -24,7 +24,7 @@ struct TestServices {
     {
     }
     FixedClock clock;
-    QtMessageBoxes boxes;
+    MessageBoxRecorder boxes;
     QtDialogs dialogs;
     SoundDeviceRecorder sounds;
     SpeechRecorderMaker speech;

@@ -105,7 +105,7 @@ struct Rig {
 
     TestServices services;
     FixedClock &clock = services.clock;
-    MessageBoxRecorder boxes;
+    MessageBoxRecorder &boxes = services.boxes;
     Announcements announcements{services.services.sound, services.services.speech,
                                 QStringLiteral("Debian GNU/Linux 12 (bookworm)")};
     QuietPanel panel;

@@ -178,10 +178,10 @@ struct Rig {
     }
 
     QTemporaryDir dir;
-    MessageBoxRecorder boxes;
     SoundDeviceRecorder sounds;
     SpeechRecorderMaker speech;
     TestServices services{&sounds, &speech};
+    MessageBoxRecorder &boxes = services.boxes;
     FixedClock &clock = services.clock;
     Announcements announcements{sounds, speech, QStringLiteral("Debian GNU/Linux 12 (bookworm)")};
     QStringList log;

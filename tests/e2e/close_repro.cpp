@@ -61,7 +61,7 @@ protected:
                     box->close();
             });
         if (ask)
-            messageBoxes().question(this, QStringLiteral("close_repro question"), QStringLiteral("close?"));
+            QtMessageBoxes().question(this, QStringLiteral("close_repro question"), QStringLiteral("close?"));
     }
 };
 

@@ -78,12 +78,12 @@ private slots:
 
 void TestBacklight::builtInChangesOnlyTheLabelColour()
 {
-    MessageBoxRecorder boxes;
     Panel p;
+    MessageBoxRecorder &boxes = p.services.boxes;
     const PanelOptionInfo options;
     const Rgb expected[3] = {rgb(255, 255, 255), rgb(192, 255, 192), rgb(255, 192, 128)};
     for (int index : {1, 2, 0, 2}) {
-        showBacklight(p.form, options, index);
+        showBacklight(p.form, p.services.boxes, options, index);
         QCOMPARE(p.form.picture(), p.builtIn);
         for (int n : {1, 35, 70})
             QCOMPARE(p.form.seiriNumColor(n), expected[index]);
@@ -187,11 +187,11 @@ void TestBacklight::userPanelShownAtItsOwnSize()
     // Smaller than the panel: drawn at the top-left, grey around it; larger:
     // cut at the right and bottom.
     QTemporaryDir dir;
-    MessageBoxRecorder boxes;
     Panel p;
+    MessageBoxRecorder &boxes = p.services.boxes;
     const QString small = dir.filePath("small.png");
     QVERIFY(solid({120, 60}, QColor(200, 0, 0)).save(small));
-    showBacklight(p.form, userPanel(1, small), 1);
+    showBacklight(p.form, p.services.boxes, userPanel(1, small), 1);
     QVERIFY(boxes.errors.isEmpty());
     QCOMPARE(p.form.picture().size(), QSize(120, 60));
     const QImage shot = p.form.grab().toImage();
@@ -202,7 +202,7 @@ void TestBacklight::userPanelShownAtItsOwnSize()
 
     const QString large = dir.filePath("large.bmp");
     QVERIFY(solid({1000, 500}, QColor(0, 90, 0)).save(large));
-    showBacklight(p.form, userPanel(2, large), 2);
+    showBacklight(p.form, p.services.boxes, userPanel(2, large), 2);
     QCOMPARE(p.form.picture().size(), QSize(1000, 500));
     const QImage cut = p.form.grab().toImage();
     QCOMPARE(cut.size(), p.form.size());
@@ -212,23 +212,23 @@ void TestBacklight::userPanelShownAtItsOwnSize()
 void TestBacklight::deletedUserPanelKeepsThePicture()
 {
     QTemporaryDir dir;
-    MessageBoxRecorder boxes;
     Panel p;
+    MessageBoxRecorder &boxes = p.services.boxes;
     const QString path = dir.filePath("on1.png");
     QVERIFY(solid({50, 50}, Qt::blue).save(path));
     const PanelOptionInfo options = userPanel(1, path);
-    showBacklight(p.form, options, 1);
+    showBacklight(p.form, p.services.boxes, options, 1);
     const QImage shown = p.form.picture();
     QCOMPARE(shown.size(), QSize(50, 50));
-    showBacklight(p.form, options, 0);
+    showBacklight(p.form, p.services.boxes, options, 0);
     QCOMPARE(p.form.picture(), p.builtIn);
     // Gone, or a folder in its place: the picture stays, no box, new colour.
     QVERIFY(QFile::remove(path));
-    showBacklight(p.form, options, 1);
+    showBacklight(p.form, p.services.boxes, options, 1);
     QCOMPARE(p.form.picture(), p.builtIn);
     QVERIFY(QDir(dir.path()).mkdir("on1.png"));
     p.form.setSeiriNumColor(0);
-    showBacklight(p.form, options, 1);
+    showBacklight(p.form, p.services.boxes, options, 1);
     QCOMPARE(p.form.picture(), p.builtIn);
     QVERIFY(boxes.errors.isEmpty());
     QCOMPARE(p.form.seiriNumColor(70), rgb(192, 255, 192));
@@ -237,18 +237,18 @@ void TestBacklight::deletedUserPanelKeepsThePicture()
 void TestBacklight::textInAJpgGives481AndStillRecolours()
 {
     QTemporaryDir dir;
-    MessageBoxRecorder boxes;
     Panel p;
+    MessageBoxRecorder &boxes = p.services.boxes;
     const QString path = dir.filePath("on2.jpg");
     writeFile(path, "this is not a picture\r\n");
-    showBacklight(p.form, userPanel(2, path), 2);
+    showBacklight(p.form, p.services.boxes, userPanel(2, path), 2);
     QCOMPARE(boxes.errors, QStringList{kBadPicture});
     QCOMPARE(p.form.picture(), p.builtIn);
     QCOMPARE(p.form.seiriNumColor(1), rgb(255, 192, 128));
     // A pipe under the name is no picture file: no wait, no box.
     const QString pipe = dir.filePath("pipe.png");
     QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    showBacklight(p.form, userPanel(0, pipe), 0);
+    showBacklight(p.form, p.services.boxes, userPanel(0, pipe), 0);
     QCOMPARE(boxes.errors.size(), 1);
     QCOMPARE(p.form.seiriNumColor(1), rgb(255, 255, 255));
     // Beneath the handler, reading it is refused at once.
@@ -281,8 +281,8 @@ void TestBacklight::errorTexts()
 
 void TestBacklight::setPropReachesEveryControl()
 {
-    MessageBoxRecorder boxes;
     Panel p;
+    MessageBoxRecorder &boxes = p.services.boxes;
     Options o;
     o.digit.background = rgb(1, 2, 3);
     o.digit.unlit = rgb(4, 5, 6);
@@ -293,7 +293,7 @@ void TestBacklight::setPropReachesEveryControl()
     o.chimei.bold = 1;
     o.panel.numberingStyle = 1;
     o.panel.zeroPad = 1;
-    SetProp(p.form, o, 0);
+    SetProp(p.form, p.services.boxes, o, 0);
     for (int k : {1, 70}) {
         QCOMPARE(p.form.Degit(k)->BackColor(), rgb(1, 2, 3));
         QCOMPARE(p.form.Degit(k)->BaseForeColor(), rgb(4, 5, 6));
@@ -311,7 +311,7 @@ void TestBacklight::setPropReachesEveryControl()
     // Only state 1 of the bold box is bold; nothing chosen in the face list is -1.
     o.chimei.bold = 2;
     o.chimei.fontMode = -1;
-    SetProp(p.form, o, 0);
+    SetProp(p.form, p.services.boxes, o, 0);
     QVERIFY(!p.form.ChimeiCtl()->FontBold());
     QCOMPARE(p.form.ChimeiCtl()->FontMode(), int16_t(-1));
     QVERIFY(boxes.errors.isEmpty());
@@ -322,13 +322,13 @@ void TestBacklight::setPropLabelColourFollowsTheStateDown()
     // At ON1 a new ON1 colour shows at once; a new OFF colour does not.
     Panel p;
     Options o;
-    SetProp(p.form, o, 1);
+    SetProp(p.form, p.services.boxes, o, 1);
     QCOMPARE(p.form.seiriNumColor(5), rgb(192, 255, 192));
     o.panel.labelColour[0] = rgb(1, 1, 1);
-    SetProp(p.form, o, 1);
+    SetProp(p.form, p.services.boxes, o, 1);
     QCOMPARE(p.form.seiriNumColor(5), rgb(192, 255, 192));
     o.panel.labelColour[1] = rgb(0, 0, 255);
-    SetProp(p.form, o, 1);
+    SetProp(p.form, p.services.boxes, o, 1);
     QCOMPARE(p.form.seiriNumColor(5), rgb(0, 0, 255));
     // A user panel newly chosen for the state that is down shows at once.
     QTemporaryDir dir;
@@ -337,7 +337,7 @@ void TestBacklight::setPropLabelColourFollowsTheStateDown()
     const PanelOptionInfo keepColours = o.panel;
     o.panel = userPanel(1, path);
     o.panel.labelColour = keepColours.labelColour;
-    SetProp(p.form, o, 1);
+    SetProp(p.form, p.services.boxes, o, 1);
     QCOMPARE(p.form.picture().size(), QSize(40, 40));
 }
 
@@ -350,12 +350,12 @@ void TestBacklight::setPropHiddenLabelsStillSet()
     o.panel.numberingStyle = 1;
     o.panel.zeroPad = 1;
     o.panel.labelColour[2] = rgb(9, 9, 9);
-    SetProp(p.form, o, 2);
+    SetProp(p.form, p.services.boxes, o, 2);
     QVERIFY(!p.form.lblSeiriNum(7)->isVisible());
     QCOMPARE(p.form.lblSeiriNum(7)->text(), QStringLiteral("０６"));
     QCOMPARE(p.form.seiriNumColor(7), rgb(9, 9, 9));
     o.panel.labelsOn = 1;
-    SetProp(p.form, o, 2);
+    SetProp(p.form, p.services.boxes, o, 2);
     QVERIFY(p.form.lblSeiriNum(7)->isVisible());
 }
 

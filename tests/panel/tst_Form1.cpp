@@ -1,5 +1,6 @@
 #include "StartedPanel.h"
 #include "MessageBoxRecorder.h"
+#include "panel/PanelAccess.h"
 #include "display/ChimeiCtl_P.h"
 #include "display/M_Degit.h"
 #include "display/M_DegitEmNB.h"
@@ -307,21 +308,21 @@ void TestForm1::seirikenNumSetOnThePanel()
 {
     TestServices services;
     Form1 panel(services.services);
-    MessageBoxRecorder boxes;
-    mdlZ9_000::SeirikenNumSet(panel, 3, 0);
+    MessageBoxRecorder &boxes = services.boxes;
+    mdlZ9_000::SeirikenNumSet(panel, boxes, 3, 0);
     QCOMPARE(panel.lblSeiriNum(1)->text(), QStringLiteral("な し"));
     QCOMPARE(panel.lblSeiriNum(1)->font().families().first(), QStringLiteral("ＭＳ Ｐゴシック"));
     QCOMPARE(panel.lblSeiriNum(1)->font().pointSize(), 13);
     QCOMPARE(panel.lblSeiriNum(2)->text(), QStringLiteral("２"));
     QCOMPARE(panel.lblSeiriNum(70)->text(), QStringLiteral("７０"));
     QCOMPARE(panel.lblSeiriNum(2)->font().families().first(), QStringLiteral("M_NumP1"));
-    mdlZ9_000::SeirikenNumSet(panel, 1, 1);
+    mdlZ9_000::SeirikenNumSet(panel, boxes, 1, 1);
     QCOMPARE(panel.lblSeiriNum(1)->text(), QStringLiteral("００"));
     QCOMPARE(panel.lblSeiriNum(10)->text(), QStringLiteral("０９"));
     QCOMPARE(panel.lblSeiriNum(1)->font().families().first(), QStringLiteral("M_NumP1"));
     QCOMPARE(panel.lblSeiriNum(1)->font().pointSize(), 15);
     // Above the last style only label 1 changes.
-    mdlZ9_000::SeirikenNumSet(panel, 12, 0);
+    mdlZ9_000::SeirikenNumSet(panel, boxes, 12, 0);
     QCOMPARE(panel.lblSeiriNum(1)->text(), QString());
     QCOMPARE(panel.lblSeiriNum(1)->font().pointSize(), 13);
     QCOMPARE(panel.lblSeiriNum(10)->text(), QStringLiteral("０９"));
@@ -332,11 +333,11 @@ void TestForm1::seirikenNumSetErrorStopsAndShowsTheBox()
 {
     TestServices services;
     Form1 panel(services.services);
-    MessageBoxRecorder boxes;
+    MessageBoxRecorder &boxes = services.boxes;
     for (int n = 1; n <= 70; ++n)
         panel.lblSeiriNum(n)->setText(QStringLiteral("x"));
     // Label 40 is missing.
-    mdlZ9_000::SeirikenNumSet([&](int n) { return n == 40 ? nullptr : panel.lblSeiriNum(n); }, &panel, 0, 0);
+    mdlZ9_000::SeirikenNumSet([&](int n) { return n == 40 ? nullptr : panel.lblSeiriNum(n); }, &panel, boxes, 0, 0);
     QCOMPARE(panel.lblSeiriNum(39)->text(), QStringLiteral("３９"));
     QCOMPARE(panel.lblSeiriNum(41)->text(), QStringLiteral("x"));
     QCOMPARE(boxes.errors.size(), 1);
@@ -361,7 +362,7 @@ void TestForm1::doubleClickCopiesCellRulesToAllCells()
         dlg.setFillZero(3);
         return int(QDialog::Accepted);
     });
-    p.editCellSettings(17);
+    emit p.Degit(17)->DblClick();
     setDlg100Runner({});
     QVERIFY(consoleWasDisabled);
     QVERIFY(s.console.isEnabled());
@@ -383,7 +384,7 @@ void TestForm1::doubleClickNotConfirmedLeavesOtherCells()
         dlg.setShift(2);
         return int(QDialog::Rejected);
     });
-    p.editCellSettings(5);
+    emit p.Degit(5)->DblClick();
     setDlg100Runner({});
     QVERIFY(s.console.isEnabled());
     QCOMPARE(p.Degit(5)->ZeroMode(), int16_t(2));
@@ -402,7 +403,7 @@ void TestForm1::doubleClickIgnoredWithoutUserSet()
     int opened = 0;
     setDlg100Runner([&](CellSettingsDialog &) { return ++opened, int(QDialog::Rejected); });
     p.Degit(9)->setUserSet(false);
-    p.editCellSettings(9);
+    emit p.Degit(9)->DblClick();
     QCOMPARE(opened, 0);
     // The cell's own event reaches the handler.
     emit p.Degit(10)->DblClick();
@@ -416,11 +417,11 @@ void TestForm1::clock()
     FixedClock &fixed = services.clock;
     fixed.set(QDateTime(QDate(2026, 3, 4), QTime(9, 5, 7)));
     Form1 p(services.services);
-    p.showClockTime();
+    PanelAccess::showClockTime(p);
     QCOMPARE(p.TimeDegit(0)->Value().toInt(), 9);
     QCOMPARE(p.TimeDegit(1)->Value().toInt(), 5);
     fixed.set(QDateTime(QDate(2026, 3, 4), QTime(23, 59, 0)));
-    p.showClockTime();
+    PanelAccess::showClockTime(p);
     QCOMPARE(p.TimeDegit(0)->Value().toInt(), 23);
     QCOMPARE(p.TimeDegit(1)->Value().toInt(), 59);
 
@@ -462,7 +463,7 @@ void TestForm1::screenshot()
     QVERIFY(qGray(shot.pixel(394, 4)) > 180);
 
     // A word style with padded numbers, lit up with the second backlight colour.
-    mdlZ9_000::SeirikenNumSet(p, 5, 1);
+    mdlZ9_000::SeirikenNumSet(p, s.services.boxes, 5, 1);
     p.setSeiriNumColor(12648384);
     QVERIFY(p.grab().toImage().save(QStringLiteral(FAREBOARD_BINARY_DIR "/panel-screenshot-words.png")));
 }

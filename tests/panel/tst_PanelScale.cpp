@@ -483,8 +483,8 @@ void TestPanelScale::saveFailureIsTold()
 {
     QTemporaryDir dir;
     ResDialogsDouble dialogs;
-    MessageBoxRecorder boxes;
     StartedPanel s;
+    MessageBoxRecorder &boxes = s.services.boxes;
     // A folder in the file's place is not replaced.
     dialogs.saveAnswer = dir.path();
     s.panel.saveBoardImage();

@@ -90,11 +90,11 @@ struct LoggingSpeechMaker : SpeechEngineMaker {
 
 struct Program {
     QTemporaryDir dir;
-    MessageBoxRecorder boxes;
     SoundDeviceRecorder sounds;
     QuitLog quitLog;
     LoggingSpeechMaker speech{quitLog};
     TestServices services{&sounds, &speech};
+    MessageBoxRecorder &boxes = services.boxes;
     Application app{services.services};
     bool quit = false;
 

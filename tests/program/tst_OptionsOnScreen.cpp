@@ -31,10 +31,10 @@ private slots:
 void TestOptionsOnScreen::okCarriesTheChoicesToThePanel()
 {
     QTemporaryDir dir;
-    MessageBoxRecorder boxes;
     ResDialogsDouble choosers;
     CustomColors().fill(0);
     TestServices services;
+    MessageBoxRecorder &boxes = services.boxes;
     Application app(services.services);
     app.setIniPath(dir.filePath(u"fareboard.in4"_s));
     app.setConfigPath(dir.filePath(u"fareboard.conf"_s));

@@ -79,7 +79,7 @@ int envInt(const char *name, int fallback)
 }
 
 struct Program {
-    explicit Program(RecorderServices recorder = {}) : app(std::move(recorder))
+    explicit Program(RecorderServices recorder = {}) : app(services.services, std::move(recorder))
     {
         CustomColors().fill(0);
         app.setIniPath(dir.filePath(u"fareboard.in4"_s));
@@ -95,10 +95,10 @@ struct Program {
         ConsoleAccess::setRouteSettingPauseMs(app.console(), 0);
     }
     QTemporaryDir dir;
-    MessageBoxRecorder boxes;
     MixerSoundDevice mixer; // the sound is recorded with the picture
     TestServices services{&mixer};
-    Application app{services.services};
+    MessageBoxRecorder &boxes = services.boxes;
+    Application app;
 };
 
 } // namespace

@@ -905,7 +905,7 @@ void TestFrmOption::fixedDate()
 void TestFrmOption::explorer()
 {
     Rig r;
-    MessageBoxRecorder boxes;
+    MessageBoxRecorder &boxes = r.services.boxes;
     UrlRecorder urls;
     QTemporaryDir dir;
     QVERIFY(dir.isValid());

@@ -90,9 +90,9 @@ struct Page {
     }
 
     FileAnswer chooser;
-    MessageBoxRecorder boxes;
     FakeSide side;
     TestServices services;
+    MessageBoxRecorder &boxes = services.boxes;
     frmOption dialog{services.services};
 };
 

@@ -159,7 +159,7 @@ void TestMdlIniIo::loadsInStepOrder()
     writeFile(path, image(file));
     MessageBoxRecorder boxes;
     Windows w;
-    const LoadResult r = LoadIni(path, w);
+    const LoadResult r = LoadIni(path, w, boxes);
     QCOMPARE(r.error, 0);
     QVERIFY(r.complete);
     QVERIFY(boxes.shown.isEmpty());
@@ -192,7 +192,7 @@ void TestMdlIniIo::silentWithoutAFile()
     QFile::link(dir.filePath("nowhere"), dir.filePath("link.in4"));
     MessageBoxRecorder boxes;
     Windows w;
-    const LoadResult r = LoadIni(dir.filePath(name), w);
+    const LoadResult r = LoadIni(dir.filePath(name), w, boxes);
     QCOMPARE(r.error, 53);
     QVERIFY(boxes.shown.isEmpty());
     QVERIFY(w.calls.isEmpty());
@@ -208,7 +208,7 @@ void TestMdlIniIo::notAFile()
     for (const char *name : {"folder.in4", "pipe.in4"}) {
         MessageBoxRecorder boxes;
         Windows w;
-        const LoadResult r = LoadIni(dir.filePath(name), w);
+        const LoadResult r = LoadIni(dir.filePath(name), w, boxes);
         QCOMPARE(r.error, 75);
         QCOMPARE(boxes.shown, QStringList{"エラー Code:75\r\n内容:パス名が無効です。" + kModule});
         QVERIFY(w.calls.isEmpty());
@@ -225,7 +225,7 @@ void TestMdlIniIo::longerThanAnyLayout()
     writeFile(path, bytes);
     MessageBoxRecorder boxes;
     Windows w;
-    QCOMPARE(LoadIni(path, w).error, 59);
+    QCOMPARE(LoadIni(path, w, boxes).error, 59);
     QCOMPARE(boxes.shown.size(), 1);
     QVERIFY(boxes.shown[0].startsWith(QStringLiteral("エラー Code:59\r\n")));
     QVERIFY(w.calls.isEmpty());
@@ -265,7 +265,7 @@ void TestMdlIniIo::damagedFile()
     writeFile(path, bytes);
     MessageBoxRecorder boxes;
     Windows w;
-    const LoadResult r = LoadIni(path, w);
+    const LoadResult r = LoadIni(path, w, boxes);
     QCOMPARE(r.error, code);
     QVERIFY(r.damaged);
     QCOMPARE(boxes.shown.size(), 1);
@@ -309,7 +309,7 @@ void TestMdlIniIo::refusedValueStopsTheDialog()
     writeFile(path, bytes);
     MessageBoxRecorder boxes;
     Windows w;
-    const LoadResult r = LoadIni(path, w);
+    const LoadResult r = LoadIni(path, w, boxes);
     QCOMPARE(r.error, 380);
     QCOMPARE(boxes.shown, QStringList{"エラー Code:380\r\n内容:プロパティの値が不正です。" + kModule});
     QCOMPARE(w.calls, calls);
@@ -342,7 +342,7 @@ void TestMdlIniIo::colourTopByteStopsBeforeTheCells()
     writeFile(path, bytes);
     MessageBoxRecorder boxes;
     Windows w;
-    const LoadResult r = LoadIni(path, w);
+    const LoadResult r = LoadIni(path, w, boxes);
     QCOMPARE(r.error, 380);
     QVERIFY(r.damaged);
     QCOMPARE(boxes.shown, QStringList{"エラー Code:380\r\n内容:プロパティの値が不正です。" + kModule});
@@ -358,7 +358,7 @@ void TestMdlIniIo::errorInTheConsoleItemsKeepsWhatWasApplied()
     MessageBoxRecorder boxes;
     Windows w;
     w.throwAtCtrl = 6;
-    const LoadResult r = LoadIni(path, w);
+    const LoadResult r = LoadIni(path, w, boxes);
     QCOMPARE(r.error, 6);
     QCOMPARE(boxes.shown, QStringList{"エラー Code:6\r\n内容:オーバーフローしました。" + kModule});
     QCOMPARE(w.dialog, file.options);
@@ -387,7 +387,7 @@ void TestMdlIniIo::silentErrorAtALaterStep()
     MessageBoxRecorder boxes;
     Windows w;
     w.throwAtCtrl = code;
-    QCOMPARE(LoadIni(path, w).error, code);
+    QCOMPARE(LoadIni(path, w, boxes).error, code);
     QCOMPARE(boxes.shown.isEmpty(), silent);
     QVERIFY(!w.calls.contains("form"));
 }
@@ -404,7 +404,7 @@ void TestMdlIniIo::shortFileNoMessage()
     Windows w;
     for (DegitFormatInfo &c : w.state.cells)
         c = {0, 3, 2};
-    const LoadResult r = LoadIni(path, w);
+    const LoadResult r = LoadIni(path, w, boxes);
     QCOMPARE(r.error, 0);
     QVERIFY(!r.complete);
     QVERIFY(!r.damaged);
@@ -422,7 +422,8 @@ void TestMdlIniIo::customColoursLoaded()
     writeFile(path, image(file));
     CustomColors().fill(0);
     Windows w;
-    LoadIni(path, w);
+    MessageBoxRecorder boxes;
+    LoadIni(path, w, boxes);
     QCOMPARE(CustomColors(), file.customColors);
     CustomColors().fill(0);
 }
@@ -484,10 +485,10 @@ void TestMdlIniIo::saveAndLoadBack()
     const QString path = dir.filePath("config/fareboard/fareboard.in4");
     const SettingsFile file = fixtures::everyFieldSet();
     MessageBoxRecorder boxes;
-    QCOMPARE(SaveIni(path, file), 0);
+    QCOMPARE(SaveIni(path, file, boxes), 0);
     QVERIFY(boxes.shown.isEmpty());
     Windows w;
-    QCOMPARE(LoadIni(path, w).error, 0);
+    QCOMPARE(LoadIni(path, w, boxes).error, 0);
     QCOMPARE(w.dialog, file.options);
     QCOMPARE(*w.ctrl, file.ctrl);
     QCOMPARE(*w.cells, file.cells);
@@ -500,9 +501,10 @@ void TestMdlIniIo::saveTwiceSameBytes()
     QTemporaryDir dir;
     const QString path = dir.filePath("fareboard.in4");
     const SettingsFile file = fixtures::everyFieldSet();
-    QCOMPARE(SaveIni(path, file), 0);
+    MessageBoxRecorder boxes;
+    QCOMPARE(SaveIni(path, file, boxes), 0);
     const QByteArray first = readFile(path);
-    QCOMPARE(SaveIni(path, file), 0);
+    QCOMPARE(SaveIni(path, file, boxes), 0);
     QCOMPARE(readFile(path), first);
     QCOMPARE(first, image(file));
 }
@@ -522,7 +524,7 @@ void TestMdlIniIo::interruptedSaveKeepsTheOldFile()
     small.rlim_cur = 300;
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
     MessageBoxRecorder boxes;
-    const int code = SaveIni(path, fixtures::everyFieldSet());
+    const int code = SaveIni(path, fixtures::everyFieldSet(), boxes);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
     QCOMPARE(code, 57);
@@ -567,7 +569,7 @@ void TestMdlIniIo::notWritableWhereItIs()
     // Kept as .bad or not, nothing is written.
     for (const bool damaged : {false, true}) {
         boxes.shown.clear();
-        QCOMPARE(SaveIni(full, fixtures::everyFieldSet(), nullptr, damaged), code);
+        QCOMPARE(SaveIni(full, fixtures::everyFieldSet(), boxes, nullptr, damaged), code);
         QCOMPARE(boxes.shown, QStringList{box});
         QCOMPARE(readFile(dir.filePath("ro/fareboard.in4")), old);
         QCOMPARE(readFile(dir.filePath("plain")), QByteArray("keep"));
@@ -653,7 +655,7 @@ void TestMdlIniIo::damagedFileKeptAsBad()
         QDir(dir.path()).mkdir("fareboard.in4.bad");
     MessageBoxRecorder boxes;
     const SettingsFile file = fixtures::everyFieldSet();
-    const int code = SaveIni(path, file, nullptr, damaged);
+    const int code = SaveIni(path, file, boxes, nullptr, damaged);
     if (saved) {
         QCOMPARE(code, 0);
         QVERIFY(boxes.shown.isEmpty());
@@ -679,12 +681,12 @@ void TestMdlIniIo::damagedAtLoadKeptAtSave()
     writeFile(path, bytes);
     MessageBoxRecorder boxes;
     Windows w;
-    const LoadResult r = LoadIni(path, w);
+    const LoadResult r = LoadIni(path, w, boxes);
     QVERIFY(r.damaged);
-    QCOMPARE(SaveIni(path, fixtures::everyFieldSet(), nullptr, r.damaged), 0);
+    QCOMPARE(SaveIni(path, fixtures::everyFieldSet(), boxes, nullptr, r.damaged), 0);
     QCOMPARE(readFile(path + ".bad"), bytes);
     // A clean load of the new file: the next save keeps nothing more.
-    const LoadResult again = LoadIni(path, w);
+    const LoadResult again = LoadIni(path, w, boxes);
     QCOMPARE(again.error, 0);
     QVERIFY(!again.damaged);
 }
