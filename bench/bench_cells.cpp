@@ -98,7 +98,8 @@ void BM_RouteSettingBurst(benchmark::State &state)
     auto cells = makePanelCells();
     const double fillNs = plainFillNs();
     double totalNs = 0;
-    const int before = cells.front()->redrawCount();
+    int redraws = 0;
+    QObject::connect(cells.front().get(), &DegitControl::redrawn, [&redraws] { ++redraws; });
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         for (auto &c : cells)
@@ -109,7 +110,7 @@ void BM_RouteSettingBurst(benchmark::State &state)
     }
     // Redraws of one cell per burst: three in the lamp test, one for Value 0.
     state.counters["redraws_per_cell"] =
-        double(cells.front()->redrawCount() - before) / double(state.iterations());
+        double(redraws) / double(state.iterations());
     // How many plain fills of the 70 rectangles one burst costs.
     state.counters["x_plain_fill"] = totalNs / double(state.iterations()) / fillNs;
 }

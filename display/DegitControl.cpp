@@ -217,7 +217,6 @@ void DegitControl::drawDegit()
     // a paint is ever seen, so only that one is drawn.
     m_pending = render();
     m_pendingClient = size();
-    ++m_redrawCount;
     update();
     emit redrawn(m_drawnText);
 }

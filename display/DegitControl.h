@@ -65,9 +65,8 @@ public:
     // The retained image, as last drawn. A redraw settles what it draws at
     // once; the pixels follow when they are first needed (a paint, or here).
     const QImage &image() const;
-    // The lit text of the last redraw (blanks as ' ') and the number of redraws.
+    // The lit text of the last redraw (blanks as ' '); empty before any.
     QString drawnText() const { return m_drawnText; }
-    int redrawCount() const { return m_redrawCount; }
 
     // The panel shown larger: the control's size is its design size times
     // this, and it draws for that size. Not a stored property. Redraws.
@@ -122,5 +121,4 @@ private:
     mutable Drawing m_pending;
     QSize m_pendingClient;
     QString m_drawnText;
-    int m_redrawCount = 0;
 };

@@ -61,7 +61,7 @@ void TestM_Degit::creation()
     QCOMPARE(d.size(), QSize(52, 20));
     QCOMPARE(d.BackColor(), Rgb(8421504));
     QVERIFY(d.boldFlag());
-    QCOMPARE(d.redrawCount(), 0);
+    QCOMPARE(d.drawnText(), QString()); // made without a redraw
     QCOMPARE(pixels::exactly(d.image(), 8421504), d.image().width() * d.image().height());
 }
 
@@ -92,9 +92,9 @@ void TestM_Degit::ketaSizes()
     QFETCH(QSize, twips);
     M_Degit d;
     d.setDegitSize(int16_t(degitSize));
-    const int n = d.redrawCount();
+    QSignalSpy redraws(&d, &DegitControl::redrawn);
     d.setKeta(int16_t(keta));
-    QCOMPARE(d.redrawCount(), n + 1);
+    QCOMPARE(redraws.count(), 1);
     QCOMPARE(d.Keta(), int16_t(storedKeta));
     QCOMPARE(d.DegitSize(), int16_t(storedSize));
     QCOMPARE(d.size() * 15, twips);
@@ -105,9 +105,9 @@ void TestM_Degit::shiftDoesNotRedraw()
 {
     M_Degit d;
     d.setValue(23);
-    const int n = d.redrawCount();
+    QSignalSpy redraws(&d, &DegitControl::redrawn);
     d.setShift(1);
-    QCOMPARE(d.redrawCount(), n);
+    QCOMPARE(redraws.count(), 0);
     QCOMPARE(d.drawnText(), u"23"_s);
     d.setShift(9); // limited all the same
     QCOMPARE(d.Shift(), int16_t(3));
@@ -122,10 +122,10 @@ void TestM_Degit::resizeDoesNotRedraw()
     d.setKeta(2);
     d.show();
     QCoreApplication::processEvents();
-    const int n = d.redrawCount();
+    QSignalSpy redraws(&d, &DegitControl::redrawn);
     d.resize(100, 40);
     QCoreApplication::processEvents();
-    QCOMPARE(d.redrawCount(), n);
+    QCOMPARE(redraws.count(), 0);
     QCOMPARE(d.image().size(), QSize(26, 20));
 }
 
@@ -159,9 +159,9 @@ void TestM_Degit::sharedRulesAndStoredProperties()
     // What the options dialog records for its preview.
     M_Degit preview;
     const QSize before = preview.size();
-    const int n = preview.redrawCount();
+    QSignalSpy redraws(&preview, &DegitControl::redrawn);
     preview.ReadProperties({{u"Value"_s, u"123"_s}, {u"UserSet"_s, false}, {u"Keta"_s, 20}});
-    QCOMPARE(preview.redrawCount(), n);
+    QCOMPARE(redraws.count(), 0);
     QCOMPARE(preview.size(), before);
     QCOMPARE(preview.Keta(), int16_t(20));
     QVariantMap bag;

@@ -129,10 +129,10 @@ void TestM_DegitEmNB::setterLimits()
 void TestM_DegitEmNB::whichSettersRedraw()
 {
     M_DegitEmNB cell;
-    int n = cell.redrawCount();
+    QSignalSpy redraws(&cell, &DegitControl::redrawn);
     auto redrew = [&]() {
-        const bool r = cell.redrawCount() != n;
-        n = cell.redrawCount();
+        const bool r = !redraws.isEmpty();
+        redraws.clear();
         return r;
     };
     cell.setBaseForeColor(1);   QVERIFY(redrew());
@@ -244,13 +244,13 @@ void TestM_DegitEmNB::showSetDlg()
         dlg.setFillZero(3);
         return int(QDialog::Accepted);
     });
-    int n = cell.redrawCount();
+    QSignalSpy redraws(&cell, &DegitControl::redrawn);
     QCOMPARE(cell.ShowSetDlg(), 1);
     QCOMPARE(seenKeta, 4);
     QCOMPARE(cell.ZeroMode(), int16_t(1));
     QCOMPARE(cell.Shift(), int16_t(1));
     QCOMPARE(cell.FillZero(), int16_t(3));
-    QCOMPARE(cell.redrawCount(), n + 1);
+    QCOMPARE(redraws.count(), 1);
     QCOMPARE(cell.drawnText(), u"000 "_s);
     // And the cell shows it: its pixels are those of a cell given "000 ".
     {
@@ -271,12 +271,12 @@ void TestM_DegitEmNB::showSetDlg()
         dlg.setZeroMode(2);
         return int(QDialog::Rejected);
     });
-    n = cell.redrawCount();
+    redraws.clear();
     QCOMPARE(cell.ShowSetDlg(), 0);
     QCOMPARE(cell.ZeroMode(), int16_t(7));
     QCOMPARE(cell.Shift(), int16_t(9));
     QCOMPARE(cell.FillZero(), int16_t(-5));
-    QCOMPARE(cell.redrawCount(), n + 1);
+    QCOMPARE(redraws.count(), 1);
     QCOMPARE(cell.drawnText(), u"    "_s);
     setDlg100Runner({});
 }
@@ -357,11 +357,11 @@ void TestM_DegitEmNB::storedPropertiesRoundTrip()
 void TestM_DegitEmNB::readingNeitherLimitsNorRedraws()
 {
     M_DegitEmNB cell;
-    const int n = cell.redrawCount();
+    QSignalSpy redraws(&cell, &DegitControl::redrawn);
     cell.ReadProperties({{u"Shift"_s, 9}, {u"ZeroMode"_s, 7}, {u"FillZero"_s, 12},
                          {u"Keta"_s, -2}, {u"BackColor"_s, qint64(0x112233)},
                          {u"Value"_s, 77}});
-    QCOMPARE(cell.redrawCount(), n);
+    QCOMPARE(redraws.count(), 0);
     QCOMPARE(cell.Shift(), int16_t(9));
     QCOMPARE(cell.ZeroMode(), int16_t(7));
     QCOMPARE(cell.FillZero(), int16_t(12));
