@@ -137,12 +137,12 @@ void TestChimeiRules::halfWidthNeverCutsACharacter_data()
                                         << QStringList{"絵", "鞆", "2", "丁", "目", "西", "口"}
                                         << Tops{0, 32, 64, 96, 128, 160, 192} << Lefts{2, 2, 10, 2, 2, 2, 2};
     // Names the byte pairs do not cut keep their units and places.
-    QTest::newRow("JRアパート前 as specified") << QStringLiteral("JRアパート前")
+    QTest::newRow("JRアパート前: JR one unit") << QStringLiteral("JRアパート前")
                                           << QStringList{"JR", "ア", "パ", "ー", "ト", "前"}
                                           << Tops{0, 32, 64, 96, 128, 160} << Lefts{2, 2, 2, 2, 2, 2};
-    QTest::newRow("駅A as specified: both at 80") << QStringLiteral("駅A") << QStringList{"駅", "A"}
+    QTest::newRow("駅A: both at 80") << QStringLiteral("駅A") << QStringList{"駅", "A"}
                                                 << Tops{80, 80} << Lefts{2, 2};
-    QTest::newRow("バス停A as specified: A below the canvas") << QStringLiteral("バス停A")
+    QTest::newRow("バス停A: A below the canvas") << QStringLiteral("バス停A")
                                                           << QStringList{"バ", "ス", "停", "A"}
                                                           << Tops{24, 80, 136, 192} << Lefts{2, 2, 2, 2};
 }
