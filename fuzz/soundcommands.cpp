@@ -76,7 +76,8 @@ void file(DeviceType type, const QByteArray &content)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(content) != content.size())
         std::abort();
     f.close();
-    static MixerSoundDevice device;
+    // Never destroyed, like the audio device's own state.
+    static MixerSoundDevice &device = *new MixerSoundDevice;
     const QString alias = channelAlias(SoundChannel::S1);
     auto send = [](const QString &command) { return sendSoundCommand(device, command); };
     const int opened = send(QStringLiteral("open \"%1\" type %2 alias %3 wait")

@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "MessageBoxRecorder.h"
 #include "WhenModal.h"
+#include "program/ProgramAccess.h"
 #include "console/frmCtl.h"
 #include "display/ChimeiCtl_P.h"
 #include "display/M_Degit.h"
@@ -35,8 +36,7 @@ void TestOptionsOnScreen::okCarriesTheChoicesToThePanel()
     MessageBoxRecorder &boxes = services.boxes;
     DialogsDouble &choosers = services.dialogs;
     Application app(services.services);
-    app.setIniPath(dir.filePath(u"fareboard.in4"_s));
-    app.setConfigPath(dir.filePath(u"fareboard.conf"_s));
+    ProgramAccess::useFiles(app, dir.filePath(u"fareboard.in4"_s), dir.filePath(u"fareboard.conf"_s));
     app.start();
     Form1 &panel = app.panel();
     QVERIFY(!panel.lblSeiriNum(1)->isHidden());

@@ -238,7 +238,8 @@ void tst_JTalkAudio::sampleLineAfterItsSound()
     t.start();
     QVERIFY(!tape.TapeNextClick(o)); // the greeting does not step
     QVERIFY2(t.elapsed() >= 1700, qPrintable(QString::number(t.elapsed()))); // the chime played to its end first
-    QTest::qWait(2500);
+    // Until 2.5 s of it are loud, however long the synthesis takes under load.
+    QTRY_VERIFY_WITH_TIMEOUT(measure(output(), rate, start).loudWindows > 250, 30000);
     tape.StopSpeech();
     QTest::qWait(300);
     const Loudness l = measure(output(), rate, start);
