@@ -3,6 +3,7 @@
 // the settings file read at start-up and written at quit.
 #include "model/Settings.h"
 #include "platform/Services.h"
+#include "platform/TestingAccess.h"
 #include "record/Recorder.h"
 #include "route/DataIo.h"
 #include "sound/mdlM_Tape.h"
@@ -46,9 +47,8 @@ public:
     // Made, hidden, on first use.
     frmCtl &console();
 
-    // Where the settings file is read and written; tests point it elsewhere.
+    // Where the settings file is read and written.
     const QString &iniPath() const { return m_iniPath; }
-    void setIniPath(const QString &path) { m_iniPath = path; }
 
     // The options onto the panel, for the backlight state that is down.
     void SetProp();
@@ -56,9 +56,8 @@ public:
     void SaveIni();
 
     // The program's own configuration file, read at start and written with
-    // the settings file at the confirmed quit; tests point it elsewhere.
+    // the settings file at the confirmed quit.
     ProgramConfigFile &config() { return m_config; }
-    void setConfigPath(const QString &path) { m_config = ProgramConfigFile(path); }
     // Every part's values into the configuration file, which is then written.
     void SaveConfig();
 
@@ -68,13 +67,13 @@ public:
     Recorder &recorder() { return m_recorder; }
     void chooseAndStartRecording();
     bool startRecording(const QString &path, int fps = recording::kDefaultFps);
-    void stopRecording() { m_recorder.stop(); }
 
 signals:
     // The program is over: main() ends every event loop on it.
     void finished();
 
 private:
+    template <class> friend struct testing::Access; // tests only
     struct OwnServices;
     Application(std::unique_ptr<OwnServices> own, const Services *given, RecorderServices recorder);
 

@@ -7,6 +7,7 @@
 #include "MessageBoxRecorder.h"
 #include "SoundDeviceRecorder.h"
 #include "WhenModal.h"
+#include "program/ProgramAccess.h"
 #include "console/frmCtl.h"
 #include "display/ChimeiCtl_P.h"
 #include "display/M_DegitEmNB.h"
@@ -101,8 +102,8 @@ struct Program {
     explicit Program(const std::optional<QByteArray> &file = std::nullopt, const QStringList &args = {},
                      const QByteArray &config = {})
     {
-        app.setIniPath(dir.filePath(QStringLiteral("fareboard.in4")));
-        app.setConfigPath(dir.filePath(QStringLiteral("fareboard.conf")));
+        ProgramAccess::useFiles(app, dir.filePath(QStringLiteral("fareboard.in4")),
+                                dir.filePath(QStringLiteral("fareboard.conf")));
         if (!config.isEmpty()) {
             QFile c(dir.filePath(QStringLiteral("fareboard.conf")));
             c.open(QIODevice::WriteOnly);

@@ -5,6 +5,7 @@
 #include "MessageBoxRecorder.h"
 #include "ResDialogsDouble.h"
 #include "WhenModal.h"
+#include "program/ProgramAccess.h"
 #include "console/frmCtl.h"
 #include "display/ChimeiCtl_P.h"
 #include "display/M_Degit.h"
@@ -36,8 +37,7 @@ void TestOptionsOnScreen::okCarriesTheChoicesToThePanel()
     TestServices services;
     MessageBoxRecorder &boxes = services.boxes;
     Application app(services.services);
-    app.setIniPath(dir.filePath(u"fareboard.in4"_s));
-    app.setConfigPath(dir.filePath(u"fareboard.conf"_s));
+    ProgramAccess::useFiles(app, dir.filePath(u"fareboard.in4"_s), dir.filePath(u"fareboard.conf"_s));
     app.start();
     Form1 &panel = app.panel();
     QVERIFY(!panel.lblSeiriNum(1)->isHidden());

@@ -13,6 +13,7 @@
 #include "MessageBoxRecorder.h"
 #include "WhenModal.h"
 #include "console/ConsoleAccess.h"
+#include "program/ProgramAccess.h"
 #include "console/frmCtl.h"
 #include "display/M_DegitEmNB.h"
 #include "panel/Form1.h"
@@ -82,8 +83,7 @@ struct Program {
     explicit Program(RecorderServices recorder = {}) : app(services.services, std::move(recorder))
     {
         CustomColors().fill(0);
-        app.setIniPath(dir.filePath(u"fareboard.in4"_s));
-        app.setConfigPath(dir.filePath(u"fareboard.conf"_s));
+        ProgramAccess::useFiles(app, dir.filePath(u"fareboard.in4"_s), dir.filePath(u"fareboard.conf"_s));
     }
     ~Program() { CustomColors().fill(0); }
     void useSamples()
@@ -150,7 +150,7 @@ void TestRecording::aSteppedRideIsRecordedInStep()
         shown.push_back(signature(panel.grab().toImage(), cells));
         QTest::qWait(stepMs - 300);
     }
-    p.app.stopRecording();
+    p.app.recorder().stop();
     const double seconds = wall.elapsed() / 1000.0;
     const double mixed = double(recorder.samplesRecorded()) / 44100;
     QVERIFY(done.wait(60000));

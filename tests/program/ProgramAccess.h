@@ -1,0 +1,16 @@
+#pragma once
+// What the tests reach inside the program (see platform/TestingAccess.h).
+#include "Application.h"
+#include "platform/TestingAccess.h"
+
+template <>
+struct testing::Access<Application> {
+    // The settings file and the configuration file in a test's own folder;
+    // before start().
+    static void useFiles(Application &app, const QString &settingsFile, const QString &configFile)
+    {
+        app.m_iniPath = settingsFile;
+        app.m_config = ProgramConfigFile(configFile);
+    }
+};
+using ProgramAccess = testing::Access<Application>;
