@@ -832,7 +832,7 @@ void frmCtl::showVersionBox()
     QWidget *panel = m_panel.panelWindow();
     if (panel)
         panel->setEnabled(false);
-    Call_dlg110(this, 1, cp932::encode(text));
+    Call_dlg110(m_services.dialogs, this, 1, cp932::encode(text));
     if (panel)
         panel->setEnabled(true);
 }

@@ -582,9 +582,9 @@ void Form1::saveBoardImage()
 {
     const QImage image = boardImage();
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    const QString name = QStringLiteral("fareboard-%1.png").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
-    const QString path = resDialogs().saveFile(this, {QStringLiteral("PNG 画像 (*.png)")}, QStringLiteral("画像として保存"),
-                                               QDir(folder.isEmpty() ? QDir::homePath() : folder).filePath(name));
+    const QString name = QStringLiteral("fareboard-%1.png").arg(m_services.clock.now().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    const QString path = m_services.dialogs.saveFile(this, {QStringLiteral("PNG 画像 (*.png)")}, QStringLiteral("画像として保存"),
+                                                     QDir(folder.isEmpty() ? QDir::homePath() : folder).filePath(name));
     if (path.isEmpty())
         return;
     QByteArray bytes;

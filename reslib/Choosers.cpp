@@ -1,7 +1,6 @@
 #include "reslib/Choosers.h"
 
 #include "platform/Clock.h"
-#include "platform/Seam.h"
 
 #include <QCalendarWidget>
 #include <QLocale>
@@ -16,18 +15,6 @@
 
 #include <algorithm>
 #include <array>
-
-using DialogsSeam = Seam<Dialogs, QtDialogs>;
-
-Dialogs &resDialogs()
-{
-    return DialogsSeam::current();
-}
-
-void setResDialogs(Dialogs *dialogs)
-{
-    DialogsSeam::replacement = dialogs;
-}
 
 namespace {
 
@@ -152,26 +139,26 @@ QDate QtDialogs::date(QWidget *owner, const QDate &start)
     return calendar->selectedDate();
 }
 
-QString Kavra3FolderDlg(QWidget *owner, const QString &prompt)
+QString Kavra3FolderDlg(Dialogs &dialogs, QWidget *owner, const QString &prompt)
 {
-    return resDialogs().folder(owner, prompt);
+    return dialogs.folder(owner, prompt);
 }
 
-QString Kavra3FileDlg(QWidget *owner, int32_t flags, const QString &filter, const QString &initial,
+QString Kavra3FileDlg(Dialogs &dialogs, QWidget *owner, int32_t flags, const QString &filter, const QString &initial,
                       const QString &title)
 {
     Q_UNUSED(flags);
     Q_UNUSED(initial);
-    return resDialogs().file(owner, fileDlgNameFilters(filter), title);
+    return dialogs.file(owner, fileDlgNameFilters(filter), title);
 }
 
-int32_t Kavra3ChooseColor(QWidget *owner, Rgb &colour, Rgb *customColors)
+int32_t Kavra3ChooseColor(Dialogs &dialogs, QWidget *owner, Rgb &colour, Rgb *customColors)
 {
     Rgb c = colour;
     std::array<Rgb, kCustomColorCount> custom{};
     if (customColors)
         std::copy_n(customColors, kCustomColorCount, custom.begin());
-    if (!resDialogs().colour(owner, c, custom.data()))
+    if (!dialogs.colour(owner, c, custom.data()))
         return 0;
     colour = c & 0xFFFFFF;
     if (customColors)
@@ -179,12 +166,12 @@ int32_t Kavra3ChooseColor(QWidget *owner, Rgb &colour, Rgb *customColors)
     return 1;
 }
 
-int32_t Call_dlg111(const Clock &clock, QWidget *owner, SystemTime &date)
+int32_t Call_dlg111(Dialogs &dialogs, const Clock &clock, QWidget *owner, SystemTime &date)
 {
     QDate start(date.wYear, date.wMonth, date.wDay);
     if (!start.isValid())
         start = clock.today();
-    const QDate chosen = resDialogs().date(owner, start);
+    const QDate chosen = dialogs.date(owner, start);
     if (!chosen.isValid())
         return 0;
     date.wYear = int16_t(chosen.year());

@@ -26,10 +26,6 @@ struct SystemTime {
     int16_t wMilliseconds = 0;
 };
 
-// The choosers in use; tests replace them with setResDialogs().
-Dialogs &resDialogs();
-void setResDialogs(Dialogs *dialogs); // nullptr restores the real ones
-
 // The program's dialogs: Qt's file and colour dialogs and a calendar.
 class QtDialogs : public Dialogs {
 public:
@@ -43,23 +39,25 @@ public:
     int modal(QDialog &dialog) override;
 };
 
+// Each chooser shows itself through `dialogs`, the ones the caller was handed.
+
 // The folder chooser: the chosen folder, "" when cancelled.
-QString Kavra3FolderDlg(QWidget *owner, const QString &prompt);
+QString Kavra3FolderDlg(Dialogs &dialogs, QWidget *owner, const QString &prompt);
 
 // The file chooser. filter: description and pattern pairs, each part ended by
 // a NUL, one more NUL at the end. flags and initial are taken and unused.
-QString Kavra3FileDlg(QWidget *owner, int32_t flags, const QString &filter, const QString &initial,
+QString Kavra3FileDlg(Dialogs &dialogs, QWidget *owner, int32_t flags, const QString &filter, const QString &initial,
                       const QString &title);
 
 // The colour chooser. colour in/out; customColors points at kCustomColorCount
 // colours, read and written. Non-zero when a colour was chosen.
-int32_t Kavra3ChooseColor(QWidget *owner, Rgb &colour, Rgb *customColors);
+int32_t Kavra3ChooseColor(Dialogs &dialogs, QWidget *owner, Rgb &colour, Rgb *customColors);
 
 // The date chooser. The record comes in zeroed (or with a date to start at)
 // and goes out with year, month, day and day of week of the chosen date.
 // Non-zero when a date was chosen; cancelled leaves the record as it was.
 // A zeroed record starts the chooser at the clock's today.
-int32_t Call_dlg111(const Clock &clock, QWidget *owner, SystemTime &date);
+int32_t Call_dlg111(Dialogs &dialogs, const Clock &clock, QWidget *owner, SystemTime &date);
 
 // The filter pairs as name filters: "description (patterns)". A last
 // description without its pattern is dropped.

@@ -9,14 +9,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-int32_t Call_dlg110(QWidget *owner, int32_t kind, const QByteArray &text)
+int32_t Call_dlg110(Dialogs &dialogs, QWidget *owner, int32_t kind, const QByteArray &text)
 {
     Q_UNUSED(kind);
     QString shown = cp932::decode(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     while (shown.endsWith(QLatin1Char('\n')))
         shown.chop(1);
-    resDialogs().textBox(owner, shown);
+    dialogs.textBox(owner, shown);
     return 1;
 }
 

@@ -152,13 +152,13 @@ void frmOption::showPage(int index)
 
 QString frmOption::GetPathString()
 {
-    return Kavra3FolderDlg(this, kFolderPrompt);
+    return Kavra3FolderDlg(m_services.dialogs, this, kFolderPrompt);
 }
 
 bool frmOption::GetBtnColor(QPushButton *objBtn)
 {
     Rgb colour = buttonColor(objBtn);
-    if (!Kavra3ChooseColor(this, colour, CustomColors().data()))
+    if (!Kavra3ChooseColor(m_services.dialogs, this, colour, CustomColors().data()))
         return false;
     setButtonColor(objBtn, colour);
     return true;

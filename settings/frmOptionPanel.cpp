@@ -126,7 +126,7 @@ void frmOption::buildPanelPage(QGroupBox *page)
 
 void frmOption::choosePanelImage(int index)
 {
-    const QString path = Kavra3FileDlg(this, 0, panelImageFilter(), QString(), kPanelImageTitle);
+    const QString path = Kavra3FileDlg(m_services.dialogs, this, 0, panelImageFilter(), QString(), kPanelImageTitle);
     if (!path.isEmpty())
         m_panelImageFile[size_t(index)]->setText(path);
 }

@@ -44,7 +44,7 @@ void frmOption::writePluginLists()
 
 void frmOption::choosePlugin()
 {
-    const QString path = Kavra3FileDlg(this, 0, pluginFilter(), QString(), QStringLiteral("プラグインの選択"));
+    const QString path = Kavra3FileDlg(m_services.dialogs, this, 0, pluginFilter(), QString(), QStringLiteral("プラグインの選択"));
     if (path.isEmpty())
         return;
     if (m_previewSide)

@@ -168,7 +168,7 @@ void frmOption::showSoundPage(int index)
 
 void frmOption::chooseSound(int index)
 {
-    const QString path = Kavra3FileDlg(this, 0, soundFilter(), QString(), kSoundTitle);
+    const QString path = Kavra3FileDlg(m_services.dialogs, this, 0, soundFilter(), QString(), kSoundTitle);
     if (!path.isEmpty())
         m_soundFile[size_t(index)]->setText(path);
 }

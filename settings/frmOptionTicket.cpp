@@ -144,7 +144,7 @@ void frmOption::buildTicketPage(QGroupBox *page)
 void frmOption::chooseFixedDate()
 {
     SystemTime date{};
-    if (!Call_dlg111(m_services.clock, this, date))
+    if (!Call_dlg111(m_services.dialogs, m_services.clock, this, date))
         return;
     m_fixedDate->setText(QStringLiteral("%1/%2/%3")
                            .arg(date.wYear)

@@ -3,10 +3,10 @@
 // message boxes and dialogs, a sound device that records its calls and a
 // speech engine maker whose engines record theirs (or the ones the test gives).
 #include "platform/Services.h"
+#include "DialogsDouble.h"
 #include "MessageBoxRecorder.h"
 #include "SoundDeviceRecorder.h"
 #include "SpeechRecorder.h"
-#include "reslib/Choosers.h"
 
 // A clock that stands still where a test puts it.
 class FixedClock : public Clock {
@@ -25,7 +25,7 @@ struct TestServices {
     }
     FixedClock clock;
     MessageBoxRecorder boxes;
-    QtDialogs dialogs;
+    DialogsDouble dialogs;
     SoundDeviceRecorder sounds;
     SpeechRecorderMaker speech;
     Services services;

@@ -1085,16 +1085,14 @@ void TestFrmCtl::versionBox()
     QVERIFY(versionBoxText(QStringLiteral("fareboard"), 2027).endsWith(QStringLiteral("Copyright (C) 2026-2027\r\n")));
 
     Rig rig;
-    QString shown;
     bool panelDisabled = false;
-    closeWhenModal([&](QWidget *m) {
-        shown = m->findChild<QLabel *>(QStringLiteral("lblText"))->text();
-        panelDisabled = !rig.panel.window.isEnabled();
-        QCOMPARE(m->parentWidget(), rig.ctl.get());
-    });
+    rig.services.dialogs.whileShown = [&] { panelDisabled = !rig.panel.window.isEnabled(); };
     rig.click(QStringLiteral("Command8"));
     QVERIFY(panelDisabled);
     QVERIFY(rig.panel.window.isEnabled());
+    QCOMPARE(rig.services.dialogs.owners, QList<QWidget *>{rig.ctl.get()});
+    QCOMPARE(rig.services.dialogs.texts.size(), 1);
+    const QString shown = rig.services.dialogs.texts.first();
     QVERIFY(shown.startsWith(QStringLiteral("型番：")));
     QVERIFY(shown.endsWith(QStringLiteral("-2031"))); // the year from the clock
     QCOMPARE(shown.count(QLatin1Char('\n')), 4);
@@ -1302,14 +1300,11 @@ void TestFrmCtl::enterBelongsToAFocusedButton()
         rig.ctl->setEntryPage(1);
     rig.focus(focus);
     const int settings = rig.log.count(QStringLiteral("chimei 系統選別中"));
-    QString versionBox;
-    if (focus == QStringLiteral("Command8"))
-        closeWhenModal([&](QWidget *m) { versionBox = m->windowTitle() + u'|' + m->objectName(); });
     QTest::keyClick(rig.w(focus), Qt::Key_Return);
     const int ran = rig.log.count(QStringLiteral("chimei 系統選別中")) - settings + int(rig.boxes.shown.size());
     QCOMPARE(ran, routeSetting ? 1 : 0);
     QCOMPARE(rig.shownStop(), shown);
-    QCOMPARE(!versionBox.isEmpty(), focus == QStringLiteral("Command8"));
+    QCOMPARE(rig.services.dialogs.texts.size(), focus == QStringLiteral("Command8") ? 1 : 0); // the version box
     QCOMPARE(rig.w<QAbstractButton>(QStringLiteral("Check1"))->isChecked(), cleared);
     if (focus == QStringLiteral("Check2"))
         QVERIFY(rig.w<QCheckBox>(focus)->isChecked());

@@ -3,7 +3,6 @@
 // on top, the picture saved, and dragging and double-clicks at a scale.
 #include "StartedPanel.h"
 #include "MessageBoxRecorder.h"
-#include "ResDialogsDouble.h"
 #include "display/Call_dlg100.h"
 #include "display/ChimeiCtl_P.h"
 #include "display/M_DegitEmNB.h"
@@ -453,9 +452,9 @@ void TestPanelScale::dragAndDoubleClickAtAScale()
 void TestPanelScale::savesTheBoardAsPng()
 {
     QTemporaryDir dir;
-    ResDialogsDouble dialogs;
-    dialogs.saveAnswer = dir.filePath(QStringLiteral("board.png"));
     StartedPanel s;
+    DialogsDouble &dialogs = s.services.dialogs;
+    dialogs.saveAnswer = dir.filePath(QStringLiteral("board.png"));
     Form1 &p = s.panel;
     p.setZoom(PanelZoom{200, false});
     showStop(p, StopRecord{QStringLiteral("市役所前"), 1, {}});
@@ -482,9 +481,9 @@ void TestPanelScale::savesTheBoardAsPng()
 void TestPanelScale::saveFailureIsTold()
 {
     QTemporaryDir dir;
-    ResDialogsDouble dialogs;
     StartedPanel s;
     MessageBoxRecorder &boxes = s.services.boxes;
+    DialogsDouble &dialogs = s.services.dialogs;
     // A folder in the file's place is not replaced.
     dialogs.saveAnswer = dir.path();
     s.panel.saveBoardImage();

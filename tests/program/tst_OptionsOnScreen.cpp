@@ -3,7 +3,6 @@
 #include "TestServices.h"
 #include "Application.h"
 #include "MessageBoxRecorder.h"
-#include "ResDialogsDouble.h"
 #include "WhenModal.h"
 #include "program/ProgramAccess.h"
 #include "console/frmCtl.h"
@@ -32,10 +31,10 @@ private slots:
 void TestOptionsOnScreen::okCarriesTheChoicesToThePanel()
 {
     QTemporaryDir dir;
-    ResDialogsDouble choosers;
     CustomColors().fill(0);
     TestServices services;
     MessageBoxRecorder &boxes = services.boxes;
+    DialogsDouble &choosers = services.dialogs;
     Application app(services.services);
     ProgramAccess::useFiles(app, dir.filePath(u"fareboard.in4"_s), dir.filePath(u"fareboard.conf"_s));
     app.start();

@@ -1,6 +1,6 @@
 // The choosers: filters, the colour and date records in and out, cancel
 // leaving everything as it was, and the real dialogs answered by clicks.
-#include "ResDialogsDouble.h"
+#include "DialogsDouble.h"
 #include "TestServices.h"
 #include "WhenModal.h"
 
@@ -76,10 +76,10 @@ void TestChoosers::nameFilters()
 
 void TestChoosers::fileDlgHandsOnTitleAndFilters()
 {
-    ResDialogsDouble d;
+    DialogsDouble d;
     d.fileAnswer = u"/tmp/a.wav"_s;
     QWidget owner;
-    QCOMPARE(Kavra3FileDlg(&owner, 0, nul(u"W|*.wav||"_s), QString(), u"サウンドの選択"_s), u"/tmp/a.wav"_s);
+    QCOMPARE(Kavra3FileDlg(d, &owner, 0, nul(u"W|*.wav||"_s), QString(), u"サウンドの選択"_s), u"/tmp/a.wav"_s);
     QCOMPARE(d.titles, QStringList{u"サウンドの選択"_s});
     QCOMPARE(d.filters.value(0), QStringList{u"W (*.wav *.WAV)"_s});
     QCOMPARE(d.owners.value(0), &owner);
@@ -88,29 +88,29 @@ void TestChoosers::fileDlgHandsOnTitleAndFilters()
 
 void TestChoosers::folderAndFileCancelled()
 {
-    ResDialogsDouble d;
-    QCOMPARE(Kavra3FolderDlg(nullptr, u"フォルダーを選択してください"_s), QString());
+    DialogsDouble d;
+    QCOMPARE(Kavra3FolderDlg(d, nullptr, u"フォルダーを選択してください"_s), QString());
     QCOMPARE(d.prompts, QStringList{u"フォルダーを選択してください"_s});
-    QCOMPARE(Kavra3FileDlg(nullptr, 0, QString(), QString(), u"t"_s), QString());
+    QCOMPARE(Kavra3FileDlg(d, nullptr, 0, QString(), QString(), u"t"_s), QString());
 }
 
 void TestChoosers::colourChosenAndCancelled()
 {
-    ResDialogsDouble d;
+    DialogsDouble d;
     std::array<Rgb, kCustomColorCount> custom{};
     custom[16] = 0x123456;
     d.customChanges = {{0, 0x0000FF}, {16, 0x00FF00}};
 
     // Cancelled after editing the custom colours: nothing changes.
     Rgb colour = 0x808080;
-    QCOMPARE(Kavra3ChooseColor(nullptr, colour, custom.data()), 0);
+    QCOMPARE(Kavra3ChooseColor(d, nullptr, colour, custom.data()), 0);
     QCOMPARE(colour, Rgb(0x808080));
     QCOMPARE(custom[0], Rgb(0));
     QCOMPARE(custom[16], Rgb(0x123456));
 
     // Chosen: the colour and every custom colour come back.
     d.colourAnswer = 0x00C0FF;
-    QCOMPARE(Kavra3ChooseColor(nullptr, colour, custom.data()), 1);
+    QCOMPARE(Kavra3ChooseColor(d, nullptr, colour, custom.data()), 1);
     QCOMPARE(colour, Rgb(0x00C0FF));
     QCOMPARE(custom[0], Rgb(0x0000FF));
     QCOMPARE(custom[16], Rgb(0x00FF00));
@@ -119,12 +119,12 @@ void TestChoosers::colourChosenAndCancelled()
 
 void TestChoosers::dateRecord()
 {
-    ResDialogsDouble d;
+    DialogsDouble d;
     const FixedClock clock(QDateTime(QDate(2009, 1, 30), QTime(12, 0)));
 
     // Zeroed: starts at today; cancelled: the record stays zeroed.
     SystemTime st{};
-    QCOMPARE(Call_dlg111(clock, nullptr, st), 0);
+    QCOMPARE(Call_dlg111(d, clock, nullptr, st), 0);
     QCOMPARE(d.dateStarts.value(0), QDate(2009, 1, 30));
     QCOMPARE(st.wYear, int16_t(0));
     QCOMPARE(st.wDay, int16_t(0));
@@ -134,7 +134,7 @@ void TestChoosers::dateRecord()
     st.wMonth = 2;
     st.wDay = 29;
     d.dateAnswer = QDate(2024, 3, 3); // a Sunday
-    QCOMPARE(Call_dlg111(clock, nullptr, st), 1);
+    QCOMPARE(Call_dlg111(d, clock, nullptr, st), 1);
     QCOMPARE(d.dateStarts.value(1), QDate(2020, 2, 29));
     QCOMPARE(st.wYear, int16_t(2024));
     QCOMPARE(st.wMonth, int16_t(3));
@@ -145,6 +145,7 @@ void TestChoosers::dateRecord()
 void TestChoosers::realDateChooser()
 {
     // An English-speaking user still gets the program's Japanese calendar.
+    QtDialogs real;
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QLocale shown;
@@ -164,7 +165,7 @@ void TestChoosers::realDateChooser()
         st.wYear = 2011;
         st.wMonth = 7;
         st.wDay = 15;
-        QCOMPARE(Call_dlg111(FixedClock(), nullptr, st), ok ? 1 : 0);
+        QCOMPARE(Call_dlg111(real, FixedClock(), nullptr, st), ok ? 1 : 0);
         QCOMPARE(st.wYear, int16_t(ok ? 2012 : 2011));
         QCOMPARE(st.wMonth, int16_t(ok ? 12 : 7));
         QCOMPARE(st.wDay, int16_t(ok ? 24 : 15));
@@ -179,6 +180,7 @@ void TestChoosers::realColourChooserCustomColours()
 {
     // Qt's chooser sees the table as its custom colours and hands back the
     // ones the user changed; its own list is left as it was.
+    QtDialogs real;
     QColorDialog::setCustomColor(1, QColor(1, 2, 3));
     std::array<Rgb, kCustomColorCount> custom{};
     custom[0] = rgb(10, 20, 30);
@@ -192,7 +194,7 @@ void TestChoosers::realColourChooserCustomColours()
         dlg->accept();
     });
     Rgb colour = rgb(0, 0, 255);
-    QCOMPARE(Kavra3ChooseColor(nullptr, colour, custom.data()), 1);
+    QCOMPARE(Kavra3ChooseColor(real, nullptr, colour, custom.data()), 1);
     QCOMPARE(colour, rgb(255, 0, 0));
     QCOMPARE(custom[0], rgb(10, 20, 30));
     QCOMPARE(custom[2], rgb(200, 100, 50));
@@ -203,7 +205,7 @@ void TestChoosers::realColourChooserCustomColours()
         QColorDialog::setCustomColor(3, QColor(9, 9, 9));
         static_cast<QDialog *>(m)->reject();
     });
-    QCOMPARE(Kavra3ChooseColor(nullptr, colour, custom.data()), 0);
+    QCOMPARE(Kavra3ChooseColor(real, nullptr, colour, custom.data()), 0);
     QCOMPARE(colour, rgb(255, 0, 0));
     QCOMPARE(custom[3], Rgb(0));
 }
@@ -213,19 +215,20 @@ void TestChoosers::textBox()
     // Code page 932 lines ended by CR LF, shown as lines.
     const QByteArray text = cp932::encode(u"型番：fareboard\r\nバージョン：1.0.0\r\n\r\n"_s);
     {
-        ResDialogsDouble d;
+        DialogsDouble d;
         QWidget owner;
-        QCOMPARE(Call_dlg110(&owner, 1, text), 1);
+        QCOMPARE(Call_dlg110(d, &owner, 1, text), 1);
         QCOMPARE(d.texts, QStringList{u"型番：fareboard\nバージョン：1.0.0"_s});
         QCOMPARE(d.owners.value(0), &owner);
     }
     // The real box, closed with its OK.
+    QtDialogs real;
     QString shown;
     whenModal([&shown](QWidget *m) {
         shown = m->findChild<QLabel *>(u"lblText"_s)->text();
         m->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
     });
-    Call_dlg110(nullptr, 1, text);
+    Call_dlg110(real, nullptr, 1, text);
     QCOMPARE(shown, u"型番：fareboard\nバージョン：1.0.0"_s);
 }
 

@@ -2,7 +2,6 @@
 // and showing rules by click and by value, every control editing its own
 // option, the choosers through their seam, the explorer button and "OK".
 #include "MessageBoxRecorder.h"
-#include "ResDialogsDouble.h"
 #include "TestServices.h"
 #include "WhenModal.h"
 
@@ -751,7 +750,7 @@ void TestFrmOption::startColours()
 void TestFrmOption::folderChooser()
 {
     Rig r;
-    ResDialogsDouble d;
+    DialogsDouble &d = r.services.dialogs;
     for (int i = 0; i < 2; ++i) {
         auto *box = r.w<QLineEdit>(u"Text2(%1)"_s.arg(i));
         box->setText(u"C:\\old"_s);
@@ -793,7 +792,7 @@ void TestFrmOption::fileChoosers()
     QFETCH(QString, title);
     QFETCH(QStringList, filters);
     Rig r;
-    ResDialogsDouble d;
+    DialogsDouble &d = r.services.dialogs;
     Options o = r.dlg->options();
     o.panel.panelsIndividual = kSelected; // the picture buttons shown
     o.panel.panelsAutomatic = 0;
@@ -837,7 +836,7 @@ void TestFrmOption::colourChoosers()
     QFETCH(QString, button);
     QFETCH(Rgb, start);
     Rig r;
-    ResDialogsDouble d;
+    DialogsDouble &d = r.services.dialogs;
     const CustomColorTable savedCustom = CustomColors();
     CustomColors().fill(0);
     auto *b = r.w<QPushButton>(button);
@@ -887,7 +886,7 @@ void TestFrmOption::colourChoosers()
 void TestFrmOption::fixedDate()
 {
     Rig r;
-    ResDialogsDouble d;
+    DialogsDouble &d = r.services.dialogs;
     Options o = r.dlg->options();
     o.seiriken.previewOn = 1;
     r.dlg->setOptions(o);

@@ -27,26 +27,6 @@ QString sample(const QString &name)
     return QStringLiteral(FAREBOARD_SOURCE_DIR "/samples/tickets/") + name;
 }
 
-// The file chooser answers with a set path ("" = cancelled) and records what it was asked.
-class FileAnswer : public Dialogs {
-public:
-    FileAnswer() { setResDialogs(this); }
-    ~FileAnswer() override { setResDialogs(nullptr); }
-    QString folder(QWidget *, const QString &) override { return {}; }
-    QString file(QWidget *, const QStringList &nameFilters, const QString &title) override
-    {
-        asked << title + u'|' + nameFilters.join(u';');
-        return answer;
-    }
-    bool colour(QWidget *, Rgb &, Rgb *) override { return false; }
-    QDate date(QWidget *, const QDate &) override { return {}; }
-    void textBox(QWidget *, const QString &) override {}
-    QString saveFile(QWidget *, const QStringList &, const QString &, const QString &) override { return {}; }
-    int modal(QDialog &) override { return 0; }
-    QString answer;
-    QStringList asked;
-};
-
 // The console side: a company list and the picture's size.
 class FakeSide : public TicketPreviewSide {
 public:
@@ -85,14 +65,14 @@ struct Page {
     QString remarks() const { return w<QPlainTextEdit>(u"txtPlginComment"_s)->toPlainText(); }
     void choose(const QString &file)
     {
-        chooser.answer = file;
+        chooser.fileAnswer = file; // "" cancels
         QTest::mouseClick(w<QPushButton>(u"Command1"_s), Qt::LeftButton);
     }
 
-    FileAnswer chooser;
     FakeSide side;
     TestServices services;
     MessageBoxRecorder &boxes = services.boxes;
+    DialogsDouble &chooser = services.dialogs;
     frmOption dialog{services.services};
 };
 
@@ -141,7 +121,8 @@ void TestFrmOptionPlugin::choosingASample()
     Page page;
     page.choose(sample(file));
 
-    QCOMPARE(page.chooser.asked, QStringList{u"プラグインの選択|整理券プラグイン(*.4SP) (*.4SP *.4sp)"_s});
+    QCOMPARE(page.chooser.titles, QStringList{u"プラグインの選択"_s});
+    QCOMPARE(page.chooser.filters, QList<QStringList>{{u"整理券プラグイン(*.4SP) (*.4SP *.4sp)"_s}});
     QVERIFY(page.boxes.errors.isEmpty());
     QCOMPARE(page.path(), sample(file));
     QCOMPARE(page.dialog.options().seiriken.pluginFile, sample(file)); // what the console and the settings file read
@@ -160,7 +141,7 @@ void TestFrmOptionPlugin::cancelChangesNothing()
     page.choose(sample(u"barcode.4SP"_s));
     const QStringList lines = page.lines();
     page.choose(QString());
-    QCOMPARE(page.chooser.asked.size(), 2);
+    QCOMPARE(page.chooser.titles.size(), 2);
     QVERIFY(page.boxes.errors.isEmpty());
     QCOMPARE(page.path(), sample(u"barcode.4SP"_s));
     QCOMPARE(page.lines(), lines);

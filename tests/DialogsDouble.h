@@ -1,7 +1,7 @@
 #pragma once
-// Test double of the resource library's choosers: records what they were
+// Test double of the dialogs and choosers: records what they were
 // asked and answers as the test says.
-#include "reslib/Choosers.h"
+#include "platform/Dialogs.h"
 
 #include <QDate>
 #include <QDialog>
@@ -12,11 +12,8 @@
 #include <map>
 #include <optional>
 
-class ResDialogsDouble : public Dialogs {
+class DialogsDouble : public Dialogs {
 public:
-    ResDialogsDouble() { setResDialogs(this); }
-    ~ResDialogsDouble() override { setResDialogs(nullptr); }
-
     QString folder(QWidget *owner, const QString &prompt) override
     {
         owners << owner;
@@ -62,6 +59,8 @@ public:
     {
         owners << owner;
         texts << text;
+        if (whileShown)
+            whileShown();
     }
 
     int modal(QDialog &dialog) override
@@ -77,6 +76,8 @@ public:
     std::optional<Rgb> colourAnswer;   // none cancels
     std::map<int, Rgb> customChanges;  // custom colours the user edits
     QDate dateAnswer;                  // invalid cancels
+    // Runs while a text box is up: what the test sees of the windows then.
+    std::function<void()> whileShown;
     // Answers a dialog the program built (Accepted or Rejected); none rejects.
     std::function<int(QDialog &)> modalAnswer;
 
