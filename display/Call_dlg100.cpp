@@ -1,6 +1,7 @@
 #include "display/Call_dlg100.h"
 
 #include "display/M_DegitEmNB.h"
+#include "platform/Dialogs.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -14,12 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-Dlg100Runner &runner()
-{
-    static Dlg100Runner r;
-    return r;
-}
 
 struct Sample {
     const char16_t *label;
@@ -191,20 +186,15 @@ void CellSettingsDialog::updatePreview()
     m_preview->setValue(samples()[i].value);
 }
 
-int32_t Call_dlg100(QWidget *owner, int16_t keta, int16_t &zeroMode, int16_t &shift,
+int32_t Call_dlg100(Dialogs &dialogs, QWidget *owner, int16_t keta, int16_t &zeroMode, int16_t &shift,
                     int16_t &fillZero)
 {
     CellSettingsDialog dlg(owner, keta, zeroMode, shift, fillZero);
-    const int answer = runner() ? runner()(dlg) : dlg.exec();
+    const int answer = dialogs.modal(dlg);
     if (answer != QDialog::Accepted)
         return 0;
     zeroMode = dlg.zeroMode();
     shift = dlg.shift();
     fillZero = dlg.fillZero();
     return 1;
-}
-
-void setDlg100Runner(Dlg100Runner r)
-{
-    runner() = std::move(r);
 }

@@ -4,8 +4,8 @@
 #include <QDialog>
 
 #include <cstdint>
-#include <functional>
 
+class Dialogs;
 class QButtonGroup;
 class QComboBox;
 class QSpinBox;
@@ -51,13 +51,8 @@ private:
     M_DegitEmNB *m_preview = nullptr;
 };
 
-// Runs the dialog modally. 1 when the user confirmed, with the three values
-// changed to the choices; 0 when cancelled, with the values as given.
-int32_t Call_dlg100(QWidget *owner, int16_t keta, int16_t &zeroMode, int16_t &shift,
+// Runs the dialog modally through `dialogs` (Dialogs::modal: tests answer it
+// there in place of the user). 1 when the user confirmed, with the three
+// values changed to the choices; 0 when cancelled, with the values as given.
+int32_t Call_dlg100(Dialogs &dialogs, QWidget *owner, int16_t keta, int16_t &zeroMode, int16_t &shift,
                     int16_t &fillZero);
-
-// Tests answer the dialog in place of the user: the runner gets the dialog
-// (built and filled, not shown) and returns QDialog::Accepted or Rejected.
-// An empty runner restores the modal dialog.
-using Dlg100Runner = std::function<int(CellSettingsDialog &)>;
-void setDlg100Runner(Dlg100Runner runner);

@@ -1,6 +1,7 @@
 #include "display/DegitControl.h"
 
 #include "display/Call_dlg100.h"
+#include "platform/Dialogs.h"
 #include "platform/Twips.h"
 
 #include <QPainter>
@@ -52,12 +53,12 @@ DegitControl::DegitControl(QWidget *parent)
     clearImage();
 }
 
-int32_t DegitControl::ShowSetDlg()
+int32_t DegitControl::ShowSetDlg(Dialogs &dialogs)
 {
     int16_t zeroMode = m_zeroMode;
     int16_t shift = m_shift;
     int16_t fillZero = m_fillZero;
-    const int32_t result = Call_dlg100(this, m_keta, zeroMode, shift, fillZero);
+    const int32_t result = Call_dlg100(dialogs, this, m_keta, zeroMode, shift, fillZero);
     // Taken as they come, in range or not, whatever the answer.
     m_zeroMode = zeroMode;
     m_shift = shift;

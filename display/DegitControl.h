@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <functional>
 
+class Dialogs;
+
 class DegitControl : public QWidget {
     Q_OBJECT
 public:
@@ -26,8 +28,9 @@ public:
     static constexpr Rgb kDefaultDegitForeColor = kDegitForeColor;
     static constexpr Rgb kDefaultBackColor = kDegitBackColor;
 
-    // Opens the cell settings dialog and takes its three values as they come.
-    int32_t ShowSetDlg();
+    // Opens the cell settings dialog through `dialogs` and takes its three
+    // values as they come.
+    int32_t ShowSetDlg(Dialogs &dialogs);
 
     Rgb BaseForeColor() const { return m_baseForeColor; }
     void setBaseForeColor(Rgb color);

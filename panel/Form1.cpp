@@ -319,7 +319,7 @@ void Form1::editCellSettings(int index)
         return;
     if (m_console)
         m_console->setEnabled(false);
-    const int32_t result = from->ShowSetDlg();
+    const int32_t result = from->ShowSetDlg(m_services.dialogs);
     if (result == 1) {
         // One dialog sets the digit shift and zero handling of the whole
         // board; what the cells show stays as it is.

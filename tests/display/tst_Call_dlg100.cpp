@@ -1,7 +1,9 @@
+#include "CellDialogAnswer.h"
 #include "WhenModal.h"
 #include "display/Call_dlg100.h"
 
 #include "display/M_DegitEmNB.h"
+#include "reslib/Choosers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,12 +21,11 @@ struct Values {
 };
 
 // Runs the dialog with `answer` standing in for the user.
-int32_t run(int16_t keta, Values &v, const Dlg100Runner &answer, QWidget *owner = nullptr)
+int32_t run(int16_t keta, Values &v, const std::function<int(CellSettingsDialog &)> &answer, QWidget *owner = nullptr)
 {
-    setDlg100Runner(answer);
-    const int32_t r = Call_dlg100(owner, keta, v.zeroMode, v.shift, v.fillZero);
-    setDlg100Runner({});
-    return r;
+    DialogsDouble dialogs;
+    answerCellDialog(dialogs, answer);
+    return Call_dlg100(dialogs, owner, keta, v.zeroMode, v.shift, v.fillZero);
 }
 
 } // namespace
@@ -183,6 +184,7 @@ void TestCall_dlg100::previewTakesTheOwnersLook()
 void TestCall_dlg100::buttonsAnswerTheModalDialog()
 {
     // The real modal dialog, answered by clicking its buttons.
+    QtDialogs real;
     for (const QString &button : {u"OK"_s, u"キャンセル"_s}) {
         whenModal([button](QWidget *m) {
             auto *dlg = qobject_cast<CellSettingsDialog *>(m);
@@ -193,7 +195,7 @@ void TestCall_dlg100::buttonsAnswerTheModalDialog()
                     b->click();
         });
         int16_t zeroMode = 0, shift = 0, fill = 0;
-        const int32_t r = Call_dlg100(nullptr, 4, zeroMode, shift, fill);
+        const int32_t r = Call_dlg100(real, nullptr, 4, zeroMode, shift, fill);
         QCOMPARE(r, button == u"OK"_s ? 1 : 0);
         QCOMPARE(zeroMode, int16_t(button == u"OK"_s ? 3 : 0));
     }

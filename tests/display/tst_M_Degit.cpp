@@ -1,3 +1,4 @@
+#include "CellDialogAnswer.h"
 #include "display/M_Degit.h"
 #include "display/PixelTools.h"
 #include "platform/Fonts.h"
@@ -176,14 +177,14 @@ void TestM_Degit::showSetDlgTakesTheValues()
     M_Degit d;
     d.setKeta(2);
     int seenKeta = -1;
-    setDlg100Runner([&](CellSettingsDialog &dlg) {
+    DialogsDouble dialogs;
+    answerCellDialog(dialogs, [&](CellSettingsDialog &dlg) {
         seenKeta = dlg.keta();
         dlg.setFillZero(2);
         return int(QDialog::Accepted);
     });
     d.setValue(7);
-    QCOMPARE(d.ShowSetDlg(), 1);
-    setDlg100Runner({});
+    QCOMPARE(d.ShowSetDlg(dialogs), 1);
     QCOMPARE(seenKeta, 2);
     QCOMPARE(d.FillZero(), int16_t(2));
     QCOMPARE(d.drawnText(), u"07"_s);

@@ -1,3 +1,4 @@
+#include "CellDialogAnswer.h"
 #include "display/M_DegitEmNB.h"
 #include "display/PixelTools.h"
 #include "platform/Fonts.h"
@@ -237,7 +238,8 @@ void TestM_DegitEmNB::showSetDlg()
     int seenKeta = -1;
 
     // OK: the chosen values, result 1.
-    setDlg100Runner([&](CellSettingsDialog &dlg) {
+    DialogsDouble dialogs;
+    answerCellDialog(dialogs, [&](CellSettingsDialog &dlg) {
         seenKeta = dlg.keta();
         dlg.setZeroMode(1);
         dlg.setShift(1);
@@ -245,7 +247,7 @@ void TestM_DegitEmNB::showSetDlg()
         return int(QDialog::Accepted);
     });
     QSignalSpy redraws(&cell, &DegitControl::redrawn);
-    QCOMPARE(cell.ShowSetDlg(), 1);
+    QCOMPARE(cell.ShowSetDlg(dialogs), 1);
     QCOMPARE(seenKeta, 4);
     QCOMPARE(cell.ZeroMode(), int16_t(1));
     QCOMPARE(cell.Shift(), int16_t(1));
@@ -267,18 +269,17 @@ void TestM_DegitEmNB::showSetDlg()
     // Cancel hands back values outside the setters' ranges: kept as they are,
     // and the cell redraws all the same.
     cell.ReadProperties({{u"ZeroMode"_s, 7}, {u"Shift"_s, 9}, {u"FillZero"_s, -5}});
-    setDlg100Runner([](CellSettingsDialog &dlg) {
+    answerCellDialog(dialogs, [](CellSettingsDialog &dlg) {
         dlg.setZeroMode(2);
         return int(QDialog::Rejected);
     });
     redraws.clear();
-    QCOMPARE(cell.ShowSetDlg(), 0);
+    QCOMPARE(cell.ShowSetDlg(dialogs), 0);
     QCOMPARE(cell.ZeroMode(), int16_t(7));
     QCOMPARE(cell.Shift(), int16_t(9));
     QCOMPARE(cell.FillZero(), int16_t(-5));
     QCOMPARE(redraws.count(), 1);
     QCOMPARE(cell.drawnText(), u"    "_s);
-    setDlg100Runner({});
 }
 
 void TestM_DegitEmNB::storedPropertiesDefaults()

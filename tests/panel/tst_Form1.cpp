@@ -1,3 +1,4 @@
+#include "CellDialogAnswer.h"
 #include "StartedPanel.h"
 #include "MessageBoxRecorder.h"
 #include "panel/PanelAccess.h"
@@ -355,7 +356,7 @@ void TestForm1::doubleClickCopiesCellRulesToAllCells()
     for (int n = 1; n <= 70; ++n)
         p.setCellValue(n, values[n % values.size()]);
     bool consoleWasDisabled = false;
-    setDlg100Runner([&](CellSettingsDialog &dlg) {
+    answerCellDialog(s.services.dialogs, [&](CellSettingsDialog &dlg) {
         consoleWasDisabled = !s.console.isEnabled();
         dlg.setZeroMode(1);
         dlg.setShift(1);
@@ -363,7 +364,6 @@ void TestForm1::doubleClickCopiesCellRulesToAllCells()
         return int(QDialog::Accepted);
     });
     emit p.Degit(17)->DblClick();
-    setDlg100Runner({});
     QVERIFY(consoleWasDisabled);
     QVERIFY(s.console.isEnabled());
     for (int n = 1; n <= 70; ++n) {
@@ -380,12 +380,11 @@ void TestForm1::doubleClickNotConfirmedLeavesOtherCells()
     StartedPanel s;
     Form1 &p = s.panel;
     p.Degit(5)->setZeroMode(2);
-    setDlg100Runner([&](CellSettingsDialog &dlg) {
+    answerCellDialog(s.services.dialogs, [&](CellSettingsDialog &dlg) {
         dlg.setShift(2);
         return int(QDialog::Rejected);
     });
     emit p.Degit(5)->DblClick();
-    setDlg100Runner({});
     QVERIFY(s.console.isEnabled());
     QCOMPARE(p.Degit(5)->ZeroMode(), int16_t(2));
     for (int n = 1; n <= 70; ++n) {
@@ -401,14 +400,13 @@ void TestForm1::doubleClickIgnoredWithoutUserSet()
     StartedPanel s;
     Form1 &p = s.panel;
     int opened = 0;
-    setDlg100Runner([&](CellSettingsDialog &) { return ++opened, int(QDialog::Rejected); });
+    answerCellDialog(s.services.dialogs, [&](CellSettingsDialog &) { return ++opened, int(QDialog::Rejected); });
     p.Degit(9)->setUserSet(false);
     emit p.Degit(9)->DblClick();
     QCOMPARE(opened, 0);
     // The cell's own event reaches the handler.
     emit p.Degit(10)->DblClick();
     QCOMPARE(opened, 1);
-    setDlg100Runner({});
 }
 
 void TestForm1::clock()

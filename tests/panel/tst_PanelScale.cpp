@@ -1,6 +1,7 @@
 // The panel at other sizes: the size rules, the drawing at 200 % against the
 // one at 100 % (by cell and by dot), the right-click menu, full screen, stay
 // on top, the picture saved, and dragging and double-clicks at a scale.
+#include "CellDialogAnswer.h"
 #include "StartedPanel.h"
 #include "MessageBoxRecorder.h"
 #include "display/Call_dlg100.h"
@@ -438,13 +439,12 @@ void TestPanelScale::dragAndDoubleClickAtAScale()
 
     // A double-click on a cell where it is drawn at this size opens its dialog.
     int opened = 0;
-    setDlg100Runner([&](CellSettingsDialog &) {
+    answerCellDialog(s.services.dialogs, [&](CellSettingsDialog &) {
         ++opened;
         return int(QDialog::Rejected);
     });
     M_DegitEmNB *cell = p.Degit(35);
     QTest::mouseDClick(cell, Qt::LeftButton, Qt::NoModifier, QPoint(90, 30));
-    setDlg100Runner({});
     QCOMPARE(opened, 1);
     QCOMPARE(p.childAt(cell->geometry().topLeft() + QPoint(90, 30)), cell);
 }

@@ -131,12 +131,18 @@ void tst_SoundOutput::aChannelCutsOnlyItsOwnSound()
         return seen;
     };
 
+    // The waits are on the output itself, which a loaded machine writes
+    // late: until the first sound is heard, then until the output has run
+    // past where that sound would end.
+    const qint64 pastItsEnd = qint64(2.2 * kRate) * 4;
+
     waitForSilence();
     qint64 from = outputSize();
     PlaySoundFile(m_device, a, SoundChannel::S2, false, 0);
-    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(!levels(outputSince(from)).isEmpty(), 10000);
+    qint64 heard = outputSize();
     PlaySoundFile(m_device, b, SoundChannel::S2, false, 0);
-    QTest::qWait(2200);
+    QTRY_VERIFY_WITH_TIMEOUT(outputSize() >= heard + pastItsEnd, 20000);
     const QList<int> cut = levels(outputSince(from));
     QVERIFY2(!cut.isEmpty(), "silent");
     const int la = cut.first();
@@ -147,9 +153,10 @@ void tst_SoundOutput::aChannelCutsOnlyItsOwnSound()
     waitForSilence();
     from = outputSize();
     PlaySoundFile(m_device, a, SoundChannel::S2, false, 0);
-    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(!levels(outputSince(from)).isEmpty(), 10000);
+    heard = outputSize();
     PlaySoundFile(m_device, c, SoundChannel::S1, false, 0);
-    QTest::qWait(2200);
+    QTRY_VERIFY_WITH_TIMEOUT(outputSize() >= heard + pastItsEnd, 20000);
     // a, a with c, a again.
     QCOMPARE(levels(outputSince(from)), (QList<int>{la, 5 * la, la}));
 }
