@@ -48,7 +48,7 @@ PictureLoad loadPanelPicture(const QString &path)
 }
 
 BacklightOutcome backlightOutcome(const PanelOptionInfo &p, int index, const std::array<QImage, 3> &builtIn,
-                                  const BacklightFiles &files)
+                                  const PanelPictures &files)
 {
     BacklightOutcome o;
     const std::optional<BacklightChoice> c = backlightChoice(p, index);

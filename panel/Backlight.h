@@ -10,7 +10,6 @@
 #include <QString>
 
 #include <array>
-#include <functional>
 #include <optional>
 
 struct BacklightChoice {
@@ -43,13 +42,23 @@ struct BacklightOutcome {
     Rgb labelColour = 0;            // set in every case, also after an error
 };
 
-struct BacklightFiles {
-    std::function<bool(const QString &)> exists = FileExists;
-    std::function<PictureLoad(const QString &)> load = loadPanelPicture;
+// Where a user panel picture is looked for and read.
+class PanelPictures {
+public:
+    virtual ~PanelPictures() = default;
+    virtual bool exists(const QString &path) const = 0;
+    virtual PictureLoad load(const QString &path) const = 0;
+};
+
+// The program's: the files themselves (FileExists, loadPanelPicture).
+class PanelPictureFiles final : public PanelPictures {
+public:
+    bool exists(const QString &path) const override { return FileExists(path); }
+    PictureLoad load(const QString &path) const override { return loadPanelPicture(path); }
 };
 
 BacklightOutcome backlightOutcome(const PanelOptionInfo &p, int index, const std::array<QImage, 3> &builtIn,
-                                  const BacklightFiles &files = {});
+                                  const PanelPictures &files);
 
 // The error box's text for a code; its title is "エラー".
 QString backlightErrorText(int code);

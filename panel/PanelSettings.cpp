@@ -47,7 +47,7 @@ void SetProp(Form1 &panel, MessageBoxes &boxes, const Options &o, int backlight)
 void showBacklight(Form1 &panel, MessageBoxes &boxes, const PanelOptionInfo &options, int index)
 {
     const std::array<QImage, 3> builtIn{panel.imgRes(0), panel.imgRes(1), panel.imgRes(2)};
-    const BacklightOutcome o = backlightOutcome(options, index, builtIn);
+    const BacklightOutcome o = backlightOutcome(options, index, builtIn, PanelPictureFiles());
     if (o.picture)
         panel.setPicture(*o.picture);
     if (o.error)

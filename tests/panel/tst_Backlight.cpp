@@ -121,11 +121,14 @@ void TestBacklight::userPanelTest()
     p.panelsAutomatic = int16_t(automatic);
     p.panelsIndividual = int16_t(individual);
     const std::array<QImage, 3> builtIns{solid({4, 4}, Qt::black), solid({4, 4}, Qt::gray), solid({4, 4}, Qt::white)};
-    QStringList asked;
-    BacklightFiles files;
-    files.exists = [&](const QString &path) { asked << path; return true; };
-    files.load = [](const QString &) { return PictureLoad{solid({2, 2}, Qt::red), 0}; };
+    // Every picture is there and reads as a red one.
+    struct RedPictures : PanelPictures {
+        bool exists(const QString &path) const override { return asked << path, true; }
+        PictureLoad load(const QString &) const override { return PictureLoad{solid({2, 2}, Qt::red), 0}; }
+        mutable QStringList asked;
+    } files;
     const BacklightOutcome o = backlightOutcome(p, index, builtIns, files);
+    const QStringList &asked = files.asked;
     QCOMPARE(o.error, 0);
     QVERIFY(o.picture);
     QCOMPARE(*o.picture, user ? solid({2, 2}, Qt::red) : builtIns[size_t(index)]);
