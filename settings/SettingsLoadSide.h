@@ -3,7 +3,7 @@
 // implements it over its windows and hands itself in, so the load's order
 // and error rules stay here without knowing the windows. Any step may throw
 // RuntimeError for a value a control refuses.
-#include "settings/SettingsFile.h"
+#include "model/Settings.h"
 
 #include <QString>
 
