@@ -1,6 +1,7 @@
 // Stop-name display: cost of drawing characters, of showing a name, and of
 // the CPU a running scroll takes.
 #include "display/ChimeiCtl_P.h"
+#include "tests/display/ChimeiAccess.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -63,14 +64,14 @@ void BM_DrawDot16(benchmark::State &state)
         i = (i + 1) % kChars.size();
     }
     state.SetItemsProcessed(state.iterations());
-    state.SetLabel(c.dotRaster().sourceName().toStdString());
+    state.SetLabel(ChimeiAccess::dotRaster(c).sourceName().toStdString());
 }
 BENCHMARK(BM_DrawDot16)->Arg(0)->Arg(2);
 
 void BM_DrawDot16_Ipa(benchmark::State &state)
 {
     ChimeiCtl_P c;
-    c.setDotRaster(std::make_shared<QtFontRaster>(QStringLiteral("IPAGothic"), QStringLiteral("IPAMincho")));
+    ChimeiAccess::setDotRaster(c, std::make_shared<QtFontRaster>(QStringLiteral("IPAGothic"), QStringLiteral("IPAMincho")));
     qsizetype i = 0;
     for (auto _ : state) {
         c.DrawDot16(2, 0, kChars[i]);
@@ -85,7 +86,7 @@ void BM_SetChimei16(benchmark::State &state)
     ChimeiCtl_P c;
     for (auto _ : state)
         c.SetChimei(kName16);
-    state.SetLabel(c.dotRaster().sourceName().toStdString());
+    state.SetLabel(ChimeiAccess::dotRaster(c).sourceName().toStdString());
 }
 BENCHMARK(BM_SetChimei16);
 
@@ -97,7 +98,7 @@ void BM_SetChimeiLongest(benchmark::State &state)
     const QString longest = QString(32767, QChar(u'駅')) + QStringLiteral("A");
     for (auto _ : state)
         c.SetChimei(longest);
-    state.SetLabel(c.dotRaster().sourceName().toStdString());
+    state.SetLabel(ChimeiAccess::dotRaster(c).sourceName().toStdString());
 }
 BENCHMARK(BM_SetChimeiLongest)->Unit(benchmark::kMillisecond);
 

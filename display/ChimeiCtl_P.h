@@ -13,6 +13,7 @@
 #include "display/ChimeiScroll.h"
 #include "platform/Color.h"
 #include "platform/DotRaster16.h"
+#include "platform/TestingAccess.h"
 
 #include <QImage>
 #include <QTimer>
@@ -86,12 +87,6 @@ public:
     void ReadProperties(const QVariantMap &bag);
     QVariantMap WriteProperties() const;
 
-    // Elapsed milliseconds from any fixed start; the scroll follows it.
-    using ElapsedSource = std::function<qint64()>;
-    void setElapsedSource(ElapsedSource source); // empty: the steady clock
-    void setDotRaster(std::shared_ptr<const DotRaster16> raster); // null: defaultDotRaster()
-    const DotRaster16 &dotRaster() const;
-
     // What the display holds, for the panel and for tests, in design pixels.
     const QImage &canvasImage() const;
     int canvasTop() const;
@@ -109,6 +104,17 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    template <class> friend struct testing::Access; // tests only
+
+    // Elapsed milliseconds from any fixed start; the scroll follows it. The
+    // program's is the steady clock; tests move one by hand.
+    using ElapsedSource = std::function<qint64()>;
+    void setElapsedSource(ElapsedSource source); // empty: the steady clock
+    // The faces the dots come from: defaultDotRaster() unless a test or a
+    // benchmark sets another.
+    void setDotRaster(std::shared_ptr<const DotRaster16> raster); // null: defaultDotRaster()
+    const DotRaster16 &dotRaster() const;
+
     void catchUp(qint64 now);
     void schedule(qint64 now);
     qint64 frameMs() const;

@@ -1,4 +1,5 @@
 #include "display/ChimeiCtl_P.h"
+#include "display/ChimeiAccess.h"
 #include "display/DotTools.h"
 #include "platform/Cp932.h"
 
@@ -38,7 +39,7 @@ struct Fixture {
     ChimeiCtl_P ctl;
     Fixture()
     {
-        ctl.setElapsedSource([this] { return now; });
+        ChimeiAccess::setElapsedSource(ctl, [this] { return now; });
     }
     // Moves the clock on and lets the scroll catch up, as its timer would.
     void at(qint64 t)
@@ -160,7 +161,7 @@ void TestChimeiCtl_P::tops()
 {
     QFETCH(QString, text);
     Fixture f;
-    f.ctl.setDotRaster(std::make_shared<MarkRaster>());
+    ChimeiAccess::setDotRaster(f.ctl, std::make_shared<MarkRaster>());
     f.ctl.SetChimei(text);
     QTEST(f.ctl.canvas()->height(), "canvasHeight");
     QTEST(f.ctl.canvasImage().height(), "canvasHeight");
@@ -379,7 +380,7 @@ void TestChimeiCtl_P::faceAndBoldReachTheRaster()
     QFETCH(QString, text);
     auto raster = std::make_shared<RecordingRaster>();
     Fixture f;
-    f.ctl.setDotRaster(raster);
+    ChimeiAccess::setDotRaster(f.ctl, raster);
     f.ctl.setFontMode(int16_t(fontMode));
     f.ctl.setFontBold(bold);
     f.ctl.SetChimei(text);
@@ -388,7 +389,7 @@ void TestChimeiCtl_P::faceAndBoldReachTheRaster()
     // The same through the stored properties, one unit at a time.
     raster->printed.clear();
     Fixture g;
-    g.ctl.setDotRaster(raster);
+    ChimeiAccess::setDotRaster(g.ctl, raster);
     g.ctl.ReadProperties({{"FontMode", fontMode}, {"FontBold", bold}});
     for (const ChimeiUnit &unit : chimeiUnits(text))
         g.ctl.DrawDot16(unit.x, unit.y, unit.text);

@@ -5,6 +5,7 @@
 #include "StartedPanel.h"
 #include "MessageBoxRecorder.h"
 #include "display/Call_dlg100.h"
+#include "display/ChimeiAccess.h"
 #include "display/ChimeiCtl_P.h"
 #include "display/M_DegitEmNB.h"
 #include "panel/Form1.h"
@@ -41,7 +42,7 @@ void showStop(Form1 &p, const StopRecord &stop)
     for (int n = 1; n <= 70; ++n)
         p.setCellValue(n, stop.col(n));
     auto now = std::make_shared<qint64>(0);
-    p.ChimeiCtl()->setElapsedSource([now] { return *now; });
+    ChimeiAccess::setElapsedSource(*p.ChimeiCtl(), [now] { return *now; });
     p.setChimei(stop.name);
     *now = 3000;
     p.ChimeiCtl()->advanceScroll();

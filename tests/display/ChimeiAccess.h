@@ -1,0 +1,24 @@
+#pragma once
+// What the tests and benchmarks set inside the stop-name display (see
+// platform/TestingAccess.h).
+#include "display/ChimeiCtl_P.h"
+#include "platform/TestingAccess.h"
+
+#include <functional>
+#include <memory>
+
+template <>
+struct testing::Access<ChimeiCtl_P> {
+    // The scroll follows this clock instead of the steady one.
+    static void setElapsedSource(ChimeiCtl_P &c, std::function<qint64()> source)
+    {
+        c.setElapsedSource(std::move(source));
+    }
+    // The dots come from this raster instead of the default faces.
+    static void setDotRaster(ChimeiCtl_P &c, std::shared_ptr<const DotRaster16> raster)
+    {
+        c.setDotRaster(std::move(raster));
+    }
+    static const DotRaster16 &dotRaster(const ChimeiCtl_P &c) { return c.dotRaster(); }
+};
+using ChimeiAccess = testing::Access<ChimeiCtl_P>;
