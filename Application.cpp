@@ -8,7 +8,6 @@
 #include "platform/InstalledData.h"
 #include "platform/MessageBox.h"
 #include "reslib/Choosers.h"
-#include "settings/CustomColors.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
 #include "reslib/OsInfo.h"
@@ -181,13 +180,18 @@ SettingsFile Application::collect()
     s.options = m_options->options();       // GetOptionInfo
     s.ctrl = console().GetCtrlDataInfo();
     s.form = m_panel->GetFormInfo();
-    s.customColors = CustomColors();
+    s.customColors = m_options->customColours();
     return s;
 }
 
 void Application::LoadIni()
 {
     m_iniDamaged = mdlIniIo::LoadIni(m_iniPath, *this, m_services.boxes, m_panel.get()).damaged;
+}
+
+void Application::setCustomColours(const CustomColorTable &colours)
+{
+    m_options->setCustomColours(colours);
 }
 
 void Application::setCells(const DegitFormats &cells, const DigitOptionInfo &digit)

@@ -17,7 +17,6 @@
 #include "console/frmCtl.h"
 #include "display/M_DegitEmNB.h"
 #include "panel/Form1.h"
-#include "settings/CustomColors.h"
 #include "settings/frmOption.h"
 
 #include <QAction>
@@ -82,10 +81,8 @@ int envInt(const char *name, int fallback)
 struct Program {
     explicit Program(RecorderServices recorder = {}) : app(services.services, std::move(recorder))
     {
-        CustomColors().fill(0);
         ProgramAccess::useFiles(app, dir.filePath(u"fareboard.in4"_s), dir.filePath(u"fareboard.conf"_s));
     }
-    ~Program() { CustomColors().fill(0); }
     void useSamples()
     {
         Options o = app.options().options();
