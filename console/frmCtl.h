@@ -88,8 +88,6 @@ public:
 
     // The handlers; clicks and keyboard shortcuts both run these.
     void pressKey(int index);         // a keypad key, by its index
-    void playResetSound();            // a route digit chosen
-    void playRouteSetSound();         // a section digit chosen
     // "リセット" of the lists' page (0) or the keypad's (1).
     void setRouteEntered(int page);
     void step(StepDirection direction);
@@ -157,6 +155,11 @@ private:
     QAbstractButton *buttonOf(ConsoleKey action) const;
     // Makes `digit` the choice of a digit list, with the list's sound.
     void chooseListDigit(QListWidget *list, int digit);
+    // On S1: the key sound (option "リセット時のサウンド") for the keypad's keys and
+    // the route digits; the route-set sound ("系統設定時のサウンド") for
+    // "リセット" and the section digits.
+    void playKeySound();
+    void playRouteSetSound();
 
     FarePanel &m_panel;
     frmOption &m_options;
