@@ -78,7 +78,7 @@ Application::Application(std::unique_ptr<OwnServices> own, const Services *given
 {
     // 録画を開始 / 録画を停止 in the panel's menu.
     m_panel->setRecordingAvailable(m_recorder.available(), m_recorder.unavailableReason());
-    QObject::connect(m_panel.get(), &Form1::recordStartRequested, m_panel.get(), [this] { chooseAndStartRecording(); });
+    QObject::connect(m_panel.get(), &Form1::recordStartRequested, this, &Application::chooseAndStartRecording);
     QObject::connect(m_panel.get(), &Form1::recordStopRequested, &m_recorder, &Recorder::stop);
     QObject::connect(&m_recorder, &Recorder::recordingChanged, m_panel.get(), &Form1::setRecording);
     // Told after the recorder's own work is done, never inside it.
@@ -86,7 +86,7 @@ Application::Application(std::unique_ptr<OwnServices> own, const Services *given
         m_services.boxes.critical(m_panel.get(), QStringLiteral("録画"), message);
     }, Qt::QueuedConnection);
     // "OK" in the options dialog applies them to the panel.
-    QObject::connect(m_options.get(), &frmOption::optionsAccepted, m_panel.get(), [this] { SetProp(); });
+    QObject::connect(m_options.get(), &frmOption::optionsAccepted, this, &Application::SetProp);
     // The panel's view as the user last chose it, for the next start.
     QObject::connect(m_panel.get(), &Form1::zoomChanged, m_panel.get(), [this](const PanelZoom &zoom) {
         m_config.values().setValue(QLatin1String(kPanelScaleKey), zoomText(zoom));
