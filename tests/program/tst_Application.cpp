@@ -8,6 +8,7 @@
 #include "SoundDeviceRecorder.h"
 #include "WhenModal.h"
 #include "program/ProgramAccess.h"
+#include "console/ConsoleAccess.h"
 #include "console/frmCtl.h"
 #include "display/ChimeiCtl_P.h"
 #include "display/M_DegitEmNB.h"
@@ -224,8 +225,8 @@ void TestApplication::nextStartShowsTheFile()
     QCOMPARE(ctl.sliderValue(0), 500);
     QCOMPARE(ctl.sliderValue(1), 1200);
     QVERIFY(ctl.findChild<QCheckBox *>(QStringLiteral("Check2"))->isChecked());
-    QCOMPARE(ctl.entryPage(), int16_t(1));
-    QCOMPARE(ctl.frontEntryPage(), 0);
+    QCOMPARE(ConsoleAccess::entryPage(ctl), int16_t(1));
+    QCOMPARE(ConsoleAccess::frontEntryPage(ctl), 0);
     QCOMPARE(p.app.options().options().folder.fareFolder, QStringLiteral("/data/運賃"));
     QCOMPARE(CustomColors()[16], rgb(1, 2, 3));
 }
