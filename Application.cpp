@@ -15,7 +15,6 @@
 #include "sound/mdlSndAPI.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QTimer>
 
 namespace {
@@ -157,8 +156,8 @@ void Application::chooseAndStartRecording()
 {
     if (m_recorder.isBusy())
         return;
-    const QString path = QFileDialog::getSaveFileName(m_panel.get(), QStringLiteral("録画を開始"), m_recorder.defaultPath(),
-                                                      QStringLiteral("動画 (*.mp4 *.webm)"));
+    const QString path = m_services.dialogs.saveFile(m_panel.get(), {QStringLiteral("動画 (*.mp4 *.webm)")},
+                                                     QStringLiteral("録画を開始"), m_recorder.defaultPath());
     if (!path.isEmpty())
         startRecording(path);
 }
