@@ -8,7 +8,6 @@
 #include "platform/InstalledData.h"
 #include "platform/MessageBox.h"
 #include "reslib/Choosers.h"
-#include "settings/CustomColors.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
 #include "reslib/OsInfo.h"
@@ -16,7 +15,6 @@
 #include "sound/mdlSndAPI.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QTimer>
 
 namespace {
@@ -79,7 +77,7 @@ Application::Application(std::unique_ptr<OwnServices> own, const Services *given
 {
     // 録画を開始 / 録画を停止 in the panel's menu.
     m_panel->setRecordingAvailable(m_recorder.available(), m_recorder.unavailableReason());
-    QObject::connect(m_panel.get(), &Form1::recordStartRequested, m_panel.get(), [this] { chooseAndStartRecording(); });
+    QObject::connect(m_panel.get(), &Form1::recordStartRequested, this, &Application::chooseAndStartRecording);
     QObject::connect(m_panel.get(), &Form1::recordStopRequested, &m_recorder, &Recorder::stop);
     QObject::connect(&m_recorder, &Recorder::recordingChanged, m_panel.get(), &Form1::setRecording);
     // Told after the recorder's own work is done, never inside it.
@@ -87,7 +85,7 @@ Application::Application(std::unique_ptr<OwnServices> own, const Services *given
         m_services.boxes.critical(m_panel.get(), QStringLiteral("録画"), message);
     }, Qt::QueuedConnection);
     // "OK" in the options dialog applies them to the panel.
-    QObject::connect(m_options.get(), &frmOption::optionsAccepted, m_panel.get(), [this] { SetProp(); });
+    QObject::connect(m_options.get(), &frmOption::optionsAccepted, this, &Application::SetProp);
     // The panel's view as the user last chose it, for the next start.
     QObject::connect(m_panel.get(), &Form1::zoomChanged, m_panel.get(), [this](const PanelZoom &zoom) {
         m_config.values().setValue(QLatin1String(kPanelScaleKey), zoomText(zoom));
@@ -158,8 +156,8 @@ void Application::chooseAndStartRecording()
 {
     if (m_recorder.isBusy())
         return;
-    const QString path = QFileDialog::getSaveFileName(m_panel.get(), QStringLiteral("録画を開始"), m_recorder.defaultPath(),
-                                                      QStringLiteral("動画 (*.mp4 *.webm)"));
+    const QString path = m_services.dialogs.saveFile(m_panel.get(), {QStringLiteral("動画 (*.mp4 *.webm)")},
+                                                     QStringLiteral("録画を開始"), m_recorder.defaultPath());
     if (!path.isEmpty())
         startRecording(path);
 }
@@ -181,13 +179,18 @@ SettingsFile Application::collect()
     s.options = m_options->options();       // GetOptionInfo
     s.ctrl = console().GetCtrlDataInfo();
     s.form = m_panel->GetFormInfo();
-    s.customColors = CustomColors();
+    s.customColors = m_options->customColours();
     return s;
 }
 
 void Application::LoadIni()
 {
     m_iniDamaged = mdlIniIo::LoadIni(m_iniPath, *this, m_services.boxes, m_panel.get()).damaged;
+}
+
+void Application::setCustomColours(const CustomColorTable &colours)
+{
+    m_options->setCustomColours(colours);
 }
 
 void Application::setCells(const DegitFormats &cells, const DigitOptionInfo &digit)

@@ -564,7 +564,7 @@ void frmCtl::chooseListDigit(QListWidget *list, int digit)
     list->selectionModel()->select(list->model()->index(digit, 0), QItemSelectionModel::ClearAndSelect);
     list->scrollToItem(list->item(digit), QAbstractItemView::PositionAtTop);
     if (route != m_routeList.end())
-        playResetSound();
+        playKeySound();
     else
         playRouteSetSound();
 }
@@ -594,12 +594,12 @@ void frmCtl::updateKeypadLabels()
 
 void frmCtl::pressKey(int index)
 {
-    PlaySoundFile(m_services.sound, m_options.options().sound.resetSound, SoundChannel::S1, false, 0);
+    playKeySound();
     applyKeypadKey(m_keypad, index);
     updateKeypadLabels();
 }
 
-void frmCtl::playResetSound()
+void frmCtl::playKeySound()
 {
     PlaySoundFile(m_services.sound, m_options.options().sound.resetSound, SoundChannel::S1, false, 0);
 }
@@ -635,7 +635,7 @@ bool frmCtl::runRouteSetting(const RouteEntry &entry)
     if (!m_autoRestarting)
         endAutoRun();
     const Options &options = m_options.options();
-    PlaySoundFile(m_services.sound, options.sound.routeSetSound, SoundChannel::S1, false, 0);
+    playRouteSetSound();
     // The number entered is kept also when the file is refused.
     m_data.route.routeText = entry.routeText;
     m_announcements.LoadTapeData(options.folder.announcementFolder, entry.routeText);

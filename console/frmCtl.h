@@ -71,25 +71,17 @@ public:
     CtrlDataInfo GetCtrlDataInfo() const;
     void SetCtrlDataInfo(const CtrlDataInfo &info);
 
-    // Index of the entry page last sent behind by a double-click (0 lists,
-    // 1 keypad); the settings restore it with setEntryPage().
-    int16_t entryPage() const { return m_entryPage; }
-    // The double-click action on page `page`: it goes behind the other one.
+    // The double-click action on page `page` (0 lists, 1 keypad): it goes
+    // behind the other one; the settings restore the page last sent behind.
     void setEntryPage(int page);
-    // The page the operator sees: 0 lists, 1 keypad.
-    int frontEntryPage() const { return m_frontPage; }
 
     // HScroll1(0) scroll speed 2000 (left end) .. 1 (right end), HScroll1(1)
     // scroll interval 3000 .. 0. Setting a value runs the slider's change.
     int sliderValue(int index) const;
     void setSliderValue(int index, int value);
 
-    const KeypadState &keypad() const { return m_keypad; }
-
     // The handlers; clicks and keyboard shortcuts both run these.
     void pressKey(int index);         // a keypad key, by its index
-    void playResetSound();            // a route digit chosen
-    void playRouteSetSound();         // a section digit chosen
     // "リセット" of the lists' page (0) or the keypad's (1).
     void setRouteEntered(int page);
     void step(StepDirection direction);
@@ -110,7 +102,6 @@ public:
     // the quit question end it. Its timer runs autoRunTick().
     void toggleAutoRun();
     void autoRunTick();
-    const AutoRun &autoRun() const { return m_autoRun; }
     // The run's choices as the command line gives them: speed factor and 繰り返し.
     void setAutoRunChoices(std::optional<int> speed, std::optional<bool> repeat);
     // Starts the run now (the route is set).
@@ -157,6 +148,11 @@ private:
     QAbstractButton *buttonOf(ConsoleKey action) const;
     // Makes `digit` the choice of a digit list, with the list's sound.
     void chooseListDigit(QListWidget *list, int digit);
+    // On S1: the key sound (option "リセット時のサウンド") for the keypad's keys and
+    // the route digits; the route-set sound ("系統設定時のサウンド") for
+    // "リセット" and the section digits.
+    void playKeySound();
+    void playRouteSetSound();
 
     FarePanel &m_panel;
     frmOption &m_options;

@@ -59,7 +59,6 @@ public:
     QLabel *lblSeiriNum(int n) const;       // 1..70, nullptr outside
     ChimeiCtl_P *ChimeiCtl() const { return m_chimei; }
     M_Degit *TimeDegit(int i) const;        // 0..1, nullptr outside
-    QTimer *Timer1() { return &m_clockTimer; }
 
     // Panel pictures: the three slots and the background shown now, drawn at
     // the top-left corner at its own size.
@@ -90,8 +89,6 @@ public:
     void setOnTop(bool on);
     bool onTop() const { return m_onTop; }
     qreal boardScale() const { return m_scale; }
-    // Where the board lies in the window (all of it, at a fixed zoom).
-    QRect boardRect() const { return m_board; }
     // The board as it is shown now, at its current size, from its own
     // drawing (not the screen): the rounded corners transparent.
     QImage boardImage();
@@ -158,7 +155,7 @@ private:
     bool m_fullScreen = false;
     bool m_onTop = false;
     qreal m_scale = 1.0;
-    QRect m_board;
+    QRect m_board;              // where the board lies in the window (all of it, at a fixed zoom)
     QPoint m_place;             // the window's place at a fixed zoom
     bool m_screenWatched = false;
     QImage m_scaled;            // the picture drawn for the scale
@@ -178,7 +175,7 @@ private:
     std::array<QLabel *, kFareCells> m_labels{};
     ChimeiCtl_P *m_chimei = nullptr;
     std::array<M_Degit *, 2> m_timeDegit{};
-    QTimer m_clockTimer;
+    QTimer m_clockTimer; // Timer1
     std::array<QImage, 3> m_imgRes;
     QImage m_picture;
     QPointer<QWidget> m_console;

@@ -93,6 +93,6 @@ private:
 
 QString TapeFilePath(const QString &folder, const QString &routeText);
 
-// True for an existing regular file: the announcements and the backlight's
-// user panels both ask this before opening a file.
+// True for an existing regular file: the backlight asks this before it opens
+// a user panel picture.
 bool FileExists(const QString &path);

@@ -13,5 +13,11 @@ struct testing::Access<frmCtl> {
     {
         return console.m_lastPluginCall;
     }
+    // The entry page last sent behind by a double-click (0 lists, 1 keypad),
+    // as the settings file keeps it, and the page the operator sees.
+    static int16_t entryPage(const frmCtl &console) { return console.m_entryPage; }
+    static int frontEntryPage(const frmCtl &console) { return console.m_frontPage; }
+    // The automatic run's state.
+    static const AutoRun &autoRun(const frmCtl &console) { return console.m_autoRun; }
 };
 using ConsoleAccess = testing::Access<frmCtl>;

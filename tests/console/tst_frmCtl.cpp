@@ -438,7 +438,7 @@ void TestFrmCtl::pageSwitchByDoubleClick()
     QWidget *keypad = rig.w(QStringLiteral("Frame1(1)"));
     QVERIFY(keypad->isVisible());
     QVERIFY(!lists->isVisible());
-    QCOMPARE(rig.ctl->entryPage(), int16_t(0));
+    QCOMPARE(ConsoleAccess::entryPage(*rig.ctl), int16_t(0));
 
     // A double-click on a key is the key's, not the page's.
     QTest::mouseDClick(rig.w(QStringLiteral("CommandButton1(5)")), Qt::LeftButton);
@@ -447,17 +447,17 @@ void TestFrmCtl::pageSwitchByDoubleClick()
     QTest::mouseDClick(keypad, Qt::LeftButton, {}, QPoint(3, 50));
     QVERIFY(lists->isVisible());
     QVERIFY(!keypad->isVisible());
-    QCOMPARE(rig.ctl->entryPage(), int16_t(1));
-    QCOMPARE(rig.ctl->frontEntryPage(), 0);
+    QCOMPARE(ConsoleAccess::entryPage(*rig.ctl), int16_t(1));
+    QCOMPARE(ConsoleAccess::frontEntryPage(*rig.ctl), 0);
 
     QTest::mouseDClick(lists, Qt::LeftButton, {}, QPoint(3, 50));
     QVERIFY(keypad->isVisible());
-    QCOMPARE(rig.ctl->entryPage(), int16_t(0));
+    QCOMPARE(ConsoleAccess::entryPage(*rig.ctl), int16_t(0));
 
     // The settings restore the page by the same action.
     rig.ctl->setEntryPage(1);
     QVERIFY(lists->isVisible());
-    QCOMPARE(rig.ctl->entryPage(), int16_t(1));
+    QCOMPARE(ConsoleAccess::entryPage(*rig.ctl), int16_t(1));
 }
 
 void TestFrmCtl::backlightButtonsRunTheHandler()
@@ -483,12 +483,12 @@ void TestFrmCtl::ctrlDataBothWays()
     r.ctl->SetCtrlDataInfo(info);
     QCOMPARE(r.ctl->GetCtrlDataInfo(), info);
     QCOMPARE(r.panel.speed, 2000);
-    QCOMPARE(r.ctl->frontEntryPage(), 1);
+    QCOMPARE(ConsoleAccess::frontEntryPage(*r.ctl), 1);
     const CtrlDataInfo other{1, 1, 3000, 0, 1, 0, 15};
     r.ctl->SetCtrlDataInfo(other);
     QCOMPARE(r.ctl->GetCtrlDataInfo(), other);
     QCOMPARE(r.panel.wait, 3000);
-    QCOMPARE(r.ctl->frontEntryPage(), 0);
+    QCOMPARE(ConsoleAccess::frontEntryPage(*r.ctl), 0);
 }
 
 // A refused value stops the step there: what came before it is set.
@@ -531,7 +531,7 @@ void TestFrmCtl::ctrlDataRefusals()
     QCOMPARE(r.ctl->pos(), QPoint(45, 60));
     QCOMPARE(r.ctl->sliderValue(0), speedShown);
     QCOMPARE(r.w<QCheckBox>(QStringLiteral("Check2"))->isChecked(), lateNightSet);
-    QCOMPARE(r.ctl->frontEntryPage(), 1);
+    QCOMPARE(ConsoleAccess::frontEntryPage(*r.ctl), 1);
 }
 
 void TestFrmCtl::slidersDriveScroller()
@@ -712,7 +712,7 @@ void TestFrmCtl::autoRunStepsByItself()
     QVERIFY(toggle->isEnabled());
     QTest::keyClick(rig.ctl.get(), Qt::Key_A); // the key does what the click does
     QVERIFY(toggle->isChecked());
-    QVERIFY(rig.ctl->autoRun().running());
+    QVERIFY(ConsoleAccess::autoRun(*rig.ctl).running());
     rig.sounds.played.clear();
     later(rig, 19);
     QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所1"));
@@ -734,7 +734,7 @@ void TestFrmCtl::autoRunPauseHandSteppingResume()
     QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所2"));
     toggle->click(); // pause
     QVERIFY(!toggle->isChecked());
-    QVERIFY(rig.ctl->autoRun().paused());
+    QVERIFY(ConsoleAccess::autoRun(*rig.ctl).paused());
     QVERIFY(!rig.announcements.SpeechAvailable() || rig.speech.log->calls.contains(QStringLiteral("stop"))); // as with ■
     later(rig, 100);
     QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所2"));
@@ -748,7 +748,7 @@ void TestFrmCtl::autoRunPauseHandSteppingResume()
     later(rig, 20);
     // The last stop: the run ends by itself.
     QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所5"));
-    QVERIFY(!rig.ctl->autoRun().running());
+    QVERIFY(!ConsoleAccess::autoRun(*rig.ctl).running());
     QVERIFY(!toggle->isChecked());
     QVERIFY(!rig.ctl->findChild<QTimer *>(QStringLiteral("autoRunTimer"))->isActive());
 }
@@ -779,8 +779,8 @@ void TestFrmCtl::autoRunEnds()
         rig.ctl->close();
         QCOMPARE(rig.boxes.questions.size(), 1);
     }
-    QVERIFY(!rig.ctl->autoRun().running());
-    QCOMPARE(rig.ctl->autoRun().dueAt(), std::nullopt);
+    QVERIFY(!ConsoleAccess::autoRun(*rig.ctl).running());
+    QCOMPARE(ConsoleAccess::autoRun(*rig.ctl).dueAt(), std::nullopt);
     QVERIFY(!rig.ctl->findChild<QTimer *>(QStringLiteral("autoRunTimer"))->isActive());
     QVERIFY(!rig.w<QPushButton>(QStringLiteral("chkAutoRun"))->isChecked());
     const QStringList shown = rig.panel.chimei;
@@ -795,14 +795,14 @@ void TestFrmCtl::autoRunByTheTimetable()
     rig.setRoute();
     rig.w<QComboBox>(QStringLiteral("cboAutoSpeed"))->setCurrentIndex(3); // x10
     rig.w<QPushButton>(QStringLiteral("chkAutoRun"))->click();
-    QVERIFY(rig.ctl->autoRun().timed());
+    QVERIFY(ConsoleAccess::autoRun(*rig.ctl).timed());
     later(rig, 14);
     QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所1"));
     later(rig, 1);
     QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所2"));
     later(rig, 9);
     QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所3"));
-    QVERIFY(!rig.ctl->autoRun().running());
+    QVERIFY(!ConsoleAccess::autoRun(*rig.ctl).running());
 }
 
 void TestFrmCtl::failedSettingKeepsPanel()

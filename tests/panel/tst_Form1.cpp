@@ -136,8 +136,8 @@ void TestForm1::windowKind()
     QCOMPARE(panel.size(), QSize(789, 367));
     QVERIFY(!panel.TimeDegit(0)->isVisibleTo(&panel));
     QVERIFY(!panel.TimeDegit(1)->isVisibleTo(&panel));
-    QVERIFY(!panel.Timer1()->isActive());
-    QCOMPARE(panel.Timer1()->interval(), 1000);
+    QVERIFY(!PanelAccess::clockTimer(panel).isActive());
+    QCOMPARE(PanelAccess::clockTimer(panel).interval(), 1000);
 }
 
 void TestForm1::startUp()
@@ -424,16 +424,16 @@ void TestForm1::clock()
     QCOMPARE(p.TimeDegit(1)->Value().toInt(), 59);
 
     // Display clear: timer off, both digits empty; no restart while hidden.
-    p.Timer1()->start();
+    PanelAccess::clockTimer(p).start();
     p.stopClock();
-    QVERIFY(!p.Timer1()->isActive());
+    QVERIFY(!PanelAccess::clockTimer(p).isActive());
     QCOMPARE(p.TimeDegit(0)->Value(), QVariant(QString()));
     QCOMPARE(p.TimeDegit(1)->Value(), QVariant(QString()));
     p.restartClockIfVisible();
-    QVERIFY(!p.Timer1()->isActive());
+    QVERIFY(!PanelAccess::clockTimer(p).isActive());
     p.TimeDegit(0)->show();
     p.restartClockIfVisible();
-    QVERIFY(p.Timer1()->isActive());
+    QVERIFY(PanelAccess::clockTimer(p).isActive());
 }
 
 void TestForm1::formInfoInTwips()

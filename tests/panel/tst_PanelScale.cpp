@@ -9,6 +9,7 @@
 #include "display/ChimeiCtl_P.h"
 #include "display/M_DegitEmNB.h"
 #include "panel/Form1.h"
+#include "panel/PanelAccess.h"
 #include "panel/PanelFrame.h"
 #include "panel/PanelPicture.h"
 #include "route/FareFile.h"
@@ -366,11 +367,11 @@ void TestPanelScale::fullScreenWithF11LeavesWithEscape()
     QVERIFY(p.boardFullScreen());
     const QRect screen = p.screen()->geometry();
     QCOMPARE(p.geometry(), screen);
-    QCOMPARE(p.boardRect().size(), boardSize(fitScale(screen.size())));
+    QCOMPARE(PanelAccess::boardRect(p).size(), boardSize(fitScale(screen.size())));
     QVERIFY(p.mask().isEmpty()); // the whole screen, black around the board
     p.repaint();
     const QImage shown = p.grab().toImage();
-    if (p.boardRect().top() > 0)
+    if (PanelAccess::boardRect(p).top() > 0)
         QCOMPARE(shown.pixel(screen.width() / 2, 0), qRgb(0, 0, 0));
     // Escape leaves it, back at the size and place it had.
     QTest::keyClick(&p, Qt::Key_Escape);

@@ -5,6 +5,7 @@
 #include "StartedPanel.h"
 #include "display/M_DegitEmNB.h"
 #include "panel/Form1.h"
+#include "panel/PanelAccess.h"
 #include "panel/PanelFrame.h"
 #include "settings/frmOption.h"
 
@@ -48,7 +49,7 @@ void TestPanelScreens::fitOnEachScreen()
     QCOMPARE(p.pos(), place);
     p.setZoom(PanelZoom{100, true});
     QTEST(p.geometry(), "window");
-    QCOMPARE(p.boardRect(), board);
+    QCOMPARE(PanelAccess::boardRect(p), board);
     // The proportions of 789 x 367, within a pixel.
     QVERIFY(std::abs(board.width() * 367.0 / 789.0 - board.height()) < 1.0);
     // The board's cells are where the design puts them, times the scale.
@@ -73,7 +74,7 @@ void TestPanelScreens::fullScreenOnTheSecondScreen()
     p.setZoom(PanelZoom{200, false});
     p.setBoardFullScreen(true);
     QCOMPARE(p.geometry(), QRect(1920, 0, 1280, 1024));
-    QCOMPARE(p.boardRect(), QRect(0, 214, 1280, 595));
+    QCOMPARE(PanelAccess::boardRect(p), QRect(0, 214, 1280, 595));
     p.setBoardFullScreen(false);
     QCOMPARE(p.geometry(), QRect(2100, 500, 1578, 734));
 }

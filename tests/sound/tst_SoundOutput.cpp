@@ -130,7 +130,8 @@ std::vector<int16_t> tst_SoundOutput::outputSince(qint64 offset) const
         return {};
     const QByteArray b = f.readAll();
     std::vector<int16_t> s(size_t(b.size() / 2));
-    std::memcpy(s.data(), b.constData(), s.size() * 2);
+    if (!s.empty()) // nothing written yet: memcpy must not see a null buffer
+        std::memcpy(s.data(), b.constData(), s.size() * 2);
     return s;
 }
 
