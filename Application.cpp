@@ -73,7 +73,7 @@ Application::Application(std::unique_ptr<OwnServices> own, const Services *given
       m_announcements(m_services.sound, m_services.speech, GetOsInfo()),
       m_panel(std::make_unique<Form1>(m_services)), m_options(std::make_unique<frmOption>(m_services)),
       m_iniPath(mdlIniIo::settingsPath()), m_config(programConfigPath()),
-      m_frames(std::make_unique<BoardFrames>(*m_panel)), m_recorder(m_mix, std::move(recorder))
+      m_frames(std::make_unique<BoardFrames>(*m_panel)), m_recorder(m_mix, m_services.clock, std::move(recorder))
 {
     // 録画を開始 / 録画を停止 in the panel's menu.
     m_panel->setRecordingAvailable(m_recorder.available(), m_recorder.unavailableReason());

@@ -21,7 +21,6 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QMenu>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -245,12 +244,8 @@ void TestRecording::theMenuStartsAndStopsARecording()
     QCOMPARE(chooser.titles, QStringList{u"録画を開始"_s});
     QCOMPARE(chooser.filters, QList<QStringList>{{u"動画 (*.mp4 *.webm)"_s}});
     QCOMPARE(chooser.owners, QList<QWidget *>{&p.app.panel()});
-    // The default: fareboard-<date>-<time>.mp4 in the videos folder.
-    const QString offered = chooser.suggestions.value(0);
-    QVERIFY2(QRegularExpression(u"^%1/fareboard-\\d{8}-\\d{6}\\.mp4$"_s.arg(QRegularExpression::escape(videos.path())))
-                 .match(offered)
-                 .hasMatch(),
-             qPrintable(offered));
+    // The default: fareboard-<date>-<time>.mp4 in the videos folder, at the program's clock.
+    QCOMPARE(chooser.suggestions, QStringList{videos.filePath(u"fareboard-20090105-090000.mp4"_s)});
     QVERIFY(p.app.recorder().isRecording());
     QCOMPARE(p.app.recorder().path(), file);
     QVERIFY(!start->isEnabled());
