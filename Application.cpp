@@ -8,7 +8,6 @@
 #include "platform/InstalledData.h"
 #include "platform/MessageBox.h"
 #include "reslib/Choosers.h"
-#include "settings/CustomColors.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
 #include "reslib/OsInfo.h"
@@ -16,7 +15,6 @@
 #include "sound/mdlSndAPI.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QTimer>
 
 namespace {
@@ -75,7 +73,7 @@ Application::Application(std::unique_ptr<OwnServices> own, const Services *given
       m_announcements(m_services.sound, m_services.speech, GetOsInfo()),
       m_panel(std::make_unique<Form1>(m_services)), m_options(std::make_unique<frmOption>(m_services)),
       m_iniPath(mdlIniIo::settingsPath()), m_config(programConfigPath()),
-      m_frames(std::make_unique<BoardFrames>(*m_panel)), m_recorder(m_mix, std::move(recorder))
+      m_frames(std::make_unique<BoardFrames>(*m_panel)), m_recorder(m_mix, m_services.clock, std::move(recorder))
 {
     // 録画を開始 / 録画を停止 in the panel's menu.
     m_panel->setRecordingAvailable(m_recorder.available(), m_recorder.unavailableReason());
@@ -158,8 +156,8 @@ void Application::chooseAndStartRecording()
 {
     if (m_recorder.isBusy())
         return;
-    const QString path = QFileDialog::getSaveFileName(m_panel.get(), QStringLiteral("録画を開始"), m_recorder.defaultPath(),
-                                                      QStringLiteral("動画 (*.mp4 *.webm)"));
+    const QString path = m_services.dialogs.saveFile(m_panel.get(), {QStringLiteral("動画 (*.mp4 *.webm)")},
+                                                     QStringLiteral("録画を開始"), m_recorder.defaultPath());
     if (!path.isEmpty())
         startRecording(path);
 }
@@ -181,13 +179,18 @@ SettingsFile Application::collect()
     s.options = m_options->options();       // GetOptionInfo
     s.ctrl = console().GetCtrlDataInfo();
     s.form = m_panel->GetFormInfo();
-    s.customColors = CustomColors();
+    s.customColors = m_options->customColours();
     return s;
 }
 
 void Application::LoadIni()
 {
     m_iniDamaged = mdlIniIo::LoadIni(m_iniPath, *this, m_services.boxes, m_panel.get()).damaged;
+}
+
+void Application::setCustomColours(const CustomColorTable &colours)
+{
+    m_options->setCustomColours(colours);
 }
 
 void Application::setCells(const DegitFormats &cells, const DigitOptionInfo &digit)

@@ -85,6 +85,7 @@ private:
     SettingsFile collect();
     // The settings load's steps on the windows.
     SettingsFile currentSettings() override { return collect(); }
+    void setCustomColours(const CustomColorTable &colours) override;
     void setCells(const DegitFormats &cells, const DigitOptionInfo &digit) override;
     void setChimeiColours(const ChimeiOptionInfo &chimei) override;
     Options dialogOptions() override;

@@ -123,7 +123,7 @@ void BM_ScrollCpuShare(benchmark::State &state)
         const double w = double(wall.nsecsElapsed()) / 1e9;
         state.SetIterationTime(w);
         state.counters["cpu_percent"] = 100.0 * cpu / w;
-        state.counters["wraps"] = c.scroll().wraps();
+        state.counters["wraps"] = ChimeiAccess::scroll(c).wraps();
     }
 }
 BENCHMARK(BM_ScrollCpuShare)
@@ -236,7 +236,7 @@ void BM_ScrollStepEvenness(benchmark::State &state)
         c.setSpeed(5);
         c.setScrollStartWait(0);
         c.SetChimei(kName16);
-        StepWatch watch(c.canvas());
+        StepWatch watch(ChimeiAccess::canvas(c));
         runEventsFor(seconds);
         watch.finish();
 
@@ -281,7 +281,7 @@ void BM_BusyLoopCpuShare(benchmark::State &state)
         ChimeiCtl_P c(&panel);
         panel.show();
         c.SetChimei(QStringLiteral("駅前"));
-        QWidget *canvas = c.canvas();
+        QWidget *canvas = ChimeiAccess::canvas(c);
         double pos = 194;
         long passes = 0;
         QElapsedTimer wall;

@@ -32,7 +32,6 @@ public:
     TapeGroup(QGroupBox &group, const Buttons &buttons, Announcements &announcements, const frmOption &options,
               QWidget &owner);
 
-    bool speechAvailable() const { return m_speechAvailable; }
     // While the display is cleared the group is off; when it comes back the
     // group is on again if speech is available.
     void setDisplayCleared(bool cleared);

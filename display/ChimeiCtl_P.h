@@ -87,14 +87,6 @@ public:
     void ReadProperties(const QVariantMap &bag);
     QVariantMap WriteProperties() const;
 
-    // What the display holds, for the panel and for tests, in design pixels.
-    const QImage &canvasImage() const;
-    int canvasTop() const;
-    int16_t scrollStopFlag() const { return m_scrollStop; }
-    const ChimeiScroll &scroll() const { return m_scroll; }
-    QWidget *viewport() const;
-    QWidget *canvas() const;
-
 public slots:
     // Brings the scroll up to the elapsed time and moves the canvas; the
     // scroll's timer calls it at most once a frame.
@@ -114,6 +106,12 @@ private:
     // benchmark sets another.
     void setDotRaster(std::shared_ptr<const DotRaster16> raster); // null: defaultDotRaster()
     const DotRaster16 &dotRaster() const;
+    // What the display holds, in design pixels: the canvas drawn on, its top
+    // in the viewport, the scroll state.
+    const QImage &canvasImage() const;
+    int canvasTop() const;
+    QWidget *viewport() const;
+    QWidget *canvas() const;
 
     void catchUp(qint64 now);
     void schedule(qint64 now);

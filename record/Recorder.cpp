@@ -36,8 +36,8 @@ QString texts_missing()
 
 } // namespace
 
-Recorder::Recorder(audio::MixSource &mix, RecorderServices services, QObject *parent)
-    : QObject(parent), m_mix(mix), m_services(std::move(services))
+Recorder::Recorder(audio::MixSource &mix, const Clock &clock, RecorderServices services, QObject *parent)
+    : QObject(parent), m_mix(mix), m_clock(clock), m_services(std::move(services))
 {
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(kTickMs);
@@ -85,7 +85,7 @@ QString Recorder::defaultPath() const
         folder = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
     if (folder.isEmpty())
         folder = QDir::homePath();
-    return QDir(folder).filePath(recording::defaultFileName(QDateTime::currentDateTime()));
+    return QDir(folder).filePath(recording::defaultFileName(m_clock.now()));
 }
 
 int64_t Recorder::samplesRecorded() const

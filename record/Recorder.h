@@ -7,6 +7,7 @@
 // for the encoder; a failing encoder or disk stops the recording and keeps
 // what was written.
 #include "platform/AudioDevice.h"
+#include "platform/Clock.h"
 #include "record/RecordingPlan.h"
 
 #include <QElapsedTimer>
@@ -49,15 +50,16 @@ struct RecorderServices {
 class Recorder : public QObject, private audio::MixTap {
     Q_OBJECT
 public:
-    // The sound recorded is what `mix` puts out.
-    explicit Recorder(audio::MixSource &mix, RecorderServices services = {}, QObject *parent = nullptr);
+    // The sound recorded is what `mix` puts out; the default file is named
+    // from `clock`'s time.
+    Recorder(audio::MixSource &mix, const Clock &clock, RecorderServices services = {}, QObject *parent = nullptr);
     ~Recorder() override; // a running recording is finished first
 
     // Whether the encoder is there; when not, why (for a tool tip).
     bool available() const;
     QString unavailableReason() const;
 
-    // fareboard-<date>-<time>.mp4 in the videos folder.
+    // fareboard-<date>-<time>.mp4 in the videos folder, at the clock's now.
     QString defaultPath() const;
 
     bool isRecording() const { return m_state == State::Recording; }
@@ -97,6 +99,7 @@ private:
     QString encoderDetail() const;
 
     audio::MixSource &m_mix;
+    const Clock &m_clock;
     RecorderServices m_services;
     State m_state = State::Idle;
     FrameSource *m_source = nullptr;

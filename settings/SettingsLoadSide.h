@@ -12,6 +12,8 @@ public:
     virtual ~SettingsLoadSide() = default;
     // The current state, kept for the fields a short file does not reach.
     virtual SettingsFile currentSettings() = 0;
+    // The colour chooser's custom colours, set before anything that can fail.
+    virtual void setCustomColours(const CustomColorTable &colours) = 0;
     // The fare cells' formats and the three digit colours to the cells and
     // the clock digits (their values cleared).
     virtual void setCells(const DegitFormats &cells, const DigitOptionInfo &digit) = 0;

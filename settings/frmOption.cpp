@@ -3,7 +3,6 @@
 #include "platform/Fonts.h"
 #include "platform/Twips.h"
 #include "reslib/Choosers.h"
-#include "settings/CustomColors.h"
 #include "settings/OptionPageParts.h"
 #include "settings/OptionRules.h"
 #include "settings/OptionWidgets.h"
@@ -158,7 +157,7 @@ QString frmOption::GetPathString()
 bool frmOption::GetBtnColor(QPushButton *objBtn)
 {
     Rgb colour = buttonColor(objBtn);
-    if (!Kavra3ChooseColor(m_services.dialogs, this, colour, CustomColors().data()))
+    if (!Kavra3ChooseColor(m_services.dialogs, this, colour, m_customColours.data()))
         return false;
     setButtonColor(objBtn, colour);
     return true;

@@ -5,6 +5,7 @@
 // The pages are made at the first showing, from the value: start-up does not
 // wait for six pages of controls nobody sees yet.
 #include "model/Options.h"
+#include "model/Settings.h"
 #include "platform/Services.h"
 
 #include <QDialog>
@@ -65,6 +66,12 @@ public:
     // at "OK" as the saved one is at start-up, when it is not the one loaded.
     void loadTypedPlugin();
 
+    // The colour chooser's custom colours: kept for the whole run and in the
+    // settings file; the chooser starts from them and changes them when a
+    // colour is chosen.
+    const CustomColorTable &customColours() const { return m_customColours; }
+    void setCustomColours(const CustomColorTable &colours) { m_customColours = colours; }
+
     // The colour a colour button shows.
     static Rgb buttonColor(const QAbstractButton *button);
 
@@ -116,6 +123,7 @@ private:
 
     Services m_services;
     Options m_options;
+    CustomColorTable m_customColours{}; // all black until the file or the chooser says otherwise
     bool m_loading = false;
     // What the plugin page's two lists show (not part of the options).
     QStringList m_pluginProperties;

@@ -6,7 +6,6 @@
 #include "platform/InstalledData.h"
 #include "platform/MessageBox.h"
 #include "platform/RegularFile.h"
-#include "settings/CustomColors.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -171,7 +170,7 @@ LoadResult LoadIni(const QString &path, SettingsLoadSide &windows, MessageBoxes 
         if (read.used < file.bytes.size())
             fail(59);
         const SettingsFile &items = read.items;
-        CustomColors() = items.customColors;
+        windows.setCustomColours(items.customColors);
         // The cells: a colour they refuse stops before any cell changes.
         checkColour(items.options.digit.background);
         checkColour(items.options.digit.unlit);

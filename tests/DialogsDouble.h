@@ -8,6 +8,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -40,6 +42,9 @@ public:
     {
         owners << owner;
         startColours << c;
+        std::array<Rgb, kCustomColorCount> custom;
+        std::copy_n(customColors, kCustomColorCount, custom.begin());
+        startCustomColours << custom;
         // Like a user who adds custom colours and then maybe cancels.
         for (const auto &[i, v] : customChanges)
             customColors[i] = v;
@@ -86,6 +91,7 @@ public:
     QStringList titles;
     QList<QStringList> filters;
     QList<Rgb> startColours;
+    QList<std::array<Rgb, kCustomColorCount>> startCustomColours; // what each chooser was handed
     QList<QDate> dateStarts;
     QStringList texts;
     QStringList modalTitles;

@@ -20,5 +20,14 @@ struct testing::Access<ChimeiCtl_P> {
         c.setDotRaster(std::move(raster));
     }
     static const DotRaster16 &dotRaster(const ChimeiCtl_P &c) { return c.dotRaster(); }
+    // What the display holds, in design pixels: the canvas with the dots, its
+    // top in the viewport (negative once it scrolls up), the two pictures,
+    // the scroll and its stop flag (-1: no scroll may go on).
+    static const QImage &canvasImage(const ChimeiCtl_P &c) { return c.canvasImage(); }
+    static int canvasTop(const ChimeiCtl_P &c) { return c.canvasTop(); }
+    static QWidget *viewport(const ChimeiCtl_P &c) { return c.viewport(); }
+    static QWidget *canvas(const ChimeiCtl_P &c) { return c.canvas(); }
+    static const ChimeiScroll &scroll(const ChimeiCtl_P &c) { return c.m_scroll; }
+    static int16_t scrollStopFlag(const ChimeiCtl_P &c) { return c.m_scrollStop; }
 };
 using ChimeiAccess = testing::Access<ChimeiCtl_P>;

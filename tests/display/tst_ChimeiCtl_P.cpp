@@ -119,11 +119,11 @@ void TestChimeiCtl_P::geometryAtCreation()
 {
     ChimeiCtl_P c;
     QCOMPARE(c.size(), QSize(41, 192));
-    QCOMPARE(c.viewport()->objectName(), QStringLiteral("Picture2"));
-    QCOMPARE(c.viewport()->geometry(), QRect(-2, 0, 43, 194));
-    QCOMPARE(c.canvas()->objectName(), QStringLiteral("Picture1"));
-    QCOMPARE(c.canvas()->geometry(), QRect(6, 0, 36, 192));
-    QCOMPARE(c.canvasImage().size(), QSize(36, 192));
+    QCOMPARE(ChimeiAccess::viewport(c)->objectName(), QStringLiteral("Picture2"));
+    QCOMPARE(ChimeiAccess::viewport(c)->geometry(), QRect(-2, 0, 43, 194));
+    QCOMPARE(ChimeiAccess::canvas(c)->objectName(), QStringLiteral("Picture1"));
+    QCOMPARE(ChimeiAccess::canvas(c)->geometry(), QRect(6, 0, 36, 192));
+    QCOMPARE(ChimeiAccess::canvasImage(c).size(), QSize(36, 192));
     QCOMPARE(c.BackColor(), Rgb(0x404040));
     QCOMPARE(c.ForeColor(), rgb(0xFF, 0xC0, 0x80));
     QCOMPARE(c.Speed(), int16_t(5));
@@ -131,7 +131,7 @@ void TestChimeiCtl_P::geometryAtCreation()
     QCOMPARE(c.Mode(), int16_t(2));
     QCOMPARE(c.FontMode(), int16_t(0));
     QCOMPARE(c.FontBold(), false);
-    QCOMPARE(c.scrollStopFlag(), int16_t(0));
+    QCOMPARE(ChimeiAccess::scrollStopFlag(c), int16_t(0));
 }
 
 void TestChimeiCtl_P::tops_data()
@@ -163,11 +163,11 @@ void TestChimeiCtl_P::tops()
     Fixture f;
     ChimeiAccess::setDotRaster(f.ctl, std::make_shared<MarkRaster>());
     f.ctl.SetChimei(text);
-    QTEST(f.ctl.canvas()->height(), "canvasHeight");
-    QTEST(f.ctl.canvasImage().height(), "canvasHeight");
-    QTEST(f.ctl.canvasTop(), "canvasTop");
+    QTEST(ChimeiAccess::canvas(f.ctl)->height(), "canvasHeight");
+    QTEST(ChimeiAccess::canvasImage(f.ctl).height(), "canvasHeight");
+    QTEST(ChimeiAccess::canvasTop(f.ctl), "canvasTop");
     Tops got;
-    for (const QPoint &p : dotsIn(f.ctl.canvasImage(), dotColor(f.ctl), f.ctl.canvasImage().rect())) {
+    for (const QPoint &p : dotsIn(ChimeiAccess::canvasImage(f.ctl), dotColor(f.ctl), ChimeiAccess::canvasImage(f.ctl).rect())) {
         QCOMPARE(p.x(), 2);
         got.append(p.y());
     }
@@ -184,7 +184,7 @@ void TestChimeiCtl_P::turnedAndMovedCharacters()
     // 4 cells: "（" at 0, "→" at 54, "。" at 108, "ー" at 162.
     c.SetChimei(QStringLiteral("（→。ー"));
     savePng(c.grab().toImage(), QStringLiteral("ChimeiCtl_P_turned"));
-    const QImage &img = c.canvasImage();
+    const QImage &img = ChimeiAccess::canvasImage(c);
 
     // "（" opens downwards: its middle columns are higher than its ends.
     const QList<QPoint> paren = dotsIn(img, dot, cellBox(0));
@@ -243,8 +243,8 @@ void TestChimeiCtl_P::turnedAndMovedCharacters()
                                 QStringLiteral("ＪＲ山申町")}) {
         c.SetChimei(name);
         c.advanceScroll();
-        if (c.scroll().running()) // a scrolling name, shown once it has entered
-            c.canvas()->move(c.canvas()->x(), 0);
+        if (ChimeiAccess::scroll(c).running()) // a scrolling name, shown once it has entered
+            ChimeiAccess::canvas(c)->move(ChimeiAccess::canvas(c)->x(), 0);
         p.drawImage(x, 0, c.grab().toImage());
         x += 45;
     }
@@ -258,17 +258,17 @@ void TestChimeiCtl_P::trailingHalfWidthByte()
     ChimeiCtl_P &c = f.ctl;
     const QRgb dot = dotColor(c);
     c.SetChimei(QStringLiteral("バス停"));
-    const QImage three = c.canvasImage().copy();
+    const QImage three = ChimeiAccess::canvasImage(c).copy();
     // The fourth unit, the lone "A", starts at row 192: below the canvas.
     c.SetChimei(QStringLiteral("バス停A"));
-    QCOMPARE(c.canvasImage(), three);
+    QCOMPARE(ChimeiAccess::canvasImage(c), three);
 
     // A full-width character and one byte: both at top 80, the second over the first.
     c.SetChimei(QStringLiteral("駅"));
-    const QList<QPoint> eki = dotsIn(c.canvasImage(), dot, c.canvasImage().rect());
+    const QList<QPoint> eki = dotsIn(ChimeiAccess::canvasImage(c), dot, ChimeiAccess::canvasImage(c).rect());
     c.SetChimei(QStringLiteral("A"));
     c.SetChimei(QStringLiteral("駅A"));
-    const QList<QPoint> both = dotsIn(c.canvasImage(), dot, c.canvasImage().rect());
+    const QList<QPoint> both = dotsIn(ChimeiAccess::canvasImage(c), dot, ChimeiAccess::canvasImage(c).rect());
     for (const QPoint &p : eki)
         QVERIFY(both.contains(p));
     QVERIFY(both.size() > eki.size());
@@ -278,10 +278,10 @@ void TestChimeiCtl_P::trailingHalfWidthByte()
 
     // One byte alone stands at the top.
     c.SetChimei(QStringLiteral("A"));
-    const QRect a = boundsOf(dotsIn(c.canvasImage(), dot, c.canvasImage().rect()));
+    const QRect a = boundsOf(dotsIn(ChimeiAccess::canvasImage(c), dot, ChimeiAccess::canvasImage(c).rect()));
     QVERIFY(a.isValid());
     QVERIFY(a.top() >= 0 && a.bottom() < 32);
-    QCOMPARE(c.canvasTop(), 0);
+    QCOMPARE(ChimeiAccess::canvasTop(c), 0);
 }
 
 void TestChimeiCtl_P::halfWidthBeforeDoubleByteShowsEveryCharacter_data()
@@ -321,7 +321,7 @@ void TestChimeiCtl_P::halfWidthBeforeDoubleByteShowsEveryCharacter()
         return out;
     };
     c.SetChimei(name);
-    const QImage shown = c.canvasImage().copy();
+    const QImage shown = ChimeiAccess::canvasImage(c).copy();
     savePng(c.grab().toImage(), QStringLiteral("ChimeiCtl_P_") + name);
     for (qsizetype k = 0; k < chars.size(); ++k) {
         const QList<QPoint> inName = relative(dotsIn(shown, dot, cellBox(tops[k])),
@@ -329,7 +329,7 @@ void TestChimeiCtl_P::halfWidthBeforeDoubleByteShowsEveryCharacter()
         // Alone, a unit of two bytes stands at 80, one byte at 0.
         c.SetChimei(chars[k]);
         const int aloneTop = cp932::encode(chars[k]).size() == 2 ? 80 : 0;
-        const QList<QPoint> alone = relative(dotsIn(c.canvasImage(), dot, cellBox(aloneTop)), QPoint(2, aloneTop));
+        const QList<QPoint> alone = relative(dotsIn(ChimeiAccess::canvasImage(c), dot, cellBox(aloneTop)), QPoint(2, aloneTop));
         QVERIFY2(!alone.isEmpty(), qPrintable(chars[k]));
         QVERIFY2(inName == alone, qPrintable(QStringLiteral("%1 in cell %2").arg(chars[k]).arg(k + 1)));
     }
@@ -406,7 +406,7 @@ void TestChimeiCtl_P::foreColorRule()
     c.setBackColor(back);
     c.setForeColor(first);
     c.SetChimei(QStringLiteral("駅前"));
-    const QImage before = c.canvasImage().copy();
+    const QImage before = ChimeiAccess::canvasImage(c).copy();
     QSet<QRgb> colours;
     for (int y = 0; y < before.height(); ++y)
         for (int x = 0; x < before.width(); ++x)
@@ -417,10 +417,10 @@ void TestChimeiCtl_P::foreColorRule()
     // A new colour leaves the dots as they are...
     c.setForeColor(second);
     QCOMPARE(c.ForeColor(), second);
-    QCOMPARE(c.canvasImage(), before);
+    QCOMPARE(ChimeiAccess::canvasImage(c), before);
     // ...and the next text uses it.
     c.SetChimei(QStringLiteral("駅前"));
-    const QImage after = c.canvasImage();
+    const QImage after = ChimeiAccess::canvasImage(c);
     for (int y = 0; y < after.height(); ++y)
         for (int x = 0; x < after.width(); ++x) {
             const bool wasDot = before.pixel(x, y) == toQColor(first).rgb();
@@ -434,9 +434,9 @@ void TestChimeiCtl_P::backColorClears()
     f.ctl.SetChimei(QStringLiteral("駅前"));
     f.ctl.setBackColor(0x808080);
     QCOMPARE(f.ctl.BackColor(), Rgb(0x808080));
-    QImage blank(f.ctl.canvasImage().size(), QImage::Format_RGB32);
+    QImage blank(ChimeiAccess::canvasImage(f.ctl).size(), QImage::Format_RGB32);
     blank.fill(QColor(0x80, 0x80, 0x80));
-    QCOMPARE(f.ctl.canvasImage(), blank);
+    QCOMPARE(ChimeiAccess::canvasImage(f.ctl), blank);
 }
 
 void TestChimeiCtl_P::storedProperties()
@@ -473,18 +473,18 @@ void TestChimeiCtl_P::storedProperties()
     QCOMPARE(c.FontBold(), true);
     QCOMPARE(c.WriteProperties(), bag);
     // Reading sets the viewport's look, not its size; it colours canvas and viewport.
-    QCOMPARE(c.viewport()->size(), QSize(43, 194));
-    QCOMPARE(c.canvasImage().pixel(0, 0), qRgb(0x20, 0x20, 0x20));
+    QCOMPARE(ChimeiAccess::viewport(c)->size(), QSize(43, 194));
+    QCOMPARE(ChimeiAccess::canvasImage(c).pixel(0, 0), qRgb(0x20, 0x20, 0x20));
 }
 
 void TestChimeiCtl_P::appearanceSizesTheViewport()
 {
     ChimeiCtl_P c;
     c.setAppearance(0);
-    QCOMPARE(c.viewport()->geometry(), QRect(-2, 0, 35, 185));
+    QCOMPARE(ChimeiAccess::viewport(c)->geometry(), QRect(-2, 0, 35, 185));
     c.setAppearance(7);
     QCOMPARE(c.Appearance(), int16_t(7));
-    QCOMPARE(c.viewport()->geometry(), QRect(-2, 0, 37, 195));
+    QCOMPARE(ChimeiAccess::viewport(c)->geometry(), QRect(-2, 0, 37, 195));
 }
 
 // --- scrolling ---------------------------------------------------------------------
@@ -496,18 +496,18 @@ void TestChimeiCtl_P::scrollWaitsThenEntersFromBelow()
     Fixture f;
     f.now = 1000;
     f.ctl.SetChimei(kLong);
-    QCOMPARE(f.ctl.canvas()->height(), 224);
-    QCOMPARE(f.ctl.canvasTop(), 194);
-    QCOMPARE(f.ctl.scrollStopFlag(), int16_t(0));
+    QCOMPARE(ChimeiAccess::canvas(f.ctl)->height(), 224);
+    QCOMPARE(ChimeiAccess::canvasTop(f.ctl), 194);
+    QCOMPARE(ChimeiAccess::scrollStopFlag(f.ctl), int16_t(0));
     f.at(1000 + 1499);
-    QCOMPARE(f.ctl.canvasTop(), 194); // below the view for the whole pause
-    QCOMPARE(f.ctl.scroll().phase(), ChimeiScroll::Phase::Entering);
+    QCOMPARE(ChimeiAccess::canvasTop(f.ctl), 194); // below the view for the whole pause
+    QCOMPARE(ChimeiAccess::scroll(f.ctl).phase(), ChimeiScroll::Phase::Entering);
     f.at(1000 + 1500);
-    QCOMPARE(f.ctl.scroll().phase(), ChimeiScroll::Phase::Moving);
-    QCOMPARE(f.ctl.canvasTop(), 194);
+    QCOMPARE(ChimeiAccess::scroll(f.ctl).phase(), ChimeiScroll::Phase::Moving);
+    QCOMPARE(ChimeiAccess::canvasTop(f.ctl), 194);
     // Speed 5: kScrollPassesPerSecond x 5 / 200 pixels a second.
     f.at(1000 + 1500 + 1000);
-    QCOMPARE(f.ctl.canvasTop(), int(std::floor(194 - scrollPixelsPerSecond(5))));
+    QCOMPARE(ChimeiAccess::canvasTop(f.ctl), int(std::floor(194 - scrollPixelsPerSecond(5))));
     QCOMPARE(scrollPixelsPerSecond(5), 40.0);
 }
 
@@ -522,8 +522,8 @@ void TestChimeiCtl_P::scrollFollowsElapsedTimeNotTicks()
         often.at(t);
     often.at(3000);
     rarely.at(3000);
-    QCOMPARE(often.ctl.canvasTop(), rarely.ctl.canvasTop());
-    QCOMPARE(rarely.ctl.canvasTop(), 194 - 120);
+    QCOMPARE(ChimeiAccess::canvasTop(often.ctl), ChimeiAccess::canvasTop(rarely.ctl));
+    QCOMPARE(ChimeiAccess::canvasTop(rarely.ctl), 194 - 120);
 }
 
 void TestChimeiCtl_P::scrollWrapsAtMinus418AndPauses()
@@ -533,18 +533,18 @@ void TestChimeiCtl_P::scrollWrapsAtMinus418AndPauses()
     f.at(1500); // the first pause ends
     // 194 - 0.04 t reaches -417 at t = 15275 ms; the next pixel is -418.
     f.at(1500 + 15275);
-    QCOMPARE(f.ctl.canvasTop(), -417);
-    QCOMPARE(f.ctl.scroll().wraps(), 0);
+    QCOMPARE(ChimeiAccess::canvasTop(f.ctl), -417);
+    QCOMPARE(ChimeiAccess::scroll(f.ctl).wraps(), 0);
     f.at(1500 + 15276);
-    QCOMPARE(f.ctl.scroll().wraps(), 1);
-    QCOMPARE(f.ctl.canvasTop(), 194);
-    QCOMPARE(f.ctl.scroll().phase(), ChimeiScroll::Phase::Wrapped);
+    QCOMPARE(ChimeiAccess::scroll(f.ctl).wraps(), 1);
+    QCOMPARE(ChimeiAccess::canvasTop(f.ctl), 194);
+    QCOMPARE(ChimeiAccess::scroll(f.ctl).phase(), ChimeiScroll::Phase::Wrapped);
     // The pause after the wrap, then the name enters again.
     f.at(1500 + 15276 + 1499);
-    QCOMPARE(f.ctl.canvasTop(), 194);
+    QCOMPARE(ChimeiAccess::canvasTop(f.ctl), 194);
     f.at(1500 + 15276 + 1500 + 500);
-    QCOMPARE(f.ctl.canvasTop(), 194 - 20);
-    QCOMPARE(f.ctl.scroll().phase(), ChimeiScroll::Phase::Moving);
+    QCOMPARE(ChimeiAccess::canvasTop(f.ctl), 194 - 20);
+    QCOMPARE(ChimeiAccess::scroll(f.ctl).phase(), ChimeiScroll::Phase::Moving);
 }
 
 void TestChimeiCtl_P::speedZeroBecomesOne()
@@ -556,11 +556,11 @@ void TestChimeiCtl_P::speedZeroBecomesOne()
     f.at(1500);
     QCOMPARE(f.ctl.Speed(), int16_t(1));
     f.at(1500 + 1000);
-    QCOMPARE(f.ctl.canvasTop(), 194 - 8);
+    QCOMPARE(ChimeiAccess::canvasTop(f.ctl), 194 - 8);
     // Set to 0 while moving, it stands still (the rule holds only at the start).
     f.ctl.setSpeed(0);
     f.at(1500 + 5000);
-    QCOMPARE(f.ctl.canvasTop(), 194 - 8);
+    QCOMPARE(ChimeiAccess::canvasTop(f.ctl), 194 - 8);
     QCOMPARE(f.ctl.Speed(), int16_t(0));
 }
 
@@ -571,22 +571,22 @@ void TestChimeiCtl_P::newSpeedAndWaitApplyAtNextPassOrPause()
     f.now = 700;
     f.ctl.setScrollStartWait(3000); // the pause under way keeps its 1500 ms
     f.at(1500);
-    QCOMPARE(f.ctl.scroll().phase(), ChimeiScroll::Phase::Moving);
+    QCOMPARE(ChimeiAccess::scroll(f.ctl).phase(), ChimeiScroll::Phase::Moving);
     f.now = 2500; // 40 pixels at Speed 5
     f.ctl.setSpeed(50); // 400 pixels a second from here
     f.at(2600);
-    QCOMPARE(f.ctl.canvasTop(), 194 - 40 - 40);
+    QCOMPARE(ChimeiAccess::canvasTop(f.ctl), 194 - 40 - 40);
     // The top reaches -418 once pos is below -417: from 154 at 2500 that is
     // 571 pixels at 400 px/s, 1427.5 ms.
     f.at(3927);
-    QCOMPARE(f.ctl.scroll().wraps(), 0);
-    QCOMPARE(f.ctl.canvasTop(), -417);
+    QCOMPARE(ChimeiAccess::scroll(f.ctl).wraps(), 0);
+    QCOMPARE(ChimeiAccess::canvasTop(f.ctl), -417);
     f.at(3928);
-    QCOMPARE(f.ctl.scroll().wraps(), 1);
+    QCOMPARE(ChimeiAccess::scroll(f.ctl).wraps(), 1);
     f.at(3928 + 2999);
-    QCOMPARE(f.ctl.canvasTop(), 194); // the new, longer pause
+    QCOMPARE(ChimeiAccess::canvasTop(f.ctl), 194); // the new, longer pause
     f.at(3928 + 3000 + 100);
-    QCOMPARE(f.ctl.canvasTop(), 194 - 40);
+    QCOMPARE(ChimeiAccess::canvasTop(f.ctl), 194 - 40);
 }
 
 void TestChimeiCtl_P::restoreDuringAScrollActsAsTheSetters()
@@ -598,14 +598,14 @@ void TestChimeiCtl_P::restoreDuringAScrollActsAsTheSetters()
     f.now = 2500; // 40 pixels at Speed 5, not yet worked out
     f.ctl.ReadProperties({{"Speed", 50}});
     f.at(2600);
-    QCOMPARE(f.ctl.canvasTop(), 194 - 40 - 40);
+    QCOMPARE(ChimeiAccess::canvasTop(f.ctl), 194 - 40 - 40);
     // The wrap at 3928 (see above) is over before the restore at 4000, so
     // its pause keeps the old 1500 ms; the new pause counts from the next wrap.
     f.now = 4000;
     f.ctl.ReadProperties({{"Speed", 50}, {"ScrollStartWait", 3000}});
-    QCOMPARE(f.ctl.scroll().wraps(), 1);
+    QCOMPARE(ChimeiAccess::scroll(f.ctl).wraps(), 1);
     f.at(3928 + 1500 + 100);
-    QCOMPARE(f.ctl.canvasTop(), 194 - 40);
+    QCOMPARE(ChimeiAccess::canvasTop(f.ctl), 194 - 40);
     QCOMPARE(f.ctl.ScrollStartWait(), 3000);
 
     // Restored unchecked, as stored.
@@ -619,24 +619,24 @@ void TestChimeiCtl_P::newTextTakesOverAtOnce()
     Fixture f;
     f.ctl.SetChimei(kLong);
     f.at(1500 + 2000);
-    QVERIFY(f.ctl.canvasTop() < 194);
+    QVERIFY(ChimeiAccess::canvasTop(f.ctl) < 194);
     // Another long name: it starts its own pause below the view at once.
     f.ctl.SetChimei(QStringLiteral("市立総合体育館入口前"));
-    QCOMPARE(f.ctl.canvas()->height(), 10 * 32);
-    QCOMPARE(f.ctl.canvasTop(), 194);
-    QCOMPARE(f.ctl.scroll().phase(), ChimeiScroll::Phase::Entering);
+    QCOMPARE(ChimeiAccess::canvas(f.ctl)->height(), 10 * 32);
+    QCOMPARE(ChimeiAccess::canvasTop(f.ctl), 194);
+    QCOMPARE(ChimeiAccess::scroll(f.ctl).phase(), ChimeiScroll::Phase::Entering);
     f.at(3500 + 1499);
-    QCOMPARE(f.ctl.canvasTop(), 194);
+    QCOMPARE(ChimeiAccess::canvasTop(f.ctl), 194);
     f.at(3500 + 1500 + 1000);
-    QCOMPARE(f.ctl.canvasTop(), 154);
+    QCOMPARE(ChimeiAccess::canvasTop(f.ctl), 154);
     // A name that stands still ends the scroll: flag -1, canvas at 0, no more motion.
     f.ctl.SetChimei(QStringLiteral("駅前"));
-    QCOMPARE(f.ctl.scrollStopFlag(), int16_t(-1));
-    QCOMPARE(f.ctl.canvasTop(), 0);
-    QVERIFY(!f.ctl.scroll().running());
+    QCOMPARE(ChimeiAccess::scrollStopFlag(f.ctl), int16_t(-1));
+    QCOMPARE(ChimeiAccess::canvasTop(f.ctl), 0);
+    QVERIFY(!ChimeiAccess::scroll(f.ctl).running());
     f.at(60000);
-    QCOMPARE(f.ctl.canvasTop(), 0);
-    QCOMPARE(f.ctl.canvas()->height(), 192);
+    QCOMPARE(ChimeiAccess::canvasTop(f.ctl), 0);
+    QCOMPARE(ChimeiAccess::canvas(f.ctl)->height(), 192);
 }
 
 void TestChimeiCtl_P::emptyTextLetsTheScrollRunUnseen()
@@ -647,27 +647,27 @@ void TestChimeiCtl_P::emptyTextLetsTheScrollRunUnseen()
     f.at(1500 + 1000);
     f.ctl.SetChimei(QString());
     // Blank at once, canvas at the top, flag untouched.
-    QCOMPARE(f.ctl.canvasTop(), 0);
-    QCOMPARE(f.ctl.scrollStopFlag(), int16_t(0));
+    QCOMPARE(ChimeiAccess::canvasTop(f.ctl), 0);
+    QCOMPARE(ChimeiAccess::scrollStopFlag(f.ctl), int16_t(0));
     QImage blank(36, 224, QImage::Format_RGB32);
     blank.fill(back);
-    QCOMPARE(f.ctl.canvasImage(), blank);
+    QCOMPARE(ChimeiAccess::canvasImage(f.ctl), blank);
     // The scroll goes on behind the blank canvas, wrapping and pausing.
     f.at(1500 + 2000);
-    QCOMPARE(f.ctl.canvasTop(), 194 - 80);
+    QCOMPARE(ChimeiAccess::canvasTop(f.ctl), 194 - 80);
     f.at(1500 + 15276);
-    QCOMPARE(f.ctl.scroll().wraps(), 1);
-    QCOMPARE(f.ctl.scroll().phase(), ChimeiScroll::Phase::Wrapped);
-    QCOMPARE(f.ctl.canvasImage(), blank);
+    QCOMPARE(ChimeiAccess::scroll(f.ctl).wraps(), 1);
+    QCOMPARE(ChimeiAccess::scroll(f.ctl).phase(), ChimeiScroll::Phase::Wrapped);
+    QCOMPARE(ChimeiAccess::canvasImage(f.ctl), blank);
     // A standing name stops it.
     f.ctl.SetChimei(QStringLiteral("駅"));
-    QVERIFY(!f.ctl.scroll().running());
-    QCOMPARE(f.ctl.canvasTop(), 0);
+    QVERIFY(!ChimeiAccess::scroll(f.ctl).running());
+    QCOMPARE(ChimeiAccess::canvasTop(f.ctl), 0);
 
     // With no scroll running, the empty text just blanks.
     f.ctl.SetChimei(QString());
-    QVERIFY(!f.ctl.scroll().running());
-    QCOMPARE(f.ctl.scrollStopFlag(), int16_t(-1));
+    QVERIFY(!ChimeiAccess::scroll(f.ctl).running());
+    QCOMPARE(ChimeiAccess::scrollStopFlag(f.ctl), int16_t(-1));
 }
 
 void TestChimeiCtl_P::wrapWithTheFlatViewport()
@@ -677,17 +677,17 @@ void TestChimeiCtl_P::wrapWithTheFlatViewport()
     Fixture f;
     f.ctl.setAppearance(0);
     f.ctl.SetChimei(kLong);
-    QCOMPARE(f.ctl.canvasTop(), 185);
+    QCOMPARE(ChimeiAccess::canvasTop(f.ctl), 185);
     f.at(1500);
     // 185 - 0.04 t reaches -408 at t = 14825 ms; the next pixel is -409.
     f.at(1500 + 14825);
-    QCOMPARE(f.ctl.canvasTop(), -408);
-    QCOMPARE(f.ctl.scroll().wraps(), 0);
+    QCOMPARE(ChimeiAccess::canvasTop(f.ctl), -408);
+    QCOMPARE(ChimeiAccess::scroll(f.ctl).wraps(), 0);
     f.at(1500 + 14826);
-    QCOMPARE(f.ctl.scroll().wraps(), 1);
-    QCOMPARE(f.ctl.canvasTop(), 185);
+    QCOMPARE(ChimeiAccess::scroll(f.ctl).wraps(), 1);
+    QCOMPARE(ChimeiAccess::canvasTop(f.ctl), 185);
     f.at(1500 + 14826 + 1500 + 1000);
-    QCOMPARE(f.ctl.canvasTop(), 185 - 40);
+    QCOMPARE(ChimeiAccess::canvasTop(f.ctl), 185 - 40);
 }
 
 void TestChimeiCtl_P::longTextAfterEmptyStartsWithAFreshPause()
@@ -698,20 +698,20 @@ void TestChimeiCtl_P::longTextAfterEmptyStartsWithAFreshPause()
     f.ctl.SetChimei(QString());
     // The scroll runs on unseen and wraps at 16776; its pause would end at 18276.
     f.at(17500);
-    QCOMPARE(f.ctl.scroll().phase(), ChimeiScroll::Phase::Wrapped);
+    QCOMPARE(ChimeiAccess::scroll(f.ctl).phase(), ChimeiScroll::Phase::Wrapped);
     // A long name now waits its own full pause below the view, from now.
     f.ctl.SetChimei(kLong);
-    QCOMPARE(f.ctl.canvasTop(), 194);
-    QCOMPARE(f.ctl.scroll().phase(), ChimeiScroll::Phase::Entering);
-    QCOMPARE(f.ctl.scroll().wraps(), 0);
+    QCOMPARE(ChimeiAccess::canvasTop(f.ctl), 194);
+    QCOMPARE(ChimeiAccess::scroll(f.ctl).phase(), ChimeiScroll::Phase::Entering);
+    QCOMPARE(ChimeiAccess::scroll(f.ctl).wraps(), 0);
     f.at(18300);
-    QCOMPARE(f.ctl.canvasTop(), 194);
+    QCOMPARE(ChimeiAccess::canvasTop(f.ctl), 194);
     f.at(17500 + 1499);
-    QCOMPARE(f.ctl.scroll().phase(), ChimeiScroll::Phase::Entering);
+    QCOMPARE(ChimeiAccess::scroll(f.ctl).phase(), ChimeiScroll::Phase::Entering);
     f.at(17500 + 1500 + 500);
-    QCOMPARE(f.ctl.canvasTop(), 194 - 20);
+    QCOMPARE(ChimeiAccess::canvasTop(f.ctl), 194 - 20);
     // The dots are the new name's.
-    QVERIFY(!dotsIn(f.ctl.canvasImage(), dotColor(f.ctl), cellBox(0)).isEmpty());
+    QVERIFY(!dotsIn(ChimeiAccess::canvasImage(f.ctl), dotColor(f.ctl), cellBox(0)).isEmpty());
 }
 
 void TestChimeiCtl_P::negativeWaitCountsAsNone()
@@ -720,15 +720,15 @@ void TestChimeiCtl_P::negativeWaitCountsAsNone()
     f.ctl.setScrollStartWait(-500);
     f.ctl.SetChimei(kLong);
     f.at(0);
-    QCOMPARE(f.ctl.scroll().phase(), ChimeiScroll::Phase::Moving);
+    QCOMPARE(ChimeiAccess::scroll(f.ctl).phase(), ChimeiScroll::Phase::Moving);
     f.at(1000);
-    QCOMPARE(f.ctl.canvasTop(), 194 - 40);
+    QCOMPARE(ChimeiAccess::canvasTop(f.ctl), 194 - 40);
     // Nor after a wrap: 194 - 0.04 t passes -417 at 15276 and goes straight on.
     f.at(15276);
-    QCOMPARE(f.ctl.scroll().wraps(), 1);
-    QCOMPARE(f.ctl.scroll().phase(), ChimeiScroll::Phase::Moving);
+    QCOMPARE(ChimeiAccess::scroll(f.ctl).wraps(), 1);
+    QCOMPARE(ChimeiAccess::scroll(f.ctl).phase(), ChimeiScroll::Phase::Moving);
     f.at(15276 + 1000);
-    QCOMPARE(f.ctl.canvasTop(), 194 - 40);
+    QCOMPARE(ChimeiAccess::canvasTop(f.ctl), 194 - 40);
 }
 
 void TestChimeiCtl_P::timerDrivesTheScroll()
@@ -744,9 +744,9 @@ void TestChimeiCtl_P::timerDrivesTheScroll()
     t.start();
     c.SetChimei(kLong);
     QVERIFY(t.elapsed() < 1000);
-    QTRY_VERIFY_WITH_TIMEOUT(c.scroll().wraps() >= 1, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(ChimeiAccess::scroll(c).wraps() >= 1, 2000);
     c.SetChimei(QStringLiteral("駅"));
-    QCOMPARE(c.canvasTop(), 0);
+    QCOMPARE(ChimeiAccess::canvasTop(c), 0);
 }
 
 void TestChimeiCtl_P::timerWakesAfterThePauseAndAfterSpeedZero()
@@ -762,26 +762,26 @@ void TestChimeiCtl_P::timerWakesAfterThePauseAndAfterSpeedZero()
     QElapsedTimer t;
     t.start();
     c.SetChimei(kLong);
-    QCOMPARE(c.canvasTop(), 194);
+    QCOMPARE(ChimeiAccess::canvasTop(c), 194);
     // Nothing else calls the control: only its timer ends the pause.
-    QTRY_VERIFY_WITH_TIMEOUT(c.canvasTop() < 194, 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(ChimeiAccess::canvasTop(c) < 194, 1000);
     QVERIFY(t.elapsed() >= 150);
 
     // Speed 0 while moving stands still, and the timer sleeps...
     c.setSpeed(0);
-    const int stood = c.canvasTop();
+    const int stood = ChimeiAccess::canvasTop(c);
     QTest::qWait(80);
-    QCOMPARE(c.canvasTop(), stood);
+    QCOMPARE(ChimeiAccess::canvasTop(c), stood);
     // ...until a new Speed wakes it.
     c.setSpeed(50);
-    QTRY_VERIFY_WITH_TIMEOUT(c.canvasTop() < stood, 500);
+    QTRY_VERIFY_WITH_TIMEOUT(ChimeiAccess::canvasTop(c) < stood, 500);
 
     // A restored Speed wakes it too.
     c.setSpeed(0);
-    const int again = c.canvasTop();
+    const int again = ChimeiAccess::canvasTop(c);
     c.ReadProperties({{"Speed", 50}, {"ScrollStartWait", 150}});
-    QTRY_VERIFY_WITH_TIMEOUT(c.canvasTop() < again, 500);
-    QCOMPARE(c.scroll().wraps(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(ChimeiAccess::canvasTop(c) < again, 500);
+    QCOMPARE(ChimeiAccess::scroll(c).wraps(), 0);
 }
 
 void TestChimeiCtl_P::scrollFrames()
@@ -815,9 +815,9 @@ void TestChimeiCtl_P::longestNameIsShownAtOnce()
     const qint64 ms = t.elapsed();
     QVERIFY2(ms < 1000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
     // The first 256 cells are drawn, the canvas is theirs and no more.
-    QCOMPARE(ctl.canvasImage().height(), 256 * 32);
-    QVERIFY(!dotsIn(ctl.canvasImage(), dotColor(ctl), cellBox(255 * 32)).isEmpty());
-    QVERIFY(ctl.scroll().running());
+    QCOMPARE(ChimeiAccess::canvasImage(ctl).height(), 256 * 32);
+    QVERIFY(!dotsIn(ChimeiAccess::canvasImage(ctl), dotColor(ctl), cellBox(255 * 32)).isEmpty());
+    QVERIFY(ChimeiAccess::scroll(ctl).running());
 }
 
 QTEST_MAIN(TestChimeiCtl_P)

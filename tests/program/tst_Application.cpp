@@ -13,7 +13,6 @@
 #include "display/ChimeiCtl_P.h"
 #include "display/M_DegitEmNB.h"
 #include "panel/Form1.h"
-#include "settings/CustomColors.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
 #include "platform/SoundCommands.h"
@@ -115,11 +114,9 @@ struct Program {
             f.open(QIODevice::WriteOnly);
             f.write(*file);
         }
-        CustomColors().fill(0);
         app.start(parseCommandLine(QStringList{QStringLiteral("fareboard")} + args));
         QObject::connect(&app, &Application::finished, [this] { quit = true; });
     }
-    ~Program() { CustomColors().fill(0); }
 
     QByteArray written() const
     {
@@ -143,6 +140,7 @@ private slots:
     void quitClosesTheSoundThenTheSpeechThenSaves();
     void nextStartShowsTheFile();
     void savedAgainUnchanged();
+    void chosenCustomColoursKeptForTheNextStart();
     void placesOffEveryScreenKeepTheStartPlaces();
     void scrollSpeedPast16BitsStopsAtTheConsoleItems();
     void okAppliesAndBacklightButtons();
@@ -228,7 +226,7 @@ void TestApplication::nextStartShowsTheFile()
     QCOMPARE(ConsoleAccess::entryPage(ctl), int16_t(1));
     QCOMPARE(ConsoleAccess::frontEntryPage(ctl), 0);
     QCOMPARE(p.app.options().options().folder.fareFolder, QStringLiteral("/data/運賃"));
-    QCOMPARE(CustomColors()[16], rgb(1, 2, 3));
+    QCOMPARE(p.app.options().customColours()[16], rgb(1, 2, 3));
 }
 
 void TestApplication::savedAgainUnchanged()
@@ -241,6 +239,39 @@ void TestApplication::savedAgainUnchanged()
     }
     Program p(bytes);
     QCOMPARE(p.quitAndRead(), bytes);
+}
+
+void TestApplication::chosenCustomColoursKeptForTheNextStart()
+{
+    QByteArray bytes;
+    {
+        Program first;
+        DialogsDouble &d = first.services.dialogs;
+        d.customChanges = {{0, rgb(1, 2, 3)}, {16, rgb(250, 0, 7)}};
+        d.colourAnswer = rgb(0, 255, 0);
+        first.app.options().buildPages();
+        first.app.options().findChild<QPushButton *>(QStringLiteral("Command8(2)"))->click();
+        bytes = first.quitAndRead();
+    }
+    CustomColorTable expected{};
+    expected[0] = rgb(1, 2, 3);
+    expected[16] = rgb(250, 0, 7);
+    QCOMPARE(readSettingsFile(bytes, SettingsFile{}).items.customColors, expected);
+
+    {
+        // The next start hands them to the chooser again.
+        Program next(bytes);
+        next.app.options().buildPages();
+        next.app.options().findChild<QPushButton *>(QStringLiteral("Command9(1)"))->click();
+        QCOMPARE(next.services.dialogs.startCustomColours.size(), 1);
+        QCOMPARE(next.services.dialogs.startCustomColours[0], expected);
+    }
+
+    // A program started without the file has none, whatever ran before it.
+    Program fresh;
+    fresh.app.options().buildPages();
+    fresh.app.options().findChild<QPushButton *>(QStringLiteral("Command8(0)"))->click();
+    QCOMPARE(fresh.services.dialogs.startCustomColours.value(0), CustomColorTable{});
 }
 
 void TestApplication::placesOffEveryScreenKeepTheStartPlaces()

@@ -10,7 +10,6 @@
 #include "display/M_Degit.h"
 #include "display/M_DegitEmNB.h"
 #include "panel/Form1.h"
-#include "settings/CustomColors.h"
 #include "settings/frmOption.h"
 
 #include <QAbstractButton>
@@ -31,7 +30,6 @@ private slots:
 void TestOptionsOnScreen::okCarriesTheChoicesToThePanel()
 {
     QTemporaryDir dir;
-    CustomColors().fill(0);
     TestServices services;
     MessageBoxRecorder &boxes = services.boxes;
     DialogsDouble &choosers = services.dialogs;
@@ -74,9 +72,8 @@ void TestOptionsOnScreen::okCarriesTheChoicesToThePanel()
     QVERIFY(panel.lblSeiriNum(70)->isHidden());
     QCOMPARE(panel.ChimeiCtl()->FontMode(), int16_t(1));
     QVERIFY(panel.ChimeiCtl()->FontBold());
-    QCOMPARE(CustomColors()[0], rgb(1, 2, 3));
+    QCOMPARE(app.options().customColours()[0], rgb(1, 2, 3));
     QVERIFY(boxes.errors.isEmpty());
-    CustomColors().fill(0);
 }
 
 QTEST_MAIN(TestOptionsOnScreen)

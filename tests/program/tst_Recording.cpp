@@ -11,20 +11,16 @@
 #include "MediaProbe.h"
 #include "GuiLateness.h"
 #include "MessageBoxRecorder.h"
-#include "WhenModal.h"
 #include "console/ConsoleAccess.h"
 #include "program/ProgramAccess.h"
 #include "console/frmCtl.h"
 #include "display/M_DegitEmNB.h"
 #include "panel/Form1.h"
-#include "settings/CustomColors.h"
 #include "settings/frmOption.h"
 
 #include <QAction>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QMenu>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -82,10 +78,8 @@ int envInt(const char *name, int fallback)
 struct Program {
     explicit Program(RecorderServices recorder = {}) : app(services.services, std::move(recorder))
     {
-        CustomColors().fill(0);
         ProgramAccess::useFiles(app, dir.filePath(u"fareboard.in4"_s), dir.filePath(u"fareboard.conf"_s));
     }
-    ~Program() { CustomColors().fill(0); }
     void useSamples()
     {
         Options o = app.options().options();
@@ -110,6 +104,7 @@ private slots:
     void theMenuStartsAndStopsARecording();
     void quittingCompletesTheFile();
     void withoutFfmpegTheUserIsToldAndTheBoardRunsOn();
+    void cancelledChooserStartsNothing();
 };
 
 void TestRecording::aSteppedRideIsRecordedInStep()
@@ -243,21 +238,16 @@ void TestRecording::theMenuStartsAndStopsARecording()
     QVERIFY(start->isEnabled());
     QVERIFY(!stop->isEnabled());
     const QString file = videos.filePath(u"menu ride.mp4"_s);
-    QString offered;
-    whenModal([&](QWidget *m) {
-        auto *dialog = qobject_cast<QFileDialog *>(m);
-        QVERIFY(dialog);
-        offered = dialog->selectedFiles().value(0);
-        dialog->selectFile(file);
-        static_cast<QDialog *>(dialog)->accept();
-    });
+    DialogsDouble &chooser = p.services.dialogs;
+    chooser.saveAnswer = file;
     start->trigger();
-    // The default: fareboard-<date>-<time>.mp4 in the videos folder.
-    QVERIFY2(QRegularExpression(u"^%1/fareboard-\\d{8}-\\d{6}\\.mp4$"_s.arg(QRegularExpression::escape(videos.path())))
-                 .match(offered)
-                 .hasMatch(),
-             qPrintable(offered));
+    QCOMPARE(chooser.titles, QStringList{u"録画を開始"_s});
+    QCOMPARE(chooser.filters, QList<QStringList>{{u"動画 (*.mp4 *.webm)"_s}});
+    QCOMPARE(chooser.owners, QList<QWidget *>{&p.app.panel()});
+    // The default: fareboard-<date>-<time>.mp4 in the videos folder, at the program's clock.
+    QCOMPARE(chooser.suggestions, QStringList{videos.filePath(u"fareboard-20090105-090000.mp4"_s)});
     QVERIFY(p.app.recorder().isRecording());
+    QCOMPARE(p.app.recorder().path(), file);
     QVERIFY(!start->isEnabled());
     QVERIFY(stop->isEnabled());
     QSignalSpy done(&p.app.recorder(), &Recorder::finished);
@@ -310,6 +300,28 @@ void TestRecording::withoutFfmpegTheUserIsToldAndTheBoardRunsOn()
     // The board goes on: a route is set and shown.
     QVERIFY(p.app.console().routeSetting(RouteEntry{u"12"_s, u"1"_s}));
     QVERIFY(p.app.panel().cellValue(1).isValid());
+}
+
+void TestRecording::cancelledChooserStartsNothing()
+{
+    // Without an encoder, so that a start would tell the user at once.
+    QTemporaryDir videos;
+    Program p({u"/nonexistent/ffmpeg"_s, videos.path()});
+    p.app.start();
+    DialogsDouble &chooser = p.services.dialogs;
+    chooser.saveAnswer.clear();
+    p.app.chooseAndStartRecording();
+    QCOMPARE(chooser.titles, QStringList{u"録画を開始"_s});
+    QCoreApplication::processEvents(); // the failure box is queued
+    QVERIFY2(p.boxes.shown.isEmpty() && p.boxes.errors.isEmpty(), qPrintable(p.boxes.errors.join(u'\n')));
+    QVERIFY(!p.app.recorder().isBusy());
+    QVERIFY(QDir(videos.path()).isEmpty());
+
+    // A path chosen is tried, and the missing encoder told.
+    chooser.saveAnswer = videos.filePath(u"ride.mp4"_s);
+    p.app.chooseAndStartRecording();
+    QTRY_COMPARE(p.boxes.errors.size(), 1);
+    QVERIFY(!p.app.recorder().isBusy());
 }
 
 QTEST_MAIN(TestRecording)

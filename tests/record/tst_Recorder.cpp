@@ -4,6 +4,7 @@
 // encoder that fails) without stopping the program.
 #include "GuiLateness.h"
 #include "MediaProbe.h"
+#include "TestServices.h"
 #include "platform/AudioDevice.h"
 #include "record/Recorder.h"
 
@@ -20,6 +21,8 @@
 #include <unistd.h>
 
 namespace {
+
+const FixedClock kClock(QDateTime(QDate(2026, 12, 20), QTime(21, 4, 9)));
 
 // A window of one colour, or of noise (which no encoder can make small).
 class Board : public QWidget {
@@ -221,7 +224,7 @@ void tst_Recorder::picturesAndSoundInStep()
     Board board({161, 91});
     Beep beep;
     audio::DeviceMix mix;
-    Recorder recorder(mix);
+    Recorder recorder(mix, kClock);
     QSignalSpy done(&recorder, &Recorder::finished);
     QSignalSpy failed(&recorder, &Recorder::failed);
     QVERIFY(recorder.start(board.frames, file, fps));
@@ -293,7 +296,7 @@ void tst_Recorder::aWindowResizedWhileRecordingIsFittedIn()
     Board board({100, 50});
     board.colour = Qt::red;
     audio::DeviceMix mix;
-    Recorder recorder(mix);
+    Recorder recorder(mix, kClock);
     QSignalSpy done(&recorder, &Recorder::finished);
     QVERIFY(recorder.start(board.frames, file));
     QTest::qWait(400);
@@ -329,7 +332,7 @@ void tst_Recorder::aFileReplacedThroughALinkKeepsTheLinkAndItsMode()
     QVERIFY(QFile::link(real, link));
     Board board({64, 32});
     audio::DeviceMix mix;
-    Recorder recorder(mix);
+    Recorder recorder(mix, kClock);
     QSignalSpy done(&recorder, &Recorder::finished);
     QVERIFY(recorder.start(board.frames, link));
     // Until the end the old file stays as it was.
@@ -359,7 +362,7 @@ void tst_Recorder::aLongRideStaysInStep()
     Board board({161, 91});
     Beep beep;
     audio::DeviceMix mix;
-    Recorder recorder(mix);
+    Recorder recorder(mix, kClock);
     QSignalSpy done(&recorder, &Recorder::finished);
     QVERIFY(recorder.start(board.frames, file));
     GuiLateness late;
@@ -415,11 +418,11 @@ void tst_Recorder::withoutFfmpegNothingStarts()
     QFETCH(QString, program);
     QTemporaryDir dir;
     audio::DeviceMix mix;
-    Recorder recorder(mix, {program, dir.path()});
+    Recorder recorder(mix, kClock, {program, dir.path()});
     QVERIFY(!recorder.available());
     QVERIFY2(recorder.unavailableReason().contains(u"ffmpeg パッケージ"),
              qPrintable(recorder.unavailableReason()));
-    QVERIFY(recorder.defaultPath().startsWith(dir.path() + QLatin1String("/fareboard-")));
+    QCOMPARE(recorder.defaultPath(), dir.path() + QLatin1String("/fareboard-20261220-210409.mp4")); // the clock's now
     Board board({40, 20});
     QSignalSpy failed(&recorder, &Recorder::failed);
     QVERIFY(!recorder.start(board.frames, dir.filePath(QStringLiteral("x.mp4"))));
@@ -465,7 +468,7 @@ void tst_Recorder::placesThatCannotBeWrittenAreRefused()
         QVERIFY(QFile::link(dir.filePath(QStringLiteral("elsewhere.mp4")), file));
     }
     audio::DeviceMix mix;
-    Recorder recorder(mix, {QStringLiteral("/bin/true"), {}});
+    Recorder recorder(mix, kClock, {QStringLiteral("/bin/true"), {}});
     Board board({40, 20});
     QSignalSpy failed(&recorder, &Recorder::failed);
     QVERIFY(!recorder.start(board.frames, file));
@@ -510,7 +513,7 @@ void tst_Recorder::aFailingDiskOrEncoderStopsOnlyTheRecording()
     Board board({320, 180});
     board.noise = true;
     audio::DeviceMix mix;
-    Recorder recorder(mix, services);
+    Recorder recorder(mix, kClock, services);
     QSignalSpy failed(&recorder, &Recorder::failed);
     QSignalSpy done(&recorder, &Recorder::finished);
     // The program's own timer keeps its pace through it all.
@@ -560,7 +563,7 @@ void tst_Recorder::theMixItIsGivenIsHeardUntilTheEnd()
     services.ffmpeg = fakeEncoder(dir, "sleep 600\n"); // never reads: nothing waits for it
     HandMix mix;
     Board board({40, 20});
-    Recorder recorder(mix, services);
+    Recorder recorder(mix, kClock, services);
     mix.mix(1024); // before the start: not heard
     QVERIFY(recorder.start(board.frames, dir.filePath(QStringLiteral("ride.mp4"))));
     QCOMPARE(mix.log, QStringList{QStringLiteral("attach")});

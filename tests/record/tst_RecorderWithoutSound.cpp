@@ -1,12 +1,17 @@
 // The recorder where no audio device opens at all: the pictures run on the
 // wall clock and the sound track is silence of the same length.
 #include "MediaProbe.h"
+#include "TestServices.h"
 #include "platform/AudioDevice.h"
 #include "record/Recorder.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+const FixedClock kClock;
+} // namespace
 
 class tst_RecorderWithoutSound : public QObject {
     Q_OBJECT
@@ -30,7 +35,7 @@ void tst_RecorderWithoutSound::silenceOnTheWallClock()
     board.resize(64, 32);
     WidgetFrames frames(board);
     audio::DeviceMix mix;
-    Recorder recorder(mix);
+    Recorder recorder(mix, kClock);
     QSignalSpy done(&recorder, &Recorder::finished);
     QElapsedTimer wall;
     wall.start();

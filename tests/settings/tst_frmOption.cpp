@@ -8,7 +8,6 @@
 #include "display/M_Degit.h"
 #include "model/OptionTable.h"
 #include "platform/Fonts.h"
-#include "settings/CustomColors.h"
 #include "settings/OptionRules.h"
 #include "settings/frmOption.h"
 
@@ -837,8 +836,6 @@ void TestFrmOption::colourChoosers()
     QFETCH(Rgb, start);
     Rig r;
     DialogsDouble &d = r.services.dialogs;
-    const CustomColorTable savedCustom = CustomColors();
-    CustomColors().fill(0);
     auto *b = r.w<QPushButton>(button);
     QCOMPARE(frmOption::buttonColor(b), start);
     const Options before = r.dlg->options();
@@ -849,14 +846,14 @@ void TestFrmOption::colourChoosers()
     QCOMPARE(d.startColours, QList<Rgb>{start});
     QCOMPARE(frmOption::buttonColor(b), start);
     QVERIFY(r.dlg->options() == before);
-    QCOMPARE(CustomColors()[5], Rgb(0));
+    QCOMPARE(r.dlg->customColours()[5], Rgb(0));
 
     // Chosen: the button, its option and the custom colours follow.
     const Rgb chosen = rgb(10, 200, 30);
     d.colourAnswer = chosen;
     b->click();
     QCOMPARE(frmOption::buttonColor(b), chosen);
-    QCOMPARE(CustomColors()[5], rgb(9, 8, 7));
+    QCOMPARE(r.dlg->customColours()[5], rgb(9, 8, 7));
     const Options &o = r.dlg->options();
     const std::map<QString, Rgb> fields = {
         {u"Command5(0)"_s, o.panel.labelColour[0]}, {u"Command5(1)"_s, o.panel.labelColour[1]},
@@ -880,7 +877,6 @@ void TestFrmOption::colourChoosers()
     const Rgb shown[] = {preview->BackColor(), preview->BaseForeColor(), preview->DegitForeColor()};
     for (int i = 0; i < 3; ++i)
         QCOMPARE(shown[i], frmOption::buttonColor(r.w<QPushButton>(u"Command8(%1)"_s.arg(i))));
-    CustomColors() = savedCustom;
 }
 
 void TestFrmOption::fixedDate()

@@ -2,7 +2,6 @@
 #include "SettingsFixtures.h"
 #include "TestFiles.h"
 #include "platform/FileWrite.h"
-#include "settings/CustomColors.h"
 #include "settings/mdlIniIo.h"
 
 #include <QDir>
@@ -30,6 +29,7 @@ struct Windows : SettingsLoadSide {
     SettingsFile state;   // what currentSettings reports
     Options dialog;
     QList<Options> dialogSets;
+    std::optional<CustomColorTable> custom;
     std::optional<DegitFormats> cells;
     std::optional<ChimeiOptionInfo> chimei;
     std::optional<CtrlDataInfo> ctrl;
@@ -46,6 +46,11 @@ struct Windows : SettingsLoadSide {
     {
         calls << "current";
         return state;
+    }
+    void setCustomColours(const CustomColorTable &c) override
+    {
+        calls << "custom";
+        custom = c;
     }
     void setCells(const DegitFormats &c, const DigitOptionInfo &) override
     {
@@ -163,7 +168,7 @@ void TestMdlIniIo::loadsInStepOrder()
     QCOMPARE(r.error, 0);
     QVERIFY(r.complete);
     QVERIFY(boxes.shown.isEmpty());
-    QCOMPARE(w.calls, (QStringList{"current", "cells", "chimei", "setOptions", "backlight", "setOptions",
+    QCOMPARE(w.calls, (QStringList{"current", "custom", "cells", "chimei", "setOptions", "backlight", "setOptions",
                                    "plugin /plugins/標準.4SP", "ctrl", "form", "setProp"}));
     QCOMPARE(w.dialog, file.options);
     // The backlight runs with the panel page set and the rest still as it was.
@@ -282,7 +287,7 @@ void TestMdlIniIo::refusedValueStopsTheDialog_data()
     QTest::addColumn<int>("offset");      // in the file with empty strings
     QTest::addColumn<int>("value");
     QTest::addColumn<QStringList>("calls");
-    const QStringList panelPage{"current", "cells", "chimei", "setOptions"};
+    const QStringList panelPage{"current", "custom", "cells", "chimei", "setOptions"};
     const QStringList pastBacklight = panelPage + QStringList{"backlight", "setOptions"};
     QTest::newRow("numbering style 12") << 4 + 14 << 12 << panelPage;
     QTest::newRow("labels on 2") << 4 + 0 << 2 << panelPage;
@@ -326,9 +331,10 @@ void TestMdlIniIo::colourTopByteStopsBeforeTheCells_data()
 {
     QTest::addColumn<int>("offset");   // the top byte, in the file with empty strings
     QTest::addColumn<QStringList>("calls");
-    QTest::newRow("digit background") << 44 + 0 + 3 << QStringList{"current"};
-    QTest::newRow("lit segments") << 44 + 8 + 3 << QStringList{"current"};
-    QTest::newRow("scroller text") << 76 + 4 + 3 << QStringList{"current", "cells"};
+    // The custom colours are in before any colour is checked.
+    QTest::newRow("digit background") << 44 + 0 + 3 << QStringList{"current", "custom"};
+    QTest::newRow("lit segments") << 44 + 8 + 3 << QStringList{"current", "custom"};
+    QTest::newRow("scroller text") << 76 + 4 + 3 << QStringList{"current", "custom", "cells"};
 }
 
 void TestMdlIniIo::colourTopByteStopsBeforeTheCells()
@@ -420,12 +426,11 @@ void TestMdlIniIo::customColoursLoaded()
     const QString path = dir.filePath("fareboard.in4");
     const SettingsFile file = fixtures::distinctNumbers();
     writeFile(path, image(file));
-    CustomColors().fill(0);
     Windows w;
     MessageBoxRecorder boxes;
     LoadIni(path, w, boxes);
-    QCOMPARE(CustomColors(), file.customColors);
-    CustomColors().fill(0);
+    QVERIFY(w.custom);
+    QCOMPARE(*w.custom, file.customColors);
 }
 
 void TestMdlIniIo::optionGroups_data()

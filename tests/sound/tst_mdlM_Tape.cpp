@@ -1,13 +1,13 @@
 // The announcements' state and routines with test doubles of the speech
 // engine and of the sound device: loading, the moves with their sounds and
 // steps, what they tell the console, failures, readings.
-#include "MessageBoxRecorder.h"
 #include "SoundDeviceRecorder.h"
 #include "SpeechRecorder.h"
 #include "platform/Cp932.h"
 #include "sound/AnnouncementsAccess.h"
 #include "sound/mdlM_Tape.h"
 
+#include <QCryptographicHash>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -83,7 +83,6 @@ struct Rig {
     QTemporaryDir dir;
     SoundDeviceRecorder sound;
     SpeechRecorderMaker speech;
-    MessageBoxRecorder boxes;
     Announcements tape;
 };
 
@@ -93,6 +92,23 @@ const QString kThree = u"次は、一丁目です。,0,1\r\n次は、二丁目�
 QByteArray recordOfBytes(qsizetype bytes)
 {
     return QByteArray(bytes - 6, 'x') + ",0,0\r\n";
+}
+
+// What a path holds, without opening anything but a regular file: a FIFO
+// or a folder by its kind, a file by its bytes' hash.
+QString whatIsAt(const QString &path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return u"nothing"_qs;
+    if (S_ISFIFO(st.st_mode))
+        return u"fifo"_qs;
+    if (S_ISDIR(st.st_mode))
+        return u"folder"_qs;
+    QFile f(path);
+    if (!S_ISREG(st.st_mode) || !f.open(QIODevice::ReadOnly))
+        return u"other"_qs;
+    return u"file "_qs + QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex());
 }
 
 } // namespace
@@ -188,7 +204,7 @@ void tst_mdlM_Tape::loadEnablesAndNamesTheFileByNumber()
     // Without the separator, as the folder setting may come.
     rig.tape.LoadTapeData(rig.dir.path(), u"12"_qs);
     QCOMPARE(rig.lineCount(), 3);
-    QVERIFY(rig.boxes.shown.isEmpty() && rig.boxes.errors.isEmpty());
+    QCOMPARE(rig.take(), QStringList{u"lines 1"_qs});
 }
 
 void tst_mdlM_Tape::forwardFromTheStart()
@@ -340,12 +356,15 @@ void tst_mdlM_Tape::failuresSilenceTheGroup()
         rig.write(u"7tp.csv"_qs, recordOfBytes(262145)); // valid, one byte past 256 KB
     else if (kind != u"missing")
         rig.write(u"7tp.csv"_qs, cp932::encode(kind));
+    const QString before = whatIsAt(path);
     rig.take();
     rig.tape.LoadTapeData(rig.folder(), u"7"_qs);
+    // No box (the announcements have none to show): the failure is told
+    // as no lines, which turns the console's group off, and the file stays.
     QCOMPARE(rig.take(), QStringList{u"lines 0"_qs});
     QCOMPARE(rig.lineCount(), 0);
     QCOMPARE(rig.tape.tapeIndex(), 0);
-    QVERIFY(rig.boxes.shown.isEmpty() && rig.boxes.errors.isEmpty() && rig.boxes.questions.isEmpty());
+    QCOMPARE(whatIsAt(path), before);
     // Nothing of the earlier route or of the broken file is spoken.
     QVERIFY(!rig.tape.TapeNextClick(rig.byFlag()));
     QVERIFY(!rig.tape.TapeBackClick(rig.byFlag()));

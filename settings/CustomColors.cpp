@@ -1,7 +1,0 @@
-#include "settings/CustomColors.h"
-
-CustomColorTable &CustomColors()
-{
-    static CustomColorTable table{};
-    return table;
-}
