@@ -75,6 +75,9 @@ struct Budget {
 };
 
 thread_local Budget *t_budget = nullptr;
+
+// True on the decode thread while the mixer renders a file (see below).
+thread_local bool t_rendering = false;
 constexpr size_t kSmallestRefused = 1024;
 
 bool charge(size_t n)
@@ -321,7 +324,9 @@ Mix_Chunk *decode(const QByteArray &content)
     if (SDL_RWops *rw = sdl::api().SDL_RWFromConstMem(content.constData(), int(content.size()))) {
         g_memClose = rw->close;
         rw->close = closeAndArm;
+        t_rendering = true;
         chunk = sdl::api().Mix_LoadWAV_RW(rw, 1);
+        t_rendering = false;
     }
     t_budget = nullptr;
     if (chunk && (budget.spent || chunk->alen == 0)) {
@@ -376,3 +381,24 @@ void close()
 }
 
 } // namespace audio
+
+// The mixer renders a MIDI or MPEG file into a chunk with the audio device
+// locked from the first block to the last, so no channel is mixed meanwhile:
+// a sound playing on another channel, and the speech, would stop for as long
+// as the rendering takes (a device runs dry: a gap). The rendering uses a
+// decoder of its own and nothing the audio thread touches (the program plays
+// no mixer music and decodes one file at a time), so the lock is not taken
+// for it; the finished chunk is handed over under the lock when it is played.
+// The executables export these two (CMakeLists.txt), so the mixer binds to
+// them; every other caller gets SDL's own.
+extern "C" DECLSPEC void SDLCALL SDL_LockAudioDevice(SDL_AudioDeviceID dev)
+{
+    if (!audio::t_rendering)
+        sdl::api().SDL_LockAudioDevice(dev);
+}
+
+extern "C" DECLSPEC void SDLCALL SDL_UnlockAudioDevice(SDL_AudioDeviceID dev)
+{
+    if (!audio::t_rendering)
+        sdl::api().SDL_UnlockAudioDevice(dev);
+}

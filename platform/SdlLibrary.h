@@ -14,7 +14,7 @@ struct Api {
     X(SDL_RWFromConstMem) X(Mix_OpenAudio) X(Mix_CloseAudio) X(Mix_QuerySpec) X(Mix_AllocateChannels)      \
     X(Mix_ChannelFinished) X(Mix_SetTimidityCfg) X(Mix_HaltChannel) X(Mix_SetPostMix) X(Mix_LoadWAV_RW)    \
     X(Mix_FreeChunk) X(Mix_Volume) X(Mix_Playing) X(Mix_PlayChannelTimed) X(Mix_QuickLoad_RAW)            \
-    X(Mix_RegisterEffect) X(Mix_UnregisterAllEffects)
+    X(Mix_RegisterEffect) X(Mix_UnregisterAllEffects) X(SDL_LockAudioDevice) X(SDL_UnlockAudioDevice)
 #define FAREBOARD_SDL_POINTER(name) decltype(&::name) name = nullptr;
     FAREBOARD_SDL_FUNCTIONS(FAREBOARD_SDL_POINTER)
 #undef FAREBOARD_SDL_POINTER

@@ -1,6 +1,8 @@
 // What the channels really put out, through SDL's disk driver: every sound
-// type is heard, a channel cuts its own sound but not another's, and a
-// synchronous play lasts as long as its sound.
+// type is heard, a channel cuts its own sound but not another's, a
+// synchronous play lasts as long as its sound, and a MIDI file being decoded
+// does not stop what another channel plays.
+#include "platform/AudioDevice.h"
 #include "sound/mdlSndAPI.h"
 #include "tools/soundgen/SoundGen.h"
 
@@ -9,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 
 namespace {
@@ -21,6 +25,54 @@ QByteArray level(int value, double seconds)
     return soundgen::waveFile(std::vector<int16_t>(size_t(seconds * kRate) * 2, int16_t(value)), kRate, 2);
 }
 
+using SteadyClock = std::chrono::steady_clock;
+
+// When each block of the mix was put out (on SDL's audio thread), and whether
+// it held sound; read once the tap is detached.
+class BlockTimes final : public audio::MixTap {
+public:
+    BlockTimes() { m_blocks.resize(100000); }
+    void mixed(const uint8_t *stream, int bytes) override
+    {
+        const int n = m_count.load(std::memory_order_relaxed);
+        if (n >= int(m_blocks.size()))
+            return;
+        bool loud = false;
+        for (int i = 0; i + 1 < bytes && !loud; i += 2)
+            loud = stream[i] || stream[i + 1];
+        m_blocks[size_t(n)] = {SteadyClock::now(), loud};
+        m_count.store(n + 1, std::memory_order_release);
+    }
+    bool heard() const
+    {
+        const int n = m_count.load(std::memory_order_acquire);
+        return n > 0 && m_blocks[size_t(n - 1)].loud;
+    }
+    // The longest time in [from, to] without a block that held sound.
+    SteadyClock::duration longestSilence(SteadyClock::time_point from, SteadyClock::time_point to) const
+    {
+        SteadyClock::time_point last = from;
+        SteadyClock::duration longest{};
+        const int n = m_count.load(std::memory_order_acquire);
+        for (int i = 0; i < n; ++i) {
+            const Block &b = m_blocks[size_t(i)];
+            if (b.at <= from || b.at >= to || !b.loud)
+                continue;
+            longest = std::max(longest, b.at - last);
+            last = b.at;
+        }
+        return std::max(longest, to - last);
+    }
+
+private:
+    struct Block {
+        SteadyClock::time_point at;
+        bool loud = false;
+    };
+    std::vector<Block> m_blocks;
+    std::atomic<int> m_count{0};
+};
+
 } // namespace
 
 class tst_SoundOutput : public QObject {
@@ -32,6 +84,7 @@ private slots:
     void aChannelCutsOnlyItsOwnSound();
     void syncPlayLastsTheSoundThenTheWait();
     void fourChannelsTogetherDoNotClip();
+    void aToneGoesOnWhileMidiDecodes();
     void cleanupTestCase();
 
 private:
@@ -200,6 +253,40 @@ void tst_SoundOutput::fourChannelsTogetherDoNotClip()
     }
     QVERIFY2(alone > 1000, qPrintable(QString::number(alone)));
     QVERIFY2(std::abs(peak - 4 * alone) <= 8, qPrintable(QStringLiteral("%1 alone, %2 together").arg(alone).arg(peak)));
+}
+
+// Rendering a MIDI file takes a while; a sound already playing on another
+// channel is mixed all the while (a device would otherwise run dry: a gap).
+void tst_SoundOutput::aToneGoesOnWhileMidiDecodes()
+{
+    // Four minutes of twelve-note chords: most of a second or more to render.
+    std::vector<soundgen::Note> notes;
+    for (uint32_t beat = 0; beat < 480; ++beat)
+        for (int key : {36, 43, 48, 52, 55, 60, 64, 67, 72, 76, 79, 84})
+            notes.push_back({key + int(beat % 5), 90, beat * 480, 460});
+    const QString tune = write(QStringLiteral("long.mid"), soundgen::midiFile(notes, 0));
+    const QString tone = write(QStringLiteral("steady.wav"), level(3000, 60.0));
+    waitForSilence();
+
+    BlockTimes blocks;
+    audio::DeviceMix mix;
+    QVERIFY(mix.attach(blocks));
+    PlaySoundFile(m_device, tone, SoundChannel::S1, false, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(blocks.heard(), 10000);
+    const SteadyClock::time_point from = SteadyClock::now();
+    PlaySoundFile(m_device, tune, SoundChannel::S2, false, 0); // returns once decoded and playing
+    const SteadyClock::time_point to = SteadyClock::now();
+    mix.detach();
+    CloseSoundChannels(m_device);
+
+    using std::chrono::milliseconds;
+    const auto decodeMs = std::chrono::duration_cast<milliseconds>(to - from).count();
+    const auto silentMs = std::chrono::duration_cast<milliseconds>(blocks.longestSilence(from, to)).count();
+    qInfo("decode %lld ms, longest without the tone %lld ms", qlonglong(decodeMs), qlonglong(silentMs));
+    // Held by the rendering, the mix stops for nearly all of the decode; else
+    // it comes every 23 ms, late by what a busy machine delays a thread.
+    QVERIFY2(silentMs < std::max<qint64>(250, decodeMs / 3),
+             qPrintable(QStringLiteral("%1 ms without the tone in a decode of %2 ms").arg(silentMs).arg(decodeMs)));
 }
 
 QTEST_MAIN(tst_SoundOutput)
