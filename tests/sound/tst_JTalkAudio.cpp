@@ -129,6 +129,8 @@ private slots:
 
 private:
     QByteArray output() const;
+    // Until the device has written `ms` more of the mix (a loaded machine writes late).
+    void waitForOutput(int ms) const;
     jtalk::Installation m_inst;
 };
 
@@ -149,6 +151,12 @@ QByteArray tst_JTalkAudio::output() const
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+void tst_JTalkAudio::waitForOutput(int ms) const
+{
+    const qsizetype until = output().size() + qsizetype(audio::format().frequency) * 4 * ms / 1000;
+    QTRY_VERIFY_WITH_TIMEOUT(output().size() >= until, 10000 + ms);
+}
+
 void tst_JTalkAudio::lineIsHeardWhole()
 {
     const int rate = audio::format().frequency;
@@ -157,7 +165,7 @@ void tst_JTalkAudio::lineIsHeardWhole()
     // Three phrases; said at once the engine makes about 2.5 s of sound.
     e.speak(u"次は、市役所前です。お降りの方はお知らせください。"_qs);
     QTRY_COMPARE_WITH_TIMEOUT(e.status(), int(SpeechEngine::Idle), 30000);
-    QTest::qWait(300); // the last buffers reach the file
+    waitForOutput(300); // the last buffers reach the file
     const Loudness l = measure(output(), rate, start);
     QVERIFY2(l.loudWindows > 100, qPrintable(QString::number(l.loudWindows))); // over a second of sound
     const double spoken = l.lastS - l.firstS;
@@ -180,7 +188,7 @@ void tst_JTalkAudio::longLineWithoutMarksFlows()
     QVERIFY(jtalk::splitPhrases(line).size() >= 3);
     e.speak(line);
     QTRY_COMPARE_WITH_TIMEOUT(e.status(), int(SpeechEngine::Idle), 30000);
-    QTest::qWait(300);
+    waitForOutput(300);
     const Loudness l = measure(output(), rate, start);
     QVERIFY2(l.lastS - l.firstS > 6.0, qPrintable(QString::number(l.lastS - l.firstS)));
     // The reference: the engine's own pauses in the line made at once
@@ -203,12 +211,16 @@ void tst_JTalkAudio::stopSilences()
     const int rate = audio::format().frequency;
     JTalkSpeech e(m_inst, {});
     e.speak(u"ご乗車ありがとうございます。このバスは、駅前、市役所前を経由して、中央病院まで参ります。"_qs);
-    QTRY_VERIFY_WITH_TIMEOUT(JTalkSpeechAccess::firstAudioLatency(e).count() >= 0, 10000);
-    QTest::qWait(600);
+    // Stopped once the last half second written is speech.
+    auto speaking = [&] {
+        const QByteArray raw = output();
+        return measure(raw, rate, qMax<qsizetype>(0, raw.size() - 4 * rate / 2)).loudWindows > 10;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(speaking(), 20000);
     e.stop();
     QCOMPARE(e.status(), int(SpeechEngine::Idle));
     const qsizetype atStop = output().size();
-    QTest::qWait(1500);
+    waitForOutput(1500);
     const QByteArray raw = output();
     QVERIFY(raw.size() > atStop + rate); // the device went on writing
     // What was written before the stop was speech; after the buffers in
@@ -241,7 +253,7 @@ void tst_JTalkAudio::sampleLineAfterItsSound()
     // Until 2.5 s of it are loud, however long the synthesis takes under load.
     QTRY_VERIFY_WITH_TIMEOUT(measure(output(), rate, start).loudWindows > 250, 30000);
     tape.StopSpeech();
-    QTest::qWait(300);
+    waitForOutput(300);
     const Loudness l = measure(output(), rate, start);
     // The chime from the start, then speech up to the stop: loud most of the time.
     QVERIFY2(l.firstS < 0.3, qPrintable(QString::number(l.firstS)));
@@ -322,16 +334,32 @@ int synthesize(int argc, char **argv, bool thenExit)
     return 4;
 }
 
+// Open JTalk's engine, kept in sight.
+class KeptSpeechMaker final : public SpeechEngineMaker {
+public:
+    std::unique_ptr<SpeechEngine> make() override
+    {
+        auto e = JTalkSpeech::create();
+        made = e.get();
+        return e;
+    }
+    JTalkSpeech *made = nullptr;
+};
+
 int exitWhileSpeaking(int argc, char **argv)
 {
     QApplication app(argc, argv);
     MixerSoundDevice sound;
-    JTalkSpeechMaker speech;
+    KeptSpeechMaker speech;
     Announcements tape(sound, speech, QStringLiteral("Debian GNU/Linux 12 (bookworm)"));
     tape.InitSpeech();
     tape.LoadTapeData(QStringLiteral(FAREBOARD_BINARY_DIR "/samples/"), QStringLiteral("1"));
     tape.TapeNextClick(SoundOptionInfo{});
-    QTest::qWait(800);
+    // Until the line's first sound has left the mixer.
+    QElapsedTimer t;
+    t.start();
+    while ((!speech.made || JTalkSpeechAccess::firstAudioLatency(*speech.made).count() < 0) && t.elapsed() < 20000)
+        QTest::qWait(5);
     std::printf("speaking\n");
     std::fflush(stdout);
     std::exit(3);

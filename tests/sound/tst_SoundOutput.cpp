@@ -135,10 +135,23 @@ std::vector<int16_t> tst_SoundOutput::outputSince(qint64 offset) const
     return s;
 }
 
+// Until the output has put out a block of silence after the channels closed
+// (a loaded machine writes late).
 void tst_SoundOutput::waitForSilence()
 {
     CloseSoundChannels(m_device);
-    QTest::qWait(150);
+    if (!audio::isOpen())
+        return; // before the first sound: no output yet
+    const qint64 closed = outputSize();
+    constexpr qint64 kBlockBytes = 1024 * 4;
+    auto silentBlock = [&] {
+        const qint64 size = outputSize();
+        if (size < closed + kBlockBytes)
+            return false;
+        const std::vector<int16_t> tail = outputSince(size - kBlockBytes);
+        return std::all_of(tail.begin(), tail.end(), [](int16_t v) { return v == 0; });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(silentBlock(), 10000);
 }
 
 void tst_SoundOutput::everyTypeIsHeard_data()
@@ -159,13 +172,18 @@ void tst_SoundOutput::everyTypeIsHeard()
     waitForSilence();
     const qint64 from = outputSize();
     PlaySoundFile(m_device, path, SoundChannel::S1, true, 0);
-    QTest::qWait(100);
-    const std::vector<int16_t> out = outputSince(from);
-    QVERIFY(!out.empty());
+    // The last blocks may reach the file after the play has returned.
     int peak = 0;
-    for (int16_t s : out)
-        peak = std::max(peak, std::abs(int(s)));
-    QVERIFY2(peak > 200, qPrintable(QStringLiteral("peak %1 over %2 samples").arg(peak).arg(out.size())));
+    size_t samples = 0;
+    auto heard = [&] {
+        const std::vector<int16_t> out = outputSince(from);
+        samples = out.size();
+        for (int16_t s : out)
+            peak = std::max(peak, std::abs(int(s)));
+        return peak > 200;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(heard(), qPrintable(QStringLiteral("peak %1 over %2 samples").arg(peak).arg(samples)),
+                              10000);
 }
 
 void tst_SoundOutput::aChannelCutsOnlyItsOwnSound()
@@ -237,11 +255,18 @@ void tst_SoundOutput::fourChannelsTogetherDoNotClip()
     const QString loud = write(QStringLiteral("loud.wav"), level(32767, 2.0));
     waitForSilence();
     const qint64 from = outputSize();
-    for (SoundChannel ch : kSoundChannels) {
+    // The first alone until it is heard, then the other three; read once
+    // the output has run well into their time together.
+    PlaySoundFile(m_device, loud, SoundChannel::S1, false, 0);
+    auto heard = [&] {
+        const std::vector<int16_t> out = outputSince(from);
+        return std::any_of(out.begin(), out.end(), [](int16_t v) { return v != 0; });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(heard(), 10000);
+    for (SoundChannel ch : {SoundChannel::S2, SoundChannel::S3, SoundChannel::S4})
         PlaySoundFile(m_device, loud, ch, false, 0);
-        QTest::qWait(50);
-    }
-    QTest::qWait(2100);
+    const qint64 together = outputSize() + qint64(0.5 * kRate) * 4;
+    QTRY_VERIFY_WITH_TIMEOUT(outputSize() >= together, 20000);
     const std::vector<int16_t> out = outputSince(from);
     QVERIFY(!out.empty());
     // The first sound alone, then all four: the sum of four, not full scale cut off.
