@@ -53,12 +53,12 @@ QString seirikenErrorText(int code, const QString &description)
         + QStringLiteral("内容：") + description + crlf2 + QStringLiteral("モジュール：IniIO-SeirikenNumSet( )");
 }
 
-void SeirikenNumSet(const std::function<QLabel *(int)> &label, QWidget *owner, MessageBoxes &boxes,
+void SeirikenNumSet(const std::array<QLabel *, kFareCells> &labels, QWidget *owner, MessageBoxes &boxes,
                     int16_t labelMode, int16_t padZero)
 {
     try {
         for (const LabelWrite &w : seirikenLabelWrites(labelMode, padZero)) {
-            QLabel *l = label(w.label);
+            QLabel *l = w.label >= 1 && w.label <= kFareCells ? labels[size_t(w.label - 1)] : nullptr;
             if (!l)
                 throw RuntimeError{340, QStringLiteral("コントロール配列の要素 '%1' は存在しません。").arg(w.label)};
             if (w.face)
@@ -73,7 +73,10 @@ void SeirikenNumSet(const std::function<QLabel *(int)> &label, QWidget *owner, M
 
 void SeirikenNumSet(Form1 &panel, MessageBoxes &boxes, int16_t labelMode, int16_t padZero)
 {
-    SeirikenNumSet([&panel](int n) { return panel.lblSeiriNum(n); }, &panel, boxes, labelMode, padZero);
+    std::array<QLabel *, kFareCells> labels{};
+    for (int n = 1; n <= kFareCells; ++n)
+        labels[size_t(n - 1)] = panel.lblSeiriNum(n);
+    SeirikenNumSet(labels, &panel, boxes, labelMode, padZero);
 }
 
 } // namespace mdlZ9_000

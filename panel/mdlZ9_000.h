@@ -1,9 +1,11 @@
 #pragma once
 // The panel's start-up routines and its ticket-number labels.
+#include "model/Board.h"
+
 #include <QString>
 
+#include <array>
 #include <cstdint>
-#include <functional>
 
 class Form1;
 class MessageBoxes;
@@ -24,8 +26,9 @@ void PanelDefaultSet(Form1 &panel, MessageBoxes &boxes, frmOption &options);
 // Writes the 70 label texts for a numbering style (0..11). An error stops it
 // (labels already written keep their texts) and shows the error box.
 void SeirikenNumSet(Form1 &panel, MessageBoxes &boxes, int16_t labelMode, int16_t padZero);
-// The same on any set of labels; label(n) gives label n (1..70).
-void SeirikenNumSet(const std::function<QLabel *(int)> &label, QWidget *owner, MessageBoxes &boxes,
+// The same on any set of labels: labels[n - 1] is label n (1..70); a null
+// one is the missing control the error box names.
+void SeirikenNumSet(const std::array<QLabel *, kFareCells> &labels, QWidget *owner, MessageBoxes &boxes,
                     int16_t labelMode, int16_t padZero);
 
 // The text of SeirikenNumSet's error box.

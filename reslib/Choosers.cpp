@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
 #include <QPushButton>
@@ -80,8 +81,18 @@ QString QtDialogs::saveFile(QWidget *owner, const QStringList &nameFilters, cons
     dlg.setFileMode(QFileDialog::AnyFile);
     dlg.setNameFilters(nameFilters);
     dlg.setOption(QFileDialog::HideNameFilterDetails);
-    if (!suggested.isEmpty())
-        dlg.selectFile(suggested);
+    if (!suggested.isEmpty()) {
+        // Given a name in a folder that is not there (a home without its
+        // Pictures), Qt's chooser keeps the whole path as a name relative to
+        // the current folder, where saving fails: start in the nearest folder
+        // that is there, with the name alone.
+        const QFileInfo name(suggested);
+        QString folder = name.absolutePath();
+        while (!QFileInfo(folder).isDir() && QFileInfo(folder).path() != folder)
+            folder = QFileInfo(folder).path();
+        dlg.setDirectory(folder);
+        dlg.selectFile(name.fileName());
+    }
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return QString();
     return dlg.selectedFiles().constFirst();

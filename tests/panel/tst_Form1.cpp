@@ -338,7 +338,10 @@ void TestForm1::seirikenNumSetErrorStopsAndShowsTheBox()
     for (int n = 1; n <= 70; ++n)
         panel.lblSeiriNum(n)->setText(QStringLiteral("x"));
     // Label 40 is missing.
-    mdlZ9_000::SeirikenNumSet([&](int n) { return n == 40 ? nullptr : panel.lblSeiriNum(n); }, &panel, boxes, 0, 0);
+    std::array<QLabel *, 70> labels{};
+    for (int n = 1; n <= 70; ++n)
+        labels[size_t(n - 1)] = n == 40 ? nullptr : panel.lblSeiriNum(n);
+    mdlZ9_000::SeirikenNumSet(labels, &panel, boxes, 0, 0);
     QCOMPARE(panel.lblSeiriNum(39)->text(), QStringLiteral("３９"));
     QCOMPARE(panel.lblSeiriNum(41)->text(), QStringLiteral("x"));
     QCOMPARE(boxes.errors.size(), 1);

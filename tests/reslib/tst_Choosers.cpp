@@ -49,6 +49,8 @@ private slots:
     void realColourChooserCustomColours();
     void textBox();
     void fileChooserListsInJapanese();
+    void saveChooserSuggestion_data();
+    void saveChooserSuggestion();
 };
 
 void TestChoosers::nameFilters_data()
@@ -270,6 +272,41 @@ void TestChoosers::fileChooserListsInJapanese()
     const QRegularExpression japaneseDate(u"^\\d{4}/\\d{2}/\\d{2} \\d{1,2}:\\d{2}$"_s);
     QVERIFY2(japaneseDate.match(shown[folder + 3]).hasMatch(), qPrintable(shown.join(u'|')));
     QVERIFY2(japaneseDate.match(shown[qm3 + 3]).hasMatch(), qPrintable(shown.join(u'|')));
+}
+
+void TestChoosers::saveChooserSuggestion_data()
+{
+    // Where the suggested name is, under a temporary folder; where 保存 at
+    // once saves it. A folder that is not there yet (a home without
+    // Pictures) leaves the name in the nearest folder that is.
+    QTest::addColumn<QString>("suggested");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("folder there") << u"Pictures/fareboard-20261220-230322.png"_s
+                                  << u"Pictures/fareboard-20261220-230322.png"_s;
+    QTest::newRow("folder missing") << u"Missing/fareboard-20261220-230322.png"_s
+                                    << u"fareboard-20261220-230322.png"_s;
+    QTest::newRow("two folders missing") << u"Missing/Deeper/画像.png"_s << u"画像.png"_s;
+}
+
+void TestChoosers::saveChooserSuggestion()
+{
+    QFETCH(QString, suggested);
+    QFETCH(QString, saved);
+    QTemporaryDir home;
+    QVERIFY(QDir(home.path()).mkdir(u"Pictures"_s));
+    QTemporaryDir elsewhere; // the current folder, which must not take the name
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(elsewhere.path());
+    whenModal([](QWidget *m) {
+        QVERIFY(qobject_cast<QFileDialog *>(m));
+        auto *buttons = m->findChild<QDialogButtonBox *>();
+        QVERIFY(buttons && buttons->button(QDialogButtonBox::Save));
+        buttons->button(QDialogButtonBox::Save)->click(); // 保存 with the suggestion as it stands
+    });
+    const QString path = QtDialogs().saveFile(nullptr, {u"PNG 画像 (*.png)"_s}, u"画像として保存"_s,
+                                              QDir(home.path()).filePath(suggested));
+    QDir::setCurrent(before);
+    QCOMPARE(path, QDir(home.path()).filePath(saved));
 }
 
 QTEST_MAIN(TestChoosers)
