@@ -67,7 +67,12 @@ QString channelName(SoundChannel channel)
 
 QString channelAlias(SoundChannel channel)
 {
-    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + channelName(channel);
+    // An alias is one word of the commands: a space would split it and a
+    // double quote end an open's path, so a program file renamed with either
+    // would play nothing. Its alias leaves them out.
+    QString base = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    base.removeIf([](QChar c) { return c.isSpace() || c == QLatin1Char('"'); });
+    return base + channelName(channel);
 }
 
 std::optional<SoundChannel> channelOfAlias(QStringView alias)

@@ -18,7 +18,8 @@ constexpr std::array<SoundChannel, 4> kSoundChannels{SoundChannel::S1, SoundChan
 // "S1".."S4".
 QString channelName(SoundChannel channel);
 // The device alias of a channel in the command strings: the executable's
-// base name followed directly by the channel's name.
+// base name followed directly by the channel's name, without the spaces and
+// double quotes of the base name (the grammar splits at spaces).
 QString channelAlias(SoundChannel channel);
 // The channel whose alias this is (case ignored), if any.
 std::optional<SoundChannel> channelOfAlias(QStringView alias);

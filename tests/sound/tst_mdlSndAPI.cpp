@@ -30,6 +30,8 @@ private slots:
     void closeAllInOrder();
     void syncWaitsAfterTheSound();
     void holdKeepsTimers();
+    void programRenamed_data();
+    void programRenamed();
 
 private:
     QTemporaryDir m_dir;
@@ -130,6 +132,33 @@ void tst_mdlSndAPI::holdKeepsTimers()
     SoundDeviceRecorder dev;
     PlaySoundFile(dev, path, SoundChannel::S2, true, 300);
     QVERIFY2(ticks >= 3, qPrintable(QString::number(ticks)));
+}
+
+void tst_mdlSndAPI::programRenamed_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a space") << "fare board";
+    QTest::newRow("spaces and an extension") << " fare  board .exe";
+    QTest::newRow("an ideographic space") << QStringLiteral("運賃\u3000表示");
+    QTest::newRow("a double quote") << "fare\"board";
+    QTest::newRow("spaces only") << "   ";
+}
+
+// The aliases are made from the program's file name: renamed, this very
+// executable still turns every path of the table above into its calls.
+void tst_mdlSndAPI::programRenamed()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(name);
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(copy, {QStringLiteral("commands"), QStringLiteral("closeAllInOrder")});
+    QVERIFY(child.waitForFinished(60000));
+    const QByteArray out = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, out.constData());
+    QVERIFY2(out.contains("PASS   : tst_mdlSndAPI::commands(wav, async)"), out.constData());
 }
 
 QTEST_MAIN(tst_mdlSndAPI)
