@@ -111,11 +111,12 @@ void Application::start(const CommandLine &line)
     const PanelView view = panelView(line, m_config.values());
     m_panel->setStartView(view.zoom, view.fullScreen, view.onTop);
     // The start, in order: the panel's load (the option defaults applied);
-    // the console, made hidden, which runs its own load; both windows at
-    // their start places; the settings file last, which may move them; then
-    // the panel shown.
+    // the console, made hidden, which runs its own load, and the speech
+    // engine, which ends it; both windows at their start places; the
+    // settings file last, which may move them; then the panel shown.
     m_panel->loadPanel(*m_options);
     frmCtl &ctl = console();
+    m_announcements.InitSpeech();
     m_panel->placeAtStart(ctl);
     LoadIni();
     useStartFolders();

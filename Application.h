@@ -47,24 +47,17 @@ public:
     // Made, hidden, on first use.
     frmCtl &console();
 
-    // Where the settings file is read and written.
-    const QString &iniPath() const { return m_iniPath; }
-
     // The options onto the panel, for the backlight state that is down.
     void SetProp();
     void LoadIni();
     void SaveIni();
 
-    // The program's own configuration file, read at start and written with
-    // the settings file at the confirmed quit.
-    ProgramConfigFile &config() { return m_config; }
     // Every part's values into the configuration file, which is then written.
     void SaveConfig();
 
     // Recording the panel with its sound: 録画を開始 asks for the file
     // (the default name in the videos folder), then records until 録画を停止
     // or the quit. A failure is told in a box; the board goes on.
-    Recorder &recorder() { return m_recorder; }
     void chooseAndStartRecording();
     bool startRecording(const QString &path, int fps = recording::kDefaultFps);
 
@@ -105,9 +98,9 @@ private:
     std::unique_ptr<Form1> m_panel;
     std::unique_ptr<frmOption> m_options;
     std::unique_ptr<frmCtl> m_console;
-    QString m_iniPath;
+    QString m_iniPath; // where the settings file is read and written
     bool m_iniDamaged = false; // the file did not load cleanly: kept as .bad at the save
-    ProgramConfigFile m_config;
+    ProgramConfigFile m_config; // the program's own configuration file, read at start, written at the quit
     // After the panel: ended (and its file completed) before the panel goes.
     std::unique_ptr<FrameSource> m_frames;
     audio::DeviceMix m_mix; // what the recording hears

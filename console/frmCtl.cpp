@@ -156,13 +156,14 @@ frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, Announce
         close();
     });
 
-    // Load: the panel's caption, the keys' shape, the speech component.
+    // Load: the panel's caption, the keys' shape. The program starts the
+    // announcements' speech engine next (Application::start); the group
+    // follows what they tell.
     if (QWidget *w = m_panel.panelWindow())
         w->setWindowTitle(QStringLiteral("ケルナブアプリケーション - 型番:") + exeBaseName());
     for (QPushButton *key : m_key)
         key->setMask(roundedRectRegion(QSize(26, 23), 2, 2).translated(2, 2)); // (2, 2)-(28, 25)
     connect(m_tapeGroup, &TapeGroup::stepRequested, this, &frmCtl::step);
-    m_announcements.InitSpeech();
 }
 
 frmCtl::~frmCtl()

@@ -2,6 +2,7 @@
 
 #include "platform/FileWrite.h"
 #include "platform/HeldInput.h"
+#include "platform/SaveFolder.h"
 #include "record/EncoderFeed.h"
 
 #include <QDir>
@@ -80,11 +81,8 @@ QString Recorder::unavailableReason() const
 
 QString Recorder::defaultPath() const
 {
-    QString folder = m_services.videosFolder;
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
+    const QString folder = m_services.videosFolder.isEmpty() ? saveFolder(QStandardPaths::MoviesLocation)
+                                                               : m_services.videosFolder;
     return QDir(folder).filePath(recording::defaultFileName(m_clock.now()));
 }
 

@@ -116,6 +116,7 @@ struct Rig {
         o.sound.stepSound = dir.filePath(QStringLiteral("step.wav"));
         options.setOptions(o);
         ctl = std::make_unique<frmCtl>(panel, options, data, announcements, services.services);
+        announcements.InitSpeech(); // as the program does once the console is made
         ConsoleAccess::setRouteSettingPauseMs(*ctl, 0);
         QObject::connect(ctl.get(), &frmCtl::quitConfirmed, [this] {
             log << QStringLiteral("quit confirmed");

@@ -12,5 +12,10 @@ struct testing::Access<Application> {
         app.m_iniPath = settingsFile;
         app.m_config = ProgramConfigFile(configFile);
     }
+    // Where the settings file is read and written.
+    static const QString &iniPath(const Application &app) { return app.m_iniPath; }
+    // The program's own configuration file.
+    static ProgramConfigFile &config(Application &app) { return app.m_config; }
+    static Recorder &recorder(Application &app) { return app.m_recorder; }
 };
 using ProgramAccess = testing::Access<Application>;

@@ -110,7 +110,7 @@ struct Program {
             c.write(config);
         }
         if (file) {
-            QFile f(app.iniPath());
+            QFile f(ProgramAccess::iniPath(app));
             f.open(QIODevice::WriteOnly);
             f.write(*file);
         }
@@ -120,7 +120,7 @@ struct Program {
 
     QByteArray written() const
     {
-        QFile f(app.iniPath());
+        QFile f(ProgramAccess::iniPath(app));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     QByteArray quitAndRead()
@@ -157,7 +157,7 @@ void TestApplication::firstStartQuitWritesAFile()
 {
     Program p;
     QVERIFY(p.boxes.shown.isEmpty());
-    QVERIFY(!QFile::exists(p.app.iniPath()));
+    QVERIFY(!QFile::exists(ProgramAccess::iniPath(p.app)));
     QCOMPARE(p.app.panel().seiriNumColor(1), rgb(255, 255, 255));
     const QByteArray bytes = p.quitAndRead();
     QVERIFY(p.quit);
@@ -183,7 +183,7 @@ void TestApplication::quitClosesTheSoundThenTheSpeechThenSaves()
             if (call.startsWith(QLatin1String("close ")))
                 log.note(call);
         };
-        log.iniPath = p.app.iniPath();
+        log.iniPath = ProgramAccess::iniPath(p.app);
         log.steps.clear(); // what the start sent
         p.boxes.answer = MessageBoxes::Answer::No;
         p.app.console().close();
@@ -456,7 +456,7 @@ void TestApplication::damagedFileKeptAtQuit()
     QVERIFY(p.boxes.shown[0].startsWith(QStringLiteral("エラー Code:62\r\n")));
     const QByteArray written = p.quitAndRead();
     QVERIFY(readSettingsFile(written, SettingsFile{}).complete);
-    QFile bad(p.app.iniPath() + QStringLiteral(".bad"));
+    QFile bad(ProgramAccess::iniPath(p.app) + QStringLiteral(".bad"));
     QVERIFY(bad.open(QIODevice::ReadOnly));
     QCOMPARE(bad.readAll(), damaged);
 }
@@ -468,7 +468,7 @@ void TestApplication::autoRunChoicesKeptInTheConfiguration()
     {
         // Changed choices are written by the quit through the question only.
         Program p(std::nullopt, {}, config);
-        path = p.app.config().path();
+        path = ProgramAccess::config(p.app).path();
         auto *interval = p.app.console().findChild<QSpinBox *>(QStringLiteral("spnAutoInterval"));
         auto *speed = p.app.console().findChild<QComboBox *>(QStringLiteral("cboAutoSpeed"));
         auto *repeat = p.app.console().findChild<QCheckBox *>(QStringLiteral("chkAutoRepeat"));

@@ -117,7 +117,7 @@ void TestRecording::aSteppedRideIsRecordedInStep()
     const QString file = p.dir.filePath(u"ride.mp4"_s);
     p.app.start(parseCommandLine({u"fareboard"_s, u"--record"_s, file}));
     p.useSamples();
-    Recorder &recorder = p.app.recorder();
+    Recorder &recorder = ProgramAccess::recorder(p.app);
     QVERIFY(recorder.isRecording());
     QSignalSpy done(&recorder, &Recorder::finished);
     QElapsedTimer wall;
@@ -145,7 +145,7 @@ void TestRecording::aSteppedRideIsRecordedInStep()
         shown.push_back(signature(panel.grab().toImage(), cells));
         QTest::qWait(stepMs - 300);
     }
-    p.app.recorder().stop();
+    ProgramAccess::recorder(p.app).stop();
     const double seconds = wall.elapsed() / 1000.0;
     const double mixed = double(recorder.samplesRecorded()) / 44100;
     QVERIFY(done.wait(60000));
@@ -246,11 +246,11 @@ void TestRecording::theMenuStartsAndStopsARecording()
     QCOMPARE(chooser.owners, QList<QWidget *>{&p.app.panel()});
     // The default: fareboard-<date>-<time>.mp4 in the videos folder, at the program's clock.
     QCOMPARE(chooser.suggestions, QStringList{videos.filePath(u"fareboard-20090105-090000.mp4"_s)});
-    QVERIFY(p.app.recorder().isRecording());
-    QCOMPARE(p.app.recorder().path(), file);
+    QVERIFY(ProgramAccess::recorder(p.app).isRecording());
+    QCOMPARE(ProgramAccess::recorder(p.app).path(), file);
     QVERIFY(!start->isEnabled());
     QVERIFY(stop->isEnabled());
-    QSignalSpy done(&p.app.recorder(), &Recorder::finished);
+    QSignalSpy done(&ProgramAccess::recorder(p.app), &Recorder::finished);
     QTest::qWait(700);
     stop->trigger();
     QVERIFY(done.wait(20000));
@@ -268,7 +268,7 @@ void TestRecording::quittingCompletesTheFile()
     Program p;
     const QString file = p.dir.filePath(u"ride.webm"_s);
     p.app.start(parseCommandLine({u"fareboard"_s, u"--record"_s, file, u"--record-fps"_s, u"12"_s}));
-    QVERIFY(p.app.recorder().isRecording());
+    QVERIFY(ProgramAccess::recorder(p.app).isRecording());
     bool quit = false;
     QObject::connect(&p.app, &Application::finished, [&] { quit = true; });
     QTest::qWait(1500);
@@ -276,7 +276,7 @@ void TestRecording::quittingCompletesTheFile()
     p.app.console().close();
     QVERIFY(quit);
     // By the end of the quit the file is whole: its streams and its length.
-    QVERIFY(!p.app.recorder().isBusy());
+    QVERIFY(!ProgramAccess::recorder(p.app).isBusy());
     const media::Streams s = media::probe(file);
     QCOMPARE(s.video, u"vp9"_s);
     QCOMPARE(s.audio, u"opus"_s);
@@ -290,7 +290,7 @@ void TestRecording::withoutFfmpegTheUserIsToldAndTheBoardRunsOn()
     const QString file = p.dir.filePath(u"ride.mp4"_s);
     p.app.start(parseCommandLine({u"fareboard"_s, u"--record"_s, file}));
     p.useSamples();
-    QVERIFY(!p.app.recorder().available());
+    QVERIFY(!ProgramAccess::recorder(p.app).available());
     QAction *start = p.app.panel().contextMenu()->findChild<QAction *>(u"recordStart"_s);
     QVERIFY(start && !start->isEnabled());
     QVERIFY2(start->toolTip().contains(u"Debian の ffmpeg パッケージ"), qPrintable(start->toolTip()));
@@ -314,14 +314,14 @@ void TestRecording::cancelledChooserStartsNothing()
     QCOMPARE(chooser.titles, QStringList{u"録画を開始"_s});
     QCoreApplication::processEvents(); // the failure box is queued
     QVERIFY2(p.boxes.shown.isEmpty() && p.boxes.errors.isEmpty(), qPrintable(p.boxes.errors.join(u'\n')));
-    QVERIFY(!p.app.recorder().isBusy());
+    QVERIFY(!ProgramAccess::recorder(p.app).isBusy());
     QVERIFY(QDir(videos.path()).isEmpty());
 
     // A path chosen is tried, and the missing encoder told.
     chooser.saveAnswer = videos.filePath(u"ride.mp4"_s);
     p.app.chooseAndStartRecording();
     QTRY_COMPARE(p.boxes.errors.size(), 1);
-    QVERIFY(!p.app.recorder().isBusy());
+    QVERIFY(!ProgramAccess::recorder(p.app).isBusy());
 }
 
 QTEST_MAIN(TestRecording)
