@@ -177,6 +177,21 @@ void TestSettingsFile::stringsCountBytes()
     QCOMPARE(r.items.options.folder.announcementFolder, QStringLiteral("C:\\ﾃﾞｰﾀ?"));
 }
 
+// Every item of two settings values, one comparison each, so a failure names the item.
+static void compareItems(const SettingsFile &got, const SettingsFile &want)
+{
+    QCOMPARE(got.options.folder, want.options.folder);
+    QCOMPARE(got.options.panel, want.options.panel);
+    QCOMPARE(got.options.digit, want.options.digit);
+    QCOMPARE(got.options.chimei, want.options.chimei);
+    QCOMPARE(got.options.sound, want.options.sound);
+    QCOMPARE(got.options.seiriken, want.options.seiriken);
+    QCOMPARE(got.ctrl, want.ctrl);
+    QCOMPARE(got.form, want.form);
+    QCOMPARE(got.customColors, want.customColors);
+    QCOMPARE(got.cells, want.cells);
+}
+
 void TestSettingsFile::roundTrip()
 {
     const SettingsFile s = fixtures::everyFieldSet();
@@ -184,16 +199,9 @@ void TestSettingsFile::roundTrip()
     const SettingsRead r = readSettingsFile(b, SettingsFile{});
     QVERIFY(r.complete);
     QCOMPARE(r.used, b.size());
-    QCOMPARE(r.items.options.folder, s.options.folder);
-    QCOMPARE(r.items.options.panel, s.options.panel);
-    QCOMPARE(r.items.options.digit, s.options.digit);
-    QCOMPARE(r.items.options.chimei, s.options.chimei);
-    QCOMPARE(r.items.options.sound, s.options.sound);
-    QCOMPARE(r.items.options.seiriken, s.options.seiriken);
-    QCOMPARE(r.items.ctrl, s.ctrl);
-    QCOMPARE(r.items.form, s.form);
-    QCOMPARE(r.items.customColors, s.customColors);
-    QCOMPARE(r.items.cells, s.cells);
+    compareItems(r.items, s);
+    if (QTest::currentTestFailed())
+        return;
     // Written again, the same bytes.
     QCOMPARE(image(r.items), b);
 }
@@ -251,16 +259,9 @@ void TestSettingsFile::wholeFile()
     const SettingsRead r = readSettingsFile(file, SettingsFile{});
     QVERIFY(r.complete);
     QCOMPARE(r.used, file.size());
-    QCOMPARE(r.items.options.folder, s.options.folder);
-    QCOMPARE(r.items.options.panel, s.options.panel);
-    QCOMPARE(r.items.options.digit, s.options.digit);
-    QCOMPARE(r.items.options.chimei, s.options.chimei);
-    QCOMPARE(r.items.options.sound, s.options.sound);
-    QCOMPARE(r.items.options.seiriken, s.options.seiriken);
-    QCOMPARE(r.items.ctrl, s.ctrl);
-    QCOMPARE(r.items.form, s.form);
-    QCOMPARE(r.items.customColors, s.customColors);
-    QCOMPARE(r.items.cells, s.cells);
+    compareItems(r.items, s);
+    if (QTest::currentTestFailed())
+        return;
 }
 
 void TestSettingsFile::cellCountIgnored_data()
