@@ -112,9 +112,10 @@ QRect cellRect(int n)
     return PanelLayout::degitPlace(n).toPixels();
 }
 
-int litPixels(const QImage &img, int cell)
+// `panel` is where the panel window stands when a settings file moved it.
+int litPixels(const QImage &img, int cell, QPoint panel = {})
 {
-    const QRect r = cellRect(cell);
+    const QRect r = cellRect(cell).translated(panel);
     int n = 0;
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x)
@@ -468,17 +469,36 @@ void EndToEnd::autoRunFromTheCommandLine()
     }
     startProgram({QStringLiteral("--route"), QStringLiteral("12"), QStringLiteral("--section"), QStringLiteral("1"),
                   QStringLiteral("--auto"), QStringLiteral("--speed"), QStringLiteral("60")});
+    // The panel stands where the settings file of the test before put it.
+    const QString panelId = findWindow(QStringLiteral("ケルナブアプリケーション - 型番:fareboard"));
+    QVERIFY(!panelId.isEmpty());
+    const QPoint panel = windowGeometry(panelId).topLeft();
     // The fares of each cell, as lit pixels: the route set, then stops changing by themselves.
-    auto cells = [](const QImage &img) {
+    auto cells = [&](const QImage &img) {
         QList<int> lit;
         for (int cell = 1; cell <= 70; ++cell)
-            lit << (litPixels(img, cell) > 20 ? 1 : 0);
+            lit << (litPixels(img, cell, panel) > 20 ? 1 : 0);
         return lit;
     };
-    auto someFare = [&](const QImage &img) { return cells(img).contains(1); };
-    const QImage first = waitForScreen(QStringLiteral("auto_first_stop"), someFare, 10000);
+    // A stop shown: some cells lit, not all (all 70 lit is the route setting's lamp test).
+    auto someFare = [&](const QImage &img) {
+        const QList<int> c = cells(img);
+        return c.contains(1) && c.contains(0);
+    };
+    // The cells repaint one by one, so a grab can fall between two of them: a stop
+    // counts as shown once a second grab a moment later sees the same cells.
+    auto settled = [&](const QImage &img) {
+        if (!someFare(img))
+            return false;
+        QTest::qWait(300);
+        return cells(screenshot()) == cells(img);
+    };
+    const QImage first = waitForScreen(QStringLiteral("auto_first_stop"), settled, 10000);
     QVERIFY2(someFare(first), "the route was not set from the command line");
     const QList<int> firstCells = cells(first);
+    QList<int> onlyCellOne(70, 0); // 中央駅: 170 for ticket 1, nothing else
+    onlyCellOne[0] = 1;
+    QCOMPARE(firstCells, onlyCellOne);
     const QImage moved = waitForScreen(QStringLiteral("auto_next_stop"),
                                        [&](const QImage &img) { return someFare(img) && cells(img) != firstCells; },
                                        10000);
