@@ -16,7 +16,6 @@
 #include "panel/PanelPicture.h"
 #include "platform/FileWrite.h"
 #include "platform/MessageBox.h"
-#include "platform/SaveFolder.h"
 #include "reslib/Choosers.h"
 
 #include <QActionGroup>
@@ -582,10 +581,10 @@ QImage Form1::boardImage()
 void Form1::saveBoardImage()
 {
     const QImage image = boardImage();
-    const QString folder = saveFolder(QStandardPaths::PicturesLocation);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     const QString name = QStringLiteral("fareboard-%1.png").arg(m_services.clock.now().toString(QStringLiteral("yyyyMMdd-HHmmss")));
     const QString path = m_services.dialogs.saveFile(this, {QStringLiteral("PNG 画像 (*.png)")}, QStringLiteral("画像として保存"),
-                                                     QDir(folder).filePath(name));
+                                                     QDir(folder.isEmpty() ? QDir::homePath() : folder).filePath(name));
     if (path.isEmpty())
         return;
     QByteArray bytes;

@@ -2,7 +2,6 @@
 
 #include "platform/FileWrite.h"
 #include "platform/HeldInput.h"
-#include "platform/SaveFolder.h"
 #include "record/EncoderFeed.h"
 
 #include <QDir>
@@ -81,8 +80,11 @@ QString Recorder::unavailableReason() const
 
 QString Recorder::defaultPath() const
 {
-    const QString folder = m_services.videosFolder.isEmpty() ? saveFolder(QStandardPaths::MoviesLocation)
-                                                               : m_services.videosFolder;
+    QString folder = m_services.videosFolder;
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
     return QDir(folder).filePath(recording::defaultFileName(m_clock.now()));
 }
 
