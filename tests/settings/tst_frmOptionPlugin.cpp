@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "TestServices.h"
 #include "MessageBoxRecorder.h"
 
@@ -152,11 +153,7 @@ void TestFrmOptionPlugin::aBadFileGivesTheBoxAndKeepsThePage()
 {
     QTemporaryDir dir;
     const QString bad = dir.filePath(u"bad.4SP"_s);
-    {
-        QFile f(bad);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("ticket-plugin 1\nsize 0 93\n");
-    }
+    writeFile(bad, "ticket-plugin 1\nsize 0 93\n");
     for (const QString &file : {bad, dir.path(), sample(u"README.md"_s)}) {
         Page page;
         page.choose(sample(u"barcode.4SP"_s));
@@ -188,11 +185,7 @@ void TestFrmOptionPlugin::oneCompanyFillsTheList()
     // One company is enough for the console's list (and for "可能").
     QTemporaryDir dir;
     const QString one = dir.filePath(u"one.4SP"_s);
-    {
-        QFile f(one);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("ticket-plugin 1\nsize 100 40\ncompanies 1\ncompany 西都バス\ntext 0 0 100 20 \"{company}\"\n");
-    }
+    writeFile(one, "ticket-plugin 1\nsize 100 40\ncompanies 1\ncompany 西都バス\ntext 0 0 100 20 \"{company}\"\n");
     Page page;
     page.choose(one);
     QVERIFY(page.boxes.errors.isEmpty());
@@ -270,12 +263,8 @@ void TestFrmOptionPlugin::propertyListShowsTenWholeLines()
     // return flag, route maximum 99999, stops up to 9999.
     QTemporaryDir dir;
     const QString widest = dir.filePath(u"widest.4SP"_s);
-    {
-        QFile f(widest);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("ticket-plugin 1\nsize 400 60\nbarcode-mode route-flag\nroute-max 99999\nstops 9999 9999\n"
+    writeFile(widest, "ticket-plugin 1\nsize 400 60\nbarcode-mode route-flag\nroute-max 99999\nstops 9999 9999\n"
                 "barcode 10 10 380 40 code=nw7 narrow=1 wide=2\n");
-    }
     Page page;
     page.dialog.show();
     page.w<QAbstractButton>(u"Option1(5)"_s)->click();
