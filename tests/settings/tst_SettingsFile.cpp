@@ -260,8 +260,6 @@ void TestSettingsFile::wholeFile()
     QVERIFY(r.complete);
     QCOMPARE(r.used, file.size());
     compareItems(r.items, s);
-    if (QTest::currentTestFailed())
-        return;
 }
 
 void TestSettingsFile::cellCountIgnored_data()
