@@ -98,7 +98,8 @@ QString versionBoxText(const QString &exeBaseName, int currentYear)
               .arg(fareboard::kVersionMinor)
               .arg(fareboard::kVersionPatch)
         + crlf + crlf + QStringLiteral("配布元：fareboard プロジェクト") + crlf
-        + QStringLiteral("開発：fareboard 開発チーム  Copyright (C) ") + copyrightYears(currentYear) + crlf;
+        + QStringLiteral("開発：fareboard 開発チーム  Copyright (C) ") + copyrightYears(currentYear) + crlf
+        + QStringLiteral("ライセンス：MIT ライセンス") + crlf;
 }
 
 QString shortcutHint(const QString &keys)

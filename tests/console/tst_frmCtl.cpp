@@ -1073,7 +1073,7 @@ void TestFrmCtl::versionBox()
 {
     const QString text = versionBoxText(QStringLiteral("fareboard"), 2031);
     const QStringList lines = text.split(QStringLiteral("\r\n"));
-    QCOMPARE(lines.size(), 6); // five lines, each ended
+    QCOMPARE(lines.size(), 7); // six lines, each ended
     QVERIFY(lines.last().isEmpty());
     QCOMPARE(lines[0], QStringLiteral("型番：fareboard"));
     QCOMPARE(lines[1], QStringLiteral("バージョン：1.0.0"));
@@ -1081,9 +1081,10 @@ void TestFrmCtl::versionBox()
     QVERIFY(lines[3].contains(QStringLiteral("fareboard")));
     QVERIFY(lines[4].contains(QStringLiteral("fareboard")));
     QVERIFY(lines[4].endsWith(QStringLiteral("Copyright (C) 2026-2031")));
+    QCOMPARE(lines[5], QStringLiteral("ライセンス：MIT ライセンス"));
     // In the first year one year, not a range of one.
-    QVERIFY(versionBoxText(QStringLiteral("fareboard"), 2026).endsWith(QStringLiteral("Copyright (C) 2026\r\n")));
-    QVERIFY(versionBoxText(QStringLiteral("fareboard"), 2027).endsWith(QStringLiteral("Copyright (C) 2026-2027\r\n")));
+    QVERIFY(versionBoxText(QStringLiteral("fareboard"), 2026).contains(QStringLiteral("Copyright (C) 2026\r\n")));
+    QVERIFY(versionBoxText(QStringLiteral("fareboard"), 2027).contains(QStringLiteral("Copyright (C) 2026-2027\r\n")));
 
     Rig rig;
     bool panelDisabled = false;
@@ -1095,8 +1096,9 @@ void TestFrmCtl::versionBox()
     QCOMPARE(rig.services.dialogs.texts.size(), 1);
     const QString shown = rig.services.dialogs.texts.first();
     QVERIFY(shown.startsWith(QStringLiteral("型番：")));
-    QVERIFY(shown.endsWith(QStringLiteral("-2031"))); // the year from the clock
-    QCOMPARE(shown.count(QLatin1Char('\n')), 4);
+    QVERIFY(shown.contains(QStringLiteral("-2031\n"))); // the year from the clock
+    QVERIFY(shown.endsWith(QStringLiteral("\nライセンス：MIT ライセンス")));
+    QCOMPARE(shown.count(QLatin1Char('\n')), 5);
 }
 
 void TestFrmCtl::closeConfirmation_data()

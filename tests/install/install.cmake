@@ -10,10 +10,10 @@ foreach(step files desktop metainfo program)
         TIMEOUT 120)
 endforeach()
 
-# The package is made from the release build; a checking build's libraries
-# (another compiler, the sanitizers' runtime) would give it other dependencies.
+# The package is built afresh from the source (scripts/package); a checking
+# build has no use for a second build of it.
 if(NOT FAREBOARD_SANITIZE)
 add_test(NAME install_package
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/package.sh ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR}/package)
-set_tests_properties(install_package PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+set_tests_properties(install_package PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1500)
 endif()

@@ -53,7 +53,7 @@ files)
              share/applications/$app.desktop share/metainfo/$app.metainfo.xml \
              share/icons/hicolor/scalable/apps/$app.svg share/icons/hicolor/48x48/apps/$app.png \
              share/man/man1/fareboard.1.gz share/man/man1/qm3.1.gz \
-             share/doc/fareboard/ticket-plugins.md share/doc/fareboard/copyright; do
+             share/doc/fareboard/ticket-plugins.md share/doc/fareboard/LICENSE; do
         [ -f "$root/usr/$f" ] || fail "not installed: usr/$f"
     done
     # One version everywhere: the project's, --version's, the metainfo's release, the manuals'.
@@ -82,7 +82,14 @@ desktop)
     ;;
 metainfo)
     command -v appstreamcli >/dev/null || skip "appstreamcli is not installed (appstream)"
-    appstreamcli validate --no-net "$root/usr/share/metainfo/$app.metainfo.xml" || fail "appstreamcli validate"
+    out=$(appstreamcli validate --pedantic --no-net "$root/usr/share/metainfo/$app.metainfo.xml" 2>&1) \
+        || fail "appstreamcli validate: $out"
+    echo "$out"
+    # Nothing even pedantic but the id's capitals (the desktop file and icon are named after it).
+    left=$(grep -E '^[EWIP]:' <<<"$out" | grep -v 'cid-contains-uppercase-letter' || true)
+    [ -z "$left" ] || fail "appstreamcli validate --pedantic: $left"
+    grep -q '<project_license>MIT</project_license>' "$root/usr/share/metainfo/$app.metainfo.xml" \
+        || fail "the metainfo names no MIT licence"
     grep -q '<release version="[0-9.]*"' "$root/usr/share/metainfo/$app.metainfo.xml" || fail "no release in the metainfo"
     ;;
 program)
