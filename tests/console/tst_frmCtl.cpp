@@ -115,7 +115,7 @@ struct Rig {
         o.sound.routeSetSound = dir.filePath(QStringLiteral("set.wav"));
         o.sound.stepSound = dir.filePath(QStringLiteral("step.wav"));
         options.setOptions(o);
-        ctl = std::make_unique<frmCtl>(panel, options, data, announcements, services.services);
+        ctl = std::make_unique<frmCtl>(panel, ride, options, announcements, services.services);
         announcements.InitSpeech(); // as the program does once the console is made
         ConsoleAccess::setRouteSettingPauseMs(*ctl, 0);
         QObject::connect(ctl.get(), &frmCtl::quitConfirmed, [this] {
@@ -189,6 +189,7 @@ struct Rig {
     FakePanel panel;
     DataIo data;
     frmOption options{services.services};
+    RideController ride{panel, data, announcements, options.options(), services.services};
     std::unique_ptr<frmCtl> ctl;
 };
 
@@ -653,7 +654,8 @@ void TestFrmCtl::pauseKeepsTimersAndHoldsClose()
     ConsoleAccess::setRouteSettingPauseMs(*rig.ctl, 300);
     QString seenDuringPause;
     bool lampDuringPause = false;
-    QTimer::singleShot(50, [&] {
+    // On the fake clock, which the pause moves on.
+    rig.services.scheduler.singleShot(50, [&] {
         seenDuringPause = rig.panel.chimei.last();
         lampDuringPause = rig.panel.lamp[0];
         rig.ctl->close(); // held back until the pause is over
@@ -677,7 +679,7 @@ void TestFrmCtl::closeDuringASynchronousSoundIsAskedAfterIt()
     rig.options.setOptions(o);
     rig.sounds.syncMs = 300;
     int questionsDuringSound = -1;
-    QTimer::singleShot(100, [&] {
+    rig.services.scheduler.singleShot(100, [&] {
         rig.ctl->close(); // as a close that the platform does not hold back
         questionsDuringSound = rig.boxes.questions.size();
     });
@@ -751,7 +753,7 @@ void TestFrmCtl::autoRunPauseHandSteppingResume()
     QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所5"));
     QVERIFY(!ConsoleAccess::autoRun(*rig.ctl).running());
     QVERIFY(!toggle->isChecked());
-    QVERIFY(!rig.ctl->findChild<QTimer *>(QStringLiteral("autoRunTimer"))->isActive());
+    QVERIFY(!ConsoleAccess::autoRunTimerActive(*rig.ctl));
 }
 
 void TestFrmCtl::autoRunEnds_data()
@@ -782,7 +784,7 @@ void TestFrmCtl::autoRunEnds()
     }
     QVERIFY(!ConsoleAccess::autoRun(*rig.ctl).running());
     QCOMPARE(ConsoleAccess::autoRun(*rig.ctl).dueAt(), std::nullopt);
-    QVERIFY(!rig.ctl->findChild<QTimer *>(QStringLiteral("autoRunTimer"))->isActive());
+    QVERIFY(!ConsoleAccess::autoRunTimerActive(*rig.ctl));
     QVERIFY(!rig.w<QPushButton>(QStringLiteral("chkAutoRun"))->isChecked());
     const QStringList shown = rig.panel.chimei;
     later(rig, 200);
