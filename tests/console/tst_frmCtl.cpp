@@ -873,7 +873,8 @@ void TestFrmCtl::autoRunAnnouncementWithoutAStepDoesNotStep()
     // run's own timer right after it, and steps.
     QVERIFY2(spoken.contains(QStringLiteral("speak 発車します。")), qPrintable(spoken.join(u'|')));
     QCOMPARE(int(rig.data.route.currentStop), 0);
-    QTRY_COMPARE(int(rig.data.route.currentStop), 1);
+    rig.services.scheduler.advance(0); // the run's timer, due at once
+    QCOMPARE(int(rig.data.route.currentStop), 1);
     QVERIFY2(spoken.contains(QStringLiteral("speak 次は、停留所2です。")), qPrintable(spoken.join(u'|')));
     QCOMPARE(int(rig.data.route.currentStop), 1);
     QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所2"));
@@ -887,7 +888,8 @@ void TestFrmCtl::autoRunSeesTheClockJump()
     rig.setRoute();
     rig.w<QPushButton>(QStringLiteral("chkAutoRun"))->click();
     rig.clock.set(rig.clock.now().addSecs(20));
-    QTRY_COMPARE(rig.panel.chimei.last(), QStringLiteral("停留所2"));
+    rig.services.scheduler.advance(1000); // the timer's own time, on the fake clock
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所2"));
 }
 
 void TestFrmCtl::failedSettingKeepsPanel()
