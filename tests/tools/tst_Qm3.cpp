@@ -267,8 +267,8 @@ void TestQm3::buildReplacesOnlyARegularFileNotTheInput_data()
     QTest::newRow("the input itself") << "input" << QByteArray("is the input file; not replaced");
     QTest::newRow("the input by another name") << "hard link to input" << QByteArray("is the input file");
     QTest::newRow("the input through a link") << "link to input" << QByteArray("is the input file");
-    QTest::newRow("a device") << "/dev/null" << QByteArray("exists and is not a regular file");
-    QTest::newRow("a link to a device") << "link to /dev/null" << QByteArray("is not a regular file");
+    QTest::newRow("a device") << "device" << QByteArray("exists and is not a regular file");
+    QTest::newRow("a link to a device") << "link to device" << QByteArray("is not a regular file");
     QTest::newRow("a FIFO") << "fifo" << QByteArray("is not a regular file");
     QTest::newRow("a folder") << "folder" << QByteArray("is not a regular file");
     QTest::newRow("a dangling link") << "dangling link" << QByteArray("is a symbolic link to nothing");
@@ -295,10 +295,13 @@ void TestQm3::buildReplacesOnlyARegularFileNotTheInput()
         QCOMPARE(::link(QFile::encodeName(csv).constData(), native.constData()), 0);
     else if (target == "link to input")
         QVERIFY(QFile::link(csv, out));
-    else if (target == "/dev/null")
-        out = target;
-    else if (target == "link to /dev/null")
-        QVERIFY(QFile::link(QStringLiteral("/dev/null"), out));
+    else if (target == "device" || target == "link to device") {
+        const QString device = target == "device" ? out : dir.filePath("null");
+        if (const QString why = makeNullDevice(device); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        if (target != "device")
+            QVERIFY(QFile::link(device, out));
+    }
     else if (target == "fifo")
         QCOMPARE(::mkfifo(native.constData(), 0600), 0);
     else if (target == "folder")
@@ -306,12 +309,6 @@ void TestQm3::buildReplacesOnlyARegularFileNotTheInput()
     else if (target == "dangling link")
         QVERIFY(QFile::link(dir.filePath("nowhere"), out));
 
-    // A device is only asked about: should the refusal fail, a build would
-    // replace the machine's /dev/null.
-    if (target.contains("/dev/null")) {
-        QVERIFY2(qm3::buildTargetProblem(csv, out).contains(says), qPrintable(qm3::buildTargetProblem(csv, out)));
-        return;
-    }
     QByteArray stdOut, err;
     const int status = run({"build", csv, out}, stdOut, err);
     if (says.isEmpty()) {
@@ -324,9 +321,15 @@ void TestQm3::buildReplacesOnlyARegularFileNotTheInput()
     QCOMPARE(readFile(csv), csvText);
     QCOMPARE(readFile(dir.filePath("old.qm3")), QByteArray("old"));
     struct stat st {};
-    if (target == "fifo" || target == "folder") {
+    if (target == "fifo" || target == "folder" || target == "device") {
         QCOMPARE(::lstat(native.constData(), &st), 0);
-        QVERIFY(target == "fifo" ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode));
+        QVERIFY(target == "fifo" ? S_ISFIFO(st.st_mode) : target == "device" ? S_ISCHR(st.st_mode) : S_ISDIR(st.st_mode));
+    }
+    if (target == "link to device") {
+        QCOMPARE(::lstat(native.constData(), &st), 0);
+        QVERIFY(S_ISLNK(st.st_mode));
+        QCOMPARE(::lstat(QFile::encodeName(dir.filePath("null")).constData(), &st), 0);
+        QVERIFY(S_ISCHR(st.st_mode));
     }
     if (target == "dangling link")
         QVERIFY(!QFile::exists(dir.filePath("nowhere")));
