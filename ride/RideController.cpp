@@ -6,6 +6,7 @@
 #include "sound/mdlSndAPI.h"
 
 #include <algorithm>
+#include <cstdio>
 
 RideController::RideController(FareBoard &board, DataIo &stopTable, Announcements &announcements,
                                const Options &options, const Services &services, QObject *parent)
@@ -46,6 +47,8 @@ bool RideController::runRouteSetting(const RouteEntry &entry)
 
     const RouteLoad load = loadRoute(options.folder.fareFolder, entry);
     if (!load.accepted()) {
+        if (!load.lookedFor.isEmpty())
+            std::fprintf(stderr, "fareboard: %s\n", load.lookedFor.toLocal8Bit().constData());
         emit errorOccurred(load.message);
         return false;
     }
