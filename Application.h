@@ -9,6 +9,7 @@
 #include "sound/mdlM_Tape.h"
 #include "settings/ProgramConfig.h"
 #include "settings/SettingsLoadSide.h"
+#include "signs/SignOutputs.h"
 
 #include <QObject>
 #include <QString>
@@ -61,6 +62,11 @@ public:
     void chooseAndStartRecording();
     bool startRecording(const QString &path, int fps = recording::kDefaultFps);
 
+    // The sign outputs: the options page's and the command line's (an
+    // address on both once, with the page's options). Made only when there
+    // is one; remade when they change.
+    void applySigns();
+
 signals:
     // The program is over: main() ends every event loop on it.
     void finished();
@@ -105,4 +111,9 @@ private:
     std::unique_ptr<FrameSource> m_frames;
     audio::DeviceMix m_mix; // what the recording hears
     Recorder m_recorder;
+    // The sign outputs, when a sign is set, and the pictures they take.
+    QStringList m_lineSigns; // --sign, for this run
+    QList<sign::Output> m_signsMade;
+    std::unique_ptr<SignPicture> m_stopNameDots, m_boardPicture;
+    std::unique_ptr<SignOutputs> m_signs;
 };

@@ -15,6 +15,7 @@ private slots:
     void startRouteFromTheValues();
     void recordingFromTheValues();
     void qtsOwnOptionsPassOn();
+    void signsRepeat();
     void program_data();
     void program();
 };
@@ -79,6 +80,10 @@ void TestCommandLine::parse_data()
                                     << "the frame rate must be 1 to 120";
     QTest::newRow("record-fps without record") << QStringList{"--record-fps", "30"} << error
                                                << "--record-fps needs --record";
+    QTest::newRow("sign") << QStringList{"--sign", "ddp://10.0.0.5"} << run << "";
+    QTest::newRow("sign bad scheme") << QStringList{"--sign", "udp://10.0.0.5"} << error << "ddp://HOST[:PORT]";
+    QTest::newRow("sign bad first of two") << QStringList{"--sign", "ddp://x:0", "--sign", "ft://y"} << error
+                                           << "--sign ddp://x:0: the port";
 }
 
 void TestCommandLine::parse()
@@ -130,6 +135,14 @@ void TestCommandLine::recordingFromTheValues()
     r = startRecording(parseCommandLine({"fareboard", "--record", "ride.mp4", "--record-fps", "12"}));
     QVERIFY(r);
     QCOMPARE(r->fps, 12);
+}
+
+void TestCommandLine::signsRepeat()
+{
+    QCOMPARE(signAddresses(parseCommandLine({"fareboard"})), QStringList{});
+    const CommandLine c = parseCommandLine({"fareboard", "--sign", "ddp://10.0.0.5", "--route", "1", "--sign=ft://[::1]:1338"});
+    QCOMPARE(int(c.action), int(CommandLine::Action::Run));
+    QCOMPARE(signAddresses(c), (QStringList{"ddp://10.0.0.5", "ft://[::1]:1338"}));
 }
 
 void TestCommandLine::qtsOwnOptionsPassOn()
