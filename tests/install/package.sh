@@ -92,6 +92,7 @@ fonts-ipafont-gothic
 fonts-ipafont-mincho
 freepats
 libc6
+libfontconfig1
 libfreetype6
 libgcc-s1
 libqt6core6

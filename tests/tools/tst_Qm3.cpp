@@ -1,4 +1,5 @@
 #include "TestFiles.h"
+#include "platform/Cp932.h"
 #include "route/FareFile.h"
 #include "tools/qm3/Qm3.h"
 #include "tools/qm3/RouteCsv.h"
@@ -20,7 +21,8 @@ private slots:
     void failedBuildWritesNothing_data();
     void failedBuildWritesNothing();
     void dumpBuildsBackByteForByte();
-    void dumpNotesWhatABuildCannotReproduce();
+    void dumpBuildsBadNameBytesBack_data();
+    void dumpBuildsBadNameBytesBack();
     void dumpRefusesUnreadableFiles_data();
     void dumpRefusesUnreadableFiles();
     void commandLine_data();
@@ -189,21 +191,39 @@ void TestQm3::dumpBuildsBackByteForByte()
     QCOMPARE(readFile(dir.filePath("b.qm3")), image);
 }
 
-void TestQm3::dumpNotesWhatABuildCannotReproduce()
+void TestQm3::dumpBuildsBadNameBytesBack_data()
 {
+    QTest::addColumn<QByteArray>("image");
+    QTest::addColumn<QByteArray>("note");
+    // Stop 2's name holds a lone lead byte: "本" (0x96 0x7B) -> 0x82 0x7B, no such character.
+    QByteArray lone = serializeFareFile(twoStops());
+    lone[2 + kRecordFixedBytes + 6 + 2] = char(0x82);
+    QTest::newRow("lone lead byte") << lone + "tail" << QByteArray("4 bytes after the last record are left out");
+    // 65,534 bytes whose bad ones read as "・" take 65,538 once encoded: too long to be written
+    // from the text, so only the bytes read can be written back.
+    std::vector<StopRecord> stops = twoStops();
+    QByteArray name(65530, 'a');
+    name += "\x82\x01\x82\x01";
+    stops[1].setNameFromBytes(name);
+    QCOMPARE(cp932::encode(stops[1].name).size(), 65536);
+    QTest::newRow("name that grows past 65535 bytes as text") << serializeFareFile(stops) << QByteArray();
+}
+
+void TestQm3::dumpBuildsBadNameBytesBack()
+{
+    QFETCH(QByteArray, image);
+    QFETCH(QByteArray, note);
     QTemporaryDir dir;
-    // Stop 2's name holds a lone lead byte, which reads as "・" and is written back as 0x81 0x45.
-    QByteArray image = serializeFareFile(twoStops());
-    const qsizetype second = 2 + kRecordFixedBytes + 6;
-    image[second + 2] = char(0x82); // "本" (0x96 0x7B) -> 0x82 0x7B: no such character
-    image += "tail";
     writeFile(dir.filePath("a.qm3"), image);
     QByteArray out, err;
     QCOMPARE(run({"dump", dir.filePath("a.qm3")}, out, err), 0);
     QVERIFY2(err.contains("stop 2: the name's bytes are not plain code page 932 text"), err.constData());
     QVERIFY2(!err.contains("stop 1"), err.constData());
-    QVERIFY2(err.contains("4 bytes after the last record are left out"), err.constData());
+    QVERIFY2(err.contains(note), err.constData());
     QVERIFY(out.startsWith("中央駅,1,170\n"));
+    writeFile(dir.filePath("a.csv"), out);
+    QCOMPARE(run({"build", dir.filePath("a.csv"), dir.filePath("b.qm3")}, out, err), 0);
+    QCOMPARE(readFile(dir.filePath("b.qm3")), image.endsWith("tail") ? image.chopped(4) : image);
 }
 
 void TestQm3::dumpRefusesUnreadableFiles_data()
