@@ -12,6 +12,7 @@
 #include "settings/SignConfig.h"
 #include "settings/mdlIniIo.h"
 #include "reslib/OsInfo.h"
+#include "ride/RideController.h"
 #include "sound/JTalkSpeech.h"
 #include "sound/mdlSndAPI.h"
 
@@ -70,6 +71,16 @@ FolderInfo startFolders(const FolderInfo &set, const QString &currentDir, const 
     return f;
 }
 
+FolderInfo savedFolders(const FolderInfo &set, const FolderInfo &run, const FolderInfo &shown)
+{
+    FolderInfo f = shown;
+    if (shown.fareFolder == run.fareFolder)
+        f.fareFolder = set.fareFolder;
+    if (shown.announcementFolder == run.announcementFolder)
+        f.announcementFolder = set.announcementFolder;
+    return f;
+}
+
 // The real clock, boxes, dialogs, sound channels and speech engine, owned by
 // the program's Application.
 struct Application::OwnServices {
@@ -78,7 +89,8 @@ struct Application::OwnServices {
     QtDialogs dialogs;
     MixerSoundDevice sound;
     JTalkSpeechMaker speech;
-    Services services() { return Services{clock, boxes, dialogs, sound, speech}; }
+    EventLoopScheduler scheduler;
+    Services services() { return Services{clock, boxes, dialogs, sound, speech, scheduler}; }
 };
 
 Application::Application(RecorderServices recorder)
@@ -143,7 +155,7 @@ void Application::start(const CommandLine &line)
     m_announcements.InitSpeech();
     m_panel->placeAtStart(ctl);
     LoadIni();
-    useStartFolders();
+    useStartFolders(line);
     m_panel->showAtStart();
     ctl.loadAutoRunConfig(m_config.values());
     m_options->setSignOutputs(signOutputs(m_config.values()));
@@ -161,12 +173,16 @@ void Application::start(const CommandLine &line)
     }
 }
 
-void Application::useStartFolders()
+void Application::useStartFolders(const CommandLine &line)
 {
     const QString data = installedDataFolder();
     Options o = m_options->options();
+    m_foldersSet = o.folder;
     o.folder = startFolders(o.folder, QDir::currentPath(),
                             data.isEmpty() ? QString() : data + QStringLiteral("/samples"));
+    if (line.isSet(QStringLiteral("fare-folder")))
+        o.folder.fareFolder = line.value(QStringLiteral("fare-folder"));
+    m_foldersRun = o.folder;
     if (!(o.folder == m_options->options().folder))
         m_options->setOptions(o);
 }
@@ -174,10 +190,18 @@ void Application::useStartFolders()
 frmCtl &Application::console()
 {
     if (!m_console) {
-        m_console = std::make_unique<frmCtl>(*m_panel, *m_options, m_data, m_announcements, m_services);
+        ride();
+        m_console = std::make_unique<frmCtl>(*m_panel, *m_ride, *m_options, m_announcements, m_services);
         connect(m_console.get(), &frmCtl::quitConfirmed, this, &Application::shutDown);
     }
     return *m_console;
+}
+
+RideController &Application::ride()
+{
+    if (!m_ride)
+        m_ride = std::make_unique<RideController>(*m_panel, m_data, m_announcements, m_options->options(), m_services);
+    return *m_ride;
 }
 
 void Application::chooseAndStartRecording()
@@ -205,6 +229,7 @@ SettingsFile Application::collect()
     SettingsFile s;
     s.cells = GetDegitFormatInfo(*m_panel);
     s.options = m_options->options();       // GetOptionInfo
+    s.options.folder = savedFolders(m_foldersSet, m_foldersRun, s.options.folder);
     s.ctrl = console().GetCtrlDataInfo();
     s.form = m_panel->GetFormInfo();
     s.customColors = m_options->customColours();
