@@ -182,6 +182,9 @@ void Application::useStartFolders(const CommandLine &line)
                             data.isEmpty() ? QString() : data + QStringLiteral("/samples"));
     if (line.isSet(QStringLiteral("fare-folder")))
         o.folder.fareFolder = line.value(QStringLiteral("fare-folder"));
+    // A route file's announcements lie beside it, as its timetable does.
+    if (line.isSet(QLatin1String(kRouteFileKey)))
+        o.folder.announcementFolder = o.folder.fareFolder;
     m_foldersRun = o.folder;
     if (!(o.folder == m_options->options().folder))
         m_options->setOptions(o);

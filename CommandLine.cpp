@@ -126,6 +126,60 @@ const std::array kOptions{
 #undef QT_VALUE
 #undef QT_SWITCH
 
+// FILE.qm3 (a file manager's double-click): its folder is the fare folder of
+// this run and its name the route, as --fare-folder and --route would give them.
+QString takeRouteFile(const QString &path, CommandLine &c)
+{
+    const QFileInfo file(path);
+    if (file.suffix().compare(QLatin1String("qm3"), Qt::CaseInsensitive) != 0)
+        return QStringLiteral("unexpected argument '%1' (a fare data file is named N.qm3)").arg(path);
+    if (!file.isFile())
+        return QStringLiteral("%1 is not a file").arg(path);
+    const QString route = file.completeBaseName();
+    if (const QString why = checkRoute(route); !why.isEmpty())
+        return QStringLiteral("%1: the file's name gives the route number: %2").arg(path, why);
+    for (const char *taken : {"route", "fare-folder"}) {
+        if (c.isSet(QLatin1String(taken)))
+            return QStringLiteral("%1 sets the route and the fare folder: leave out --%2").arg(path, QLatin1String(taken));
+    }
+    c.values.insert(QStringLiteral("route"), route);
+    c.values.insert(QStringLiteral("fare-folder"), file.absolutePath());
+    c.values.insert(QLatin1String(kRouteFileKey), file.absoluteFilePath());
+    return {};
+}
+
+// --help fits a terminal of 80 columns; a wide (Japanese) character takes two.
+constexpr int kHelpColumns = 80;
+
+int columns(QStringView text)
+{
+    int n = 0;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool wide = (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF) || (u >= 0xAC00 && u <= 0xD7A3)
+            || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60)
+            || (u >= 0xFFE0 && u <= 0xFFE6);
+        n += wide ? 2 : 1;
+    }
+    return n;
+}
+
+// The words of `text` in lines of at most `width` columns (a longer word stands alone).
+QStringList wrapColumns(const QString &text, int width)
+{
+    QStringList lines{QString()};
+    for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
+        QString &last = lines.last();
+        if (last.isEmpty())
+            last = word;
+        else if (columns(last) + 1 + columns(word) <= width)
+            last += u' ' + word;
+        else
+            lines << word;
+    }
+    return lines;
+}
+
 CommandLine error(const QString &reason)
 {
     CommandLine c;
@@ -148,8 +202,10 @@ QString versionText()
 
 QString commandLineUsage()
 {
-    QString out = QStringLiteral("Usage: fareboard [options]\n"
-                                 "A bus fare board simulator: the fare panel and its operator console.\n\n"
+    QString out = QStringLiteral("Usage: fareboard [options] [FILE.qm3]\n"
+                                 "A bus fare board simulator: the fare panel and its operator console.\n"
+                                 "FILE.qm3 sets the route of its name from its folder, start section 1\n"
+                                 "(as --route N --fare-folder DIR).\n\n"
                                  "Options:\n");
     QStringList left;
     int width = 0;
@@ -167,7 +223,10 @@ QString commandLineUsage()
     for (const CommandLineOption &o : kOptions) {
         if (!o.description)
             continue;
-        out += left[i++].leftJustified(width + 2) + QString::fromUtf8(o.description) + u'\n';
+        const QStringList lines = wrapColumns(QString::fromUtf8(o.description), kHelpColumns - width - 2);
+        out += left[i++].leftJustified(width + 2) + lines.first() + u'\n';
+        for (qsizetype k = 1; k < lines.size(); ++k)
+            out += QString(width + 2, u' ') + lines[k] + u'\n';
     }
     out += QStringLiteral("\nQt's own options (-platform, -display, -style ...) are passed on to Qt.\n"
                           "Example: fareboard --route 12 --section 1 --auto --speed 10\n");
@@ -193,8 +252,9 @@ CommandLine parseCommandLine(const QStringList &arguments)
         args << QStringLiteral("fareboard");
     if (!parser.parse(args))
         return error(parser.errorText());
-    if (!parser.positionalArguments().isEmpty())
-        return error(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() > 1)
+        return error(QStringLiteral("unexpected argument '%1'").arg(positional[1]));
 
     CommandLine c;
     if (parser.isSet(QStringLiteral("help"))) {
@@ -221,6 +281,10 @@ CommandLine parseCommandLine(const QStringList &arguments)
         c.values.insert(name, given.constLast());
         if (o.repeats)
             c.lists.insert(name, given);
+    }
+    if (!positional.isEmpty()) {
+        if (const QString why = takeRouteFile(positional.first(), c); !why.isEmpty())
+            return error(why);
     }
     for (const CommandLineOption &o : kOptions) {
         if (o.needs && c.isSet(QString::fromLatin1(o.name)) && !c.isSet(QString::fromLatin1(o.needs)))

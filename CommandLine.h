@@ -47,6 +47,10 @@ struct CommandLine {
     int exitStatus() const { return action == Action::Error ? 2 : 0; }
 };
 
+// FILE.qm3 given: its path, kept under this name among the values besides
+// the route and fare folder it gives (its folder holds the announcements too).
+inline constexpr char kRouteFileKey[] = "route-file";
+
 // `arguments` as main() got them, the program's name first.
 CommandLine parseCommandLine(const QStringList &arguments);
 QString commandLineUsage();

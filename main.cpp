@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "CommandLine.h"
+#include "platform/ProgramIcon.h"
 #include "platform/QtTexts.h"
 #include "platform/Version.h"
 
@@ -22,6 +23,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("fareboard"));
     app.setApplicationVersion(QLatin1String(fareboard::kVersion));
+    // Both windows carry the program's icon, and docks tie them to its desktop
+    // entry (whose StartupWMClass is the application name above).
+    app.setWindowIcon(programIcon());
+    QGuiApplication::setDesktopFileName(QLatin1String(fareboard::kAppId));
     installQtJapaneseTexts(app);
     // Only the console's confirmed close ends the program.
     app.setQuitOnLastWindowClosed(false);

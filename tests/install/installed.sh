@@ -48,6 +48,8 @@ files)
              share/fareboard/samples/50names.csv share/fareboard/samples/50tp.csv \
              share/fareboard/manual/manual.ja.html share/fareboard/manual/manual.en.html \
              share/doc/fareboard/manual.ja.md share/doc/fareboard/manual.en.md \
+             share/mime/packages/$app.xml share/bash-completion/completions/fareboard \
+             share/bash-completion/completions/qm3 share/icons/hicolor/16x16/apps/$app.png \
              share/fareboard/samples/tickets/plain.4SP share/fareboard/routes/12.csv \
              share/fareboard/gtfs/stops.txt share/fareboard/tape/1tp.csv \
              share/applications/$app.desktop share/metainfo/$app.metainfo.xml \
@@ -79,6 +81,17 @@ desktop)
     out=$(desktop-file-validate "$root/usr/share/applications/$app.desktop" 2>&1) || fail "$out"
     echo "$out"
     ! grep -q 'error' <<<"$out" || fail "$out"
+    # A route file opens in the program: its type by name, the entry takes it as %f.
+    entry=$root/usr/share/applications/$app.desktop
+    grep -qx 'Exec=fareboard %f' "$entry" || fail "the entry does not pass the file: $(grep ^Exec "$entry")"
+    grep -qx 'MimeType=application/x-fareboard-qm3;' "$entry" || fail "the entry names no route file type"
+    grep -q '<glob pattern="\*\.qm3"/>' "$root/usr/share/mime/packages/$app.xml" || fail "no *.qm3 glob in the MIME type"
+    grep -q 'type="application/x-fareboard-qm3"' "$root/usr/share/mime/packages/$app.xml" || fail "the MIME type is not the entry's"
+    if command -v update-mime-database >/dev/null; then
+        cp -r "$root/usr/share/mime" "$work/mime"
+        update-mime-database "$work/mime" || fail "update-mime-database refuses the type"
+        grep -q 'application/x-fareboard-qm3:\*\.qm3' "$work/mime/globs" || fail "the database has no *.qm3 glob"
+    fi
     ;;
 metainfo)
     command -v appstreamcli >/dev/null || skip "appstreamcli is not installed (appstream)"
@@ -128,6 +141,21 @@ program)
     console=$(window 集中操作盤 20)
     [ -n "$console" ] || fail "the console did not appear: $(cat "$run/out.log")"
     sleep 1
+    # Both windows carry the program's icon and the class the desktop entry names.
+    wmclass=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/$app.desktop")
+    for _ in $(seq 50); do
+        shown=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true)
+        [ "$(wc -w <<<"$shown")" -ge 2 ] && break
+        sleep 0.2
+    done
+    [ "$(wc -w <<<"$shown")" -ge 2 ] || fail "not both windows shown: $shown"
+    for w in $shown; do
+        if command -v xprop >/dev/null; then
+            props=$(xprop -id "$w" WM_CLASS _NET_WM_ICON 2>&1 | head -c 2000)
+            grep -q "WM_CLASS(STRING) = .*\"$wmclass\"" <<<"$props" || fail "window $w's class is not $wmclass: $props"
+            grep -q '_NET_WM_ICON(CARDINAL)' <<<"$props" || fail "window $w has no icon"
+        fi
+    done
     # A close request is sometimes lost below the program (Qt or the X
     # server under load): ask again when no question came.
     box=

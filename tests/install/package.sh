@@ -47,6 +47,11 @@ usr/share/doc/fareboard/manual.ja.md.gz
 usr/share/fareboard/manual/manual.ja.html
 usr/share/fareboard/manual/manual.en.html
 usr/share/man/man1/tapecsv.1.gz
+usr/share/mime/packages/org.fareboard.Fareboard.xml
+usr/share/bash-completion/completions/fareboard
+usr/share/bash-completion/completions/qm3
+usr/share/bash-completion/completions/tapecsv
+usr/share/bash-completion/completions/ticketplugin
 usr/share/man/man1/ticketplugin.1.gz
 usr/share/icons/hicolor/24x24/apps/org.fareboard.Fareboard.png
 usr/share/fareboard/samples/1.qm3
@@ -72,7 +77,7 @@ usr/share/fareboard/gtfs/stops.txt
 usr/share/fareboard/gtfs/fare_rules.txt
 "
 # Every file shipped lies in one of these (no test program, no build file).
-allowed='^usr/bin/(fareboard|qm3|ticketplugin|tapecsv)$|^usr/share/fareboard/|^usr/share/doc/fareboard/|^usr/share/man/man1/(fareboard|qm3|ticketplugin|tapecsv)\.1\.gz$|^usr/share/icons/hicolor/[^/]+/apps/org\.fareboard\.Fareboard\.(png|svg)$|^usr/share/applications/org\.fareboard\.Fareboard\.desktop$|^usr/share/metainfo/org\.fareboard\.Fareboard\.metainfo\.xml$'
+allowed='^usr/bin/(fareboard|qm3|ticketplugin|tapecsv)$|^usr/share/fareboard/|^usr/share/doc/fareboard/|^usr/share/man/man1/(fareboard|qm3|ticketplugin|tapecsv)\.1\.gz$|^usr/share/icons/hicolor/[^/]+/apps/org\.fareboard\.Fareboard\.(png|svg)$|^usr/share/applications/org\.fareboard\.Fareboard\.desktop$|^usr/share/metainfo/org\.fareboard\.Fareboard\.metainfo\.xml$|^usr/share/mime/packages/org\.fareboard\.Fareboard\.xml$|^usr/share/bash-completion/completions/(fareboard|qm3|tapecsv|ticketplugin)$'
 
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | sort)
 for f in $required; do

@@ -149,6 +149,7 @@ private slots:
     void theDialogOpenedAfterTheLoadShowsTheFile();
     void commandLineRouteIsSetAtStart();
     void fareFolderForTheRunOnly();
+    void routeFileOpensItsRoute();
     void panelViewFromTheCommandLineAndTheConfiguration();
     void damagedFileKeptAtQuit();
     void autoRunChoicesKeptInTheConfiguration();
@@ -431,6 +432,27 @@ void TestApplication::fareFolderForTheRunOnly()
     QCOMPARE(p.app.data().route.stopCount, int16_t(46));
     QCOMPARE(p.app.options().options().folder.fareFolder, QStringLiteral(FAREBOARD_BINARY_DIR "/samples"));
     // Not saved: the settings file is what it is without the option.
+    QCOMPARE(p.quitAndRead(), plain);
+}
+
+void TestApplication::routeFileOpensItsRoute()
+{
+    QByteArray plain;
+    {
+        Program p;
+        plain = p.quitAndRead();
+    }
+    // As a file manager starts it: the route of the file's name, from its folder, announcements beside it.
+    Program p({}, {QStringLiteral(FAREBOARD_BINARY_DIR "/samples/12.qm3")});
+    QTRY_COMPARE_WITH_TIMEOUT(p.app.console().findChild<QPushButton *>(u"Command2(1)"_s)->isEnabled(), true, 10000);
+    QVERIFY2(p.boxes.shown.isEmpty(), qPrintable(p.boxes.shown.join('\n')));
+    QCOMPARE(p.app.data().route.stopCount, int16_t(46));
+    QCOMPARE(p.app.console().findChild<QLabel *>(QStringLiteral("Label2(0)"))->text(), QStringLiteral("12"));
+    QCOMPARE(p.app.console().findChild<QLabel *>(QStringLiteral("Label2(2)"))->text(), QStringLiteral("1"));
+    const FolderInfo folders = p.app.options().options().folder;
+    QCOMPARE(folders.fareFolder, QStringLiteral(FAREBOARD_BINARY_DIR "/samples"));
+    QCOMPARE(folders.announcementFolder, QStringLiteral(FAREBOARD_BINARY_DIR "/samples"));
+    // Both for this run only.
     QCOMPARE(p.quitAndRead(), plain);
 }
 

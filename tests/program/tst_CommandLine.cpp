@@ -4,7 +4,10 @@
 #include "CommandLine.h"
 #include "platform/Version.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestCommandLine : public QObject {
@@ -16,6 +19,8 @@ private slots:
     void recordingFromTheValues();
     void qtsOwnOptionsPassOn();
     void signsRepeat();
+    void routeFile_data();
+    void routeFile();
     void program_data();
     void program();
 };
@@ -123,6 +128,59 @@ void TestCommandLine::startRouteFromTheValues()
     QVERIFY(s->autoRun);
     QCOMPARE(s->repeat, std::optional<bool>(true));
     QCOMPARE(s->speed, std::optional<int>(30)); // the last one given
+}
+
+// fareboard FILE.qm3, as a file manager opens a route: the route from the
+// file's name, its folder as the fare folder of the run. Paths are relative
+// to a folder holding 12.qm3, 0050.qm3, x.qm3, 123456.qm3, 7.QM3 and a folder 9.qm3.
+void TestCommandLine::routeFile_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("route");  // "" when refused
+    QTest::addColumn<QString>("reason"); // part of the error
+
+    QTest::newRow("a route file") << QStringList{"12.qm3"} << "12" << "";
+    QTest::newRow("leading zeros kept") << QStringList{"0050.qm3"} << "0050" << "";
+    QTest::newRow("ending in capitals") << QStringList{"7.QM3"} << "7" << "";
+    QTest::newRow("with the automatic run") << QStringList{"--auto", "--speed", "10", "12.qm3"} << "12" << "";
+    QTest::newRow("with its start section") << QStringList{"12.qm3", "--section", "3"} << "12" << "";
+    QTest::newRow("not a route number") << QStringList{"x.qm3"} << "" << "the file's name gives the route number";
+    QTest::newRow("six digits") << QStringList{"123456.qm3"} << "" << "1 to 5 digits";
+    QTest::newRow("missing") << QStringList{"13.qm3"} << "" << "13.qm3 is not a file";
+    QTest::newRow("a folder") << QStringList{"9.qm3"} << "" << "9.qm3 is not a file";
+    QTest::newRow("not a fare data file") << QStringList{"12.csv"} << "" << "unexpected argument '12.csv'";
+    QTest::newRow("and --route") << QStringList{"--route", "5", "12.qm3"} << "" << "leave out --route";
+    QTest::newRow("and --fare-folder") << QStringList{"--fare-folder", ".", "12.qm3"} << ""
+                                       << "leave out --fare-folder";
+    QTest::newRow("two files") << QStringList{"12.qm3", "0050.qm3"} << "" << "unexpected argument '0050.qm3'";
+}
+
+void TestCommandLine::routeFile()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, route);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    for (const char *name : {"12.qm3", "0050.qm3", "x.qm3", "123456.qm3", "7.QM3", "12.csv"}) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("9.qm3")));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    args.prepend(QStringLiteral("fareboard"));
+    const CommandLine c = parseCommandLine(args);
+    QDir::setCurrent(before);
+    if (route.isEmpty()) {
+        QCOMPARE(int(c.action), int(CommandLine::Action::Error));
+        QVERIFY2(c.text.contains(reason), qPrintable(c.text));
+        return;
+    }
+    QCOMPARE(int(c.action), int(CommandLine::Action::Run));
+    const std::optional<StartRoute> s = startRoute(c);
+    QVERIFY(s);
+    QCOMPARE(s->routeText, route);
+    QCOMPARE(c.value(QStringLiteral("fare-folder")), QDir(dir.path()).canonicalPath());
 }
 
 void TestCommandLine::recordingFromTheValues()

@@ -4,6 +4,7 @@
 #include "platform/Cp932.h"
 #include "platform/FileWrite.h"
 #include "platform/RegularFile.h"
+#include "platform/Version.h"
 #include "route/FareFile.h"
 #include "route/RouteSetting.h"
 #include "tools/qm3/GtfsImport.h"
@@ -220,6 +221,7 @@ QString usage()
         "       qm3 dump FILE.qm3\n"
         "       qm3 check FILE.qm3\n"
         "       qm3 import-gtfs FEED (--list | OUT --route ID | OUT --trip ID)\n"
+        "       qm3 --help | --version\n"
         "\n"
         "Makes and inspects the fare data files (.qm3) of the fare board.\n"
         "\n"
@@ -258,6 +260,12 @@ int run(const QStringList &args, QByteArray &out, QByteArray &err)
     const QString cmd = args.value(0);
     if (cmd == QLatin1String("--help") || cmd == QLatin1String("-h") || cmd == QLatin1String("help")) {
         out.append(usage().toUtf8());
+        return 0;
+    }
+    if (cmd == QLatin1String("--version") && args.size() == 1) {
+        out.append("qm3 ");
+        out.append(fareboard::kVersion);
+        out.append("\n");
         return 0;
     }
     if (cmd == QLatin1String("build") && args.size() == 3)

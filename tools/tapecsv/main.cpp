@@ -5,6 +5,7 @@
 #include "platform/Cp932.h"
 #include "platform/FileWrite.h"
 #include "platform/RegularFile.h"
+#include "platform/Version.h"
 #include "sound/TapeFile.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,7 @@ namespace {
 const char kHelp[] =
     "Usage: tapecsv build IN.txt OUT.csv\n"
     "       tapecsv check FILE.csv\n"
+    "       tapecsv --help | --version\n"
     "\n"
     "Makes and checks the announcement files (NNNtp.csv) of the fare board.\n"
     "\n"
@@ -85,6 +87,10 @@ int main(int argc, char **argv)
             return fail(args[1] + QStringLiteral(": the text is UTF-8, not code page 932; the simulator would "
                                                  "read it garbled (make the file with tapecsv build)"));
         return check(r.bytes, args[1]);
+    }
+    if (args.size() == 1 && args[0] == QLatin1String("--version")) {
+        std::printf("tapecsv %s\n", fareboard::kVersion);
+        return 0;
     }
     if (args.size() == 1 && (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h"))) {
         std::fputs(kHelp, stdout);

@@ -2,6 +2,7 @@
 // fare board accepts a plugin and, if not, on which line and why; "render"
 // draws the ticket into a PNG file with sample values.
 #include "platform/FileWrite.h"
+#include "platform/Version.h"
 #include "reslib/TicketHost.h"
 #include "ticket/TicketDraw.h"
 
@@ -34,11 +35,14 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("ticketplugin"));
+    QCoreApplication::setApplicationVersion(QLatin1String(fareboard::kVersion));
     QCommandLineParser cl;
     cl.setApplicationDescription(QStringLiteral(
-        "ticketplugin check FILE...          is each ticket plugin accepted? if not, where and why\n"
-        "ticketplugin render FILE OUT.png    draw the ticket with sample values"));
+        "ticketplugin check FILE...        is each plugin accepted? if not, where and why\n"
+        "ticketplugin render FILE OUT.png  draw the ticket with sample values"));
     cl.addHelpOption();
+    cl.addVersionOption();
     const QCommandLineOption number(QStringLiteral("number"), QStringLiteral("ticket number"), QStringLiteral("N"), QStringLiteral("12"));
     const QCommandLineOption stop(QStringLiteral("stop"), QStringLiteral("stop name"), QStringLiteral("NAME"), QStringLiteral("市役所前"));
     const QCommandLineOption stopNo(QStringLiteral("stopno"), QStringLiteral("stop number"), QStringLiteral("N"), QStringLiteral("12"));
