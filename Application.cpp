@@ -12,6 +12,7 @@
 #include "settings/SignConfig.h"
 #include "settings/mdlIniIo.h"
 #include "reslib/OsInfo.h"
+#include "ride/RideController.h"
 #include "sound/JTalkSpeech.h"
 #include "sound/mdlSndAPI.h"
 
@@ -88,7 +89,8 @@ struct Application::OwnServices {
     QtDialogs dialogs;
     MixerSoundDevice sound;
     JTalkSpeechMaker speech;
-    Services services() { return Services{clock, boxes, dialogs, sound, speech}; }
+    EventLoopScheduler scheduler;
+    Services services() { return Services{clock, boxes, dialogs, sound, speech, scheduler}; }
 };
 
 Application::Application(RecorderServices recorder)
@@ -188,10 +190,18 @@ void Application::useStartFolders(const CommandLine &line)
 frmCtl &Application::console()
 {
     if (!m_console) {
-        m_console = std::make_unique<frmCtl>(*m_panel, *m_options, m_data, m_announcements, m_services);
+        ride();
+        m_console = std::make_unique<frmCtl>(*m_panel, *m_ride, *m_options, m_announcements, m_services);
         connect(m_console.get(), &frmCtl::quitConfirmed, this, &Application::shutDown);
     }
     return *m_console;
+}
+
+RideController &Application::ride()
+{
+    if (!m_ride)
+        m_ride = std::make_unique<RideController>(*m_panel, m_data, m_announcements, m_options->options(), m_services);
+    return *m_ride;
 }
 
 void Application::chooseAndStartRecording()

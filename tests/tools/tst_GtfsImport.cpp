@@ -897,6 +897,19 @@ void TestGtfsImport::announcementTargetsRefused()
     QCOMPARE(run(QStringList{"import-gtfs", kSample, dir.path(), "--announcements"} + r50, out, err), 1);
     QVERIFY2(err.contains("readings.csv exists and is not a regular file"), err.constData());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System), QStringList{"readings.csv"});
+
+    // A read-only readings.csv in a folder that may be written stays as it was (root too).
+    QVERIFY(QFile::remove(dir.filePath("readings.csv")));
+    writeFile(dir.filePath("readings.csv"), "# mine\n");
+    QCOMPARE(::chmod(QFile::encodeName(dir.filePath("readings.csv")).constData(), 0444), 0);
+    err.clear();
+    QCOMPARE(run(QStringList{"import-gtfs", kSample, dir.path(), "--announcements"} + r50, out, err), 1);
+    QVERIFY2(err.contains("readings.csv is read-only; not replaced"), err.constData());
+    QCOMPARE(readFile(dir.filePath("readings.csv")), QByteArray("# mine\n"));
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(dir.filePath("readings.csv")).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0444));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System), QStringList{"readings.csv"});
 }
 
 void TestGtfsImport::sampleReadingsHeard()
