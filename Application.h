@@ -59,7 +59,9 @@ public:
     // (the default name in the videos folder), then records until 録画を停止
     // or the quit. A failure is told in a box; the board goes on.
     void chooseAndStartRecording();
-    bool startRecording(const QString &path, int fps = recording::kDefaultFps);
+    bool startRecording(const QString &path, int fps = recording::kDefaultFps, bool fullColour = false);
+    // The exit status for main(): 0, or 1 when --quit-at-end ends a run whose recording failed.
+    int exitStatus() const { return m_exitStatus; }
 
 signals:
     // The program is over: main() ends every event loop on it.
@@ -74,6 +76,11 @@ private:
     // everything heard, the sound channels close, the speech is released,
     // the settings file and the configuration are written, then finished.
     void shutDown();
+    // --quit-at-end: once the run has ended, its announcement has been heard
+    // and a short hold has passed, the recording is finished and the program
+    // ends, as the quit does but without the question and the saving.
+    void quitAtEndOnceQuiet();
+    void quitAtEnd();
     // Every window's state as the settings items (Get...Info).
     SettingsFile collect();
     // The settings load's steps on the windows.
@@ -105,4 +112,6 @@ private:
     std::unique_ptr<FrameSource> m_frames;
     audio::DeviceMix m_mix; // what the recording hears
     Recorder m_recorder;
+    bool m_recordingFailed = false;
+    int m_exitStatus = 0;
 };

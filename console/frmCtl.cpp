@@ -997,6 +997,8 @@ void frmCtl::autoRunTick()
         if (!m_autoRun.running())
             break; // ended meanwhile (a close, a route setting inside the step)
         m_autoRun.done(nowMs(), m_data.route.currentStop);
+        if (!m_autoRun.running())
+            emit autoRunEnded(); // the last stop reached
         break;
     }
     case AutoRun::Action::Restart:

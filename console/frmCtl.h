@@ -116,6 +116,8 @@ signals:
     // hold what is saved. The program closes the sound, releases the speech,
     // saves and ends on it; the console and the panel are hidden after it.
     void quitConfirmed();
+    // The automatic run ended by itself at the last stop (not paused or stopped).
+    void autoRunEnded();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
