@@ -2,8 +2,8 @@
 //
 // Besides not crashing, the reader must hold to what its callers rely on: a
 // status that matches the count, records only when the whole file is there,
-// no name byte dropped, and a file it accepts coming back unchanged through
-// the qm3 CSV form.
+// no name byte dropped, each name written back as the bytes read, and a file
+// it accepts coming back unchanged through the qm3 CSV form.
 #include "fuzz/FuzzSupport.h"
 #include "platform/Cp932.h"
 #include "route/FareFile.h"
@@ -27,12 +27,16 @@ void checkAccepted(const QByteArray &bytes, const FareFile &f)
         // Nothing of a name vanishes: every byte, even a bad one, becomes a
         // character that takes at least as many bytes back.
         REQUIRE(cp932::encode(r.name).size() >= len);
+        // ... and the bytes read are the bytes written back.
+        REQUIRE(r.storedNameBytes() == bytes.mid(pos + 2, len));
         pos += len + kRecordFixedBytes;
     }
     REQUIRE(f.trailingBytes == bytes.size() - pos);
 
-    // What dump writes, build takes back to the same records.
+    // Written back, the records give the file without its tail, and so does
+    // a build of what dump writes.
     const QByteArray image = serializeFareFile(f.records);
+    REQUIRE(image == bytes.left(pos));
     const FareFile again = parseFareFile(image);
     REQUIRE(again.status == FareFile::Status::Ok);
     REQUIRE(again.trailingBytes == 0);

@@ -1,11 +1,15 @@
 // Fuzz target for the readings file reader and the replacement: any bytes, no
 // crash; an accepted file's every line is an entry or a comment, and putting
 // the readings into any text (the file's own, as UTF-8 or code page 932)
-// ends, reading every written form as its reading.
+// ends, reading every written form as its reading; cut into phrases, no
+// phrase is longer than the bound or one reading.
 #include "fuzz/FuzzSupport.h"
 
 #include "platform/Cp932.h"
+#include "sound/JTalkSetup.h"
 #include "sound/Readings.h"
+
+#include <algorithm>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -23,6 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)r->apply(cp932::decode(bytes));
     // Readings are kana of at most kReadingMaxChars for at least one character.
     REQUIRE(out.size() <= asText.size() * kReadingMaxChars);
+    const QStringList phrases = jtalk::splitPhrases(r->put(asText));
+    qsizetype spoken = 0;
+    for (const QString &p : phrases) {
+        REQUIRE(p.size() <= std::max(jtalk::kPhraseMaxChars, kReadingMaxChars));
+        spoken += p.size();
+    }
+    REQUIRE(spoken <= jtalk::kSpokenMaxChars);
 
     // Each entry line read alone, its written form becomes its reading.
     const QStringList lines = asText.split(u'\n');

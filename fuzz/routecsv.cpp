@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     REQUIRE(r.stops.size() <= size_t(kStopRows));
     for (const StopRecord &s : r.stops) {
         REQUIRE(cp932::representable(s.name));
-        REQUIRE(cp932::encode(s.name).size() <= kLongestNameBytes);
+        REQUIRE(s.storedNameBytes().size() <= kLongestNameBytes);
     }
     const QByteArray image = serializeFareFile(r.stops);
     REQUIRE(!image.isEmpty());

@@ -17,6 +17,7 @@
 #include "platform/FileWrite.h"
 #include "platform/MessageBox.h"
 #include "reslib/Choosers.h"
+#include "reslib/Help.h"
 
 #include <QActionGroup>
 #include <QBuffer>
@@ -664,6 +665,10 @@ QMenu *Form1::contextMenu()
     m_recordStop = m_menu->addAction(QStringLiteral("録画を停止"));
     m_recordStop->setObjectName(QStringLiteral("recordStop"));
     connect(m_recordStop, &QAction::triggered, this, &Form1::recordStopRequested);
+    m_menu->addSeparator();
+    QAction *help = m_menu->addAction(QStringLiteral("ヘルプ"));
+    help->setObjectName(QStringLiteral("help"));
+    connect(help, &QAction::triggered, this, [this] { openManual(m_services.boxes, this); });
     m_menu->setToolTipsVisible(true);
     connect(m_menu, &QMenu::aboutToShow, this, &Form1::syncMenu);
     syncMenu();

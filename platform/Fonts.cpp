@@ -3,6 +3,8 @@
 #include <QFontDatabase>
 #include <QHash>
 
+#include <fontconfig/fontconfig.h>
+
 namespace {
 
 struct StandIn {
@@ -65,11 +67,49 @@ FaceMatch lookUp(const QString &faceName)
 
 } // namespace
 
+QStringList faceNames(const QString &family)
+{
+    // Qt lists a face under the one name of the locale's language (IPAPGothic
+    // is "IPA Pゴシック" under ja_JP): fontconfig knows every name in the
+    // face's file. A listing, not a match: no alias or substitute counts.
+    QStringList names;
+    const QByteArray wanted = family.toUtf8();
+    if (wanted.isEmpty())
+        return names;
+    FcPattern *pattern = FcPatternCreate();
+    FcObjectSet *objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    if (pattern && objects
+        && FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(wanted.constData()))) {
+        if (FcFontSet *set = FcFontList(nullptr, pattern, objects)) {
+            for (int i = 0; i < set->nfont; ++i) {
+                FcChar8 *value = nullptr;
+                for (int k = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, k, &value) == FcResultMatch; ++k) {
+                    const QString name = QString::fromUtf8(reinterpret_cast<const char *>(value));
+                    if (!names.contains(name))
+                        names << name;
+                }
+            }
+            FcFontSetDestroy(set);
+        }
+    }
+    if (objects)
+        FcObjectSetDestroy(objects);
+    if (pattern)
+        FcPatternDestroy(pattern);
+    // A face Qt knows that fontconfig does not (an application font added
+    // only to Qt's own list) still counts under Qt's name.
+    if (names.isEmpty() && QFontDatabase::families().contains(family, Qt::CaseInsensitive))
+        names << family;
+    return names;
+}
+
 bool faceInstalled(const QString &faceName)
 {
-    // families() rather than hasFamily(): the latter resolves aliases and
-    // would take a substitute for the face.
-    return QFontDatabase::families().contains(faceName, Qt::CaseInsensitive);
+    static QHash<QString, bool> cache;
+    auto it = cache.constFind(faceName);
+    if (it == cache.constEnd())
+        it = cache.insert(faceName, !faceNames(faceName).isEmpty());
+    return *it;
 }
 
 FaceMatch matchFace(const QString &faceName)

@@ -5,6 +5,7 @@
 #include <QChar>
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 struct FaceMatch {
     QFont font;              // family and weight to draw with; the caller sets the size
@@ -30,5 +31,10 @@ FaceMatch matchFace(const QString &faceName);
 // Shorthand: the font of matchFace().
 QFont faceFont(const QString &faceName);
 
-// True when a family of exactly this name (case aside) is installed.
+// True when an installed face carries exactly this name (case aside) among
+// its family names, in whatever language, whatever the locale.
 bool faceInstalled(const QString &faceName);
+
+// Every family name (each language's) of the installed faces that carry
+// `family` among theirs; empty when none does.
+QStringList faceNames(const QString &family);

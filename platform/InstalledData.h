@@ -9,3 +9,11 @@
 QString installedDataFolder(const QString &exeDir);
 // The same for the running program.
 QString installedDataFolder();
+
+// The user's manual as a page a browser shows: manual.<lang>.html in the
+// installed data's manual/ folder, else in manual/ beside the program (a build
+// folder). Japanese when `japanese`, else English; the other language when
+// that one is missing; empty when neither is there.
+QString manualPage(const QString &exeDir, bool japanese);
+// The same for the running program, in the language of the system's locale.
+QString manualPage();

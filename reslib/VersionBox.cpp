@@ -1,7 +1,9 @@
 #include "reslib/VersionBox.h"
 
 #include "platform/Cp932.h"
+#include "platform/MessageBox.h"
 #include "reslib/Choosers.h"
+#include "reslib/Help.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -35,6 +37,13 @@ void QtDialogs::textBox(QWidget *owner, const QString &text)
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    QPushButton *help = buttons->addButton(QStringLiteral("ヘルプ"), QDialogButtonBox::HelpRole);
+    help->setObjectName(QStringLiteral("cmdHelp"));
+    help->setAutoDefault(false);
+    QObject::connect(help, &QPushButton::clicked, &box, [&box] {
+        QtMessageBoxes boxes;
+        openManual(boxes, &box);
+    });
 
     auto *layout = new QVBoxLayout(&box);
     layout->addWidget(label);

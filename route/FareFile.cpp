@@ -19,6 +19,22 @@ inline void appendU16(QByteArray &out, uint16_t v)
 
 } // namespace
 
+void StopRecord::setNameFromBytes(const QByteArray &bytes)
+{
+    name = cp932::decode(bytes);
+    if (cp932::encode(name) == bytes)
+        nameBytes.clear();
+    else
+        nameBytes = QByteArray(bytes.constData(), bytes.size()); // a copy: bytes may be raw data
+}
+
+QByteArray StopRecord::storedNameBytes() const
+{
+    if (!nameBytes.isEmpty() && cp932::decode(nameBytes) == name)
+        return nameBytes;
+    return cp932::encode(name);
+}
+
 FareFile parseFareFile(const QByteArray &bytes)
 {
     FareFile f;
@@ -60,7 +76,7 @@ FareFile parseFareFile(const QByteArray &bytes)
             break;
         }
         StopRecord rec;
-        rec.name = cp932::decode(bytes.constData() + pos, nameLen);
+        rec.setNameFromBytes(QByteArray::fromRawData(bytes.constData() + pos, nameLen));
         pos += nameLen;
         rec.ticketNumber = int16_t(readU16(p + pos));
         pos += 2;
@@ -86,7 +102,7 @@ QByteArray serializeFareFile(const std::vector<StopRecord> &stops)
     out.reserve(2 + qsizetype(stops.size()) * (kRecordFixedBytes + 16));
     appendU16(out, uint16_t(int16_t(stops.size())));
     for (const StopRecord &s : stops) {
-        const QByteArray name = cp932::encode(s.name);
+        const QByteArray name = s.storedNameBytes();
         if (name.size() > UINT16_MAX)
             return {};
         appendU16(out, uint16_t(name.size()));

@@ -21,8 +21,17 @@ struct StopRecord {
     QString name;
     int16_t ticketNumber = 0;
     std::array<int16_t, kDataColumns> column{}; // column[0] is data column 1
+    // The name's bytes as read, kept only when encoding the name would not
+    // give them back (bytes code page 932 cannot read, a character's second
+    // code): a name that was read is written back as the same bytes.
+    QByteArray nameBytes{}; // last: {name, ticket, columns} stays an initialiser
 
     int16_t col(int n) const { return column[size_t(n - 1)]; } // n = 1..150
+    // The name from its stored bytes (keeps them when they need keeping).
+    void setNameFromBytes(const QByteArray &bytes);
+    // The bytes a fare file stores: the kept ones while the name is still
+    // what they read as, otherwise the name encoded.
+    QByteArray storedNameBytes() const;
     bool operator==(const StopRecord &) const = default;
 };
 
@@ -45,6 +54,6 @@ struct FareFile {
 // the status.
 FareFile parseFareFile(const QByteArray &bytes);
 
-// The file image of the given stops (names in code page 932). Empty when the
-// stops cannot be written: more than 32767 stops or a name over 65535 bytes.
+// The file image of the given stops (names as storedNameBytes()). Empty when
+// the stops cannot be written: more than 32767 stops or a name over 65535 bytes.
 QByteArray serializeFareFile(const std::vector<StopRecord> &stops);

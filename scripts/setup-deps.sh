@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in scripts/packages.txt that are missing.
-# Idempotent: does nothing (not even apt-get update) when all are installed.
+# Installs the Debian packages listed in scripts/packages.txt that are missing,
+# and generates the Japanese locale the drawing tests also run under.
+# Idempotent: does nothing (not even apt-get update) when all are there.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 mapfile -t pkgs < <(grep -v -E '^\s*(#|$)' "$here/packages.txt")
@@ -11,9 +12,23 @@ for p in "${pkgs[@]}"; do
         missing+=("$p")
     fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+
+# ja_JP.UTF-8 (package locales): uncommented in /etc/locale.gen, then generated.
+ensure_locale() {
+    locale -a 2>/dev/null | grep -qiE '^ja_JP\.utf-?8$' && return 0
+    if grep -qE '^[# ]*ja_JP\.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+        "${sudo[@]}" sed -i -E 's/^[# ]*(ja_JP\.UTF-8 UTF-8)/\1/' /etc/locale.gen
+    else
+        echo 'ja_JP.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+    fi
+    "${sudo[@]}" locale-gen
+}
+
+if [ ${#missing[@]} -eq 0 ]; then
+    ensure_locale
+    exit 0
+fi
 
 # The speech voice lives in Debian's contrib section.
 if ! grep -rqsE '^\s*Components:.*\bcontrib\b|^deb .*\bcontrib\b' /etc/apt/sources.list /etc/apt/sources.list.d/; then
@@ -26,3 +41,4 @@ fi
 echo "Installing: ${missing[*]}"
 "${sudo[@]}" apt-get update -q
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+ensure_locale

@@ -260,8 +260,16 @@ bool endsPlaceName(QChar c)
     }
 }
 
-// How natural a cut between a and b is: 0 not at all, larger is better.
-int cutScore(QChar a, QChar b)
+// A word that binds the word after it: the polite prefixes お and ご
+// before a kanji (お降り, ご乗車).
+bool isPrefix(QChar a, QChar b)
+{
+    return (a == u'お' || a == u'ご') && scriptOf(b) == Script::Kanji;
+}
+
+// How natural a cut between a and b is, c following b: 0 not at all, larger
+// is better.
+int cutScore(QChar a, QChar b, QChar c)
 {
     const Script sa = scriptOf(a), sb = scriptOf(b);
     if (b.isLowSurrogate())
@@ -273,6 +281,10 @@ int cutScore(QChar a, QChar b)
         return 4;
     if (sa == Script::Symbol || sb == Script::Symbol)
         return 0;
+    if (isPrefix(a, b))
+        return 0;
+    if (sa == Script::Hiragana && isPrefix(b, c))
+        return 2;
     const bool wordStarts = sb == Script::Kanji || sb == Script::Katakana;
     if (sa == Script::Hiragana && wordStarts)
         return isParticle(a) ? 3 : 2;
@@ -283,85 +295,209 @@ int cutScore(QChar a, QChar b)
     return 0;
 }
 
-// Where to cut a phrase that is too long: after minChars characters at the
-// earliest, after maxChars at the latest; the best cut, of equals the first
-// (soonest made) or the last (fewest joints).
-qsizetype naturalCut(const QString &p, qsizetype minChars, qsizetype maxChars, bool soonest)
+// One piece of a line that is never cut: a character (a surrogate pair
+// whole), or a word with its reading.
+struct Atom {
+    QString written, spoken;
+    bool reading = false;
+};
+using Atoms = std::vector<Atom>;
+
+qsizetype spokenSize(const Atoms &p)
 {
-    qsizetype best = -1;
+    qsizetype n = 0;
+    for (const Atom &a : p)
+        n += a.spoken.size();
+    return n;
+}
+
+QString spokenText(const Atoms &p)
+{
+    QString s;
+    for (const Atom &a : p)
+        s += a.spoken;
+    return s;
+}
+
+bool isSpace(const Atom &a)
+{
+    return !a.reading && a.written.size() == 1 && a.written.front().isSpace();
+}
+
+void trim(Atoms &p)
+{
+    while (!p.empty() && isSpace(p.back()))
+        p.pop_back();
+    const auto first = std::find_if_not(p.begin(), p.end(), isSpace);
+    p.erase(p.begin(), first);
+}
+
+bool isMark(const Atom &a)
+{
+    return !a.reading && a.written.size() == 1 && isSentenceMark(a.written.front());
+}
+
+bool isClosingAtom(const Atom &a)
+{
+    return !a.reading && a.written.size() == 1 && isClosing(a.written.front());
+}
+
+// The engine reads one line only: line ends and control characters become spaces.
+QString oneLine(QString s)
+{
+    for (QChar &c : s)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    return s;
+}
+
+// The line as atoms, as far as kSpokenMaxChars characters are spoken.
+// Readings out of order or out of the text are left out.
+Atoms atomsOf(const SpeechText &line)
+{
+    Atoms out;
+    const QString &t = line.text;
+    qsizetype spoken = 0;
+    size_t r = 0;
+    for (qsizetype i = 0; i < t.size();) {
+        while (r < line.readings.size() && line.readings[r].at < i)
+            ++r;
+        Atom a;
+        qsizetype len = 1;
+        if (r < line.readings.size() && line.readings[r].at == i && line.readings[r].length > 0
+            && line.readings[r].length <= t.size() - i) {
+            len = line.readings[r].length;
+            a = {t.mid(i, len), oneLine(line.readings[r].kana), true};
+            ++r;
+        } else {
+            if (t[i].isHighSurrogate() && i + 1 < t.size() && t[i + 1].isLowSurrogate())
+                len = 2;
+            a.written = oneLine(t.mid(i, len));
+            a.spoken = a.written;
+        }
+        if (spoken + a.spoken.size() > kSpokenMaxChars)
+            break;
+        spoken += a.spoken.size();
+        out.push_back(std::move(a));
+        i += len;
+    }
+    return out;
+}
+
+int cutScore(const Atoms &p, size_t at)
+{
+    const Atom &a = p[at - 1], &b = p[at];
+    const QChar c = at + 1 < p.size() ? p[at + 1].written.front() : QChar();
+    const int score = cutScore(a.written.back(), b.written.front(), b.written.size() > 1 ? b.written[1] : c);
+    // Two words with readings meet.
+    return a.reading && b.reading ? std::max(score, 1) : score;
+}
+
+// Where to cut a phrase that is too long, as the number of atoms before the
+// cut: after minChars spoken characters at the earliest, after maxChars at
+// the latest, at a natural place only; the best cut, of equals the first
+// (soonest made) or the last (fewest joints). 0 when there is none.
+size_t naturalCut(const Atoms &p, qsizetype minChars, qsizetype maxChars, bool soonest)
+{
+    size_t best = 0;
     int bestScore = 0;
-    for (qsizetype at = minChars; at <= maxChars && at < p.size(); ++at) {
-        const int score = cutScore(p[at - 1], p[at]);
+    qsizetype before = 0;
+    for (size_t at = 1; at < p.size(); ++at) {
+        before += p[at - 1].spoken.size();
+        if (before > maxChars)
+            break;
+        if (before < minChars)
+            continue;
+        const int score = cutScore(p, at);
         if (score > bestScore || (score > 0 && score == bestScore && !soonest)) {
             best = at;
             bestScore = score;
         }
     }
-    if (best > 0)
-        return best;
-    qsizetype at = std::min<qsizetype>(maxChars, p.size());
-    if (at < p.size() && p[at].isLowSurrogate())
-        --at;
-    return at;
+    return best;
+}
+
+// Nowhere natural: after as many atoms as maxChars characters hold (at
+// least one, so that a reading longer than that stays whole).
+size_t forcedCut(const Atoms &p, qsizetype maxChars)
+{
+    size_t at = 0;
+    qsizetype before = 0;
+    while (at < p.size() && before + p[at].spoken.size() <= maxChars)
+        before += p[at++].spoken.size();
+    return std::max<size_t>(at, 1);
 }
 
 // The phrases between the marks, cut again where they are long: the first
 // of the line short, so that it is made quickly, the later ones short enough
-// to be made while the one before plays.
-QStringList boundLengths(const QStringList &phrases)
+// to be made while the one before plays. A later phrase that has no natural
+// place to be cut at stays whole up to kPhraseMaxChars.
+QStringList boundLengths(std::vector<Atoms> phrases)
 {
     QStringList out;
-    for (QString p : phrases) {
+    for (Atoms &p : phrases) {
         for (;;) {
             const bool first = out.isEmpty();
             // About twice the phrase before: made in a quarter of the time
             // that one plays for.
             const qsizetype max = first ? kFirstPhraseMaxChars
                                         : std::clamp<qsizetype>(2 * out.back().size(), kPhraseMinChars, kPhraseMaxChars);
-            if (p.size() <= max)
+            const qsizetype hardMax = first ? kFirstPhraseMaxChars : kPhraseMaxChars;
+            const qsizetype size = spokenSize(p);
+            if (size <= max)
                 break;
-            const qsizetype at = naturalCut(p, first ? kFirstPhraseMinChars : std::min<qsizetype>(kPhraseMinChars, max / 2), max, first);
-            const QString head = p.left(at).trimmed();
-            if (hasSomethingToRead(head))
-                out << head;
-            p = p.mid(at).trimmed();
+            size_t at = naturalCut(p, first ? kFirstPhraseMinChars : std::min<qsizetype>(kPhraseMinChars, max / 2),
+                                   max, first);
+            if (at == 0 && size <= hardMax)
+                break;
+            if (at == 0)
+                at = naturalCut(p, max + 1, hardMax, true);
+            if (at == 0)
+                at = forcedCut(p, max);
+            Atoms head(p.begin(), p.begin() + qsizetype(at));
+            p.erase(p.begin(), p.begin() + qsizetype(at));
+            trim(head);
+            trim(p);
+            const QString h = spokenText(head);
+            if (hasSomethingToRead(h))
+                out << h;
         }
-        if (hasSomethingToRead(p))
-            out << p;
+        const QString rest = spokenText(p);
+        if (hasSomethingToRead(rest))
+            out << rest;
     }
     return out;
 }
 
 } // namespace
 
-QStringList splitPhrases(const QString &text)
+QStringList splitPhrases(const SpeechText &line)
 {
-    QStringList phrases;
-    QString current;
+    const Atoms atoms = atomsOf(line);
+    std::vector<Atoms> phrases;
+    Atoms current;
     auto finish = [&] {
-        const QString p = current.trimmed();
-        if (hasSomethingToRead(p))
-            phrases << p;
+        trim(current);
+        if (hasSomethingToRead(spokenText(current)))
+            phrases.push_back(std::move(current));
         current.clear();
     };
-    qsizetype n = std::min<qsizetype>(text.size(), kSpokenMaxChars);
-    if (n > 0 && n < text.size() && text[n - 1].isHighSurrogate())
-        --n;
-    for (qsizetype i = 0; i < n; ++i) {
-        QChar c = text[i];
-        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator
-            || c == QChar::ParagraphSeparator)
-            c = QLatin1Char(' ');
-        current += c;
-        if (isSentenceMark(c)) {
+    for (size_t i = 0; i < atoms.size(); ++i) {
+        current.push_back(atoms[i]);
+        if (isMark(atoms[i])) {
             // The run of marks and closing brackets stays with its phrase.
-            while (i + 1 < n && (isSentenceMark(text[i + 1]) || isClosing(text[i + 1])))
-                current += text[++i];
+            while (i + 1 < atoms.size() && (isMark(atoms[i + 1]) || isClosingAtom(atoms[i + 1])))
+                current.push_back(atoms[++i]);
             finish();
         }
     }
     finish();
-    return boundLengths(phrases);
+    return boundLengths(std::move(phrases));
+}
+
+QStringList splitPhrases(const QString &text)
+{
+    return splitPhrases(SpeechText{text, {}});
 }
 
 bool endsAtMark(const QString &phrase)

@@ -2,6 +2,8 @@
 // What the Open JTalk engine needs around the synthesis: where the program,
 // the dictionary and the voices are, the engine's own voice settings file,
 // cutting a line into phrases, and the silence at the ends of a phrase.
+#include "platform/SpeechEngine.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -67,11 +69,16 @@ QStringList arguments(const Installation &inst, const VoiceSettings &s, const QS
 // symbol, after a particle before a kanji or katakana, at a change of
 // script): the line's first phrase within kFirstPhraseMaxChars, so that the
 // first sound comes soon, a later one within twice the phrase before it and
-// kPhraseMaxChars, so that it is made well before the one before has played.
-// Only the first kSpokenMaxChars characters of a line are spoken.
+// kPhraseMaxChars, so that it is made well before the one before has played;
+// a later phrase with no natural place in it stays whole up to
+// kPhraseMaxChars. The places are chosen on the written text and a word
+// with a reading is never cut (it may make its phrase longer, as a whole);
+// lengths count what is spoken, the readings in. Only the first
+// kSpokenMaxChars spoken characters of a line are spoken.
 constexpr int kFirstPhraseMinChars = 6, kFirstPhraseMaxChars = 20;
 constexpr int kPhraseMinChars = 12, kPhraseMaxChars = 36;
 constexpr int kSpokenMaxChars = 2000;
+QStringList splitPhrases(const SpeechText &line);
 QStringList splitPhrases(const QString &text);
 // Whether a phrase ends at a sentence mark (then the joint after it keeps a
 // pause) rather than where a long one was cut (then it is kept short).

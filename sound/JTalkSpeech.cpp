@@ -205,14 +205,23 @@ void JTalkSpeech::speak(const QString &text)
     speakWith(text, m_settings);
 }
 
+void JTalkSpeech::speakLine(const SpeechText &line)
+{
+    speakPhrases(jtalk::splitPhrases(line), m_settings);
+}
+
 void JTalkSpeech::speakWith(const QString &text, const jtalk::VoiceSettings &settings)
+{
+    speakPhrases(jtalk::splitPhrases(text), settings);
+}
+
+void JTalkSpeech::speakPhrases(const QStringList &phrases, const jtalk::VoiceSettings &settings)
 {
     release();
     m_status = Idle;
     m_speakNs = nowNs();
     m_firstAudioNs = -1;
 
-    const QStringList phrases = jtalk::splitPhrases(text);
     if (phrases.isEmpty())
         return;
     const QString voice = jtalk::chooseVoice(settings, m_inst);

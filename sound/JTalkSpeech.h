@@ -30,6 +30,7 @@ public:
     ~JTalkSpeech() override;
 
     void speak(const QString &text) override;
+    void speakLine(const SpeechText &line) override;
     void stop() override;
     int status() const override { return m_status; }
     // "音声の調節": voice, speed, volume, pitch and "試聴"; OK keeps them in the
@@ -45,6 +46,7 @@ private:
 
     // Speaks with other settings than the engine's (the dialog's "試聴").
     void speakWith(const QString &text, const jtalk::VoiceSettings &settings);
+    void speakPhrases(const QStringList &phrases, const jtalk::VoiceSettings &settings);
 
     // Time from the last speak until its first sound left the mixer; negative
     // while nothing has been heard yet.

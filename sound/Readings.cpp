@@ -82,12 +82,11 @@ void Readings::add(const QString &written, const QString &reading)
     ++m_count;
 }
 
-QString Readings::apply(const QString &text) const
+SpeechText Readings::put(const QString &text) const
 {
+    SpeechText out{text, {}};
     if (m_byFirst.isEmpty())
-        return text;
-    QString out;
-    out.reserve(text.size());
+        return out;
     qsizetype i = 0;
     while (i < text.size()) {
         const auto it = m_byFirst.constFind(text[i]);
@@ -101,10 +100,9 @@ QString Readings::apply(const QString &text) const
             }
         }
         if (hit) {
-            out += hit->second;
+            out.readings.push_back({i, hit->first.size(), hit->second});
             i += hit->first.size();
         } else {
-            out += text[i];
             ++i;
         }
     }

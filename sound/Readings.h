@@ -4,6 +4,8 @@
 // per line, the reading in kana. Lines that are empty or start with "#" are
 // skipped. Applied to a line's text before it is spoken; the text itself, as
 // the file and the screen show it, is not changed.
+#include "platform/SpeechEngine.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -27,7 +29,10 @@ public:
 
     // Left to right, at each place the longest written form that starts there;
     // a reading put in is not looked at again.
-    QString apply(const QString &text) const;
+    QString apply(const QString &text) const { return put(text).spoken(); }
+    // The same as the text with the places of the readings, so that the
+    // speech engine cuts it only between words.
+    SpeechText put(const QString &text) const;
 
 private:
     // Entries by their first character, longest first.

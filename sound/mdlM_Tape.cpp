@@ -146,7 +146,7 @@ void Announcements::SpeakTapeLine(int n)
         return;
     m_engine->stop();
     const AnnouncementLine *l = line(n);
-    m_engine->speak(m_readings.apply(l ? l->text : QString()));
+    m_engine->speakLine(m_readings.put(l ? l->text : QString()));
     if (m_engine->status() == SpeechEngine::Failed)
         m_engine->stop();
 }

@@ -6,10 +6,12 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 struct SpeechLog {
     QStringList calls;        // "speak <text>", "stop", "settings <title>"
     int status = SpeechEngine::Idle; // what status() answers after a speak
+    std::vector<SpeechText> lines;   // what each speakLine was given
     QWidget *settingsOwner = nullptr;
     SpeechEngine *engine = nullptr; // the newest recorder, to send its signals
 };
@@ -23,6 +25,11 @@ public:
             m_log->engine = nullptr;
     }
     void speak(const QString &text) override { m_log->calls << QStringLiteral("speak ") + text; }
+    void speakLine(const SpeechText &line) override
+    {
+        m_log->lines.push_back(line);
+        speak(line.spoken());
+    }
     void stop() override { m_log->calls << QStringLiteral("stop"); }
     int status() const override { return m_log->status; }
     void settingsDialog(QWidget *owner, const QString &title) override

@@ -4,6 +4,7 @@
 #include "ticket/Barcode.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTextLayout>
@@ -129,7 +130,8 @@ void drawText(QPainter &p, const TicketPlugin &plugin, const TextElement &t, con
     const FittedText fitted = fitText(t, text);
     QFont font = elementFont(t, fitted.pixelSize);
     p.setRenderHint(QPainter::TextAntialiasing, true);
-    if (!t.bold || hasBoldStyle(font.family())) {
+    // The face Qt draws with, under the name it lists it by in this locale.
+    if (!t.bold || hasBoldStyle(QFontInfo(font).family())) {
         p.setFont(font);
         p.setPen(t.color);
         layLines(p, t.box, t.align, font, fitted.lines);

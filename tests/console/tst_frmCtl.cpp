@@ -227,12 +227,16 @@ private slots:
     void autoRunEnds_data();
     void autoRunEnds();
     void autoRunByTheTimetable();
+    void autoRunRepeatsTheRouteSetting();
+    void autoRunAnnouncementWithoutAStepDoesNotStep();
+    void autoRunSeesTheClockJump();
     void failedSettingKeepsPanel();
     void steppingStopsAtBothEnds();
     void lateNightShowsFromNextStop();
     void displayClearAndRestore();
     void announcementGroupAtStartUp();
     void announcementsSpeakAndStep();
+    void announcementsOfARefusedRouteAreLoaded();
     void announcementBackAtTheFirstLineSteps();
     void announcementBackSoundCutByTheStepSound();
     void announcementGroupFollowsDisplayClear();
@@ -606,6 +610,14 @@ void TestFrmCtl::routeSettingFromKeypad()
     QVERIFY(rig.w(QStringLiteral("Command2(1)"))->isEnabled());
     QVERIFY(rig.w(QStringLiteral("Check1"))->isEnabled());
     QCOMPARE(rig.data.route.ticketDate, QStringLiteral("04-01-2031"));
+
+    // A start section past the 70 cells: every cell is a 0 of the setting's, none left lit.
+    Rig far(72);
+    far.setRoute(QStringLiteral("71"));
+    QCOMPARE(far.panel.chimei.last(), QStringLiteral("停留所71"));
+    for (int cell = 1; cell <= kFareCells; ++cell)
+        QVERIFY2(far.panel.cells[size_t(cell - 1)] == QVariant(0) && !far.panel.lamp[size_t(cell - 1)],
+                 qPrintable(QStringLiteral("cell %1").arg(cell)));
 }
 
 void TestFrmCtl::routeSettingFromLists()
@@ -699,6 +711,28 @@ void later(Rig &rig, int seconds)
 {
     rig.clock.set(rig.clock.now().addSecs(seconds));
     rig.ctl->autoRunTick();
+}
+
+} // namespace
+
+namespace {
+
+const QStringList kTapeButtons{QStringLiteral("cmdTapeNext"), QStringLiteral("cmdTapeBack"),
+                               QStringLiteral("cmdTapeStop"), QStringLiteral("cmdTapeSet")};
+
+// Route 12's announcements in the rig's folder, pre-announcement sounds by flag.
+void useAnnouncements(Rig &rig, const QString &lines)
+{
+    writeFile(rig.dir.filePath(QStringLiteral("12tp.csv")), cp932::encode(lines));
+    for (const char *f : {"pre1.wav", "pre2.wav"})
+        writeFile(rig.dir.filePath(QLatin1String(f)), "RIFF");
+    Options o = rig.options.options();
+    o.folder.announcementFolder = rig.dir.path();
+    o.sound.preAlways = 0;
+    o.sound.preByFlag = kSelected;
+    o.sound.preSoundFor = {rig.dir.filePath(QStringLiteral("pre1.wav")), rig.dir.filePath(QStringLiteral("pre2.wav")),
+                           QString()};
+    rig.options.setOptions(o);
 }
 
 } // namespace
@@ -806,6 +840,54 @@ void TestFrmCtl::autoRunByTheTimetable()
     QVERIFY(!ConsoleAccess::autoRun(*rig.ctl).running());
 }
 
+void TestFrmCtl::autoRunRepeatsTheRouteSetting()
+{
+    Rig rig(3);
+    rig.setRoute();
+    rig.w<QCheckBox>(QStringLiteral("chkAutoRepeat"))->click();
+    rig.w<QPushButton>(QStringLiteral("chkAutoRun"))->click();
+    const qsizetype settingsBefore = rig.panel.chimei.count(QStringLiteral("系統選別中"));
+    QStringList shown;
+    for (int i = 0; i < 7; ++i) {
+        later(rig, 20); // the interval, and the dwell at the last stop
+        shown << rig.panel.chimei.last();
+    }
+    QCOMPARE(shown, (QStringList{QStringLiteral("停留所2"), QStringLiteral("停留所3"), QStringLiteral("停留所1"),
+                                 QStringLiteral("停留所2"), QStringLiteral("停留所3"), QStringLiteral("停留所1"),
+                                 QStringLiteral("停留所2")}));
+    QCOMPARE(rig.panel.chimei.count(QStringLiteral("系統選別中")) - settingsBefore, 2);
+    QVERIFY(ConsoleAccess::autoRun(*rig.ctl).running());
+}
+
+void TestFrmCtl::autoRunAnnouncementWithoutAStepDoesNotStep()
+{
+    Rig rig(5, true);
+    useAnnouncements(rig, QStringLiteral("発車します。,0,0\r\n次は、停留所2です。,1,1\r\n"));
+    rig.setRoute();
+    rig.w<QPushButton>(QStringLiteral("chkAutoRun"))->click();
+    auto &spoken = rig.speech.log->calls;
+    later(rig, 20);
+    // The line is spoken and the bus stays; the next line comes by the
+    // run's own timer right after it, and steps.
+    QVERIFY2(spoken.contains(QStringLiteral("speak 発車します。")), qPrintable(spoken.join(u'|')));
+    QCOMPARE(int(rig.data.route.currentStop), 0);
+    QTRY_COMPARE(int(rig.data.route.currentStop), 1);
+    QVERIFY2(spoken.contains(QStringLiteral("speak 次は、停留所2です。")), qPrintable(spoken.join(u'|')));
+    QCOMPARE(int(rig.data.route.currentStop), 1);
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所2"));
+}
+
+void TestFrmCtl::autoRunSeesTheClockJump()
+{
+    // The clock is set forward past the step and nothing else happens: the
+    // run's own timer looks at the clock again within a second and steps.
+    Rig rig;
+    rig.setRoute();
+    rig.w<QPushButton>(QStringLiteral("chkAutoRun"))->click();
+    rig.clock.set(rig.clock.now().addSecs(20));
+    QTRY_COMPARE(rig.panel.chimei.last(), QStringLiteral("停留所2"));
+}
+
 void TestFrmCtl::failedSettingKeepsPanel()
 {
     Rig rig;
@@ -903,27 +985,6 @@ void TestFrmCtl::displayClearAndRestore()
     QVERIFY(!rig.w(QStringLiteral("grpM_Tape"))->isEnabled()); // speech unavailable
 }
 
-namespace {
-
-const QStringList kTapeButtons{QStringLiteral("cmdTapeNext"), QStringLiteral("cmdTapeBack"),
-                               QStringLiteral("cmdTapeStop"), QStringLiteral("cmdTapeSet")};
-
-// Route 12's announcements in the rig's folder, pre-announcement sounds by flag.
-void useAnnouncements(Rig &rig, const QString &lines)
-{
-    writeFile(rig.dir.filePath(QStringLiteral("12tp.csv")), cp932::encode(lines));
-    for (const char *f : {"pre1.wav", "pre2.wav"})
-        writeFile(rig.dir.filePath(QLatin1String(f)), "RIFF");
-    Options o = rig.options.options();
-    o.folder.announcementFolder = rig.dir.path();
-    o.sound.preAlways = 0;
-    o.sound.preByFlag = kSelected;
-    o.sound.preSoundFor = {rig.dir.filePath(QStringLiteral("pre1.wav")), rig.dir.filePath(QStringLiteral("pre2.wav")),
-                           QString()};
-    rig.options.setOptions(o);
-}
-
-} // namespace
 
 void TestFrmCtl::announcementGroupAtStartUp()
 {
@@ -968,6 +1029,23 @@ void TestFrmCtl::announcementsSpeakAndStep()
     rig.click(QStringLiteral("cmdTapeSet"));
     QCOMPARE(spoken, (QStringList{QStringLiteral("stop"), QStringLiteral("settings 音声の調節")}));
     QCOMPARE(rig.speech.log->settingsOwner, static_cast<QWidget *>(rig.ctl.get()));
+}
+
+void TestFrmCtl::announcementsOfARefusedRouteAreLoaded()
+{
+    // The announcement file is read before the fare file: route 7 has
+    // announcements but no fares, and its announcements are the ones spoken.
+    Rig rig(5, true);
+    useAnnouncements(rig, QStringLiteral("次は、停留所2です。,1,1\r\n"));
+    writeFile(rig.dir.filePath(QStringLiteral("7tp.csv")), cp932::encode(QStringLiteral("七番です。,0,0\r\n")));
+    rig.setRoute();
+    rig.keys({kKeyRoute, 7, kKeySection, 1});
+    rig.click(QStringLiteral("Command1(1)"));
+    QCOMPARE(rig.boxes.shown, QStringList{kMissingRoute});
+    rig.speech.log->calls.clear();
+    rig.click(QStringLiteral("cmdTapeNext"));
+    QCOMPARE(rig.speech.log->calls, (QStringList{QStringLiteral("stop"), QStringLiteral("speak 七番です。")}));
+    QCOMPARE(int(rig.data.route.currentStop), 0);
 }
 
 void TestFrmCtl::announcementBackAtTheFirstLineSteps()
@@ -1049,6 +1127,8 @@ void TestFrmCtl::settingsRestartsStopName()
 {
     Rig rig;
     rig.setRoute();
+    rig.click(QStringLiteral("Command2(1)"));
+    rig.click(QStringLiteral("Command2(1)")); // at stop 3, shown in row 3
     rig.click(QStringLiteral("Check1"));
     bool disabledMeanwhile = false;
     closeWhenModal([&](QWidget *m) {
@@ -1059,7 +1139,7 @@ void TestFrmCtl::settingsRestartsStopName()
     QVERIFY(disabledMeanwhile);
     QVERIFY(rig.panel.window.isEnabled());
     QVERIFY(rig.ctl->isEnabled());
-    QCOMPARE(rig.panel.chimei.mid(rig.panel.chimei.size() - 2), (QStringList{QString(), QStringLiteral("停留所1")}));
+    QCOMPARE(rig.panel.chimei.mid(rig.panel.chimei.size() - 2), (QStringList{QString(), QStringLiteral("停留所3")}));
     QVERIFY(rig.panel.allBlank()); // the cells stay cleared
 
     // Before any route row 1 is empty.

@@ -44,6 +44,10 @@ files)
              share/fareboard/samples/1.qm3 share/fareboard/samples/12.qm3 share/fareboard/samples/305.qm3 \
              share/fareboard/samples/50.qm3 share/fareboard/samples/1tp.csv share/fareboard/samples/readings.csv \
              share/fareboard/samples/key.wav share/fareboard/samples/jingle.mid \
+             share/fareboard/samples/50tt.csv share/fareboard/samples/51tt.csv share/fareboard/samples/60tt.csv \
+             share/fareboard/samples/50names.csv share/fareboard/samples/50tp.csv \
+             share/fareboard/manual/manual.ja.html share/fareboard/manual/manual.en.html \
+             share/doc/fareboard/manual.ja.md share/doc/fareboard/manual.en.md \
              share/fareboard/samples/tickets/plain.4SP share/fareboard/routes/12.csv \
              share/fareboard/gtfs/stops.txt share/fareboard/tape/1tp.csv \
              share/applications/$app.desktop share/metainfo/$app.metainfo.xml \

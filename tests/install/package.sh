@@ -67,6 +67,7 @@ fonts-ipafont-mincho
 freepats
 hts-voice-nitech-jp-atr503-m001
 libc6
+libfontconfig1
 libfreetype6
 libgcc-s1
 libqt6core6

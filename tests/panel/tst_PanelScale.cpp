@@ -318,7 +318,7 @@ void TestPanelScale::menuEntries()
     for (QAction *a : menu->actions())
         entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
     QCOMPARE(entries, (QStringList{"表示倍率", "全画面表示", "常に手前に表示", "-", "画像として保存...", "-",
-                                   "録画を開始", "録画を停止"}));
+                                   "録画を開始", "録画を停止", "-", "ヘルプ"}));
     QMenu *zoom = menu->actions().first()->menu();
     QVERIFY(zoom);
     QStringList sizes;
@@ -354,6 +354,11 @@ void TestPanelScale::menuEntries()
     p.setRecording(true);
     QVERIFY(!start->isEnabled());
     QVERIFY(stop->isEnabled());
+
+    // ヘルプ beside a program with no manual (the tests' folder) says so in the panel's box.
+    menu->actions()[9]->trigger();
+    QCOMPARE(s.services.boxes.shown.size(), 1);
+    QVERIFY(s.services.boxes.shown.first().startsWith(QStringLiteral("取扱説明書（ヘルプ）が見つかりません。")));
 }
 
 void TestPanelScale::fullScreenWithF11LeavesWithEscape()

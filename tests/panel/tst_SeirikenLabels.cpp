@@ -157,8 +157,10 @@ void TestSeirikenLabels::standInFontKeepsTheDesignName()
     // The board face is not shipped: IPA P Gothic draws, as the word face's.
     if (faceInstalled(kLabelNumFace) || faceInstalled(kLabelWordFace) || !faceInstalled(QStringLiteral("IPAPGothic")))
         QSKIP("a board face itself is installed, or IPA P Gothic is not");
-    QCOMPARE(QFontInfo(f).family(), QStringLiteral("IPAPGothic"));
-    QCOMPARE(QFontInfo(labelFont(LabelFace{kLabelWordFace, 13})).family(), QStringLiteral("IPAPGothic"));
+    // By the face, not by the one name the locale lists it under.
+    QVERIFY2(faceNames(QFontInfo(f).family()).contains(QStringLiteral("IPAPGothic")), qPrintable(QFontInfo(f).family()));
+    const QString word = QFontInfo(labelFont(LabelFace{kLabelWordFace, 13})).family();
+    QVERIFY2(faceNames(word).contains(QStringLiteral("IPAPGothic")), qPrintable(word));
 }
 
 QTEST_MAIN(TestSeirikenLabels)

@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "platform/FileWrite.h"
 
 #include <QDir>
@@ -44,15 +45,6 @@ mode_t kindOf(const QString &path)
 }
 
 
-// A device at `path`: as root a null device of our own (so that a tool that
-// wrongly replaced it could not replace the system's /dev/null), else a link
-// to /dev/null, which only root could replace.
-bool makeDevice(const QString &path)
-{
-    if (::geteuid() == 0)
-        return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
-    return QFile::link(QStringLiteral("/dev/null"), path);
-}
 
 } // namespace
 
@@ -90,9 +82,10 @@ void TestFileWrite::targets()
         QVERIFY(put(out, "older"));
     else if (kind == u"fifo")
         QCOMPARE(::mkfifo(outNative.constData(), 0600), 0);
-    else if (kind == u"device")
-        QVERIFY(makeDevice(out));
-    else if (kind == u"folder")
+    else if (kind == u"device") {
+        if (const QString why = makeNullDevice(out); !why.isEmpty())
+            QSKIP(qPrintable(why));
+    } else if (kind == u"folder")
         QVERIFY(QDir().mkdir(out));
     else if (kind == u"dangling link")
         QVERIFY(QFile::link(dir.filePath(QStringLiteral("nowhere")), out));

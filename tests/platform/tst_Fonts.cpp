@@ -13,6 +13,8 @@ private slots:
     void segmentFacesHaveStandIns_data();
     void segmentFacesHaveStandIns();
     void unknownMissingFace();
+    void facesAreFoundByEveryName_data();
+    void facesAreFoundByEveryName();
 };
 
 void TestFonts::installedFaceIsUsedItself()
@@ -69,6 +71,42 @@ void TestFonts::unknownMissingFace()
     QVERIFY(!m.installed);
     QVERIFY(!m.standIn);
     QCOMPARE(m.font.family(), u"NoSuchFace"_s);
+}
+
+void TestFonts::facesAreFoundByEveryName_data()
+{
+    // The IPA faces carry an English and a Japanese family name; Qt lists
+    // only the one of the locale's language. Run under C.UTF-8 and ja_JP.UTF-8.
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("japanese");
+    QTest::newRow("ＭＳ Ｐゴシック") << u"ＭＳ Ｐゴシック"_s << u"IPAPGothic"_s << u"IPA Pゴシック"_s;
+    QTest::newRow("ＭＳ ゴシック") << u"ＭＳ ゴシック"_s << u"IPAGothic"_s << u"IPAゴシック"_s;
+    QTest::newRow("ＭＳ 明朝") << u"ＭＳ 明朝"_s << u"IPAMincho"_s << u"IPA明朝"_s;
+    QTest::newRow("M_NumP1") << u"M_NumP1"_s << u"IPAPGothic"_s << u"IPA Pゴシック"_s;
+}
+
+void TestFonts::facesAreFoundByEveryName()
+{
+    QFETCH(QString, face);
+    QFETCH(QString, english);
+    QFETCH(QString, japanese);
+    if (faceInstalled(face))
+        QSKIP("the face itself is installed");
+    const bool listed = QFontDatabase::families().contains(english) || QFontDatabase::families().contains(japanese);
+    if (!listed)
+        QSKIP("fonts-ipafont is not installed");
+    QVERIFY(faceInstalled(english));
+    QVERIFY(faceInstalled(japanese));
+    QVERIFY(faceInstalled(english.toLower()));
+    QVERIFY(faceNames(english).contains(japanese));
+    QVERIFY(faceNames(japanese).contains(english));
+    // The stand-in is taken in every locale, and Qt draws with that face.
+    const FaceMatch m = matchFace(face);
+    QVERIFY(m.standIn);
+    QVERIFY2(faceNames(QFontInfo(m.font).family()).contains(english), qPrintable(QFontInfo(m.font).family()));
+    // An alias the font configuration maps onto the face is not the face.
+    QVERIFY(faceNames(face).isEmpty());
 }
 
 QTEST_MAIN(TestFonts)

@@ -516,7 +516,7 @@ void tst_Recorder::aFailingDiskOrEncoderStopsOnlyTheRecording()
         folder = disk.dir.path();
     } else if (kind == QLatin1String("fails")) {
         // Reads a little, then reports what ffmpeg reports on a full disk.
-        services.ffmpeg = fakeEncoder(dir, "head -c 200000 >/dev/null\n"
+        services.ffmpeg = fakeEncoder(dir, "head -c 200000 >\"$0.read\"\n"
                                            "echo 'ride.mp4: No space left on device' >&2\nexit 1\n");
     } else {
         // Never reads: the window and the sound must not wait for it.

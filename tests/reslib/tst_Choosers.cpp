@@ -2,16 +2,20 @@
 // leaving everything as it was, and the real dialogs answered by clicks.
 #include "DialogsDouble.h"
 #include "TestServices.h"
+#include "MessageBoxRecorder.h"
 #include "WhenModal.h"
 
 #include "platform/Cp932.h"
 #include "platform/QtTexts.h"
 #include "reslib/Choosers.h"
+#include "reslib/Help.h"
 #include "reslib/VersionBox.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QColorDialog>
+#include <QDesktopServices>
+#include <QMessageBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -48,6 +52,7 @@ private slots:
     void realDateChooser();
     void realColourChooserCustomColours();
     void textBox();
+    void manualOpened();
     void fileChooserListsInJapanese();
     void saveChooserSuggestion_data();
     void saveChooserSuggestion();
@@ -232,6 +237,43 @@ void TestChoosers::textBox()
     });
     Call_dlg110(real, nullptr, 1, text);
     QCOMPARE(shown, u"型番：fareboard\nバージョン：1.0.0"_s);
+
+    // Its ヘルプ, beside a program without a manual (the tests' folder): a box says so.
+    QString helpSaid;
+    whenModal([&helpSaid](QWidget *m) {
+        whenModal([&helpSaid](QWidget *box) {
+            if (auto *mb = qobject_cast<QMessageBox *>(box))
+                helpSaid = mb->text();
+        });
+        m->findChild<QPushButton *>(u"cmdHelp"_s)->click();
+    });
+    Call_dlg110(real, nullptr, 1, text);
+    QVERIFY2(helpSaid.startsWith(u"取扱説明書（ヘルプ）が見つかりません。"_s), qPrintable(helpSaid));
+}
+
+// The page goes to the desktop as a file URL; no page, a box and no URL.
+class FileUrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    FileUrlRecorder() { QDesktopServices::setUrlHandler(u"file"_s, this, "open"); }
+    ~FileUrlRecorder() override { QDesktopServices::unsetUrlHandler(u"file"_s); }
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+void TestChoosers::manualOpened()
+{
+    FileUrlRecorder urls;
+    MessageBoxRecorder boxes;
+    QWidget owner;
+    openManual(boxes, &owner, u"/usr/share/fareboard/manual/manual.ja.html"_s);
+    QCOMPARE(urls.opened, QList<QUrl>{QUrl(u"file:///usr/share/fareboard/manual/manual.ja.html"_s)});
+    QVERIFY(boxes.shown.isEmpty());
+    openManual(boxes, &owner, QString());
+    QCOMPARE(urls.opened.size(), 1);
+    QCOMPARE(boxes.shown.size(), 1);
+    QVERIFY(boxes.shown.first().startsWith(u"取扱説明書（ヘルプ）が見つかりません。"_s));
 }
 
 void TestChoosers::fileChooserListsInJapanese()

@@ -17,6 +17,12 @@ Timetable threeStops()
     return {{25200, 25200}, {25350, 25350}, {25440, 25440}};
 }
 
+// The same with stays: 07:02:30 to 07:02:40, 07:04:00 to 07:04:30.
+Timetable threeStopsWithStays()
+{
+    return {{25200, 25200}, {25350, 25360}, {25440, 25470}};
+}
+
 // Runs the run from 0 ms in steps of 100 ms up to `untilMs`, doing what it
 // asks; the times of the steps, in seconds. `speakingUntil` is the time the
 // speech of a step ends after it, in ms from the step.
@@ -80,25 +86,30 @@ private slots:
 
 void TestAutoRun::timing_data()
 {
-    QTest::addColumn<bool>("timetable");
+    QTest::addColumn<QString>("timetable");
     QTest::addColumn<int>("interval");
     QTest::addColumn<int>("speed");
     QTest::addColumn<QList<qint64>>("steps");
-    QTest::newRow("timetable x1") << true << 20 << 1 << QList<qint64>{150, 240};
-    QTest::newRow("timetable x10") << true << 20 << 10 << QList<qint64>{15, 24};
-    QTest::newRow("timetable x60") << true << 20 << 60 << QList<qint64>{2, 4};
-    QTest::newRow("no timetable, 20 s") << false << 20 << 1 << QList<qint64>{20, 40};
-    QTest::newRow("no timetable, speed ignored") << false << 7 << 10 << QList<qint64>{7, 14};
+    QTest::newRow("timetable x1") << "plain" << 20 << 1 << QList<qint64>{150, 240};
+    QTest::newRow("timetable x10") << "plain" << 20 << 10 << QList<qint64>{15, 24};
+    QTest::newRow("timetable x60") << "plain" << 20 << 60 << QList<qint64>{2, 4};
+    // From departure to departure: 07:00:00 to 07:02:40, then to 07:04:30.
+    QTest::newRow("timetable with stays") << "stays" << 20 << 1 << QList<qint64>{160, 270};
+    QTest::newRow("no timetable, 20 s") << "none" << 20 << 1 << QList<qint64>{20, 40};
+    QTest::newRow("no timetable, speed ignored") << "none" << 7 << 10 << QList<qint64>{7, 14};
 }
 
 void TestAutoRun::timing()
 {
-    QFETCH(bool, timetable);
+    QFETCH(QString, timetable);
     QFETCH(int, interval);
     QFETCH(int, speed);
     QFETCH(QList<qint64>, steps);
     Ride ride;
-    ride.run.start(0, 0, 3, timetable ? std::optional(threeStops()) : std::nullopt, settings(interval, speed));
+    const std::optional<Timetable> t = timetable == u"plain"   ? std::optional(threeStops())
+                                       : timetable == u"stays" ? std::optional(threeStopsWithStays())
+                                                               : std::nullopt;
+    ride.run.start(0, 0, 3, t, settings(interval, speed));
     ride.until(400 * s);
     QCOMPARE(ride.steps, steps);
     QVERIFY(!ride.run.running()); // ended at the last stop
@@ -147,6 +158,17 @@ void TestAutoRun::endsAtTheLastStop()
     // Started at the last stop: nothing to run.
     run.start(0, 4, 5, std::nullopt, settings(20, 1));
     QVERIFY(!run.running());
+    // Unless it repeats: the dwell, then the route set again.
+    run.start(0, 4, 5, std::nullopt, settings(20, 1, true));
+    QVERIFY(run.running());
+    QCOMPARE(run.poll(19 * s, false), AutoRun::Action::None);
+    QCOMPARE(run.poll(20 * s, false), AutoRun::Action::Restart);
+    // Paused, stepped to the last stop by hand, resumed: likewise.
+    run.start(0, 2, 5, std::nullopt, settings(20, 1, true));
+    run.pause();
+    run.resume(50 * s, 4);
+    QVERIFY(run.running());
+    QCOMPARE(run.poll(70 * s, false), AutoRun::Action::Restart);
 }
 
 void TestAutoRun::repeatSetsTheRouteAgainAfterTheDwell()
@@ -202,7 +224,9 @@ void TestAutoRun::timetableFiles_data()
                                               "07:04:00,07:04:00\n")
                                 << false;
     QTest::newRow("empty line") << QByteArray("07:00:00,07:00:00\n\n07:04:00,07:04:00\n") << false;
-    QTest::newRow("minute 60") << QByteArray("07:00:00,07:00:00\n07:60:00,07:60:00\n07:04:00,07:04:00\n") << false;
+    // Read as 08:00:00 and 07:03:00 the times would go forward.
+    QTest::newRow("minute 60") << QByteArray("07:00:00,07:00:00\n07:60:00,07:60:00\n08:04:00,08:04:00\n") << false;
+    QTest::newRow("second 60") << QByteArray("07:00:00,07:00:00\n07:02:60,07:02:60\n07:04:00,07:04:00\n") << false;
     QTest::newRow("one-digit hour") << QByteArray("7:00:00,7:00:00\n07:02:30,07:02:40\n07:04:00,07:04:00\n")
                                     << false;
     QTest::newRow("one time") << QByteArray("07:00:00\n07:02:30,07:02:40\n07:04:00,07:04:00\n") << false;

@@ -200,7 +200,7 @@ void TestFrmOption::frame()
     if (faceInstalled(u"ＭＳ Ｐゴシック"_s))
         QCOMPARE(family, u"ＭＳ Ｐゴシック"_s);
     else if (faceInstalled(u"IPAPGothic"_s))
-        QCOMPARE(family, u"IPAPGothic"_s);
+        QVERIFY2(faceNames(family).contains(u"IPAPGothic"_s), qPrintable(family));
     QCOMPARE(r.dlg->font().pointSizeF(), 9.0);
     const Qt::WindowFlags f = r.dlg->windowFlags();
     // A tool window: it belongs to the console and stays out of the task bar.

@@ -550,7 +550,7 @@ void TestMdlIniIo::notWritableWhereItIs_data()
     QTest::newRow("a FIFO in its place")
         << "fifo" << 75 << "エラー Code:75\r\n内容:ファイルの場所にフォルダーなど、ファイルでないものがあるため書き込めません。";
     QTest::newRow("a device in its place")
-        << "/dev/null" << 75 << "エラー Code:75\r\n内容:ファイルの場所にフォルダーなど、ファイルでないものがあるため書き込めません。";
+        << "device" << 75 << "エラー Code:75\r\n内容:ファイルの場所にフォルダーなど、ファイルでないものがあるため書き込めません。";
     QTest::newRow("a file where its folder should be") << "plain/fareboard.in4" << 76 << "エラー Code:76\r\n内容:パスが見つかりません。";
     QTest::newRow("a file system without files") << "/proc/fareboard.in4" << 75
                                                  << "エラー Code:75\r\n内容:この場所にはファイルを作れません。";
@@ -566,9 +566,17 @@ void TestMdlIniIo::notWritableWhereItIs()
     QDir(dir.path()).mkpath("folder/fareboard.in4");
     QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("fifo")).constData(), 0600), 0);
     writeFile(dir.filePath("plain"), "keep");
+    QStringList entries{"fifo", "plain"};
+    if (path == "device") {
+        if (const QString why = makeNullDevice(dir.filePath(path)); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        entries.prepend("device");
+    }
     const QByteArray old = image(fixtures::distinctNumbers());
     writeFile(dir.filePath("ro/fareboard.in4"), old);
     QFile::setPermissions(dir.filePath("ro/fareboard.in4"), QFile::ReadOwner | QFile::ReadGroup);
+    // The one path outside the folder: no one, root included, can make a
+    // file in /proc, so a faulty refusal cannot write there either.
     const QString full = QDir::isAbsolutePath(path) ? path : dir.filePath(path);
     MessageBoxRecorder boxes;
     // Kept as .bad or not, nothing is written.
@@ -579,9 +587,12 @@ void TestMdlIniIo::notWritableWhereItIs()
         QCOMPARE(readFile(dir.filePath("ro/fareboard.in4")), old);
         QCOMPARE(readFile(dir.filePath("plain")), QByteArray("keep"));
         QCOMPARE(QDir(dir.filePath("ro")).entryList(QDir::Files), QStringList{"fareboard.in4"});
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System), (QStringList{"fifo", "plain"}));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System), entries);
     }
     QVERIFY(QFileInfo(dir.filePath("fifo")).isFile() == false);
+    struct stat st {};
+    if (path == "device")
+        QVERIFY(::lstat(QFile::encodeName(dir.filePath(path)).constData(), &st) == 0 && S_ISCHR(st.st_mode));
 }
 
 // What the system says when the write fails, in the save box's words: the

@@ -6,6 +6,7 @@
 #include "sound/JTalkSetup.h"
 #include "sound/JTalkSpeech.h"
 #include "sound/JTalkSpeechAccess.h"
+#include "sound/Readings.h"
 #include "sound/SpeechSettingsDialog.h"
 
 #include <QComboBox>
@@ -27,6 +28,8 @@ private slots:
     void phrases_data();
     void phrases();
     void longPhraseIsCut();
+    void readingsAreNeverCut_data();
+    void readingsAreNeverCut();
     void trimKeepsTheSoundAndSomeSilence();
     void trimAllSilence();
 
@@ -149,6 +152,52 @@ void tst_JTalkSpeech::longPhraseIsCut()
     // A line of a whole file's length is spoken only in its beginning.
     const QStringList huge = jtalk::splitPhrases(QString(100000, QChar(u'あ')) + u"。"_qs);
     QCOMPARE(huge.join(QString()).size(), jtalk::kSpokenMaxChars);
+}
+
+void tst_JTalkSpeech::readingsAreNeverCut_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("readings"); // "written=reading"
+    QTest::addColumn<QStringList>("phrases");
+    // Stop lines of a real feed with its readings: the reading and its です
+    // stay one phrase (they were cut after 12 characters, inside the words).
+    QTest::newRow("白鳥台入口") << u"次は、白鳥台入口です。"_qs << QStringList{u"白鳥台入口=ハクチョウダイイリグチ"_qs}
+                           << QStringList{u"次は、"_qs, u"ハクチョウダイイリグチです。"_qs};
+    QTest::newRow("若草小学校前") << u"次は、若草小学校前です。"_qs << QStringList{u"若草小学校前=ワカクサショウガッコウマエ"_qs}
+                            << QStringList{u"次は、"_qs, u"ワカクサショウガッコウマエです。"_qs};
+    QTest::newRow("ＪＸＴＧエネルギー前")
+        << u"次は、ＪＸＴＧエネルギー前です。"_qs << QStringList{u"ＪＸＴＧエネルギー前=ジェイエックスティージーエネルギーマエ"_qs}
+        << QStringList{u"次は、"_qs, u"ジェイエックスティージーエネルギーマエです。"_qs};
+    // The same katakana written in the line itself: nowhere natural to cut
+    // and within the bound of a later phrase, so whole too.
+    QTest::newRow("katakana as written") << u"次は、ハクチョウダイイリグチです。"_qs << QStringList{}
+                                         << QStringList{u"次は、"_qs, u"ハクチョウダイイリグチです。"_qs};
+    // A long first phrase is cut between two words with readings, where the
+    // written text has its place, never inside either.
+    QTest::newRow("two names in a row")
+        << u"総合運動公園前中央市民病院前経由"_qs
+        << QStringList{u"総合運動公園前=ソウゴウウンドウコウエンマエ"_qs, u"中央市民病院前=チュウオウシミンビョウインマエ"_qs}
+        << QStringList{u"ソウゴウウンドウコウエンマエ"_qs, u"チュウオウシミンビョウインマエ経由"_qs};
+    // A reading longer than the first phrase's bound stays whole; the cut
+    // comes after it.
+    QTest::newRow("a reading longer than the bound")
+        << u"長い名前の停留所前行き"_qs << QStringList{u"長い名前の停留所前=ナガイナマエノテイリュウジョマエトイウトテモナガイナマエ"_qs}
+        << QStringList{u"ナガイナマエノテイリュウジョマエトイウトテモナガイナマエ"_qs, u"行き"_qs};
+    // A polite prefix stays with its word: before お知らせ, not after お.
+    QTest::newRow("お知らせ after a reading")
+        << u"お降りの方はお近くのボタンでお知らせくださいね"_qs << QStringList{u"お降り=オオリ"_qs}
+        << QStringList{u"オオリの方は"_qs, u"お近くのボタンで"_qs, u"お知らせくださいね"_qs};
+}
+
+void tst_JTalkSpeech::readingsAreNeverCut()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, readings);
+    QFETCH(QStringList, phrases);
+    Readings r;
+    for (const QString &e : readings)
+        r.add(e.section(u'=', 0, 0), e.section(u'=', 1));
+    QCOMPARE(jtalk::splitPhrases(r.put(text)), phrases);
 }
 
 void tst_JTalkSpeech::trimKeepsTheSoundAndSomeSilence()

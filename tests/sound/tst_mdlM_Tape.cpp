@@ -402,6 +402,16 @@ void tst_mdlM_Tape::readings()
     rig.tape.TapeNextClick(rig.byFlag());
     QCOMPARE(rig.take(), (QStringList{u"stop"_qs, u"speak エキマエです。オオリの方は、お知らせください。"_qs}));
     QCOMPARE(rig.lineText(1), u"駅前です。お降りの方は、お知らせください。"_qs); // the text itself stays
+    // The engine gets the written line with the readings' places, to cut it
+    // between words only.
+    QVERIFY(!rig.speech.log->lines.empty());
+    const SpeechText &given = rig.speech.log->lines.back();
+    QCOMPARE(given.text, u"駅前です。お降りの方は、お知らせください。"_qs);
+    QCOMPARE(given.readings.size(), size_t(2));
+    QCOMPARE(given.readings[0].at, qsizetype(0));
+    QCOMPARE(given.readings[0].length, qsizetype(2));
+    QCOMPARE(given.readings[1].at, qsizetype(5));
+    QCOMPARE(given.readings[1].kana, u"オオリ"_qs);
     // A broken readings file: none apply, the announcements still work.
     rig.write(u"readings.csv"_qs, QByteArray("お降り\n"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"readings.csv: line 1 "_qs));

@@ -1,4 +1,5 @@
 #include "TestFiles.h"
+#include "platform/Cp932.h"
 #include "route/FareFile.h"
 #include "tools/qm3/Qm3.h"
 #include "tools/qm3/RouteCsv.h"
@@ -20,7 +21,8 @@ private slots:
     void failedBuildWritesNothing_data();
     void failedBuildWritesNothing();
     void dumpBuildsBackByteForByte();
-    void dumpNotesWhatABuildCannotReproduce();
+    void dumpBuildsBadNameBytesBack_data();
+    void dumpBuildsBadNameBytesBack();
     void dumpRefusesUnreadableFiles_data();
     void dumpRefusesUnreadableFiles();
     void commandLine_data();
@@ -189,21 +191,39 @@ void TestQm3::dumpBuildsBackByteForByte()
     QCOMPARE(readFile(dir.filePath("b.qm3")), image);
 }
 
-void TestQm3::dumpNotesWhatABuildCannotReproduce()
+void TestQm3::dumpBuildsBadNameBytesBack_data()
 {
+    QTest::addColumn<QByteArray>("image");
+    QTest::addColumn<QByteArray>("note");
+    // Stop 2's name holds a lone lead byte: "本" (0x96 0x7B) -> 0x82 0x7B, no such character.
+    QByteArray lone = serializeFareFile(twoStops());
+    lone[2 + kRecordFixedBytes + 6 + 2] = char(0x82);
+    QTest::newRow("lone lead byte") << lone + "tail" << QByteArray("4 bytes after the last record are left out");
+    // 65,534 bytes whose bad ones read as "・" take 65,538 once encoded: too long to be written
+    // from the text, so only the bytes read can be written back.
+    std::vector<StopRecord> stops = twoStops();
+    QByteArray name(65530, 'a');
+    name += "\x82\x01\x82\x01";
+    stops[1].setNameFromBytes(name);
+    QCOMPARE(cp932::encode(stops[1].name).size(), 65536);
+    QTest::newRow("name that grows past 65535 bytes as text") << serializeFareFile(stops) << QByteArray();
+}
+
+void TestQm3::dumpBuildsBadNameBytesBack()
+{
+    QFETCH(QByteArray, image);
+    QFETCH(QByteArray, note);
     QTemporaryDir dir;
-    // Stop 2's name holds a lone lead byte, which reads as "・" and is written back as 0x81 0x45.
-    QByteArray image = serializeFareFile(twoStops());
-    const qsizetype second = 2 + kRecordFixedBytes + 6;
-    image[second + 2] = char(0x82); // "本" (0x96 0x7B) -> 0x82 0x7B: no such character
-    image += "tail";
     writeFile(dir.filePath("a.qm3"), image);
     QByteArray out, err;
     QCOMPARE(run({"dump", dir.filePath("a.qm3")}, out, err), 0);
     QVERIFY2(err.contains("stop 2: the name's bytes are not plain code page 932 text"), err.constData());
     QVERIFY2(!err.contains("stop 1"), err.constData());
-    QVERIFY2(err.contains("4 bytes after the last record are left out"), err.constData());
+    QVERIFY2(err.contains(note), err.constData());
     QVERIFY(out.startsWith("中央駅,1,170\n"));
+    writeFile(dir.filePath("a.csv"), out);
+    QCOMPARE(run({"build", dir.filePath("a.csv"), dir.filePath("b.qm3")}, out, err), 0);
+    QCOMPARE(readFile(dir.filePath("b.qm3")), image.endsWith("tail") ? image.chopped(4) : image);
 }
 
 void TestQm3::dumpRefusesUnreadableFiles_data()
@@ -267,8 +287,8 @@ void TestQm3::buildReplacesOnlyARegularFileNotTheInput_data()
     QTest::newRow("the input itself") << "input" << QByteArray("is the input file; not replaced");
     QTest::newRow("the input by another name") << "hard link to input" << QByteArray("is the input file");
     QTest::newRow("the input through a link") << "link to input" << QByteArray("is the input file");
-    QTest::newRow("a device") << "/dev/null" << QByteArray("exists and is not a regular file");
-    QTest::newRow("a link to a device") << "link to /dev/null" << QByteArray("is not a regular file");
+    QTest::newRow("a device") << "device" << QByteArray("exists and is not a regular file");
+    QTest::newRow("a link to a device") << "link to device" << QByteArray("is not a regular file");
     QTest::newRow("a FIFO") << "fifo" << QByteArray("is not a regular file");
     QTest::newRow("a folder") << "folder" << QByteArray("is not a regular file");
     QTest::newRow("a dangling link") << "dangling link" << QByteArray("is a symbolic link to nothing");
@@ -295,10 +315,13 @@ void TestQm3::buildReplacesOnlyARegularFileNotTheInput()
         QCOMPARE(::link(QFile::encodeName(csv).constData(), native.constData()), 0);
     else if (target == "link to input")
         QVERIFY(QFile::link(csv, out));
-    else if (target == "/dev/null")
-        out = target;
-    else if (target == "link to /dev/null")
-        QVERIFY(QFile::link(QStringLiteral("/dev/null"), out));
+    else if (target == "device" || target == "link to device") {
+        const QString device = target == "device" ? out : dir.filePath("null");
+        if (const QString why = makeNullDevice(device); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        if (target != "device")
+            QVERIFY(QFile::link(device, out));
+    }
     else if (target == "fifo")
         QCOMPARE(::mkfifo(native.constData(), 0600), 0);
     else if (target == "folder")
@@ -306,12 +329,6 @@ void TestQm3::buildReplacesOnlyARegularFileNotTheInput()
     else if (target == "dangling link")
         QVERIFY(QFile::link(dir.filePath("nowhere"), out));
 
-    // A device is only asked about: should the refusal fail, a build would
-    // replace the machine's /dev/null.
-    if (target.contains("/dev/null")) {
-        QVERIFY2(qm3::buildTargetProblem(csv, out).contains(says), qPrintable(qm3::buildTargetProblem(csv, out)));
-        return;
-    }
     QByteArray stdOut, err;
     const int status = run({"build", csv, out}, stdOut, err);
     if (says.isEmpty()) {
@@ -324,9 +341,15 @@ void TestQm3::buildReplacesOnlyARegularFileNotTheInput()
     QCOMPARE(readFile(csv), csvText);
     QCOMPARE(readFile(dir.filePath("old.qm3")), QByteArray("old"));
     struct stat st {};
-    if (target == "fifo" || target == "folder") {
+    if (target == "fifo" || target == "folder" || target == "device") {
         QCOMPARE(::lstat(native.constData(), &st), 0);
-        QVERIFY(target == "fifo" ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode));
+        QVERIFY(target == "fifo" ? S_ISFIFO(st.st_mode) : target == "device" ? S_ISCHR(st.st_mode) : S_ISDIR(st.st_mode));
+    }
+    if (target == "link to device") {
+        QCOMPARE(::lstat(native.constData(), &st), 0);
+        QVERIFY(S_ISLNK(st.st_mode));
+        QCOMPARE(::lstat(QFile::encodeName(dir.filePath("null")).constData(), &st), 0);
+        QVERIFY(S_ISCHR(st.st_mode));
     }
     if (target == "dangling link")
         QVERIFY(!QFile::exists(dir.filePath("nowhere")));

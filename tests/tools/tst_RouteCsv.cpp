@@ -14,6 +14,8 @@ private slots:
     void writesPlainForm();
     void writeReadsBack_data();
     void writeReadsBack();
+    void storedBytesComeBackAsPatterns_data();
+    void storedBytesComeBackAsPatterns();
 };
 
 namespace {
@@ -150,6 +152,11 @@ void TestRouteCsv::refuses_data()
         << QStringLiteral("\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\" is not a whole number");
     QTest::newRow("control characters of a message shown as pictures")
         << QByteArray("a,1,\x1B[2J\n") << 1 << QStringLiteral("\"\u241B[2J\" is not a whole number");
+    QTest::newRow("byte patterns beside a character code page 932 cannot hold")
+        << QByteArray("\xE2\xA2\x82" "café,1\n") << 1 << QStringLiteral("U+00E9");
+    QTest::newRow("byte patterns too long for the length field")
+        << (QByteArray(65534, 'a').replace("a", "\xE2\xA2\x82") + "ab,1\n") << 1
+        << QStringLiteral("65536 bytes in code page 932");
     QTest::newRow("name too long for its length field")
         << (QByteArray(32768, 'a').replace("a", "あ") + ",1\n") << 1
         << QStringLiteral("65536 bytes in code page 932");
@@ -249,6 +256,41 @@ void TestRouteCsv::writeReadsBack()
     const routecsv::ReadResult r = routecsv::read(routecsv::write(stops));
     QVERIFY2(r.ok, qPrintable(r.error));
     QVERIFY(r.stops == stops);
+}
+
+// A fare file's name bytes that code page 932 cannot read are written as
+// braille patterns (U+2800 + the byte) and read back as those bytes.
+void TestRouteCsv::storedBytesComeBackAsPatterns_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("lone lead byte at the end") << QByteArray("A\x82") << QStringLiteral("A\u2882")
+                                               << QStringLiteral("A・");
+    QTest::newRow("pair without a character") << QByteArray("\x82\x7B\x96\x7B") << QStringLiteral("\u2882{本")
+                                              << QStringLiteral("・本");
+    QTest::newRow("lead byte before a control byte") << QByteArray("\x82\x01") << QStringLiteral("\u2882\u2401")
+                                                     << QStringLiteral("・\x01");
+    QTest::newRow("second code of a character") << QByteArray("\xED\x40") << QStringLiteral("\u28ED@")
+                                                << QStringLiteral("\u7E8A");
+}
+
+void TestRouteCsv::storedBytesComeBackAsPatterns()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, written);
+    QFETCH(QString, shown);
+    StopRecord s;
+    s.setNameFromBytes(bytes);
+    QCOMPARE(s.name, shown);
+    s.ticketNumber = 3;
+    const QByteArray csv = routecsv::write({s});
+    QCOMPARE(QString::fromUtf8(csv), written + QStringLiteral(",3\n"));
+    const routecsv::ReadResult r = routecsv::read(csv);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.stops.at(0).name, shown);
+    QCOMPARE(r.stops.at(0).storedNameBytes(), bytes);
+    QCOMPARE(parseFareFile(serializeFareFile(r.stops)).records.at(0).storedNameBytes(), bytes);
 }
 
 QTEST_GUILESS_MAIN(TestRouteCsv)

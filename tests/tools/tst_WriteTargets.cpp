@@ -2,6 +2,7 @@
 // only a regular file is replaced, never the tool's own input, and a refusal
 // leaves the target as it was. A tool that blocked on a FIFO fails the row
 // after a few seconds instead of hanging.
+#include "TestFiles.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -68,15 +69,6 @@ QByteArray contents(const QString &path)
 }
 
 
-// A device at `path`: as root a null device of our own (so that a tool that
-// wrongly replaced it could not replace the system's /dev/null), else a link
-// to /dev/null, which only root could replace.
-bool makeDevice(const QString &path)
-{
-    if (::geteuid() == 0)
-        return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
-    return QFile::link(QStringLiteral("/dev/null"), path);
-}
 
 } // namespace
 
@@ -133,7 +125,8 @@ void TestWriteTargets::targets()
     } else if (kind == u"fifo") {
         QCOMPARE(::mkfifo(native.constData(), 0600), 0);
     } else if (kind == u"device") {
-        QVERIFY(makeDevice(out));
+        if (const QString why = makeNullDevice(out); !why.isEmpty())
+            QSKIP(qPrintable(why));
     } else if (kind == u"link to a fifo") {
         QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo"))).constData(), 0600), 0);
         QVERIFY(QFile::link(dir.filePath(QStringLiteral("fifo")), out));

@@ -107,17 +107,12 @@ int dump(const QString &path, QByteArray &out, QByteArray &err)
     }
     out.append(routecsv::write(file.records));
 
-    // Say where a build of this dump will not give the same bytes.
-    qsizetype pos = 2;
-    for (size_t r = 0; r < file.records.size(); ++r) {
-        const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData() + pos);
-        const qsizetype len = p[0] | (p[1] << 8);
-        if (cp932::encode(file.records[r].name) != bytes.mid(pos + 2, len))
+    for (size_t r = 0; r < file.records.size(); ++r)
+        if (!file.records[r].nameBytes.isEmpty())
             line(err, QStringLiteral("qm3: note: %1: stop %2: the name's bytes are not plain code page "
-                                     "932 text; a build of this dump writes them differently")
+                                     "932 text; the dump writes those bytes as braille patterns "
+                                     "(U+2800 + the byte), which a build turns back into them")
                           .arg(path).arg(r + 1));
-        pos += len + kRecordFixedBytes;
-    }
     if (file.trailingBytes > 0)
         line(err, QStringLiteral("qm3: note: %1: %2 after the last record are left out of the dump")
                       .arg(path, bytesText(file.trailingBytes)));
@@ -232,8 +227,8 @@ QString usage()
         "          nothing is written and an existing OUT.qm3 is left as it was;\n"
         "          only a regular file is replaced, never the input itself\n"
         "  dump    writes the route of a fare data file as CSV to standard output;\n"
-        "          a build of that CSV gives the same file byte for byte (where\n"
-        "          it cannot, a note on standard error says why)\n"
+        "          a build of that CSV gives the same file byte for byte (bytes\n"
+        "          after the last record are left out, with a note)\n"
         "  check   says whether the fare board can load the file, and if not, why\n"
         "\n")
         + importGtfsUsage() + QStringLiteral(
@@ -251,7 +246,9 @@ QString usage()
         "are 0; numbers are whole, from -32768 to 32767. At most 301 stops. Stop\n"
         "names are stored in code page 932 (Shift-JIS) and may hold only what it\n"
         "can; control characters in names are written as their pictures (U+2400\n"
-        "to U+241F, U+2421 for DEL). The file of route number N is named N.qm3.\n"
+        "to U+241F, U+2421 for DEL), and a name's bytes that are not code page 932\n"
+        "text as braille patterns (U+2800 + the byte), which build stores as those\n"
+        "bytes. The file of route number N is named N.qm3.\n"
         "\n"
         "Exit status: 0 done, 1 error (check: the file cannot be loaded), 2 usage.\n");
 }

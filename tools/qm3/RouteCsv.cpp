@@ -5,6 +5,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <limits>
 
 namespace routecsv {
@@ -80,6 +81,41 @@ char16_t fromControlPicture(char16_t u)
     if (u >= 0x2400 && u < 0x2420)
         return char16_t(u - 0x2400);
     return u == 0x2421 ? char16_t(0x7F) : u;
+}
+
+// A byte a name stores that its text cannot give back is written as the
+// braille pattern of its bits (U+2800 + the byte): code page 932 holds no
+// braille, so a pattern reads back as that byte and nothing else.
+constexpr char16_t kBytePatterns = 0x2800;
+
+bool isBytePattern(QChar c)
+{
+    return c.unicode() >= kBytePatterns && c.unicode() < kBytePatterns + 0x100;
+}
+
+// The name as the CSV writes it (before control pictures): the characters
+// whose code gives their stored bytes back, the other bytes as patterns.
+QString nameWithBytePatterns(const StopRecord &s)
+{
+    if (s.nameBytes.isEmpty())
+        return s.name;
+    const QByteArray bytes = s.storedNameBytes();
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    QString text;
+    text.reserve(bytes.size());
+    for (qsizetype i = 0; i < bytes.size();) {
+        const qsizetype len = cp932::isLeadByte(p[i]) && i + 1 < bytes.size() ? 2 : 1;
+        const QByteArray unit = bytes.mid(i, len);
+        const QString ch = cp932::decode(unit);
+        if (ch.size() == 1 && cp932::encode(ch) == unit) {
+            text += ch;
+            i += len;
+        } else {
+            text += QChar(char16_t(kBytePatterns + p[i]));
+            ++i;
+        }
+    }
+    return text;
 }
 
 QString mapped(QString text, char16_t (*map)(char16_t))
@@ -237,8 +273,31 @@ ReadResult read(const QByteArray &csv)
         if (!decodeUtf8(rec.fields[0], stop.name))
             return fail(rec.line, QStringLiteral("the stop name is not valid UTF-8"));
         stop.name = mapped(std::move(stop.name), fromControlPicture);
-        if (const QString why = nameProblem(stop.name); !why.isEmpty())
+        if (std::any_of(stop.name.cbegin(), stop.name.cend(), isBytePattern)) {
+            // Byte patterns: the bytes stored exactly, the text between them as
+            // any name's.
+            QString text;
+            QByteArray bytes;
+            for (qsizetype i = 0; i < stop.name.size(); ++i) {
+                if (isBytePattern(stop.name.at(i))) {
+                    bytes.append(char(stop.name.at(i).unicode() - kBytePatterns));
+                    continue;
+                }
+                const qsizetype len = stop.name.at(i).isHighSurrogate() && i + 1 < stop.name.size() ? 2 : 1;
+                const QString ch = stop.name.mid(i, len);
+                text += ch;
+                bytes += cp932::encode(ch);
+                i += len - 1;
+            }
+            if (const QString why = nameProblem(text); !why.isEmpty())
+                return fail(rec.line, why);
+            if (bytes.size() > std::numeric_limits<uint16_t>::max())
+                return fail(rec.line, QStringLiteral("the stop name takes %1 bytes in code page 932, more "
+                                                     "than 65535").arg(bytes.size()));
+            stop.setNameFromBytes(bytes);
+        } else if (const QString why = nameProblem(stop.name); !why.isEmpty()) {
             return fail(rec.line, why);
+        }
         QString why;
         if (rec.fields.size() > 1 && !parseNumber(rec.fields[1], stop.ticketNumber, why))
             return fail(rec.line, QStringLiteral("ticket number: ") + why);
@@ -257,7 +316,7 @@ QByteArray write(const std::vector<StopRecord> &stops)
 {
     QByteArray out;
     for (const StopRecord &s : stops) {
-        const QByteArray name = mapped(s.name, controlPicture).toUtf8();
+        const QByteArray name = mapped(nameWithBytePatterns(s), controlPicture).toUtf8();
         if (needsQuotes(name)) {
             out.append('"');
             for (char c : name) {

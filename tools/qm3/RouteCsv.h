@@ -4,7 +4,10 @@
 // order mark, RFC 4180 quoting. Missing trailing columns are 0. Control
 // characters of a name (U+0000..U+001F, U+007F) are written as their control
 // pictures (U+2400..U+241F, U+2421), which code page 932 cannot hold, so they
-// read back unambiguously and never reach a terminal raw.
+// read back unambiguously and never reach a terminal raw. A name's byte that
+// its text cannot give back (code page 932 cannot read it) is written as the
+// braille pattern U+2800 + the byte, which reads back as that byte: a fare
+// file's names come back byte for byte.
 #include "route/FareFile.h"
 
 #include <QByteArray>
