@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "reslib/Choosers.h"
 #include "settings/frmOption.h"
+#include "settings/SignConfig.h"
 #include "settings/mdlIniIo.h"
 #include "reslib/OsInfo.h"
 #include "sound/JTalkSpeech.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -37,6 +39,25 @@ public:
     QWidget *repainted() override { return &m_panel; }
     QPoint origin() override { return m_panel.boardRect().topLeft(); }
     double drawnScale() override { return m_panel.boardScale(); }
+
+private:
+    Form1 &m_panel;
+};
+
+// The stop-name display's dots, one pixel per LED.
+class StopNameDots : public SignPicture {
+public:
+    explicit StopNameDots(ChimeiCtl_P &chimei) : m_chimei(chimei) {}
+    QImage signPicture() override { return m_chimei.dots(); }
+
+private:
+    ChimeiCtl_P &m_chimei;
+};
+
+class BoardPicture : public SignPicture {
+public:
+    explicit BoardPicture(Form1 &panel) : m_panel(panel) {}
+    QImage signPicture() override { return m_panel.boardImage(); }
 
 private:
     Form1 &m_panel;
@@ -97,8 +118,9 @@ Application::Application(std::unique_ptr<OwnServices> own, const Services *given
         m_recordingFailed = true;
         std::fprintf(stderr, "fareboard: %s\n", message.toLocal8Bit().constData());
     });
-    // "OK" in the options dialog applies them to the panel.
+    // "OK" in the options dialog applies them to the panel and the signs.
     QObject::connect(m_options.get(), &frmOption::optionsAccepted, this, &Application::SetProp);
+    QObject::connect(m_options.get(), &frmOption::optionsAccepted, this, &Application::applySigns);
     // The panel's view as the user last chose it, for the next start.
     QObject::connect(m_panel.get(), &Form1::zoomChanged, m_panel.get(), [this](const PanelZoom &zoom) {
         m_config.values().setValue(QLatin1String(kPanelScaleKey), zoomText(zoom));
@@ -135,6 +157,9 @@ void Application::start(const CommandLine &line)
     useStartFolders();
     m_panel->showAtStart();
     ctl.loadAutoRunConfig(m_config.values());
+    m_options->setSignOutputs(signOutputs(m_config.values()));
+    m_lineSigns = signAddresses(line);
+    applySigns();
     if (const std::optional<StartRecording> rec = ::startRecording(line))
         startRecording(rec->file, rec->fps, rec->fullColour);
     if (const std::optional<StartRoute> route = startRoute(line)) {
@@ -287,8 +312,41 @@ void Application::shutDown()
     emit finished();
 }
 
+void Application::applySigns()
+{
+    QList<sign::Output> wanted = m_options->signOutputs();
+    for (const QString &text : m_lineSigns) {
+        const std::optional<sign::Address> a = sign::parseAddress(text);
+        const bool configured = std::any_of(wanted.cbegin(), wanted.cend(), [&a](const sign::Output &o) {
+            return sign::parseAddress(o.address) == a;
+        });
+        if (!configured) {
+            sign::Output o;
+            o.address = text;
+            wanted.append(o);
+        }
+    }
+    if (m_signs && wanted == m_signsMade)
+        return;
+    m_signs.reset();
+    m_signsMade = wanted;
+    if (wanted.isEmpty())
+        return;
+    if (!m_stopNameDots) {
+        m_stopNameDots = std::make_unique<StopNameDots>(*m_panel->ChimeiCtl());
+        m_boardPicture = std::make_unique<BoardPicture>(*m_panel);
+    }
+    m_signs = std::make_unique<SignOutputs>(wanted, SignPictures{m_stopNameDots.get(), m_boardPicture.get()});
+    connect(m_panel->ChimeiCtl(), &ChimeiCtl_P::dotsChanged, m_signs.get(), &SignOutputs::stopNameChanged);
+    connect(m_signs.get(), &SignOutputs::problem, m_signs.get(), [](const QString &message) {
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        std::fflush(stderr);
+    });
+}
+
 void Application::SaveConfig()
 {
+    storeSignOutputs(m_config.values(), m_options->signOutputs());
     if (m_console)
         m_console->storeAutoRunConfig(m_config.values());
     m_config.save();

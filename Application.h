@@ -9,6 +9,7 @@
 #include "sound/mdlM_Tape.h"
 #include "settings/ProgramConfig.h"
 #include "settings/SettingsLoadSide.h"
+#include "signs/SignOutputs.h"
 
 #include <QObject>
 #include <QString>
@@ -63,6 +64,11 @@ public:
     // The exit status for main(): 0, or 1 when --quit-at-end ends a run whose recording failed.
     int exitStatus() const { return m_exitStatus; }
 
+    // The sign outputs: the options page's and the command line's (an
+    // address on both once, with the page's options). Made only when there
+    // is one; remade when they change.
+    void applySigns();
+
 signals:
     // The program is over: main() ends every event loop on it.
     void finished();
@@ -114,4 +120,9 @@ private:
     Recorder m_recorder;
     bool m_recordingFailed = false;
     int m_exitStatus = 0;
+    // The sign outputs, when a sign is set, and the pictures they take.
+    QStringList m_lineSigns; // --sign, for this run
+    QList<sign::Output> m_signsMade;
+    std::unique_ptr<SignPicture> m_stopNameDots, m_boardPicture;
+    std::unique_ptr<SignOutputs> m_signs;
 };

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "model/Sign.h"
 #include "panel/PanelFrame.h"
 #include "platform/Version.h"
 #include "record/RecordingPlan.h"
@@ -68,6 +69,12 @@ QString checkRecordFps(const QString &v)
     return QStringLiteral("the frame rate must be %1 to %2").arg(recording::kMinFps).arg(recording::kMaxFps);
 }
 
+QString checkSign(const QString &v)
+{
+    QString why;
+    return sign::parseAddress(v, &why) ? QString() : why;
+}
+
 // Qt's own options, which QApplication takes out of the arguments itself.
 #define QT_VALUE(n) CommandLineOption{n, 0, "value", nullptr}
 #define QT_SWITCH(n) CommandLineOption{n, 0, nullptr, nullptr}
@@ -104,6 +111,10 @@ const std::array kOptions{
                       "Record the panel as shown with every colour plane at full size (4:4:4; fewer players play "
                       "it) instead of at least twice its 100 % size.",
                       nullptr, "record"},
+    CommandLineOption{"sign", 0, "ADDRESS",
+                      "Send the board to an LED sign too: ddp://HOST[:PORT] (DDP, port 4048) or "
+                      "ft://HOST[:PORT] (FlaschenTaschen, port 1337); may be given more than once.",
+                      checkSign, nullptr, true},
     QT_VALUE("platform"), QT_VALUE("platformpluginpath"), QT_VALUE("platformtheme"), QT_VALUE("plugin"),
     QT_VALUE("qwindowgeometry"), QT_VALUE("geometry"), QT_VALUE("qwindowicon"), QT_VALUE("icon"),
     QT_VALUE("qwindowtitle"), QT_VALUE("title"), QT_VALUE("display"), QT_VALUE("name"), QT_VALUE("style"),
@@ -199,12 +210,16 @@ CommandLine parseCommandLine(const QStringList &arguments)
         const QString name = QString::fromLatin1(o.name);
         if (!o.description || !parser.isSet(name))
             continue;
-        const QString value = o.valueName ? parser.values(name).constLast() : QString();
-        if (o.check) {
-            if (const QString why = o.check(value); !why.isEmpty())
-                return error(QStringLiteral("--%1 %2: %3").arg(name, value, why));
+        const QStringList given = o.valueName ? parser.values(name) : QStringList{QString()};
+        for (const QString &value : given) {
+            if (o.check) {
+                if (const QString why = o.check(value); !why.isEmpty())
+                    return error(QStringLiteral("--%1 %2: %3").arg(name, value, why));
+            }
         }
-        c.values.insert(name, value);
+        c.values.insert(name, given.constLast());
+        if (o.repeats)
+            c.lists.insert(name, given);
     }
     for (const CommandLineOption &o : kOptions) {
         if (o.needs && c.isSet(QString::fromLatin1(o.name)) && !c.isSet(QString::fromLatin1(o.needs)))
@@ -256,4 +271,9 @@ std::optional<StartRoute> startRoute(const CommandLine &line)
     if (line.isSet(QStringLiteral("speed")))
         s.speed = line.value(QStringLiteral("speed")).toInt();
     return s;
+}
+
+QStringList signAddresses(const CommandLine &line)
+{
+    return line.lists.value(QStringLiteral("sign"));
 }

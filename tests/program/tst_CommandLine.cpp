@@ -14,6 +14,7 @@ private slots:
     void parse();
     void startRouteFromTheValues();
     void qtsOwnOptionsPassOn();
+    void signsRepeat();
     void program_data();
     void program();
 };
@@ -66,6 +67,10 @@ void TestCommandLine::parse_data()
     QTest::newRow("scale missing value") << QStringList{"--scale"} << error << "scale";
     QTest::newRow("fullscreen and on-top") << QStringList{"--fullscreen", "--on-top"} << run << "";
     QTest::newRow("help lists the scale") << QStringList{"--help"} << help << "--scale PERCENT";
+    QTest::newRow("sign") << QStringList{"--sign", "ddp://10.0.0.5"} << run << "";
+    QTest::newRow("sign bad scheme") << QStringList{"--sign", "udp://10.0.0.5"} << error << "ddp://HOST[:PORT]";
+    QTest::newRow("sign bad first of two") << QStringList{"--sign", "ddp://x:0", "--sign", "ft://y"} << error
+                                           << "--sign ddp://x:0: the port";
 }
 
 void TestCommandLine::parse()
@@ -100,6 +105,14 @@ void TestCommandLine::startRouteFromTheValues()
     QVERIFY(s->autoRun);
     QCOMPARE(s->repeat, std::optional<bool>(true));
     QCOMPARE(s->speed, std::optional<int>(30)); // the last one given
+}
+
+void TestCommandLine::signsRepeat()
+{
+    QCOMPARE(signAddresses(parseCommandLine({"fareboard"})), QStringList{});
+    const CommandLine c = parseCommandLine({"fareboard", "--sign", "ddp://10.0.0.5", "--route", "1", "--sign=ft://[::1]:1338"});
+    QCOMPARE(int(c.action), int(CommandLine::Action::Run));
+    QCOMPARE(signAddresses(c), (QStringList{"ddp://10.0.0.5", "ft://[::1]:1338"}));
 }
 
 void TestCommandLine::qtsOwnOptionsPassOn()
