@@ -77,6 +77,16 @@ FolderInfo startFolders(const FolderInfo &set, const QString &currentDir, const 
     return f;
 }
 
+FolderInfo savedFolders(const FolderInfo &set, const FolderInfo &run, const FolderInfo &shown)
+{
+    FolderInfo f = shown;
+    if (shown.fareFolder == run.fareFolder)
+        f.fareFolder = set.fareFolder;
+    if (shown.announcementFolder == run.announcementFolder)
+        f.announcementFolder = set.announcementFolder;
+    return f;
+}
+
 // The real clock, boxes, dialogs, sound channels and speech engine, owned by
 // the program's Application.
 struct Application::OwnServices {
@@ -154,7 +164,7 @@ void Application::start(const CommandLine &line)
     m_announcements.InitSpeech();
     m_panel->placeAtStart(ctl);
     LoadIni();
-    useStartFolders();
+    useStartFolders(line);
     m_panel->showAtStart();
     ctl.loadAutoRunConfig(m_config.values());
     m_options->setSignOutputs(signOutputs(m_config.values()));
@@ -174,12 +184,16 @@ void Application::start(const CommandLine &line)
     }
 }
 
-void Application::useStartFolders()
+void Application::useStartFolders(const CommandLine &line)
 {
     const QString data = installedDataFolder();
     Options o = m_options->options();
+    m_foldersSet = o.folder;
     o.folder = startFolders(o.folder, QDir::currentPath(),
                             data.isEmpty() ? QString() : data + QStringLiteral("/samples"));
+    if (line.isSet(QStringLiteral("fare-folder")))
+        o.folder.fareFolder = line.value(QStringLiteral("fare-folder"));
+    m_foldersRun = o.folder;
     if (!(o.folder == m_options->options().folder))
         m_options->setOptions(o);
 }
@@ -240,6 +254,7 @@ SettingsFile Application::collect()
     SettingsFile s;
     s.cells = GetDegitFormatInfo(*m_panel);
     s.options = m_options->options();       // GetOptionInfo
+    s.options.folder = savedFolders(m_foldersSet, m_foldersRun, s.options.folder);
     s.ctrl = console().GetCtrlDataInfo();
     s.form = m_panel->GetFormInfo();
     s.customColors = m_options->customColours();

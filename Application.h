@@ -16,10 +16,15 @@
 
 #include <memory>
 
-// The folders to start with. An installed copy started where there is no
-// fare data, with no fare folder set, opens on its installed samples (the
-// settings file then keeps that folder); otherwise the folders stay as set.
+// The folders to run with. An installed copy started where there is no
+// fare data, with no fare folder set, runs on its installed samples;
+// otherwise the folders stay as set.
 FolderInfo startFolders(const FolderInfo &set, const QString &currentDir, const QString &installedSamples);
+
+// The folders the settings file keeps: each as the user set it, unless it was
+// changed in the options during the run (`shown` differs from `run`, what
+// the run started with in place of `set`).
+FolderInfo savedFolders(const FolderInfo &set, const FolderInfo &run, const FolderInfo &shown);
 
 struct CommandLine;
 class Form1;
@@ -101,8 +106,9 @@ private:
     void setCtrlDataInfo(const CtrlDataInfo &info) override;
     void setFormInfo(const FormInfo &info) override;
     void applyOptions() override { SetProp(); }
-    // The folders of the options as startFolders makes them.
-    void useStartFolders();
+    // The folders of the options as startFolders and --fare-folder make them
+    // for the run; the settings file keeps them as set.
+    void useStartFolders(const CommandLine &line);
 
     std::unique_ptr<OwnServices> m_own; // the program's own services; none when handed in
     Services m_services;
@@ -114,6 +120,8 @@ private:
     QString m_iniPath; // where the settings file is read and written
     bool m_iniDamaged = false; // the file did not load cleanly: kept as .bad at the save
     ProgramConfigFile m_config; // the program's own configuration file, read at start, written at the quit
+    FolderInfo m_foldersSet; // as the settings file held them
+    FolderInfo m_foldersRun; // what the run started with instead
     // After the panel: ended (and its file completed) before the panel goes.
     std::unique_ptr<FrameSource> m_frames;
     audio::DeviceMix m_mix; // what the recording hears

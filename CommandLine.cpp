@@ -8,6 +8,7 @@
 #include "route/RouteSetting.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 #include <array>
 
@@ -55,6 +56,11 @@ QString checkScale(const QString &v)
     return parseZoom(v, &zoom) ? QString() : QStringLiteral("the scale must be 100 to 400 or fit");
 }
 
+QString checkFolder(const QString &v)
+{
+    return QFileInfo(v).isDir() ? QString() : QStringLiteral("%1 is not a folder").arg(v);
+}
+
 QString checkRecordFile(const QString &v)
 {
     return v.isEmpty() ? QStringLiteral("the recording needs a file name") : QString();
@@ -96,6 +102,9 @@ const std::array kOptions{
                       nullptr, "auto"},
     CommandLineOption{"speed", 0, "FACTOR", "Timetable speed factor of the automatic run: 1, 2, 5, 10, 30 or 60.",
                       checkSpeed, "auto"},
+    CommandLineOption{"fare-folder", 0, "DIR",
+                      "Read the fare data files (N.qm3, Ntt.csv) from DIR for this run; the option stays as set.",
+                      checkFolder},
     CommandLineOption{"scale", 0, "PERCENT",
                       "Show the fare panel at this size: 100 to 400 (%), or fit (as large as its screen allows).",
                       checkScale},

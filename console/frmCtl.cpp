@@ -42,6 +42,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <tuple>
 #include <string_view>
@@ -561,13 +562,25 @@ void frmCtl::chooseListDigit(QListWidget *list, int digit)
         m_sectionDigit[size_t(section - m_sectionList.begin())] = digit;
     else
         return;
-    list->setCurrentRow(digit, QItemSelectionModel::NoUpdate);
-    list->selectionModel()->select(list->model()->index(digit, 0), QItemSelectionModel::ClearAndSelect);
-    list->scrollToItem(list->item(digit), QAbstractItemView::PositionAtTop);
+    showListDigit(list, digit);
     if (route != m_routeList.end())
         playKeySound();
     else
         playRouteSetSound();
+}
+
+void frmCtl::showListDigit(QListWidget *list, int digit)
+{
+    if (digit < 0) {
+        // Unchosen: nothing selected, 0 in sight, as at the start.
+        list->setCurrentRow(-1);
+        list->selectionModel()->clearSelection();
+        list->scrollToItem(list->item(0), QAbstractItemView::PositionAtTop);
+        return;
+    }
+    list->setCurrentRow(digit, QItemSelectionModel::NoUpdate);
+    list->selectionModel()->select(list->model()->index(digit, 0), QItemSelectionModel::ClearAndSelect);
+    list->scrollToItem(list->item(digit), QAbstractItemView::PositionAtTop);
 }
 
 void frmCtl::showFrontPage()
@@ -627,6 +640,13 @@ bool frmCtl::routeSetting(const RouteEntry &entry)
 {
     m_keypad = keypadKeying(entry);
     updateKeypadLabels();
+    // The digit lists show it too, as if picked there (without their sounds).
+    listSelectionsOf(m_keypad.routeField, m_routeDigit.data(), int(m_routeDigit.size()));
+    listSelectionsOf(m_keypad.sectionField, m_sectionDigit.data(), int(m_sectionDigit.size()));
+    for (size_t i = 0; i < m_routeDigit.size(); ++i)
+        showListDigit(m_routeList[i], m_routeDigit[i]);
+    for (size_t i = 0; i < m_sectionDigit.size(); ++i)
+        showListDigit(m_sectionList[i], m_sectionDigit[i]);
     return runRouteSetting(entry);
 }
 
@@ -643,6 +663,8 @@ bool frmCtl::runRouteSetting(const RouteEntry &entry)
 
     const RouteLoad load = loadRoute(options.folder.fareFolder, entry);
     if (!load.accepted()) {
+        if (!load.lookedFor.isEmpty())
+            std::fprintf(stderr, "fareboard: %s\n", load.lookedFor.toLocal8Bit().constData());
         m_services.boxes.plain(this, load.message);
         return false;
     }

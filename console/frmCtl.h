@@ -150,6 +150,8 @@ private:
     QAbstractButton *buttonOf(ConsoleKey action) const;
     // Makes `digit` the choice of a digit list, with the list's sound.
     void chooseListDigit(QListWidget *list, int digit);
+    // The list shows the digit chosen (-1: none).
+    void showListDigit(QListWidget *list, int digit);
     // On S1: the key sound (option "リセット時のサウンド") for the keypad's keys and
     // the route digits; the route-set sound ("系統設定時のサウンド") for
     // "リセット" and the section digits.
