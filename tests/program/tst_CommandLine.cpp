@@ -67,6 +67,14 @@ void TestCommandLine::parse_data()
     QTest::newRow("scale missing value") << QStringList{"--scale"} << error << "scale";
     QTest::newRow("fullscreen and on-top") << QStringList{"--fullscreen", "--on-top"} << run << "";
     QTest::newRow("help lists the scale") << QStringList{"--help"} << help << "--scale PERCENT";
+    QTest::newRow("quit at end") << QStringList{"--route", "50", "--auto", "--quit-at-end"} << run << "";
+    QTest::newRow("quit at end without auto") << QStringList{"--route", "50", "--quit-at-end"} << error
+                                              << "--quit-at-end needs --auto";
+    QTest::newRow("quit at end with repeat") << QStringList{"--route", "5", "--auto", "--repeat", "--quit-at-end"}
+                                             << error << "--quit-at-end cannot be used with --repeat";
+    QTest::newRow("full colour") << QStringList{"--record", "r.mp4", "--record-full-colour"} << run << "";
+    QTest::newRow("full colour without record") << QStringList{"--record-full-colour"} << error
+                                                << "--record-full-colour needs --record";
     QTest::newRow("sign") << QStringList{"--sign", "ddp://10.0.0.5"} << run << "";
     QTest::newRow("sign bad scheme") << QStringList{"--sign", "udp://10.0.0.5"} << error << "ddp://HOST[:PORT]";
     QTest::newRow("sign bad first of two") << QStringList{"--sign", "ddp://x:0", "--sign", "ft://y"} << error
@@ -105,6 +113,14 @@ void TestCommandLine::startRouteFromTheValues()
     QVERIFY(s->autoRun);
     QCOMPARE(s->repeat, std::optional<bool>(true));
     QCOMPARE(s->speed, std::optional<int>(30)); // the last one given
+    QVERIFY(!s->quitAtEnd);
+
+    // Quitting at the end never repeats, whatever the configuration file keeps.
+    s = startRoute(parseCommandLine({"fareboard", "--route", "50", "--auto", "--quit-at-end"}));
+    QVERIFY(s && s->quitAtEnd);
+    QCOMPARE(s->repeat, std::optional<bool>(false));
+    QVERIFY(!startRecording(parseCommandLine({"fareboard", "--record", "r.mp4"}))->fullColour);
+    QVERIFY(startRecording(parseCommandLine({"fareboard", "--record", "r.mp4", "--record-full-colour"}))->fullColour);
 }
 
 void TestCommandLine::signsRepeat()
