@@ -12,6 +12,7 @@
 #include "settings/SignConfig.h"
 #include "settings/mdlIniIo.h"
 #include "reslib/OsInfo.h"
+#include "ride/RideController.h"
 #include "sound/JTalkSpeech.h"
 #include "sound/mdlSndAPI.h"
 
@@ -95,7 +96,8 @@ struct Application::OwnServices {
     QtDialogs dialogs;
     MixerSoundDevice sound;
     JTalkSpeechMaker speech;
-    Services services() { return Services{clock, boxes, dialogs, sound, speech}; }
+    EventLoopScheduler scheduler;
+    Services services() { return Services{clock, boxes, dialogs, sound, speech, scheduler}; }
 };
 
 Application::Application(RecorderServices recorder)
@@ -175,7 +177,7 @@ void Application::start(const CommandLine &line)
     if (const std::optional<StartRoute> route = startRoute(line)) {
         // Once the windows are up and the event loop runs, as if keyed.
         if (route->quitAtEnd)
-            connect(&console(), &frmCtl::autoRunEnded, this, &Application::quitAtEndOnceQuiet, Qt::QueuedConnection);
+            connect(&ride(), &RideController::runFinished, this, &Application::quitAtEndOnceQuiet, Qt::QueuedConnection);
         QTimer::singleShot(0, &console(), [this, r = *route] {
             console().setAutoRunChoices(r.speed, r.repeat);
             if (console().routeSetting(RouteEntry{r.routeText, r.sectionText}) && r.autoRun)
@@ -201,10 +203,18 @@ void Application::useStartFolders(const CommandLine &line)
 frmCtl &Application::console()
 {
     if (!m_console) {
-        m_console = std::make_unique<frmCtl>(*m_panel, *m_options, m_data, m_announcements, m_services);
+        ride();
+        m_console = std::make_unique<frmCtl>(*m_panel, *m_ride, *m_options, m_announcements, m_services);
         connect(m_console.get(), &frmCtl::quitConfirmed, this, &Application::shutDown);
     }
     return *m_console;
+}
+
+RideController &Application::ride()
+{
+    if (!m_ride)
+        m_ride = std::make_unique<RideController>(*m_panel, m_data, m_announcements, m_options->options(), m_services);
+    return *m_ride;
 }
 
 void Application::chooseAndStartRecording()

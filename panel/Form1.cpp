@@ -612,6 +612,9 @@ void Form1::saveBoardImage()
     case FileWriteResult::Status::DanglingLink:
         why = QStringLiteral("その場所にはファイル以外のもの（フォルダーなど）があるため、置き換えません。");
         break;
+    case FileWriteResult::Status::ReadOnly:
+        why = QStringLiteral("その場所のファイルは読み取り専用のため、置き換えません。");
+        break;
     default:
         why = written.error == ENOSPC ? QStringLiteral("ディスクに空きがありません。")
                                       : QStringLiteral("その場所には書き込めません。");

@@ -8,6 +8,7 @@
 #include "SoundDeviceRecorder.h"
 #include "WhenModal.h"
 #include "program/ProgramAccess.h"
+#include "ride/RideController.h"
 #include "console/ConsoleAccess.h"
 #include "console/frmCtl.h"
 #include "display/ChimeiCtl_P.h"
@@ -553,7 +554,7 @@ void TestApplication::quitAtEndEndsWithTheRunAndSavesNothing()
     Program p({}, {u"--fare-folder"_s, QStringLiteral(FAREBOARD_BINARY_DIR "/samples"), u"--route"_s, u"12"_s,
                    u"--auto"_s, u"--quit-at-end"_s});
     ConsoleAccess::setRouteSettingPauseMs(p.app.console(), 0);
-    QSignalSpy ended(&p.app.console(), &frmCtl::autoRunEnded);
+    QSignalSpy ended(&p.app.ride(), &RideController::runFinished);
     QTRY_VERIFY(p.app.data().route.stopCount > 0); // the route set once the event loop runs
     for (int i = 0; i < 400 && !p.quit && ended.isEmpty(); ++i) {
         p.services.clock.set(p.services.clock.now().addSecs(3600));
