@@ -206,6 +206,14 @@ frmCtl &Application::console()
         ride();
         m_console = std::make_unique<frmCtl>(*m_panel, *m_ride, *m_options, m_announcements, m_services);
         connect(m_console.get(), &frmCtl::quitConfirmed, this, &Application::shutDown);
+        // The panel's news for the console beside it.
+        frmCtl *ctl = m_console.get();
+        connect(m_panel.get(), &Form1::closeRequested, ctl, &QWidget::close, Qt::QueuedConnection);
+        connect(m_panel.get(), &Form1::cellDialogOpen, ctl, [ctl](bool open) { ctl->setEnabled(!open); });
+        connect(m_panel.get(), &Form1::coversScreen, ctl, [ctl] {
+            if (ctl->isVisible())
+                ctl->raise();
+        });
     }
     return *m_console;
 }
