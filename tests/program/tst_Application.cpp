@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -138,6 +139,10 @@ struct Program {
 class TestApplication : public QObject {
     Q_OBJECT
 private slots:
+    // What the platform does not do is not asked of it: the offscreen
+    // platform warns at a window mask (and at raise(), which Qt itself asks
+    // of a tool window it shows).
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("This plugin does not support setting window masks"))); }
     void firstStartQuitWritesAFile();
     void quitClosesTheSoundThenTheSpeechThenSaves();
     void nextStartShowsTheFile();
