@@ -7,11 +7,13 @@
 #include "panel/PanelSettings.h"
 #include "platform/InstalledData.h"
 #include "platform/MessageBox.h"
+#include "platform/WindowShape.h"
 #include "reslib/Choosers.h"
 #include "settings/frmOption.h"
 #include "settings/SignConfig.h"
 #include "settings/mdlIniIo.h"
 #include "reslib/OsInfo.h"
+#include "ride/RideController.h"
 #include "sound/JTalkSpeech.h"
 #include "sound/mdlSndAPI.h"
 
@@ -88,7 +90,8 @@ struct Application::OwnServices {
     QtDialogs dialogs;
     MixerSoundDevice sound;
     JTalkSpeechMaker speech;
-    Services services() { return Services{clock, boxes, dialogs, sound, speech}; }
+    EventLoopScheduler scheduler;
+    Services services() { return Services{clock, boxes, dialogs, sound, speech, scheduler}; }
 };
 
 Application::Application(RecorderServices recorder)
@@ -188,10 +191,26 @@ void Application::useStartFolders(const CommandLine &line)
 frmCtl &Application::console()
 {
     if (!m_console) {
-        m_console = std::make_unique<frmCtl>(*m_panel, *m_options, m_data, m_announcements, m_services);
+        ride();
+        m_console = std::make_unique<frmCtl>(*m_panel, *m_ride, *m_options, m_announcements, m_services);
         connect(m_console.get(), &frmCtl::quitConfirmed, this, &Application::shutDown);
+        // The panel's news for the console beside it.
+        frmCtl *ctl = m_console.get();
+        connect(m_panel.get(), &Form1::closeRequested, ctl, &QWidget::close, Qt::QueuedConnection);
+        connect(m_panel.get(), &Form1::cellDialogOpen, ctl, [ctl](bool open) { ctl->setEnabled(!open); });
+        connect(m_panel.get(), &Form1::coversScreen, ctl, [ctl] {
+            if (ctl->isVisible())
+                raiseWindow(*ctl);
+        });
     }
     return *m_console;
+}
+
+RideController &Application::ride()
+{
+    if (!m_ride)
+        m_ride = std::make_unique<RideController>(*m_panel, m_data, m_announcements, m_options->options(), m_services);
+    return *m_ride;
 }
 
 void Application::chooseAndStartRecording()

@@ -30,6 +30,7 @@ struct CommandLine;
 class Form1;
 class frmCtl;
 class frmOption;
+class RideController;
 
 class Application : public QObject, private SettingsLoadSide {
     Q_OBJECT
@@ -52,6 +53,8 @@ public:
     const DataIo &data() const { return m_data; }
     // Made, hidden, on first use.
     frmCtl &console();
+    // The ride the console drives (made with the console).
+    RideController &ride();
 
     // The options onto the panel, for the backlight state that is down.
     void SetProp();
@@ -109,6 +112,7 @@ private:
     DataIo m_data; // the stop table and route state
     std::unique_ptr<Form1> m_panel;
     std::unique_ptr<frmOption> m_options;
+    std::unique_ptr<RideController> m_ride;
     std::unique_ptr<frmCtl> m_console;
     QString m_iniPath; // where the settings file is read and written
     bool m_iniDamaged = false; // the file did not load cleanly: kept as .bad at the save

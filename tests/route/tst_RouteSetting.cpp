@@ -205,6 +205,8 @@ void TestRouteSetting::failures_data()
     const QString cutText = QStringLiteral("指定した系統のデータが途中で切れています(ファイルが壊れている可能性があります)...");
     QTest::newRow("missing file") << QByteArray() << QStringLiteral("1") << missing;
     QTest::newRow("count 0") << QByteArray("\0\0", 2) << QStringLiteral("1") << empty;
+    QTest::newRow("count 0, a record after it") << QByteArray(two).replace(0, 2, QByteArray("\0\0", 2))
+                                                << QStringLiteral("1") << empty;
     QTest::newRow("empty file counts as 0") << QByteArray() << QStringLiteral("1") << empty;
     QTest::newRow("2 stops, section 2") << two << QStringLiteral("2") << beyond;
     QTest::newRow("negative count") << negative << QStringLiteral("1") << beyond;
