@@ -4,6 +4,7 @@
 #include "panel/Form1.h"
 #include "model/ProgramOptions.h"
 #include "settings/frmOption.h"
+#include "platform/WindowShape.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -21,7 +22,7 @@ struct StartedPanel {
         panel.loadPanel(values);
         // As the program connects the console to the panel's news.
         QObject::connect(&panel, &Form1::cellDialogOpen, &console, [this](bool open) { console.setEnabled(!open); });
-        QObject::connect(&panel, &Form1::coversScreen, &console, [this] { console.raise(); });
+        QObject::connect(&panel, &Form1::coversScreen, &console, [this] { raiseWindow(console); });
         panel.placeAtStart(console);
         panel.showAtStart();
     }
