@@ -8,6 +8,7 @@
 #include "SoundDeviceRecorder.h"
 #include "WhenModal.h"
 #include "program/ProgramAccess.h"
+#include "ride/RideController.h"
 #include "console/ConsoleAccess.h"
 #include "console/frmCtl.h"
 #include "display/ChimeiCtl_P.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -138,6 +140,7 @@ struct Program {
 class TestApplication : public QObject {
     Q_OBJECT
 private slots:
+    void quitAtEndEndsWithTheRunAndSavesNothing();
     void firstStartQuitWritesAFile();
     void quitClosesTheSoundThenTheSpeechThenSaves();
     void nextStartShowsTheFile();
@@ -152,6 +155,7 @@ private slots:
     void panelViewFromTheCommandLineAndTheConfiguration();
     void damagedFileKeptAtQuit();
     void autoRunChoicesKeptInTheConfiguration();
+    void configurationNeverWrittenPastItsBound();
     void scrollerRunsAtTheSlidersSpeed_data();
     void scrollerRunsAtTheSlidersSpeed();
 };
@@ -517,6 +521,22 @@ void TestApplication::autoRunChoicesKeptInTheConfiguration()
     }
 }
 
+void TestApplication::configurationNeverWrittenPastItsBound()
+{
+    // A file near its 64 KiB bound and a change that would pass it: the quit
+    // says so and leaves the file as it was, so the next start still reads it.
+    const QByteArray config = "panel.scale=150\n#" + QByteArray(64 * 1024 - 16 - 2 - 10, 'x') + '\n';
+    Program p(writeSettingsFile(SettingsFile{}), {}, config);
+    p.app.panel().setOnTop(true);
+    p.quitAndRead();
+    const QString path = p.dir.filePath(QStringLiteral("fareboard.conf"));
+    QCOMPARE(p.boxes.shown, QStringList{QStringLiteral("プログラムの設定ファイルが 64 KB を超えるため、今回の変更を保存しませんでした。\r\n")
+                                        + path + QStringLiteral("\r\nファイルから不要な行を削除してください。")});
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), config);
+}
+
 void TestApplication::scrollerRunsAtTheSlidersSpeed_data()
 {
     QTest::addColumn<int>("fileSpeed"); // 0: no settings file
@@ -543,4 +563,28 @@ void TestApplication::scrollerRunsAtTheSlidersSpeed()
 }
 
 QTEST_MAIN(TestApplication)
+// --quit-at-end: the automatic run reaches the last stop (the run's clock
+// moved on by the test), the program ends by itself with status 0, without
+// the question and without writing the settings or the configuration.
+void TestApplication::quitAtEndEndsWithTheRunAndSavesNothing()
+{
+    Program p({}, {u"--fare-folder"_s, QStringLiteral(FAREBOARD_BINARY_DIR "/samples"), u"--route"_s, u"12"_s,
+                   u"--auto"_s, u"--quit-at-end"_s});
+    ConsoleAccess::setRouteSettingPauseMs(p.app.console(), 0);
+    QSignalSpy ended(&p.app.ride(), &RideController::runFinished);
+    QTRY_VERIFY(p.app.data().route.stopCount > 0); // the route set once the event loop runs
+    for (int i = 0; i < 400 && !p.quit && ended.isEmpty(); ++i) {
+        p.services.clock.set(p.services.clock.now().addSecs(3600));
+        p.app.console().autoRunTick();
+    }
+    QCOMPARE(ended.size(), 1);
+    QVERIFY(p.app.panel().cellValue(1).isValid()); // the last stop is on the board
+    QTRY_VERIFY_WITH_TIMEOUT(p.quit, 20000);
+    QCOMPARE(p.app.exitStatus(), 0);
+    QVERIFY(p.boxes.questions.isEmpty());
+    QVERIFY2(p.boxes.errors.isEmpty(), qPrintable(p.boxes.errors.join(u'\n')));
+    QVERIFY(!QFileInfo::exists(ProgramAccess::iniPath(p.app)));
+    QVERIFY(!QFileInfo::exists(ProgramAccess::config(p.app).path()));
+}
+
 #include "tst_Application.moc"
