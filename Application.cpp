@@ -9,13 +9,18 @@
 #include "platform/MessageBox.h"
 #include "reslib/Choosers.h"
 #include "settings/frmOption.h"
+#include "settings/SignConfig.h"
 #include "settings/mdlIniIo.h"
 #include "reslib/OsInfo.h"
+#include "ride/RideController.h"
 #include "sound/JTalkSpeech.h"
 #include "sound/mdlSndAPI.h"
 
 #include <QDir>
 #include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -28,6 +33,25 @@ class BoardFrames : public FrameSource {
 public:
     explicit BoardFrames(Form1 &panel) : m_panel(panel) {}
     QImage recordedFrame() override { return m_panel.boardImage(); }
+
+private:
+    Form1 &m_panel;
+};
+
+// The stop-name display's dots, one pixel per LED.
+class StopNameDots : public SignPicture {
+public:
+    explicit StopNameDots(ChimeiCtl_P &chimei) : m_chimei(chimei) {}
+    QImage signPicture() override { return m_chimei.dots(); }
+
+private:
+    ChimeiCtl_P &m_chimei;
+};
+
+class BoardPicture : public SignPicture {
+public:
+    explicit BoardPicture(Form1 &panel) : m_panel(panel) {}
+    QImage signPicture() override { return m_panel.boardImage(); }
 
 private:
     Form1 &m_panel;
@@ -47,6 +71,16 @@ FolderInfo startFolders(const FolderInfo &set, const QString &currentDir, const 
     return f;
 }
 
+FolderInfo savedFolders(const FolderInfo &set, const FolderInfo &run, const FolderInfo &shown)
+{
+    FolderInfo f = shown;
+    if (shown.fareFolder == run.fareFolder)
+        f.fareFolder = set.fareFolder;
+    if (shown.announcementFolder == run.announcementFolder)
+        f.announcementFolder = set.announcementFolder;
+    return f;
+}
+
 // The real clock, boxes, dialogs, sound channels and speech engine, owned by
 // the program's Application.
 struct Application::OwnServices {
@@ -55,7 +89,8 @@ struct Application::OwnServices {
     QtDialogs dialogs;
     MixerSoundDevice sound;
     JTalkSpeechMaker speech;
-    Services services() { return Services{clock, boxes, dialogs, sound, speech}; }
+    EventLoopScheduler scheduler;
+    Services services() { return Services{clock, boxes, dialogs, sound, speech, scheduler}; }
 };
 
 Application::Application(RecorderServices recorder)
@@ -84,8 +119,9 @@ Application::Application(std::unique_ptr<OwnServices> own, const Services *given
     QObject::connect(&m_recorder, &Recorder::failed, m_panel.get(), [this](const QString &message) {
         m_services.boxes.critical(m_panel.get(), QStringLiteral("録画"), message);
     }, Qt::QueuedConnection);
-    // "OK" in the options dialog applies them to the panel.
+    // "OK" in the options dialog applies them to the panel and the signs.
     QObject::connect(m_options.get(), &frmOption::optionsAccepted, this, &Application::SetProp);
+    QObject::connect(m_options.get(), &frmOption::optionsAccepted, this, &Application::applySigns);
     // The panel's view as the user last chose it, for the next start.
     QObject::connect(m_panel.get(), &Form1::zoomChanged, m_panel.get(), [this](const PanelZoom &zoom) {
         m_config.values().setValue(QLatin1String(kPanelScaleKey), zoomText(zoom));
@@ -119,9 +155,12 @@ void Application::start(const CommandLine &line)
     m_announcements.InitSpeech();
     m_panel->placeAtStart(ctl);
     LoadIni();
-    useStartFolders();
+    useStartFolders(line);
     m_panel->showAtStart();
     ctl.loadAutoRunConfig(m_config.values());
+    m_options->setSignOutputs(signOutputs(m_config.values()));
+    m_lineSigns = signAddresses(line);
+    applySigns();
     if (const std::optional<StartRecording> rec = ::startRecording(line))
         startRecording(rec->file, rec->fps);
     if (const std::optional<StartRoute> route = startRoute(line)) {
@@ -134,12 +173,16 @@ void Application::start(const CommandLine &line)
     }
 }
 
-void Application::useStartFolders()
+void Application::useStartFolders(const CommandLine &line)
 {
     const QString data = installedDataFolder();
     Options o = m_options->options();
+    m_foldersSet = o.folder;
     o.folder = startFolders(o.folder, QDir::currentPath(),
                             data.isEmpty() ? QString() : data + QStringLiteral("/samples"));
+    if (line.isSet(QStringLiteral("fare-folder")))
+        o.folder.fareFolder = line.value(QStringLiteral("fare-folder"));
+    m_foldersRun = o.folder;
     if (!(o.folder == m_options->options().folder))
         m_options->setOptions(o);
 }
@@ -147,10 +190,26 @@ void Application::useStartFolders()
 frmCtl &Application::console()
 {
     if (!m_console) {
-        m_console = std::make_unique<frmCtl>(*m_panel, *m_options, m_data, m_announcements, m_services);
+        ride();
+        m_console = std::make_unique<frmCtl>(*m_panel, *m_ride, *m_options, m_announcements, m_services);
         connect(m_console.get(), &frmCtl::quitConfirmed, this, &Application::shutDown);
+        // The panel's news for the console beside it.
+        frmCtl *ctl = m_console.get();
+        connect(m_panel.get(), &Form1::closeRequested, ctl, &QWidget::close, Qt::QueuedConnection);
+        connect(m_panel.get(), &Form1::cellDialogOpen, ctl, [ctl](bool open) { ctl->setEnabled(!open); });
+        connect(m_panel.get(), &Form1::coversScreen, ctl, [ctl] {
+            if (ctl->isVisible())
+                ctl->raise();
+        });
     }
     return *m_console;
+}
+
+RideController &Application::ride()
+{
+    if (!m_ride)
+        m_ride = std::make_unique<RideController>(*m_panel, m_data, m_announcements, m_options->options(), m_services);
+    return *m_ride;
 }
 
 void Application::chooseAndStartRecording()
@@ -178,6 +237,7 @@ SettingsFile Application::collect()
     SettingsFile s;
     s.cells = GetDegitFormatInfo(*m_panel);
     s.options = m_options->options();       // GetOptionInfo
+    s.options.folder = savedFolders(m_foldersSet, m_foldersRun, s.options.folder);
     s.ctrl = console().GetCtrlDataInfo();
     s.form = m_panel->GetFormInfo();
     s.customColors = m_options->customColours();
@@ -250,8 +310,41 @@ void Application::shutDown()
     emit finished();
 }
 
+void Application::applySigns()
+{
+    QList<sign::Output> wanted = m_options->signOutputs();
+    for (const QString &text : m_lineSigns) {
+        const std::optional<sign::Address> a = sign::parseAddress(text);
+        const bool configured = std::any_of(wanted.cbegin(), wanted.cend(), [&a](const sign::Output &o) {
+            return sign::parseAddress(o.address) == a;
+        });
+        if (!configured) {
+            sign::Output o;
+            o.address = text;
+            wanted.append(o);
+        }
+    }
+    if (m_signs && wanted == m_signsMade)
+        return;
+    m_signs.reset();
+    m_signsMade = wanted;
+    if (wanted.isEmpty())
+        return;
+    if (!m_stopNameDots) {
+        m_stopNameDots = std::make_unique<StopNameDots>(*m_panel->ChimeiCtl());
+        m_boardPicture = std::make_unique<BoardPicture>(*m_panel);
+    }
+    m_signs = std::make_unique<SignOutputs>(wanted, SignPictures{m_stopNameDots.get(), m_boardPicture.get()});
+    connect(m_panel->ChimeiCtl(), &ChimeiCtl_P::dotsChanged, m_signs.get(), &SignOutputs::stopNameChanged);
+    connect(m_signs.get(), &SignOutputs::problem, m_signs.get(), [](const QString &message) {
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        std::fflush(stderr);
+    });
+}
+
 void Application::SaveConfig()
 {
+    storeSignOutputs(m_config.values(), m_options->signOutputs());
     if (m_console)
         m_console->storeAutoRunConfig(m_config.values());
     m_config.save();

@@ -9,21 +9,28 @@
 #include "sound/mdlM_Tape.h"
 #include "settings/ProgramConfig.h"
 #include "settings/SettingsLoadSide.h"
+#include "signs/SignOutputs.h"
 
 #include <QObject>
 #include <QString>
 
 #include <memory>
 
-// The folders to start with. An installed copy started where there is no
-// fare data, with no fare folder set, opens on its installed samples (the
-// settings file then keeps that folder); otherwise the folders stay as set.
+// The folders to run with. An installed copy started where there is no
+// fare data, with no fare folder set, runs on its installed samples;
+// otherwise the folders stay as set.
 FolderInfo startFolders(const FolderInfo &set, const QString &currentDir, const QString &installedSamples);
+
+// The folders the settings file keeps: each as the user set it, unless it was
+// changed in the options during the run (`shown` differs from `run`, what
+// the run started with in place of `set`).
+FolderInfo savedFolders(const FolderInfo &set, const FolderInfo &run, const FolderInfo &shown);
 
 struct CommandLine;
 class Form1;
 class frmCtl;
 class frmOption;
+class RideController;
 
 class Application : public QObject, private SettingsLoadSide {
     Q_OBJECT
@@ -46,6 +53,8 @@ public:
     const DataIo &data() const { return m_data; }
     // Made, hidden, on first use.
     frmCtl &console();
+    // The ride the console drives (made with the console).
+    RideController &ride();
 
     // The options onto the panel, for the backlight state that is down.
     void SetProp();
@@ -60,6 +69,11 @@ public:
     // or the quit. A failure is told in a box; the board goes on.
     void chooseAndStartRecording();
     bool startRecording(const QString &path, int fps = recording::kDefaultFps);
+
+    // The sign outputs: the options page's and the command line's (an
+    // address on both once, with the page's options). Made only when there
+    // is one; remade when they change.
+    void applySigns();
 
 signals:
     // The program is over: main() ends every event loop on it.
@@ -88,8 +102,9 @@ private:
     void setCtrlDataInfo(const CtrlDataInfo &info) override;
     void setFormInfo(const FormInfo &info) override;
     void applyOptions() override { SetProp(); }
-    // The folders of the options as startFolders makes them.
-    void useStartFolders();
+    // The folders of the options as startFolders and --fare-folder make them
+    // for the run; the settings file keeps them as set.
+    void useStartFolders(const CommandLine &line);
 
     std::unique_ptr<OwnServices> m_own; // the program's own services; none when handed in
     Services m_services;
@@ -97,12 +112,20 @@ private:
     DataIo m_data; // the stop table and route state
     std::unique_ptr<Form1> m_panel;
     std::unique_ptr<frmOption> m_options;
+    std::unique_ptr<RideController> m_ride;
     std::unique_ptr<frmCtl> m_console;
     QString m_iniPath; // where the settings file is read and written
     bool m_iniDamaged = false; // the file did not load cleanly: kept as .bad at the save
     ProgramConfigFile m_config; // the program's own configuration file, read at start, written at the quit
+    FolderInfo m_foldersSet; // as the settings file held them
+    FolderInfo m_foldersRun; // what the run started with instead
     // After the panel: ended (and its file completed) before the panel goes.
     std::unique_ptr<FrameSource> m_frames;
     audio::DeviceMix m_mix; // what the recording hears
     Recorder m_recorder;
+    // The sign outputs, when a sign is set, and the pictures they take.
+    QStringList m_lineSigns; // --sign, for this run
+    QList<sign::Output> m_signsMade;
+    std::unique_ptr<SignPicture> m_stopNameDots, m_boardPicture;
+    std::unique_ptr<SignOutputs> m_signs;
 };

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "model/Sign.h"
 #include "panel/PanelFrame.h"
 #include "platform/Version.h"
 #include "record/RecordingPlan.h"
@@ -7,6 +8,7 @@
 #include "route/RouteSetting.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 #include <array>
 
@@ -54,6 +56,11 @@ QString checkScale(const QString &v)
     return parseZoom(v, &zoom) ? QString() : QStringLiteral("the scale must be 100 to 400 or fit");
 }
 
+QString checkFolder(const QString &v)
+{
+    return QFileInfo(v).isDir() ? QString() : QStringLiteral("%1 is not a folder").arg(v);
+}
+
 QString checkRecordFile(const QString &v)
 {
     return v.isEmpty() ? QStringLiteral("the recording needs a file name") : QString();
@@ -66,6 +73,12 @@ QString checkRecordFps(const QString &v)
     if (ok && fps >= recording::kMinFps && fps <= recording::kMaxFps)
         return {};
     return QStringLiteral("the frame rate must be %1 to %2").arg(recording::kMinFps).arg(recording::kMaxFps);
+}
+
+QString checkSign(const QString &v)
+{
+    QString why;
+    return sign::parseAddress(v, &why) ? QString() : why;
 }
 
 // Qt's own options, which QApplication takes out of the arguments itself.
@@ -85,6 +98,9 @@ const std::array kOptions{
                       nullptr, "auto"},
     CommandLineOption{"speed", 0, "FACTOR", "Timetable speed factor of the automatic run: 1, 2, 5, 10, 30 or 60.",
                       checkSpeed, "auto"},
+    CommandLineOption{"fare-folder", 0, "DIR",
+                      "Read the fare data files (N.qm3, Ntt.csv) from DIR for this run; the option stays as set.",
+                      checkFolder},
     CommandLineOption{"scale", 0, "PERCENT",
                       "Show the fare panel at this size: 100 to 400 (%), or fit (as large as its screen allows).",
                       checkScale},
@@ -96,6 +112,10 @@ const std::array kOptions{
                       checkRecordFile},
     CommandLineOption{"record-fps", 0, "N", "Frame rate of --record, 1 to 120 (default 30).", checkRecordFps,
                       "record"},
+    CommandLineOption{"sign", 0, "ADDRESS",
+                      "Send the board to an LED sign too: ddp://HOST[:PORT] (DDP, port 4048) or "
+                      "ft://HOST[:PORT] (FlaschenTaschen, port 1337); may be given more than once.",
+                      checkSign, nullptr, true},
     QT_VALUE("platform"), QT_VALUE("platformpluginpath"), QT_VALUE("platformtheme"), QT_VALUE("plugin"),
     QT_VALUE("qwindowgeometry"), QT_VALUE("geometry"), QT_VALUE("qwindowicon"), QT_VALUE("icon"),
     QT_VALUE("qwindowtitle"), QT_VALUE("title"), QT_VALUE("display"), QT_VALUE("name"), QT_VALUE("style"),
@@ -191,12 +211,16 @@ CommandLine parseCommandLine(const QStringList &arguments)
         const QString name = QString::fromLatin1(o.name);
         if (!o.description || !parser.isSet(name))
             continue;
-        const QString value = o.valueName ? parser.values(name).constLast() : QString();
-        if (o.check) {
-            if (const QString why = o.check(value); !why.isEmpty())
-                return error(QStringLiteral("--%1 %2: %3").arg(name, value, why));
+        const QStringList given = o.valueName ? parser.values(name) : QStringList{QString()};
+        for (const QString &value : given) {
+            if (o.check) {
+                if (const QString why = o.check(value); !why.isEmpty())
+                    return error(QStringLiteral("--%1 %2: %3").arg(name, value, why));
+            }
         }
-        c.values.insert(name, value);
+        c.values.insert(name, given.constLast());
+        if (o.repeats)
+            c.lists.insert(name, given);
     }
     for (const CommandLineOption &o : kOptions) {
         if (o.needs && c.isSet(QString::fromLatin1(o.name)) && !c.isSet(QString::fromLatin1(o.needs)))
@@ -242,4 +266,9 @@ std::optional<StartRoute> startRoute(const CommandLine &line)
     if (line.isSet(QStringLiteral("speed")))
         s.speed = line.value(QStringLiteral("speed")).toInt();
     return s;
+}
+
+QStringList signAddresses(const CommandLine &line)
+{
+    return line.lists.value(QStringLiteral("sign"));
 }

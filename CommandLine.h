@@ -22,6 +22,8 @@ struct CommandLineOption {
     QString (*check)(const QString &value) = nullptr;
     // An option this one only makes sense with, or nullptr.
     const char *needs = nullptr;
+    // May be given more than once: every value is kept, in order.
+    bool repeats = false;
 };
 
 // Every option the program takes, Qt's own included.
@@ -36,6 +38,8 @@ struct CommandLine {
     // The program's own options given (Qt's are left to Qt): name -> value,
     // empty for a switch; the last of a repeated option counts.
     QHash<QString, QString> values;
+    // Every value of an option that repeats, in order.
+    QHash<QString, QStringList> lists;
 
     bool isSet(const QString &name) const { return values.contains(name); }
     QString value(const QString &name) const { return values.value(name); }
@@ -70,6 +74,9 @@ struct PanelView {
     bool onTop = false;
 };
 PanelView panelView(const CommandLine &line, const ProgramConfig &config);
+
+// --sign: the sign outputs of this run, as given.
+QStringList signAddresses(const CommandLine &line);
 
 // --record, --record-fps: a recording from the start.
 struct StartRecording {

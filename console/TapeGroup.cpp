@@ -1,6 +1,6 @@
 #include "console/TapeGroup.h"
 
-#include "settings/frmOption.h"
+#include "ride/RideController.h"
 #include "sound/mdlM_Tape.h"
 
 #include <QGroupBox>
@@ -11,49 +11,27 @@ QString tapeGroupTitle(bool speechAvailable)
     return speechAvailable ? QStringLiteral("音合使用可") : QStringLiteral("音合使用不可");
 }
 
-TapeGroup::TapeGroup(QGroupBox &group, const Buttons &buttons, Announcements &announcements,
-                     const frmOption &options, QWidget &owner)
+TapeGroup::TapeGroup(QGroupBox &group, const Buttons &buttons, RideController &ride, Announcements &announcements,
+                     QWidget &owner)
     : QObject(&group), m_group(group), m_buttons(buttons)
 {
-    connect(&announcements, &Announcements::speechAvailableChanged, this, &TapeGroup::speechAvailableChanged);
-    connect(&announcements, &Announcements::linesLoaded, this, &TapeGroup::linesLoaded);
-    connect(buttons.next, &QPushButton::clicked, this, [this, &announcements, &options] {
-        if (announcements.TapeNextClick(options.options().sound))
-            emit stepRequested(StepDirection::Forward);
-    });
-    connect(buttons.back, &QPushButton::clicked, this, [this, &announcements, &options] {
-        if (announcements.TapeBackClick(options.options().sound))
-            emit stepRequested(StepDirection::Back);
-    });
-    connect(buttons.stop, &QPushButton::clicked, &announcements, &Announcements::StopSpeech);
+    connect(&ride, &RideController::speechAvailableChanged, this, &TapeGroup::speechAvailableChanged);
+    connect(&ride, &RideController::announcementControlsChanged, this, &TapeGroup::controlsChanged);
+    connect(buttons.next, &QPushButton::clicked, &ride, &RideController::announceNext);
+    connect(buttons.back, &QPushButton::clicked, &ride, &RideController::announcePrevious);
+    connect(buttons.stop, &QPushButton::clicked, &ride, &RideController::stopSpeech);
     connect(buttons.set, &QPushButton::clicked, this, [&announcements, &owner] { announcements.ShowSpeechSettings(&owner); });
+    m_group.setTitle(tapeGroupTitle(ride.speechAvailable()));
 }
 
 void TapeGroup::speechAvailableChanged(bool available)
 {
-    m_speechAvailable = available;
     m_group.setTitle(tapeGroupTitle(available));
-    m_group.setEnabled(available);
-    // At the start they wait for a route's lines; an engine that stops
-    // speaking leaves them off.
-    for (QPushButton *b : {m_buttons.next, m_buttons.back, m_buttons.stop, m_buttons.set})
-        b->setEnabled(false);
 }
 
-void TapeGroup::linesLoaded(bool loaded)
+void TapeGroup::controlsChanged(bool groupOn, bool buttonsOn)
 {
-    if (!loaded) {
-        m_group.setEnabled(false);
-        return;
-    }
-    if (!m_speechAvailable)
-        return;
-    m_group.setEnabled(true);
+    m_group.setEnabled(groupOn);
     for (QPushButton *b : {m_buttons.next, m_buttons.back, m_buttons.stop, m_buttons.set})
-        b->setEnabled(true);
-}
-
-void TapeGroup::setDisplayCleared(bool cleared)
-{
-    m_group.setEnabled(!cleared && m_speechAvailable);
+        b->setEnabled(buttonsOn);
 }

@@ -122,9 +122,9 @@ private:
 
 } // namespace
 
-frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, Announcements &announcements,
+frmCtl::frmCtl(FarePanel &panel, RideController &ride, frmOption &options, Announcements &announcements,
                const Services &services, QWidget *parent)
-    : QWidget(parent), m_panel(panel), m_options(options), m_data(stopTable), m_announcements(announcements),
+    : QWidget(parent), m_panel(panel), m_ride(ride), m_options(options), m_announcements(announcements),
       m_services(services)
 {
     setObjectName(named(kWindow));
@@ -163,7 +163,45 @@ frmCtl::frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, Announce
         w->setWindowTitle(QStringLiteral("ケルナブアプリケーション - 型番:") + exeBaseName());
     for (QPushButton *key : m_key)
         key->setMask(roundedRectRegion(QSize(26, 23), 2, 2).translated(2, 2)); // (2, 2)-(28, 25)
-    connect(m_tapeGroup, &TapeGroup::stepRequested, this, &frmCtl::step);
+    connectRide();
+}
+
+void frmCtl::connectRide()
+{
+    connect(&m_ride, &RideController::errorOccurred, this,
+            [this](const QString &message) { m_services.boxes.plain(this, message); });
+    connect(&m_ride, &RideController::ticketAsked, this, &frmCtl::showTicket);
+    connect(&m_ride, &RideController::routeSet, this, &frmCtl::routeWasSet);
+    connect(&m_ride, &RideController::displayClearedChanged, this, &frmCtl::displayClearedChanged);
+    connect(&m_ride, &RideController::runStateChanged, this, &frmCtl::showRunState);
+    connect(&m_ride, &RideController::lateNightChanged, m_lateNight, &QCheckBox::setChecked);
+    connect(m_lateNight, &QCheckBox::toggled, &m_ride, &RideController::setLateNight);
+    connect(m_company, &QComboBox::currentIndexChanged, &m_ride, &RideController::setCompanyIndex);
+    m_ride.setLateNight(m_lateNight->isChecked());
+    m_ride.setCompanyIndex(m_company->currentIndex());
+    m_ride.setAutoRunSettings(autoRunSettings());
+}
+
+void frmCtl::showTicket(const std::optional<PluginCall> &call)
+{
+    // The preview is cleared at every stop, whether or not a ticket is drawn.
+    m_preview->clear();
+    if (call)
+        m_preview->drawTicket(*call);
+    m_lastPluginCall = call;
+}
+
+void frmCtl::routeWasSet()
+{
+    m_step[0]->setEnabled(true);
+    m_step[1]->setEnabled(true);
+    m_clear->setEnabled(true);
+    m_autoToggle->setEnabled(true);
+}
+
+void frmCtl::showRunState()
+{
+    m_autoToggle->setChecked(m_ride.runState() == RideController::RunState::Running);
 }
 
 frmCtl::~frmCtl()
@@ -346,8 +384,7 @@ void frmCtl::buildTapeGroup()
         button = makeButton(m_tape, named(name), QString::fromUtf8(caption));
         button->setEnabled(false);
     }
-    m_tapeNext = buttons.next;
-    m_tapeGroup = new TapeGroup(*m_tape, buttons, m_announcements, m_options, *this);
+    m_tapeGroup = new TapeGroup(*m_tape, buttons, m_ride, m_announcements, *this);
 }
 
 void frmCtl::buildBacklight()
@@ -561,13 +598,25 @@ void frmCtl::chooseListDigit(QListWidget *list, int digit)
         m_sectionDigit[size_t(section - m_sectionList.begin())] = digit;
     else
         return;
-    list->setCurrentRow(digit, QItemSelectionModel::NoUpdate);
-    list->selectionModel()->select(list->model()->index(digit, 0), QItemSelectionModel::ClearAndSelect);
-    list->scrollToItem(list->item(digit), QAbstractItemView::PositionAtTop);
+    showListDigit(list, digit);
     if (route != m_routeList.end())
         playKeySound();
     else
         playRouteSetSound();
+}
+
+void frmCtl::showListDigit(QListWidget *list, int digit)
+{
+    if (digit < 0) {
+        // Unchosen: nothing selected, 0 in sight, as at the start.
+        list->setCurrentRow(-1);
+        list->selectionModel()->clearSelection();
+        list->scrollToItem(list->item(0), QAbstractItemView::PositionAtTop);
+        return;
+    }
+    list->setCurrentRow(digit, QItemSelectionModel::NoUpdate);
+    list->selectionModel()->select(list->model()->index(digit, 0), QItemSelectionModel::ClearAndSelect);
+    list->scrollToItem(list->item(digit), QAbstractItemView::PositionAtTop);
 }
 
 void frmCtl::showFrontPage()
@@ -620,96 +669,31 @@ void frmCtl::setRouteEntered(int page)
         entry.routeText = joinListSelections(m_routeDigit.data(), int(m_routeDigit.size()));
         entry.sectionText = joinListSelections(m_sectionDigit.data(), int(m_sectionDigit.size()));
     }
-    runRouteSetting(entry);
+    m_ride.setRoute(entry);
 }
 
 bool frmCtl::routeSetting(const RouteEntry &entry)
 {
     m_keypad = keypadKeying(entry);
     updateKeypadLabels();
-    return runRouteSetting(entry);
-}
-
-bool frmCtl::runRouteSetting(const RouteEntry &entry)
-{
-    // The operator's route setting ends the automatic run; the run's own does not.
-    if (!m_autoRestarting)
-        endAutoRun();
-    const Options &options = m_options.options();
-    playRouteSetSound();
-    // The number entered is kept also when the file is refused.
-    m_data.route.routeText = entry.routeText;
-    m_announcements.LoadTapeData(options.folder.announcementFolder, entry.routeText);
-
-    const RouteLoad load = loadRoute(options.folder.fareFolder, entry);
-    if (!load.accepted()) {
-        m_services.boxes.plain(this, load.message);
-        return false;
-    }
-    acceptRoute(m_data, load);
-
-    // The lamp test, seen for the length of the pause.
-    m_panel.setChimei(QStringLiteral("系統選別中"));
-    for (int i = 1; i <= kFareCells; ++i)
-        m_panel.resetCell(i, true);
-    processEventsHoldingInput();
-    pauseHoldingInput(m_pauseOverrideMs >= 0 ? m_pauseOverrideMs : kRouteSettingPauseMs);
-    for (int i = 1; i <= kFareCells; ++i)
-        m_panel.setCellValue(i, QVariant(int(0)));
-    m_step[0]->setEnabled(true);
-    m_step[1]->setEnabled(true);
-    m_clear->setEnabled(true);
-
-    m_data.route.ticketDate = routeSettingTicketDate(options, m_services.clock.today());
-    DispData(m_data.route.currentStop + 1);
-    m_autoToggle->setEnabled(true);
-    m_autoEntry = entry;
-    if (m_autoArmed && !m_autoRestarting) {
-        m_autoArmed = false;
-        startAutoRun();
-    }
-    return true;
-}
-
-void frmCtl::pauseHoldingInput(int ms)
-{
-    // Timers and painting go on; clicks and keys wait in the window system's
-    // queue and are handled when the pause is over.
-    waitHoldingInput(ms);
+    // The digit lists show it too, as if picked there (without their sounds).
+    listSelectionsOf(m_keypad.routeField, m_routeDigit.data(), int(m_routeDigit.size()));
+    listSelectionsOf(m_keypad.sectionField, m_sectionDigit.data(), int(m_sectionDigit.size()));
+    for (size_t i = 0; i < m_routeDigit.size(); ++i)
+        showListDigit(m_routeList[i], m_routeDigit[i]);
+    for (size_t i = 0; i < m_sectionDigit.size(); ++i)
+        showListDigit(m_sectionList[i], m_sectionDigit[i]);
+    return m_ride.setRoute(entry);
 }
 
 void frmCtl::DispData(int rowNumber)
 {
-    rowNumber = std::clamp(rowNumber, 1, kStopRows);
-    const Options &options = m_options.options();
-    const StopView view = computeStopView(m_data.row(rowNumber), rowNumber, m_data.route, m_lateNight->isChecked(),
-                                          options, m_services.clock.now(), m_company->currentIndex());
-    for (int i = 0; i < kFareCells; ++i)
-        if (view.cells[size_t(i)])
-            m_panel.setCellValue(i + 1, *view.cells[size_t(i)]);
-
-    // The preview is cleared at every stop, whether or not a ticket is drawn.
-    m_preview->clear();
-    if (view.plugin)
-        m_preview->drawTicket(*view.plugin);
-    m_lastPluginCall = view.plugin;
-
-    // Paint and timers only: a queued step let through here would show its
-    // stop, and this one's name would then be written over it.
-    processEventsHoldingInput();
-    m_panel.setChimei(view.name);
+    m_ride.DispData(rowNumber);
 }
 
 void frmCtl::step(StepDirection direction)
 {
-    const StepDecision d = decideStep(direction, m_data,
-                                      m_options.options().sound);
-    if (!d.moved)
-        return;
-    m_data.route.currentStop = d.newCurrentStop;
-    if (d.sound)
-        PlaySoundFile(m_services.sound, d.sound->file, SoundChannel::S2, d.sound->wait, 0);
-    DispData(m_data.route.currentStop + 1);
+    m_ride.step(direction);
 }
 
 void frmCtl::setEntryEnabled(bool on)
@@ -723,22 +707,13 @@ void frmCtl::setEntryEnabled(bool on)
 
 void frmCtl::clearDisplay()
 {
-    if (m_clear->isChecked()) {
-        m_panel.setChimei(QString());
-        for (int i = 1; i <= kFareCells; ++i)
-            m_panel.resetCell(i, false);
-        m_panel.stopClock();
-        endAutoRun();
-        setEntryEnabled(false);
-        m_tapeGroup->setDisplayCleared(true);
-        m_autoToggle->setEnabled(false);
-    } else {
-        setEntryEnabled(true);
-        m_autoToggle->setEnabled(true);
-        m_panel.restartClockIfVisible();
-        m_tapeGroup->setDisplayCleared(false);
-        DispData(m_data.route.currentStop + 1);
-    }
+    m_ride.setDisplayCleared(m_clear->isChecked());
+}
+
+void frmCtl::displayClearedChanged(bool cleared)
+{
+    setEntryEnabled(!cleared);
+    m_autoToggle->setEnabled(!cleared);
 }
 
 int frmCtl::sliderValue(int index) const
@@ -786,7 +761,7 @@ CtrlDataInfo frmCtl::GetCtrlDataInfo() const
     c.scrollInterval = sliderValue(1);
     c.entryPage = m_entryPage;
     c.previewShown = m_previewToggle->isChecked() ? 1 : 0;
-    c.lateNight = m_lateNight->isChecked() ? 1 : 0;
+    c.lateNight = m_ride.lateNight() ? 1 : 0;
     return c;
 }
 
@@ -823,8 +798,7 @@ void frmCtl::showOptions()
     if (panel)
         panel->setEnabled(true);
     setEnabled(true);
-    m_panel.setChimei(QString());
-    m_panel.setChimei(m_data.row(std::clamp(m_data.route.currentStop + 1, 1, kStopRows)).name);
+    m_ride.restartStopName();
 }
 
 void frmCtl::showVersionBox()
@@ -847,8 +821,7 @@ void frmCtl::closeEvent(QCloseEvent *event)
     event->ignore();
     // Quitting ends the run at once: no step comes after the question. Its
     // state is kept for the configuration file.
-    m_autoOnAtClose = m_autoOnAtClose || m_autoRun.running() || m_autoRun.paused();
-    endAutoRun();
+    m_ride.endAutoRunForQuit();
     if (holdingInput()) {
         // A wait holds input back (the route setting's pause, a synchronous
         // sound): asked once it is over, as the window system does with a
@@ -902,16 +875,10 @@ void frmCtl::buildAutoRun()
     QPalette pal = m_autoRepeat->palette();
     pal.setColor(QPalette::WindowText, Qt::white);
     m_autoRepeat->setPalette(pal);
-    auto changed = [this] { m_autoRun.setSettings(autoRunSettings()); };
+    auto changed = [this] { m_ride.setAutoRunSettings(autoRunSettings()); };
     connect(m_autoInterval, &QSpinBox::valueChanged, this, changed);
     connect(m_autoSpeed, &QComboBox::currentIndexChanged, this, changed);
     connect(m_autoRepeat, &QCheckBox::toggled, this, changed);
-
-    m_autoTimer = new QTimer(this);
-    m_autoTimer->setObjectName(QStringLiteral("autoRunTimer"));
-    m_autoTimer->setSingleShot(true);
-    m_autoTimer->setTimerType(Qt::PreciseTimer);
-    connect(m_autoTimer, &QTimer::timeout, this, &frmCtl::autoRunTick);
 }
 
 AutoRun::Settings frmCtl::autoRunSettings() const
@@ -923,97 +890,24 @@ AutoRun::Settings frmCtl::autoRunSettings() const
     return s;
 }
 
-qint64 frmCtl::nowMs() const
-{
-    return m_services.clock.now().toMSecsSinceEpoch();
-}
-
 void frmCtl::toggleAutoRun()
 {
-    if (!m_autoToggle->isChecked()) {
-        // Held where it is; the speech stops at once, as with "■".
-        m_autoRun.pause();
-        m_autoTimer->stop();
-        m_announcements.StopSpeech();
-        return;
-    }
-    if (m_autoRun.paused())
-        m_autoRun.resume(nowMs(), m_data.route.currentStop);
+    if (!m_autoToggle->isChecked())
+        m_ride.pauseAutoRun(); // held where it is; the speech stops at once, as with "■"
     else
-        startAutoRun();
-    if (!m_autoRun.running())
-        m_autoToggle->setChecked(false);
-    armAutoRunTimer();
+        m_ride.runAutoRun();
+    showRunState();
 }
 
 void frmCtl::startAutoRun()
 {
-    if (!m_autoToggle->isEnabled())
-        return;
-    const Options &o = m_options.options();
-    m_autoRun.start(nowMs(), m_data.route.currentStop, m_data.route.stopCount,
-                    loadTimetable(timetablePath(o.folder.fareFolder, m_data.route.routeText), m_data.route.stopCount),
-                    autoRunSettings());
-    m_autoToggle->setChecked(m_autoRun.running());
-    armAutoRunTimer();
-}
-
-void frmCtl::endAutoRun()
-{
-    m_autoRun.stop();
-    if (m_autoTimer)
-        m_autoTimer->stop();
-    if (m_autoToggle)
-        m_autoToggle->setChecked(false);
-}
-
-void frmCtl::armAutoRunTimer()
-{
-    const std::optional<qint64> due = m_autoRun.dueAt();
-    if (!due) {
-        m_autoTimer->stop();
-        return;
-    }
-    // Looked at again at least every second (the clock may be set by a test,
-    // and a speech may still be going when the step is due).
-    const qint64 wait = std::clamp<qint64>(*due - nowMs(), 0, 1000);
-    m_autoTimer->start(int(wait == 0 && m_announcements.SpeechSpeaking() ? 100 : wait));
+    m_ride.runAutoRun();
+    showRunState();
 }
 
 void frmCtl::autoRunTick()
 {
-    switch (m_autoRun.poll(nowMs(), m_announcements.SpeechSpeaking())) {
-    case AutoRun::Action::None:
-        break;
-    case AutoRun::Action::Step: {
-        const int before = m_data.route.currentStop;
-        const int lineBefore = m_announcements.tapeIndex();
-        const bool announce = m_tapeNext && m_tape->isEnabled() && m_tapeNext->isEnabled();
-        if (announce)
-            m_tapeNext->click(); // 送り: the chime, the line spoken, the step its flag asks
-        // No announcement left to move on: the plain step.
-        if (!announce || (m_data.route.currentStop == before && m_announcements.tapeIndex() == lineBefore))
-            m_step[1]->click();
-        if (!m_autoRun.running())
-            break; // ended meanwhile (a close, a route setting inside the step)
-        m_autoRun.done(nowMs(), m_data.route.currentStop);
-        break;
-    }
-    case AutoRun::Action::Restart:
-        m_autoRestarting = true;
-        {
-            const bool ok = runRouteSetting(m_autoEntry);
-            m_autoRestarting = false;
-            if (!ok)
-                m_autoRun.stop();
-            else if (m_autoRun.running())
-                m_autoRun.done(nowMs(), m_data.route.currentStop);
-        }
-        break;
-    }
-    if (!m_autoRun.running() && !m_autoRun.paused())
-        m_autoToggle->setChecked(false);
-    armAutoRunTimer();
+    m_ride.autoRunTick();
 }
 
 void frmCtl::setAutoRunChoices(std::optional<int> speed, std::optional<bool> repeat)
@@ -1041,12 +935,12 @@ void frmCtl::loadAutoRunConfig(const ProgramConfig &config)
     const int speed = config.integer(kAutoSpeedKey, 1, 1, autorun::kSpeedFactors.back());
     setAutoRunChoices(autorun::isSpeedFactor(speed) ? speed : 1, config.flag(kAutoRepeatKey, false));
     // On at the last quit: the run starts at the next route setting.
-    m_autoArmed = config.flag(kAutoOnKey, false);
+    m_ride.setAutoRunArmed(config.flag(kAutoOnKey, false));
 }
 
 void frmCtl::storeAutoRunConfig(ProgramConfig &config) const
 {
-    config.setFlag(kAutoOnKey, m_autoRun.running() || m_autoRun.paused() || m_autoArmed || m_autoOnAtClose);
+    config.setFlag(kAutoOnKey, m_ride.autoRunWanted());
     config.setInteger(kAutoIntervalKey, m_autoInterval->value());
     config.setInteger(kAutoSpeedKey, m_autoSpeed->currentData().toInt());
     config.setFlag(kAutoRepeatKey, m_autoRepeat->isChecked());

@@ -2,16 +2,13 @@
 // The operator's console "集中操作盤": route entry on the keypad or the digit
 // lists, "リセット", stepping, display clear, backlight, the scroller sliders,
 // "深夜料金", the announcement group, "設定..." and "ﾊﾞｰｼﾞｮﾝ". Closing it,
-// once confirmed, ends the program.
+// once confirmed, ends the program. Its buttons and keys call the ride
+// controller (ride/RideController.h), whose news sets the buttons' state.
 #include "console/ConsoleKeys.h"
 #include "platform/Services.h"
 #include "platform/TestingAccess.h"
-#include "route/AutoRun.h"
-#include "route/DataIo.h"
-#include "route/RouteSetting.h"
-#include "route/Stepping.h"
-#include "route/StopDisplay.h"
 #include "model/Settings.h"
+#include "ride/RideController.h"
 
 #include <QString>
 #include <QWidget>
@@ -49,11 +46,12 @@ QString shortcutHint(const QString &keys);
 class frmCtl : public QWidget {
     Q_OBJECT
 public:
-    // The announcement group drives `announcements`; the sounds of the keys,
-    // the route setting and the steps go to the services' sound device.
-    frmCtl(FarePanel &panel, frmOption &options, DataIo &stopTable, Announcements &announcements,
-           const Services &services,
-           QWidget *parent = nullptr);
+    // The route setting, the steps, 表示消去, 深夜料金, the announcement
+    // group's moves and the automatic run go to `ride`; the keys' sounds to
+    // the services' sound device; 調整 opens the engine's settings of
+    // `announcements`.
+    frmCtl(FarePanel &panel, RideController &ride, frmOption &options, Announcements &announcements,
+           const Services &services, QWidget *parent = nullptr);
     ~frmCtl() override;
 
     // Shows StopTable row rowNumber (1..301) on the panel.
@@ -99,7 +97,7 @@ public:
 
     // The automatic run (自動運行). The toggle starts it (enabled after a
     // successful route setting) and pauses it; a route setting, 表示消去 and
-    // the quit question end it. Its timer runs autoRunTick().
+    // the quit question end it. Its timer runs autoRunTick() (the ride's).
     void toggleAutoRun();
     void autoRunTick();
     // The run's choices as the command line gives them: speed factor and 繰り返し.
@@ -124,9 +122,6 @@ protected:
 private:
     template <class> friend struct testing::Access; // tests only
 
-    // The route setting on screen: sound, announcements, the file loaded and
-    // checked, the lamp test and pause, then the start section's stop.
-    bool runRouteSetting(const RouteEntry &entry);
     void buildControls();
     void buildListPage();
     void buildKeypadPage();
@@ -141,13 +136,20 @@ private:
     void showFrontPage();
     void updateKeypadLabels();
     void setEntryEnabled(bool on);
-    void pauseHoldingInput(int ms);
     void shutDown();
+    // The ride's news onto the controls.
+    void connectRide();
+    void showTicket(const std::optional<PluginCall> &call);
+    void routeWasSet();
+    void displayClearedChanged(bool cleared);
+    void showRunState();
     std::array<QListWidget *, 8> digitLists() const;
     // The button a window-wide key presses (not the digits: their keypad keys).
     QAbstractButton *buttonOf(ConsoleKey action) const;
     // Makes `digit` the choice of a digit list, with the list's sound.
     void chooseListDigit(QListWidget *list, int digit);
+    // The list shows the digit chosen (-1: none).
+    void showListDigit(QListWidget *list, int digit);
     // On S1: the key sound (option "リセット時のサウンド") for the keypad's keys and
     // the route digits; the route-set sound ("系統設定時のサウンド") for
     // "リセット" and the section digits.
@@ -155,8 +157,8 @@ private:
     void playRouteSetSound();
 
     FarePanel &m_panel;
+    RideController &m_ride;
     frmOption &m_options;
-    DataIo &m_data;
     Announcements &m_announcements;
     Services m_services;
 
@@ -166,22 +168,12 @@ private:
     std::array<int, 3> m_sectionDigit{-1, -1, -1};
     int16_t m_entryPage = 0;
     int m_frontPage = 1;
-    int m_pauseOverrideMs = -1; // the route setting's pause; negative keeps its own
     AutoRun::Settings autoRunSettings() const;
-    void armAutoRunTimer();
-    void endAutoRun();
-    qint64 nowMs() const;
 
-    AutoRun m_autoRun;
-    QTimer *m_autoTimer = nullptr;
     QPushButton *m_autoToggle = nullptr;
     QSpinBox *m_autoInterval = nullptr;
     QComboBox *m_autoSpeed = nullptr;
     QCheckBox *m_autoRepeat = nullptr;
-    RouteEntry m_autoEntry;       // the route setting the run repeats
-    bool m_autoRestarting = false; // the run's own route setting is running
-    bool m_autoArmed = false;      // the configuration had it on: starts at the next route setting
-    bool m_autoOnAtClose = false;  // it ran when the close was asked
 
     // The place the user chose, also while the widening moved the window.
     QPoint userPlace() const;
@@ -205,7 +197,6 @@ private:
     QPushButton *m_clear = nullptr;
     QGroupBox *m_tape = nullptr;
     TapeGroup *m_tapeGroup = nullptr;
-    QPushButton *m_tapeNext = nullptr; // "送り", which the automatic run presses
     QFrame *m_sliderFrame = nullptr;
     std::array<QScrollBar *, 2> m_slider{};
     std::array<QLabel *, 2> m_sliderValue{};

@@ -1,5 +1,6 @@
 #include "display/ChimeiCtl_P.h"
 
+#include "model/Sign.h"
 #include "platform/WindowShape.h"
 
 #include <QElapsedTimer>
@@ -178,6 +179,7 @@ void ChimeiCtl_P::setBackColor(Rgb color)
     m_viewport->setBack(color);
     m_controlBack = color;
     update();
+    emit dotsChanged();
 }
 
 Rgb ChimeiCtl_P::ForeColor() const
@@ -374,6 +376,12 @@ void ChimeiCtl_P::DrawDot16(int32_t x, int32_t y, const QString &text)
 {
     if (text.isEmpty())
         return;
+    drawUnit(x, y, text);
+    emit dotsChanged();
+}
+
+void ChimeiCtl_P::drawUnit(int32_t x, int32_t y, const QString &text)
+{
     const QImage raster = printUnit(dotRaster(), text, m_fontMode, m_fontBold);
     const bool transposed = dot16Plan(text, m_fontMode).transposed;
     putDots(m_canvas->image, x, y, raster, transposed, 0xFF000000u | toQColor(m_canvas->fore).rgb());
@@ -389,6 +397,7 @@ void ChimeiCtl_P::SetChimei(const QString &text)
         // A running scroll goes on behind the blank canvas (the flag is left
         // alone) until the next non-empty text.
         m_canvas->moveTo(m_canvas->left(), 0);
+        emit dotsChanged();
         return;
     }
     const ChimeiText shown = chimeiText(text);
@@ -397,7 +406,8 @@ void ChimeiCtl_P::SetChimei(const QString &text)
         m_canvas->setSize(kChimeiCanvasWidth, layout.canvasHeight);
     m_canvas->moveTo(m_canvas->left(), layout.scrolls ? m_viewport->designHeight() : 0);
     for (const ChimeiUnit &unit : shown.units)
-        DrawDot16(unit.x, unit.y, unit.text);
+        if (!unit.text.isEmpty())
+            drawUnit(unit.x, unit.y, unit.text);
 
     // The newest text takes over: any scroll ends here.
     m_scrollStop = -1;
@@ -411,6 +421,7 @@ void ChimeiCtl_P::SetChimei(const QString &text)
         m_viewport->update();
         schedule(now);
     }
+    emit dotsChanged();
 }
 
 // --- scrolling ----------------------------------------------------------------------
@@ -419,15 +430,47 @@ void ChimeiCtl_P::catchUp(qint64 now)
 {
     if (!m_scroll.running())
         return;
+    const int top = m_canvas->top();
     if (m_scrollStop == -1) {
         m_scroll.stop();
         m_canvas->moveTo(m_canvas->left(), 0);
-        return;
+    } else {
+        int16_t speed = m_speed;
+        m_scroll.advance(now, speed, m_scrollStartWait, m_viewport->designHeight(), m_canvas->designHeight());
+        m_speed = speed; // a Speed of 0 becomes 1 when the name first moves
+        m_canvas->moveTo(m_canvas->left(), m_scroll.top());
     }
-    int16_t speed = m_speed;
-    m_scroll.advance(now, speed, m_scrollStartWait, m_viewport->designHeight(), m_canvas->designHeight());
-    m_speed = speed; // a Speed of 0 becomes 1 when the name first moves
-    m_canvas->moveTo(m_canvas->left(), m_scroll.top());
+    if (m_canvas->top() != top)
+        emit dotsChanged();
+}
+
+QImage ChimeiCtl_P::dots() const
+{
+    // The viewport's pixels on the 2-pixel pitch, from the first dot column
+    // of the canvas.
+    static_assert(kHeight / 2 == sign::kStopNameRows && DotRaster16::kSize == sign::kStopNameColumns);
+    QImage out(sign::kStopNameColumns, sign::kStopNameRows, QImage::Format_RGB32);
+    out.fill(Qt::black);
+    const QImage &canvas = m_canvas->image;
+    const QRgb back = 0xFF000000u | toQColor(m_canvas->back).rgb();
+    const int top = m_canvas->top();
+    const int shownRows = std::min(kHeight, m_viewport->designHeight());
+    for (int r = 0; r < sign::kStopNameRows; ++r) {
+        for (int c = 0; c < sign::kStopNameColumns; ++c) {
+            for (int i = 0; i < 4; ++i) {
+                const int vy = 2 * r + i / 2;
+                const int cy = vy - top, cx = kChimeiUnitX + 2 * c + i % 2;
+                if (vy >= shownRows || cy < 0 || cy >= canvas.height() || cx >= canvas.width())
+                    continue;
+                const QRgb p = canvas.pixel(cx, cy);
+                if ((p | 0xFF000000u) != back) {
+                    out.setPixel(c, r, p);
+                    break;
+                }
+            }
+        }
+    }
+    return out;
 }
 
 void ChimeiCtl_P::schedule(qint64 now)

@@ -82,10 +82,20 @@ public:
     void setDrawScale(qreal scale);
     qreal drawScale() const { return m_scale; }
 
+    // What the display lights now, one pixel per dot: 16 columns by 96 rows
+    // (six cells) as the viewport shows them, unlit dots black. A scroll
+    // moves the canvas a pixel at a time, half a dot: a dot counts on the
+    // row it has reached.
+    QImage dots() const;
+
     // Stored properties by name. A missing one takes its default; one equal to
     // its default is not written.
     void ReadProperties(const QVariantMap &bag);
     QVariantMap WriteProperties() const;
+
+signals:
+    // dots() changed: a new text drawn, the scroll moved it, the colours cleared it.
+    void dotsChanged();
 
 public slots:
     // Brings the scroll up to the elapsed time and moves the canvas; the
@@ -114,6 +124,7 @@ private:
     QWidget *canvas() const;
 
     void catchUp(qint64 now);
+    void drawUnit(int32_t x, int32_t y, const QString &text);
     void schedule(qint64 now);
     qint64 frameMs() const;
     qint64 elapsed() const;

@@ -151,11 +151,12 @@ void Form1::loadPanel(frmOption &options)
 
 void Form1::placeAtStart(QWidget &console)
 {
-    m_console = &console;
     // The console is modeless, on top; shown now, painted after the panel's
     // first paint: the panel is what the start waits for (paintEvent lets the
     // console follow).
     console.setUpdatesEnabled(false);
+    connect(this, &Form1::firstPainted, &console, [&console] { console.setUpdatesEnabled(true); },
+            Qt::SingleShotConnection);
     m_consolePaintHeld = true;
     console.show();
     console.raise();
@@ -186,8 +187,8 @@ void Form1::showAtStart()
         setWindowState(windowState() | Qt::WindowFullScreen);
     show();
     // Covering its screen, the panel would hide the console.
-    if (fillsScreen() && m_console)
-        m_console->raise();
+    if (fillsScreen())
+        emit coversScreen();
 }
 
 M_DegitEmNB *Form1::Degit(int n) const
@@ -318,8 +319,7 @@ void Form1::editCellSettings(int index)
     M_DegitEmNB *from = Degit(index);
     if (!from || !from->UserSet())
         return;
-    if (m_console)
-        m_console->setEnabled(false);
+    emit cellDialogOpen(true);
     const int32_t result = from->ShowSetDlg(m_services.dialogs);
     if (result == 1) {
         // One dialog sets the digit shift and zero handling of the whole
@@ -335,8 +335,7 @@ void Form1::editCellSettings(int index)
             cell->setValue(kept);
         }
     }
-    if (m_console)
-        m_console->setEnabled(true);
+    emit cellDialogOpen(false);
 }
 
 void Form1::showClockTime()
@@ -351,8 +350,7 @@ void Form1::closeEvent(QCloseEvent *event)
     // The panel never closes on its own: a close request (a window manager's
     // close, the task bar) asks the console, whose confirmed close ends all.
     event->ignore();
-    if (m_console)
-        QMetaObject::invokeMethod(m_console, &QWidget::close, Qt::QueuedConnection);
+    emit closeRequested();
 }
 
 void Form1::releaseConsolePaint()
@@ -360,8 +358,7 @@ void Form1::releaseConsolePaint()
     if (!m_consolePaintHeld)
         return;
     m_consolePaintHeld = false;
-    if (m_console)
-        m_console->setUpdatesEnabled(true);
+    emit firstPainted();
 }
 
 void Form1::paintEvent(QPaintEvent *event)
@@ -522,8 +519,8 @@ void Form1::applyFrame()
         setMask(boardShape());
     update();
     // Covering its screen, the panel must not hide the console.
-    if (fills && m_console && m_console->isVisible())
-        m_console->raise();
+    if (fills)
+        emit coversScreen();
 }
 
 void Form1::layoutControls()
@@ -600,6 +597,9 @@ void Form1::saveBoardImage()
     case FileWriteResult::Status::NotRegular:
     case FileWriteResult::Status::DanglingLink:
         why = QStringLiteral("その場所にはファイル以外のもの（フォルダーなど）があるため、置き換えません。");
+        break;
+    case FileWriteResult::Status::ReadOnly:
+        why = QStringLiteral("その場所のファイルは読み取り専用のため、置き換えません。");
         break;
     default:
         why = written.error == ENOSPC ? QStringLiteral("ディスクに空きがありません。")

@@ -14,7 +14,6 @@
 #include <QImage>
 #include <QPoint>
 #include <QTimer>
-#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -101,9 +100,6 @@ public:
     void setRecordingAvailable(bool available, const QString &whyNot = QString());
     void setRecording(bool recording);
 
-    // The window that is disabled while a cell's settings dialog is open.
-    void setConsole(QWidget *console) { m_console = console; }
-    QWidget *console() const { return m_console; }
 
     // FarePanel
     QWidget *panelWindow() override { return this; }
@@ -125,6 +121,15 @@ signals:
     // 録画を開始 / 録画を停止 chosen.
     void recordStartRequested();
     void recordStopRequested();
+    // What the window beside it (the console) is to do, told to whoever
+    // connects it: the panel was asked to close (the console asks whether to
+    // quit); a cell's settings dialog opened (true) or closed (the console is
+    // off meanwhile); the panel now covers its screen (the console goes above
+    // it); the panel's first paint is done (the console, held, paints).
+    void closeRequested();
+    void cellDialogOpen(bool open);
+    void coversScreen();
+    void firstPainted();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -178,7 +183,6 @@ private:
     QTimer m_clockTimer; // Timer1
     std::array<QImage, 3> m_imgRes;
     QImage m_picture;
-    QPointer<QWidget> m_console;
     // The console's first paint waits for the panel's (loadPanel).
     bool m_consolePaintHeld = false;
     static constexpr int kConsolePaintWaitMs = 500;

@@ -9,6 +9,8 @@
 #include "panel/mdlZ9_000.h"
 #include "platform/MessageBox.h"
 
+#include <QApplication>
+
 namespace {
 
 template <class Digit>
@@ -51,7 +53,8 @@ void showBacklight(Form1 &panel, MessageBoxes &boxes, const PanelOptionInfo &opt
     if (o.picture)
         panel.setPicture(*o.picture);
     if (o.error)
-        boxes.critical(panel.console() ? panel.console() : &panel, QStringLiteral("エラー"),
+        // Over the window the state was chosen in (the console), else the panel.
+        boxes.critical(QApplication::activeWindow() ? QApplication::activeWindow() : &panel, QStringLiteral("エラー"),
                        backlightErrorText(o.error));
     panel.setSeiriNumColor(o.labelColour);
 }

@@ -329,6 +329,11 @@ Mix_Chunk *decode(const QByteArray &content)
         t_rendering = false;
     }
     t_budget = nullptr;
+    // A data chunk that ends inside a frame (half a stereo frame) leaves a
+    // part the mixer refuses to play at all: the whole frames are the sound.
+    const DeviceFormat f = format();
+    if (const Uint32 frame = Uint32(f.channels) * (SDL_AUDIO_BITSIZE(f.format) / 8); chunk && frame > 0)
+        chunk->alen -= chunk->alen % frame;
     if (chunk && (budget.spent || chunk->alen == 0)) {
         sdl::api().Mix_FreeChunk(chunk); // cut short: what came is not the sound
         chunk = nullptr;

@@ -43,6 +43,10 @@ FileWriteResult problem(const QString &outPath, const QStringList &inputs)
         return refused(FileWriteResult::Status::NotRegular,
                        QStringLiteral("%1 exists and is not a regular file (a folder, a device, a FIFO "
                                       "or a socket); not replaced").arg(outPath));
+    // No write bit at all (root's access check would pass), or none for this user.
+    if ((target.st_mode & 0222) == 0 || ::access(out.constData(), W_OK) != 0)
+        return refused(FileWriteResult::Status::ReadOnly,
+                       QStringLiteral("%1 is read-only; not replaced").arg(outPath));
     for (const QString &in : inputs) {
         struct stat input {};
         if (::stat(QFile::encodeName(in).constData(), &input) == 0 && input.st_dev == target.st_dev
@@ -90,6 +94,11 @@ int openBeside(const QByteArray &target, QByteArray &tempName)
 }
 
 } // namespace
+
+FileWriteResult checkWriteTarget(const QString &outPath, const QStringList &inputs)
+{
+    return problem(outPath, inputs);
+}
 
 QString writeTargetProblem(const QString &outPath, const QStringList &inputs)
 {

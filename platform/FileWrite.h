@@ -1,6 +1,8 @@
 #pragma once
 // The one way every program of the project writes a file. Only a regular
-// file is replaced (a symbolic link counts as what it points to): a FIFO
+// file that is not read-only is replaced (a symbolic link counts as what it
+// points to; the read-only mark holds even for root, whom the system lets
+// replace anything in a folder it may write): a FIFO
 // would block the writer, a device or a folder is not ours to replace, and
 // a file the program read from must survive a failed run. The bytes go to a
 // new file in the same folder, are flushed to the disk, and only then take
@@ -15,6 +17,7 @@ struct FileWriteResult {
         NotRegular,   // a folder, a device, a FIFO or a socket is at the path
         DanglingLink, // a symbolic link to nothing
         IsInput,      // the path is one of the files read (same device and inode)
+        ReadOnly,     // a file made read-only (no write permission bit, or none for this user)
         Failed,       // the system refused (no room, no permission ...); see error
     };
     Status status = Status::Ok;
@@ -27,6 +30,8 @@ struct FileWriteResult {
 // first check of writeFileReplacing, for a program that wants to refuse
 // before it does any work. `inputs` are the files the program read from.
 QString writeTargetProblem(const QString &outPath, const QStringList &inputs = {});
+// The same check with its status (Ok when the path may be replaced or is free).
+FileWriteResult checkWriteTarget(const QString &outPath, const QStringList &inputs = {});
 
 // Writes `bytes` as the file at `path` under the rules above. A new file gets
 // the usual permissions (0666 less the umask); a replaced one keeps its own.

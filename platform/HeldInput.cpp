@@ -30,6 +30,17 @@ void wakeForHeldInput()
 
 } // namespace
 
+HoldingInputScope::HoldingInputScope()
+{
+    ++holdDepth;
+}
+
+HoldingInputScope::~HoldingInputScope()
+{
+    --holdDepth;
+    wakeForHeldInput();
+}
+
 bool holdingInput()
 {
     return holdDepth > 0;

@@ -20,3 +20,13 @@ void execHoldingInput(QEventLoop &loop);
 // does not count it as input, a close from code) is for the receiver to keep
 // until the wait is over.
 bool holdingInput();
+
+// Counts as a wait that holds input back while it lives: a wait that does not
+// run the event loop itself (a test's fake clock) looks like the real one.
+class HoldingInputScope {
+public:
+    HoldingInputScope();
+    ~HoldingInputScope();
+    HoldingInputScope(const HoldingInputScope &) = delete;
+    HoldingInputScope &operator=(const HoldingInputScope &) = delete;
+};

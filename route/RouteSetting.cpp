@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace routemsg {
 const QString kMissing = QStringLiteral("指定した系統のデータがありません...");
 const QString kEmpty = QStringLiteral("指定した系統はデータの数が0(未登録)の可能性があります...");
@@ -48,6 +50,16 @@ KeypadState keypadKeying(const RouteEntry &entry)
     applyKeypadKey(state, kKeySection);
     keyDigits(entry.sectionText);
     return state;
+}
+
+void listSelectionsOf(const QString &field, int *selected, int count)
+{
+    const int n = int(std::min<qsizetype>(field.size(), count));
+    for (int i = 0; i < count; ++i) {
+        const int k = i - (count - n);
+        const QChar c = k >= 0 ? field.at(field.size() - n + k) : QChar();
+        selected[i] = c >= u'0' && c <= u'9' ? c.unicode() - u'0' : -1;
+    }
 }
 
 QString joinListSelections(const int *selected, int count)
@@ -107,6 +119,9 @@ RouteLoad loadRoute(const QString &fareFolder, const RouteEntry &entry)
     const QString path = fareFilePath(fareFolder, entry.routeText);
     const QFileInfo info(path);
     if (!info.exists()) {
+        load.lookedFor = QStringLiteral("route %1: no fare data file %2 in %3 (the fare folder%4)")
+                             .arg(entry.routeText, info.fileName(), QDir::toNativeSeparators(info.absolutePath()),
+                                  fareFolder.isEmpty() ? QStringLiteral(" is empty: the current folder") : QString());
         // A folder that is not there is not a missing route but a wrong setting.
         if (!info.absoluteDir().exists())
             return fail(QStringLiteral("パスが見つかりません。\r\n%1").arg(info.absolutePath()));

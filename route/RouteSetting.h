@@ -25,6 +25,9 @@ void applyKeypadKey(KeypadState &state, int keyIndex); // no sound: the caller p
 
 // Digit lists: the selected index (0..9, -1 none) of each list, left to right;
 // a list without a selection adds nothing.
+// The digit lists' choices that join to `field` (digits only, at most
+// `count`): right-aligned, the lists before it left unchosen (-1).
+void listSelectionsOf(const QString &field, int *selected, int count);
 QString joinListSelections(const int *selected, int count);
 
 // "000", "" -> 1; 301 and above -> 300.
@@ -59,6 +62,9 @@ constexpr int kRouteSettingPauseMs = 3000;
 // it is, complete and steppable).
 struct RouteLoad {
     QString message;          // empty when accepted
+    // For standard error: which file was looked for where, when none is there
+    // (the box keeps its own words).
+    QString lookedFor;
     int16_t startSection = 1; // clamped
     FareFile fare;            // status Ok when accepted
     bool accepted() const { return message.isEmpty(); }

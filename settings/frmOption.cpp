@@ -126,6 +126,11 @@ void frmOption::setOptions(const Options &o)
     applyRules();
 }
 
+void frmOption::setSignOutputs(const QList<sign::Output> &outputs)
+{
+    m_signOutputs = outputs;
+}
+
 int frmOption::currentPage() const
 {
     return pagesBuilt() ? m_pages->currentIndex() : 0;

@@ -6,6 +6,7 @@
 // wait for six pages of controls nobody sees yet.
 #include "model/Options.h"
 #include "model/Settings.h"
+#include "model/Sign.h"
 #include "platform/Services.h"
 
 #include <QDialog>
@@ -72,6 +73,11 @@ public:
     const CustomColorTable &customColours() const { return m_customColours; }
     void setCustomColours(const CustomColorTable &colours) { m_customColours = colours; }
 
+    // The sign outputs of the page 表示器出力 (kept in the program's
+    // configuration file, not in the settings file).
+    const QList<sign::Output> &signOutputs() const { return m_signOutputs; }
+    void setSignOutputs(const QList<sign::Output> &outputs);
+
     // The colour a colour button shows.
     static Rgb buttonColor(const QAbstractButton *button);
 
@@ -123,6 +129,7 @@ private:
 
     Services m_services;
     Options m_options;
+    QList<sign::Output> m_signOutputs;
     CustomColorTable m_customColours{}; // all black until the file or the chooser says otherwise
     bool m_loading = false;
     // What the plugin page's two lists show (not part of the options).

@@ -219,6 +219,7 @@ RuntimeError saveFailure(const FileWriteResult &r)
     case S::NotRegular:
     case S::IsInput: return {75, QStringLiteral("ファイルの場所にフォルダーなど、ファイルでないものがあるため書き込めません。")};
     case S::DanglingLink: return {75, QStringLiteral("ファイルの場所にあるリンクの指す先がないため書き込めません。")};
+    case S::ReadOnly: return {75, QStringLiteral("ファイルが読み取り専用のため書き込めません。")};
     case S::Failed: break;
     }
     switch (r.error) {
@@ -278,11 +279,10 @@ int SaveIni(const QString &path, const SettingsFile &items, MessageBoxes &boxes,
         if (!bytes)
             fail(59);
         const QFileInfo info(path);
-        // A file made read-only is not replaced (also not by an
-        // administrator, whom access checks let through).
-        constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-        if (info.isFile() && (!info.isWritable() || !(info.permissions() & anyWrite)))
-            throw RuntimeError{75, QStringLiteral("ファイルが読み取り専用のため書き込めません。")};
+        // Before the damaged file is kept aside: a file made read-only (or a
+        // folder at the path) is not replaced, so nothing is done at all.
+        if (const FileWriteResult t = checkWriteTarget(path); !t.ok())
+            throw saveFailure(t);
         if (!QDir().mkpath(info.absolutePath()))
             fail(76);
         if (damaged)

@@ -4,6 +4,7 @@
 // "play S1", "play S1 to the end", "stop S1", "close S1"), and the plays as
 // "<channel> <file name> <1 when to the end>".
 #include "platform/HeldInput.h"
+#include "platform/Scheduler.h"
 #include "platform/SoundCommands.h"
 
 #include <QFileInfo>
@@ -32,8 +33,12 @@ public:
         if (real)
             return real->play(channel, toTheEnd);
         // A sound of that length, held as the program's device holds it.
-        if (toTheEnd && syncMs > 0)
-            waitHoldingInput(syncMs);
+        if (toTheEnd && syncMs > 0) {
+            if (scheduler)
+                scheduler->wait(syncMs);
+            else
+                waitHoldingInput(syncMs);
+        }
         return 0;
     }
     int stop(SoundChannel channel) override
@@ -53,6 +58,7 @@ public:
     int openResult = 0;          // what an open answers; non-zero refuses it
     int syncMs = 0;              // how long a play to the end lasts
     SoundDevice *real = nullptr; // also carries the calls out
+    Scheduler *scheduler = nullptr; // what a play to the end waits on; real time without one
     std::function<void(const QString &call)> onCall;
 
 private:

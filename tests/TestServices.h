@@ -1,9 +1,10 @@
 #pragma once
-// The services a test hands to the windows: a clock that stands still, the
-// message boxes and dialogs, a sound device that records its calls and a
+// The services a test hands to the windows: a clock that stands still (and
+// moves on with the fake scheduler's time), the message boxes and dialogs, a sound device that records its calls and a
 // speech engine maker whose engines record theirs (or the ones the test gives).
 #include "platform/Services.h"
 #include "DialogsDouble.h"
+#include "FakeScheduler.h"
 #include "MessageBoxRecorder.h"
 #include "SoundDeviceRecorder.h"
 #include "SpeechRecorder.h"
@@ -20,10 +21,16 @@ private:
 
 struct TestServices {
     explicit TestServices(SoundDevice *sound = nullptr, SpeechEngineMaker *speechMaker = nullptr)
-        : services{clock, boxes, dialogs, sound ? *sound : sounds, speechMaker ? *speechMaker : speech}
+        : services{clock, boxes, dialogs, sound ? *sound : sounds, speechMaker ? *speechMaker : speech, scheduler}
     {
+        // A play to the end lasts its time on the fake clock.
+        sounds.scheduler = &scheduler;
+        if (auto *recorder = dynamic_cast<SoundDeviceRecorder *>(sound))
+            recorder->scheduler = &scheduler;
     }
     FixedClock clock;
+    // The timers and waits of the program on fake time, which moves the clock.
+    FakeScheduler scheduler{[this](qint64 ms) { clock.set(clock.now().addMSecs(ms)); }};
     MessageBoxRecorder boxes;
     DialogsDouble dialogs;
     SoundDeviceRecorder sounds;

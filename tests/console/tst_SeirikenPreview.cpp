@@ -74,7 +74,7 @@ struct Rig {
         o.seiriken.previewOn = previewOn ? 1 : 0;
         o.seiriken.pluginFile = plugin;
         options.setOptions(o);
-        ctl = std::make_unique<frmCtl>(panel, options, data, announcements, services.services);
+        ctl = std::make_unique<frmCtl>(panel, ride, options, announcements, services.services);
         options.SetPlgin(plugin); // as the settings file does at start-up
         ctl->move(100, 100);
         ctl->show();
@@ -111,6 +111,7 @@ struct Rig {
     QuietPanel panel;
     DataIo data;
     frmOption options{services.services};
+    RideController ride{panel, data, announcements, options.options(), services.services};
     std::unique_ptr<frmCtl> ctl;
 };
 

@@ -115,7 +115,7 @@ struct Rig {
         o.sound.routeSetSound = dir.filePath(QStringLiteral("set.wav"));
         o.sound.stepSound = dir.filePath(QStringLiteral("step.wav"));
         options.setOptions(o);
-        ctl = std::make_unique<frmCtl>(panel, options, data, announcements, services.services);
+        ctl = std::make_unique<frmCtl>(panel, ride, options, announcements, services.services);
         announcements.InitSpeech(); // as the program does once the console is made
         ConsoleAccess::setRouteSettingPauseMs(*ctl, 0);
         QObject::connect(ctl.get(), &frmCtl::quitConfirmed, [this] {
@@ -189,6 +189,7 @@ struct Rig {
     FakePanel panel;
     DataIo data;
     frmOption options{services.services};
+    RideController ride{panel, data, announcements, options.options(), services.services};
     std::unique_ptr<frmCtl> ctl;
 };
 
@@ -665,7 +666,8 @@ void TestFrmCtl::pauseKeepsTimersAndHoldsClose()
     ConsoleAccess::setRouteSettingPauseMs(*rig.ctl, 300);
     QString seenDuringPause;
     bool lampDuringPause = false;
-    QTimer::singleShot(50, [&] {
+    // On the fake clock, which the pause moves on.
+    rig.services.scheduler.singleShot(50, [&] {
         seenDuringPause = rig.panel.chimei.last();
         lampDuringPause = rig.panel.lamp[0];
         rig.ctl->close(); // held back until the pause is over
@@ -689,7 +691,7 @@ void TestFrmCtl::closeDuringASynchronousSoundIsAskedAfterIt()
     rig.options.setOptions(o);
     rig.sounds.syncMs = 300;
     int questionsDuringSound = -1;
-    QTimer::singleShot(100, [&] {
+    rig.services.scheduler.singleShot(100, [&] {
         rig.ctl->close(); // as a close that the platform does not hold back
         questionsDuringSound = rig.boxes.questions.size();
     });
@@ -785,7 +787,7 @@ void TestFrmCtl::autoRunPauseHandSteppingResume()
     QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所5"));
     QVERIFY(!ConsoleAccess::autoRun(*rig.ctl).running());
     QVERIFY(!toggle->isChecked());
-    QVERIFY(!rig.ctl->findChild<QTimer *>(QStringLiteral("autoRunTimer"))->isActive());
+    QVERIFY(!ConsoleAccess::autoRunTimerActive(*rig.ctl));
 }
 
 void TestFrmCtl::autoRunEnds_data()
@@ -816,7 +818,7 @@ void TestFrmCtl::autoRunEnds()
     }
     QVERIFY(!ConsoleAccess::autoRun(*rig.ctl).running());
     QCOMPARE(ConsoleAccess::autoRun(*rig.ctl).dueAt(), std::nullopt);
-    QVERIFY(!rig.ctl->findChild<QTimer *>(QStringLiteral("autoRunTimer"))->isActive());
+    QVERIFY(!ConsoleAccess::autoRunTimerActive(*rig.ctl));
     QVERIFY(!rig.w<QPushButton>(QStringLiteral("chkAutoRun"))->isChecked());
     const QStringList shown = rig.panel.chimei;
     later(rig, 200);
@@ -871,7 +873,8 @@ void TestFrmCtl::autoRunAnnouncementWithoutAStepDoesNotStep()
     // run's own timer right after it, and steps.
     QVERIFY2(spoken.contains(QStringLiteral("speak 発車します。")), qPrintable(spoken.join(u'|')));
     QCOMPARE(int(rig.data.route.currentStop), 0);
-    QTRY_COMPARE(int(rig.data.route.currentStop), 1);
+    rig.services.scheduler.advance(0); // the run's timer, due at once
+    QCOMPARE(int(rig.data.route.currentStop), 1);
     QVERIFY2(spoken.contains(QStringLiteral("speak 次は、停留所2です。")), qPrintable(spoken.join(u'|')));
     QCOMPARE(int(rig.data.route.currentStop), 1);
     QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所2"));
@@ -885,7 +888,8 @@ void TestFrmCtl::autoRunSeesTheClockJump()
     rig.setRoute();
     rig.w<QPushButton>(QStringLiteral("chkAutoRun"))->click();
     rig.clock.set(rig.clock.now().addSecs(20));
-    QTRY_COMPARE(rig.panel.chimei.last(), QStringLiteral("停留所2"));
+    rig.services.scheduler.advance(1000); // the timer's own time, on the fake clock
+    QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所2"));
 }
 
 void TestFrmCtl::failedSettingKeepsPanel()

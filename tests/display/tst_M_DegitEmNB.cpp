@@ -112,12 +112,14 @@ void TestM_DegitEmNB::setterLimits()
     QCOMPARE(cell.Shift(), int16_t(3));
     cell.setShift(-2);
     QCOMPARE(cell.Shift(), int16_t(0));
-    cell.setZeroMode(5);
-    QCOMPARE(cell.ZeroMode(), int16_t(0));
-    cell.setZeroMode(-1);
-    QCOMPARE(cell.ZeroMode(), int16_t(-1));
-    cell.setZeroMode(3);
-    QCOMPARE(cell.ZeroMode(), int16_t(3));
+    // 4 and above are no rule and become 0; below 4 is kept, negative too.
+    const struct {
+        int16_t given, kept;
+    } zeroModes[] = {{4, 0}, {5, 0}, {-1, -1}, {3, 3}};
+    for (const auto &z : zeroModes) {
+        cell.setZeroMode(z.given);
+        QCOMPARE(cell.ZeroMode(), z.kept);
+    }
     cell.setFillZero(-3); // not rejected
     QCOMPARE(cell.FillZero(), int16_t(-3));
     cell.setKeta(2); // limits follow the digit count

@@ -139,9 +139,9 @@ program)
     [ $status -eq 0 ] || fail "exit status $status: $(cat "$run/out.log")"
     ini=$run/config/fareboard/fareboard.in4
     [ -f "$ini" ] || fail "no settings in the configuration folder: $(find "$run" -name '*.in4')"
-    # The settings keep the installed samples as the fare folder.
-    grep -qaF "$share/samples" "$ini" || grep -qaF "/usr/share/fareboard/samples" "$ini" \
-        || fail "the settings do not name the installed samples"
+    # The samples are the fare folder for the run only: the settings keep it empty, as set.
+    ! grep -qaF "$share/samples" "$ini" && ! grep -qaF "/usr/share/fareboard/samples" "$ini" \
+        || fail "the settings name the installed samples as a folder"
     [ -z "$(ls -A "$run/here")" ] || fail "wrote into the folder it started in: $(ls -A "$run/here")"
     after=$(cd "$root" && find . -newer "$root/usr/bin/fareboard" | sort)
     [ "$before" = "$after" ] || fail "wrote into the installed tree: $(diff <(echo "$before") <(echo "$after"))"

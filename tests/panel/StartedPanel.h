@@ -17,6 +17,9 @@ struct StartedPanel {
     {
         console.setFixedSize(353, 173);
         panel.loadPanel(options);
+        // As the program connects the console to the panel's news.
+        QObject::connect(&panel, &Form1::cellDialogOpen, &console, [this](bool open) { console.setEnabled(!open); });
+        QObject::connect(&panel, &Form1::coversScreen, &console, [this] { console.raise(); });
         panel.placeAtStart(console);
         panel.showAtStart();
     }

@@ -147,7 +147,6 @@ void TestForm1::startUp()
     QVERIFY(p.isVisible());
     QVERIFY(s.console.isVisible());
     QVERIFY(!s.options.isVisible());
-    QCOMPARE(p.console(), &s.console);
     const QRect screen = p.screen()->geometry();
     QCOMPARE(p.pos(), screen.topLeft());
     QCOMPARE(s.console.frameGeometry().bottomRight(), screen.bottomRight());
@@ -489,7 +488,8 @@ void TestForm1::closeRequestGoesToTheConsole()
         }
     } counter(closes);
     console.installEventFilter(&counter);
-    panel.setConsole(&console);
+    // As the program connects it: asked once the panel's close is over.
+    connect(&panel, &Form1::closeRequested, &console, &QWidget::close, Qt::QueuedConnection);
     panel.show();
     QVERIFY(!panel.close());
     QVERIFY(panel.isVisible());

@@ -63,6 +63,7 @@ void TestFileWrite::targets_data()
                             << "OUT exists and is not a regular file (a folder, a device, a FIFO or a socket); not replaced";
     QTest::newRow("dangling link") << "dangling link" << int(Status::DanglingLink)
                                    << "OUT is a symbolic link to nothing; not replaced";
+    QTest::newRow("read-only file") << "read-only" << int(Status::ReadOnly) << "OUT is read-only; not replaced";
     QTest::newRow("the input") << "input" << int(Status::IsInput) << "OUT is the input file; not replaced";
     QTest::newRow("a hard link to the input") << "hard link to input" << int(Status::IsInput)
                                               << "OUT is the input file; not replaced";
@@ -78,8 +79,10 @@ void TestFileWrite::targets()
     const QString in = dir.filePath(QStringLiteral("in"));
     QVERIFY(put(in, "input"));
     const QByteArray outNative = QFile::encodeName(out);
-    if (kind == u"file" || kind == u"input")
+    if (kind == u"file" || kind == u"input" || kind == u"read-only")
         QVERIFY(put(out, "older"));
+    if (kind == u"read-only") // what a user's chmod a-w gives; root too must leave it
+        QCOMPARE(::chmod(outNative.constData(), 0444), 0);
     else if (kind == u"fifo")
         QCOMPARE(::mkfifo(outNative.constData(), 0600), 0);
     else if (kind == u"device") {
@@ -103,6 +106,8 @@ void TestFileWrite::targets()
         QCOMPARE(contents(out), QByteArray("new bytes"));
     } else {
         QCOMPARE(kindOf(out), before);
+        if (kind == u"read-only")
+            QCOMPARE(contents(out), QByteArray("older"));
         QCOMPARE(contents(readFrom), kind == u"input" ? QByteArray("older") : QByteArray("input"));
     }
     // No half-written file is left beside it.

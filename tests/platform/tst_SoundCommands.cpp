@@ -172,6 +172,15 @@ void tst_SoundCommands::results()
     QCOMPARE(send(QStringLiteral("close {a}")), 0);
     QVERIFY(send(QStringLiteral("stop {a}")) != 0);
 
+    // A data chunk that ends inside a frame plays its whole frames (the
+    // block size of one sample lets the loader keep the half frame).
+    const QString ragged = write(QStringLiteral("ragged.wav"),
+                                 soundgen::waveFile({100, -100, 200, -200, 300, -300, 400}, 44100, 2)
+                                     .replace(32, 2, QByteArray("\x02\x00", 2)));
+    QCOMPARE(send(QStringLiteral("open \"%1\" type waveaudio alias {a} wait").arg(ragged)), 0);
+    QCOMPARE(send(QStringLiteral("play {a} from 0")), 0);
+    QCOMPARE(send(QStringLiteral("close {a}")), 0);
+
     QCOMPARE(send(QStringLiteral("open \"%1\" type sequencer alias {a} wait").arg(mid)), 0);
     QCOMPARE(send(QStringLiteral("close {a}")), 0);
     QCOMPARE(send(QStringLiteral("open \"%1\" type mpegvideo alias {a} wait").arg(mp3)), 0);
@@ -199,6 +208,11 @@ void tst_SoundCommands::refusedFiles_data()
     QTest::newRow("wave data longer than the file")
         << "long-data.wav" << QByteArray(wav).replace(40, 4, "\x00\x00\x00\xf0") << "waveaudio"
         << int(CannotDecode);
+    // Half a stereo frame is no sound; with a block size of one sample the
+    // loader kept it, and it opened and then refused to play.
+    QTest::newRow("wave of half a stereo frame")
+        << "half.wav" << soundgen::waveFile({100}, 44100, 2).replace(32, 2, QByteArray("\x02\x00", 2))
+        << "waveaudio" << int(CannotDecode);
     QTest::newRow("wave, bad format") << "fmt.wav" << QByteArray(wav).replace(20, 2, "\x55\x55") << "waveaudio"
                                       << int(CannotDecode);
     QTest::newRow("midi header only") << "head.mid" << soundgen::jingle().left(14) << "sequencer"

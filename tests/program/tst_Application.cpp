@@ -31,6 +31,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Values away from every start value, on the options the dialog really holds.
@@ -146,6 +148,7 @@ private slots:
     void okAppliesAndBacklightButtons();
     void theDialogOpenedAfterTheLoadShowsTheFile();
     void commandLineRouteIsSetAtStart();
+    void fareFolderForTheRunOnly();
     void panelViewFromTheCommandLineAndTheConfiguration();
     void damagedFileKeptAtQuit();
     void autoRunChoicesKeptInTheConfiguration();
@@ -403,6 +406,32 @@ void TestApplication::commandLineRouteIsSetAtStart()
     // The keypad shows the route as if it had been keyed.
     QCOMPARE(p.app.console().findChild<QLabel *>(QStringLiteral("Label2(0)"))->text(), QStringLiteral("0012"));
     QCOMPARE(p.app.console().findChild<QLabel *>(QStringLiteral("Label2(2)"))->text(), QStringLiteral("3"));
+    // So do the digit lists: what each has chosen (-1 none), the route right-aligned.
+    auto chosen = [&](const QString &name) {
+        const QModelIndexList rows =
+            p.app.console().findChild<QListWidget *>(name)->selectionModel()->selectedIndexes();
+        return rows.isEmpty() ? -1 : rows.first().row();
+    };
+    const QList<int> lists{chosen(u"List2(0)"_s), chosen(u"List2(1)"_s), chosen(u"List2(2)"_s), chosen(u"List2(3)"_s),
+                           chosen(u"List2(4)"_s), chosen(u"List3(0)"_s), chosen(u"List3(1)"_s), chosen(u"List3(2)"_s)};
+    QCOMPARE(lists, (QList<int>{-1, 0, 0, 1, 2, -1, -1, 3}));
+}
+
+void TestApplication::fareFolderForTheRunOnly()
+{
+    // The bytes of the quit without the option, the fare folder empty.
+    QByteArray plain;
+    {
+        Program p;
+        plain = p.quitAndRead();
+    }
+    Program p({}, {u"--fare-folder"_s, QStringLiteral(FAREBOARD_BINARY_DIR "/samples"), u"--route"_s, u"12"_s});
+    QTRY_COMPARE_WITH_TIMEOUT(p.app.console().findChild<QPushButton *>(u"Command2(1)"_s)->isEnabled(), true, 10000);
+    QVERIFY2(p.boxes.shown.isEmpty(), qPrintable(p.boxes.shown.join('\n')));
+    QCOMPARE(p.app.data().route.stopCount, int16_t(46));
+    QCOMPARE(p.app.options().options().folder.fareFolder, QStringLiteral(FAREBOARD_BINARY_DIR "/samples"));
+    // Not saved: the settings file is what it is without the option.
+    QCOMPARE(p.quitAndRead(), plain);
 }
 
 void TestApplication::panelViewFromTheCommandLineAndTheConfiguration()

@@ -13,7 +13,9 @@ private slots:
     void parse_data();
     void parse();
     void startRouteFromTheValues();
+    void recordingFromTheValues();
     void qtsOwnOptionsPassOn();
+    void signsRepeat();
     void program_data();
     void program();
 };
@@ -66,6 +68,22 @@ void TestCommandLine::parse_data()
     QTest::newRow("scale missing value") << QStringList{"--scale"} << error << "scale";
     QTest::newRow("fullscreen and on-top") << QStringList{"--fullscreen", "--on-top"} << run << "";
     QTest::newRow("help lists the scale") << QStringList{"--help"} << help << "--scale PERCENT";
+    QTest::newRow("record") << QStringList{"--record", "ride.mp4"} << run << "";
+    QTest::newRow("record without a name") << QStringList{"--record="} << error << "needs a file name";
+    QTest::newRow("record-fps 1") << QStringList{"--record", "r.mp4", "--record-fps", "1"} << run << "";
+    QTest::newRow("record-fps 120") << QStringList{"--record", "r.mp4", "--record-fps", "120"} << run << "";
+    QTest::newRow("record-fps 0") << QStringList{"--record", "r.mp4", "--record-fps", "0"} << error
+                                  << "the frame rate must be 1 to 120";
+    QTest::newRow("record-fps 121") << QStringList{"--record", "r.mp4", "--record-fps", "121"} << error
+                                    << "the frame rate must be 1 to 120";
+    QTest::newRow("record-fps 2.5") << QStringList{"--record", "r.mp4", "--record-fps", "2.5"} << error
+                                    << "the frame rate must be 1 to 120";
+    QTest::newRow("record-fps without record") << QStringList{"--record-fps", "30"} << error
+                                               << "--record-fps needs --record";
+    QTest::newRow("sign") << QStringList{"--sign", "ddp://10.0.0.5"} << run << "";
+    QTest::newRow("sign bad scheme") << QStringList{"--sign", "udp://10.0.0.5"} << error << "ddp://HOST[:PORT]";
+    QTest::newRow("sign bad first of two") << QStringList{"--sign", "ddp://x:0", "--sign", "ft://y"} << error
+                                           << "--sign ddp://x:0: the port";
 }
 
 void TestCommandLine::parse()
@@ -92,6 +110,11 @@ void TestCommandLine::startRouteFromTheValues()
     QVERIFY(!s->repeat);
     QVERIFY(!s->speed);
 
+    s = startRoute(parseCommandLine({"fareboard", "--route", "12", "--auto"}));
+    QVERIFY(s);
+    QVERIFY(s->autoRun);
+    QVERIFY(!s->repeat);
+
     s = startRoute(parseCommandLine(
         {"fareboard", "--route", "12", "--section", "007", "--auto", "--repeat", "--speed", "10", "--speed", "30"}));
     QVERIFY(s);
@@ -100,6 +123,26 @@ void TestCommandLine::startRouteFromTheValues()
     QVERIFY(s->autoRun);
     QCOMPARE(s->repeat, std::optional<bool>(true));
     QCOMPARE(s->speed, std::optional<int>(30)); // the last one given
+}
+
+void TestCommandLine::recordingFromTheValues()
+{
+    QVERIFY(!startRecording(parseCommandLine({QStringLiteral("fareboard")})));
+    std::optional<StartRecording> r = startRecording(parseCommandLine({"fareboard", "--record", "ride.mp4"}));
+    QVERIFY(r);
+    QCOMPARE(r->file, QStringLiteral("ride.mp4"));
+    QCOMPARE(r->fps, 30);
+    r = startRecording(parseCommandLine({"fareboard", "--record", "ride.mp4", "--record-fps", "12"}));
+    QVERIFY(r);
+    QCOMPARE(r->fps, 12);
+}
+
+void TestCommandLine::signsRepeat()
+{
+    QCOMPARE(signAddresses(parseCommandLine({"fareboard"})), QStringList{});
+    const CommandLine c = parseCommandLine({"fareboard", "--sign", "ddp://10.0.0.5", "--route", "1", "--sign=ft://[::1]:1338"});
+    QCOMPARE(int(c.action), int(CommandLine::Action::Run));
+    QCOMPARE(signAddresses(c), (QStringList{"ddp://10.0.0.5", "ft://[::1]:1338"}));
 }
 
 void TestCommandLine::qtsOwnOptionsPassOn()

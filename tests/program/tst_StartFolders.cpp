@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 // Which folders the program starts with: an installed copy started where
 // there is no fare data opens on its installed samples.
 class TestStartFolders : public QObject {
@@ -11,6 +13,8 @@ class TestStartFolders : public QObject {
 private slots:
     void folders_data();
     void folders();
+    void savedAsSetUnlessChanged_data();
+    void savedAsSetUnlessChanged();
 };
 
 void TestStartFolders::folders_data()
@@ -45,6 +49,36 @@ void TestStartFolders::folders()
     const FolderInfo got = startFolders(FolderInfo{fareSet, tapeSet}, here.path(), installed);
     QCOMPARE(got.fareFolder, fare);
     QCOMPARE(got.announcementFolder, tape);
+}
+
+void TestStartFolders::savedAsSetUnlessChanged_data()
+{
+    // set: the settings file's; run: what the run used instead; shown: the
+    // options at the quit. saved: what the settings file keeps.
+    QTest::addColumn<FolderInfo>("set");
+    QTest::addColumn<FolderInfo>("run");
+    QTest::addColumn<FolderInfo>("shown");
+    QTest::addColumn<FolderInfo>("saved");
+    const QString s = QStringLiteral("/usr/share/fareboard/samples");
+    const QString mine = QStringLiteral("/home/u/routes");
+    QTest::newRow("installed samples stay the run's") << FolderInfo{} << FolderInfo{s, s} << FolderInfo{s, s} << FolderInfo{};
+    QTest::newRow("a folder chosen in the options") << FolderInfo{} << FolderInfo{s, s} << FolderInfo{mine, s}
+                                                    << FolderInfo{mine, QString()};
+    QTest::newRow("--fare-folder") << FolderInfo{mine, u"ann"_s} << FolderInfo{u"/tmp/x"_s, u"ann"_s}
+                                   << FolderInfo{u"/tmp/x"_s, u"ann"_s} << FolderInfo{mine, u"ann"_s};
+    QTest::newRow("nothing replaced") << FolderInfo{mine, QString()} << FolderInfo{mine, QString()}
+                                      << FolderInfo{u"/b"_s, u"/c"_s} << FolderInfo{u"/b"_s, u"/c"_s};
+}
+
+void TestStartFolders::savedAsSetUnlessChanged()
+{
+    QFETCH(FolderInfo, set);
+    QFETCH(FolderInfo, run);
+    QFETCH(FolderInfo, shown);
+    QFETCH(FolderInfo, saved);
+    const FolderInfo got = savedFolders(set, run, shown);
+    QCOMPARE(got.fareFolder, saved.fareFolder);
+    QCOMPARE(got.announcementFolder, saved.announcementFolder);
 }
 
 QTEST_GUILESS_MAIN(TestStartFolders)

@@ -165,6 +165,7 @@ private slots:
     void aFailingDiskOrEncoderStopsOnlyTheRecording_data();
     void aFailingDiskOrEncoderStopsOnlyTheRecording();
     void theMixItIsGivenIsHeardUntilTheEnd();
+    void picturesCoverTheSoundUpToTheStop();
 };
 
 void tst_Recorder::plainValues_data()
@@ -191,6 +192,11 @@ void tst_Recorder::plainValues()
     QCOMPARE(args.last(), path); // one argument, whatever it holds
     QVERIFY(args.contains(webm ? QStringLiteral("libvpx-vp9") : QStringLiteral("libx264")));
     QVERIFY(args.contains(QStringLiteral("%1x%2").arg(frame.width()).arg(frame.height())));
+    // A key frame every two seconds, at 25 frames a second.
+    QCOMPARE(args.value(args.indexOf(QStringLiteral("-g")) + 1), QStringLiteral("50"));
+    QCOMPARE(recording::encoderArguments({frame, 12, 48000, 2}, recording::containerFor(path), path)
+                 .value(args.indexOf(QStringLiteral("-g")) + 1),
+             QStringLiteral("24"));
 
     // The frame clock: a frame begins every 1/fps of the samples.
     QCOMPARE(recording::framesDue(0, 44100, 30), 1);
@@ -574,6 +580,29 @@ void tst_Recorder::theMixItIsGivenIsHeardUntilTheEnd()
     QCOMPARE(mix.log, (QStringList{QStringLiteral("attach"), QStringLiteral("detach")}));
     mix.mix(1024); // after the end: not heard
     QCOMPARE(recorder.samplesRecorded(), int64_t(10 * 1024));
+}
+
+// A second of sound mixed at once and the stop before the recorder's clock
+// has looked at it: the pictures still reach the end of the sound.
+void tst_Recorder::picturesCoverTheSoundUpToTheStop()
+{
+    if (!media::toolsThere())
+        QSKIP("ffmpeg and ffprobe are not installed (Debian package ffmpeg)");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("ride.mp4"));
+    HandMix mix;
+    Board board({40, 20});
+    Recorder recorder(mix, kClock);
+    QSignalSpy done(&recorder, &Recorder::finished);
+    QVERIFY(recorder.start(board.frames, file, 30));
+    for (int i = 0; i < 100; ++i)
+        mix.mix(441);
+    recorder.stop();
+    QVERIFY(done.wait(30000));
+    // From 0 s to 1 s a frame begins every 1/30 s: 31 of them.
+    QCOMPARE(media::decodeFrames(file, {40, 20}).size(), size_t(31));
+    const double soundSeconds = double(media::decodeAudio(file).size()) / 44100;
+    QVERIFY2(qAbs(soundSeconds - 1.0) < 0.05, qPrintable(QString::number(soundSeconds)));
 }
 
 QTEST_MAIN(tst_Recorder)

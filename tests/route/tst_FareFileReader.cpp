@@ -25,6 +25,8 @@ void TestFareFileReader::statuses_data()
     QTest::newRow("whole file") << three << int(FareFile::Status::Ok) << 3;
     QTest::newRow("no bytes") << QByteArray() << int(FareFile::Status::Empty) << 0;
     QTest::newRow("count 0") << QByteArray("\0\0", 2) << int(FareFile::Status::Empty) << 0;
+    QTest::newRow("count 0, a record after it") << serializeFareFile(makeRoute(1)).replace(0, 2, QByteArray("\0\0", 2))
+                                                << int(FareFile::Status::Empty) << 0;
     QTest::newRow("count 301") << serializeFareFile(makeRoute(301)) << int(FareFile::Status::Ok) << 301;
     QTest::newRow("count 302") << QByteArray("\x2e\x01", 2) << int(FareFile::Status::TooMany) << 302;
     QTest::newRow("count -1") << QByteArray("\xff\xff", 2) << int(FareFile::Status::Negative) << -1;

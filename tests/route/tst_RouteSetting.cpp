@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
 
 class TestRouteSetting : public QObject {
     Q_OBJECT
@@ -121,6 +122,15 @@ void TestRouteSetting::listsJoin()
     QCOMPARE(joinListSelections(route, 5), QStringLiteral("0012"));
     const int none[3] = {-1, -1, -1};
     QCOMPARE(joinListSelections(none, 3), QString());
+    // And back: the lists that show a field join to that field again.
+    for (const QString &field : {u"0012"_s, u"12345"_s, u"7"_s, QString()}) {
+        int lists[5];
+        listSelectionsOf(field, lists, 5);
+        QCOMPARE(joinListSelections(lists, 5), field);
+    }
+    int lists[3];
+    listSelectionsOf(u"07"_s, lists, 3);
+    QCOMPARE((QList<int>{lists[0], lists[1], lists[2]}), (QList<int>{-1, 0, 7}));
 }
 
 void TestRouteSetting::clampAndFileNumber_data()
@@ -195,6 +205,8 @@ void TestRouteSetting::failures_data()
     const QString cutText = QStringLiteral("指定した系統のデータが途中で切れています(ファイルが壊れている可能性があります)...");
     QTest::newRow("missing file") << QByteArray() << QStringLiteral("1") << missing;
     QTest::newRow("count 0") << QByteArray("\0\0", 2) << QStringLiteral("1") << empty;
+    QTest::newRow("count 0, a record after it") << QByteArray(two).replace(0, 2, QByteArray("\0\0", 2))
+                                                << QStringLiteral("1") << empty;
     QTest::newRow("empty file counts as 0") << QByteArray() << QStringLiteral("1") << empty;
     QTest::newRow("2 stops, section 2") << two << QStringLiteral("2") << beyond;
     QTest::newRow("negative count") << negative << QStringLiteral("1") << beyond;
@@ -221,6 +233,13 @@ void TestRouteSetting::failures()
     m_data.route.currentStop = 2;
 
     QCOMPARE(set(QStringLiteral("007"), section), message);
+    // Only a missing file says where it was looked for (standard error).
+    const RouteLoad load = loadRoute(m_options.folder.fareFolder, {QStringLiteral("007"), section});
+    if (QByteArray(QTest::currentDataTag()) == "missing file")
+        QCOMPARE(load.lookedFor, QStringLiteral("route 007: no fare data file 7.qm3 in %1 (the fare folder)")
+                                     .arg(QDir::toNativeSeparators(m_dir.path())));
+    else
+        QCOMPARE(load.lookedFor, QString());
     QCOMPARE(m_data.route.routeText, QStringLiteral("007"));
     QCOMPARE(int(m_data.route.startSection), 1); // still the loaded route's
     QCOMPARE(int(m_data.route.currentStop), 2);
@@ -269,6 +288,13 @@ void TestRouteSetting::otherFailuresShowTheirReason()
     // A fare folder that does not exist is not a missing route.
     m_options.folder.fareFolder = m_dir.filePath(QStringLiteral("no-such-folder"));
     QCOMPARE(set(QStringLiteral("1"), QString()), QStringLiteral("パスが見つかりません。\r\n") + m_options.folder.fareFolder);
+    QCOMPARE(loadRoute(m_options.folder.fareFolder, {QStringLiteral("1"), QString()}).lookedFor,
+             QStringLiteral("route 1: no fare data file 1.qm3 in %1 (the fare folder)")
+                 .arg(QDir::toNativeSeparators(m_options.folder.fareFolder)));
+    // An empty fare folder is the current one, and says so.
+    QVERIFY(loadRoute(QString(), {QStringLiteral("99999"), QString()})
+                .lookedFor.endsWith(QStringLiteral("99999.qm3 in %1 (the fare folder is empty: the current folder)")
+                                        .arg(QDir::toNativeSeparators(QDir::currentPath()))));
     // A folder where the file should be.
     m_options.folder.fareFolder = m_dir.path();
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("3.qm3")));

@@ -576,6 +576,10 @@ void TestGtfsImport::timetableOfTheTrip_data()
         << abc + "A,1,X,09:00:00,09:00:30\nA,2,Y,09:04:00,09:04:00\nA,3,Z,09:10:00,09:10:00\n"
         << QStringList{"--route", "R"} << QByteArray("08:00:00,08:00:30\n08:04:00,08:04:00\n08:10:00,08:10:00\n")
         << QByteArray("ptt.csv: the times of trip B (08:00:00 → 08:10:00)");
+    QTest::newRow("the earlier of two sharing, listed first")
+        << abc + "A,1,X,07:00:00,07:00:30\nA,2,Y,07:04:00,07:04:00\nA,3,Z,07:10:00,07:10:00\n"
+        << QStringList{"--route", "R"} << QByteArray("07:00:00,07:00:30\n07:04:00,07:04:00\n07:10:00,07:10:00\n")
+        << QByteArray("ptt.csv: the times of trip A (07:00:00 → 07:10:00)");
     QTest::newRow("the trip asked for")
         << abc + "A,1,X,09:00:00,09:00:30\nA,2,Y,09:04:00,09:04:00\nA,3,Z,09:10:00,09:10:00\n"
         << QStringList{"--trip", "C"} << QByteArray("06:00:00,06:00:00\n06:03:00,06:03:00\n06:07:00,06:07:00\n")
@@ -782,6 +786,27 @@ void TestGtfsImport::announcements_data()
         << QByteArray("(none)") << header + "行き,ユキ\n東町,ヒガシマチ\n"
         << QByteArray("東町,ヒガシマチ,\n東町ターミナル,,\n御崎,,\n")
         << QByteArray("the feed gives no reading (translations.txt, ja-Hrkt) for 2 stop names: 東町ターミナル, 御崎");
+    // The first reading of a name counts; English of a region too.
+    QTest::newRow("first reading, en-US")
+        << QByteArray("trans_id,lang,translation\n東町,ja-Hrkt,ひがしまち\n東町,ja-Hrkt,とうちょう\n"
+                      "東町,en-US,Higashimachi\n東町,en,East Town\n東町ターミナル,ja-Hrkt,ヒガシマチターミナル\n"
+                      "御崎,ja-Hrkt,みさき\n御崎,en-GB,\"Misaki, Cape\"\n")
+        << QByteArray("(none)") << header + all << allNames << QByteArray();
+    // The iteration marks in katakana as the rest of the reading.
+    QTest::newRow("iteration marks")
+        << QByteArray("trans_id,lang,translation\n東町,ja-Hrkt,いすゞ\n御崎,ja-Hrkt,みゝ\n")
+        << QByteArray("(none)") << header + "行き,ユキ\n東町,イスヾ\n御崎,ミヽ\n"
+        << QByteArray("東町,イスヾ,\n東町ターミナル,,\n御崎,ミヽ,\n") << QByteArray("for 1 stop name: 東町ターミナル");
+    // The readings file stays within what the program reads: the new
+    // entries fit to the last byte, or the file is left as it was.
+    const qsizetype pad = 64 * 1024 - all.size() - 2;
+    const QByteArray fits = "# " + QByteArray(pad - 1, 'x') + "\n";
+    const QByteArray over = "# " + QByteArray(pad, 'x') + "\n";
+    QTest::newRow("readings up to the bound")
+        << current << fits << fits + all << allNames << QByteArray();
+    QTest::newRow("readings past the bound")
+        << current << over << over << allNames
+        << QByteArray("readings.csv not changed: with the new readings it would be larger than 65536 bytes");
     QTest::newRow("no translations.txt") << QByteArray() << QByteArray("(none)") << header + "行き,ユキ\n"
                                          << QByteArray("東町,,\n東町ターミナル,,\n御崎,,\n")
                                          << QByteArray("for 3 stop names");
@@ -884,6 +909,19 @@ void TestGtfsImport::announcementTargetsRefused()
     QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("readings.csv")).constData(), 0600), 0);
     QCOMPARE(run(QStringList{"import-gtfs", kSample, dir.path(), "--announcements"} + r50, out, err), 1);
     QVERIFY2(err.contains("readings.csv exists and is not a regular file"), err.constData());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System), QStringList{"readings.csv"});
+
+    // A read-only readings.csv in a folder that may be written stays as it was (root too).
+    QVERIFY(QFile::remove(dir.filePath("readings.csv")));
+    writeFile(dir.filePath("readings.csv"), "# mine\n");
+    QCOMPARE(::chmod(QFile::encodeName(dir.filePath("readings.csv")).constData(), 0444), 0);
+    err.clear();
+    QCOMPARE(run(QStringList{"import-gtfs", kSample, dir.path(), "--announcements"} + r50, out, err), 1);
+    QVERIFY2(err.contains("readings.csv is read-only; not replaced"), err.constData());
+    QCOMPARE(readFile(dir.filePath("readings.csv")), QByteArray("# mine\n"));
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(dir.filePath("readings.csv")).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0444));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System), QStringList{"readings.csv"});
 }
 
