@@ -86,6 +86,13 @@ void frmOption::buildPages()
         auto *page = named(new QGroupBox(QString::fromUtf16(pages[i].caption)), indexed("Frame", i));
         m_pages->addWidget(page);
     }
+    // The sign outputs, a page of this program's own, below the six.
+    auto *signs = named(new WrapButton(QStringLiteral("表示器出力"), this), indexed("Option1", 6));
+    signs->setCheckable(true);
+    signs->setAutoDefault(false);
+    signs->setGeometry(TwipRect{90, 5145, 1250, 375}.toPixels());
+    m_pageSelectors->addButton(signs, 6);
+    m_pages->addWidget(named(new QGroupBox(QStringLiteral("表示器出力（LEDマトリクス表示器）")), indexed("Frame", 6)));
     m_pageSelectors->button(0)->setChecked(true);
     connect(m_pageSelectors, &QButtonGroup::idClicked, this, &frmOption::showPage);
 
@@ -96,6 +103,7 @@ void frmOption::buildPages()
     buildStopNamePage(page(3));
     buildSoundPage(page(4));
     buildTicketPage(page(5));
+    buildSignPage(page(6));
 
     QPushButton *ok = button(this, QStringLiteral("Command4"), QStringLiteral("OK"));
     ok->setGeometry(TwipRect{7995, 5145, 1380, 375}.toPixels());
@@ -124,11 +132,6 @@ void frmOption::setOptions(const Options &o)
         return; // the pages are made from the value
     writeControls();
     applyRules();
-}
-
-void frmOption::setSignOutputs(const QList<sign::Output> &outputs)
-{
-    m_signOutputs = outputs;
 }
 
 int frmOption::currentPage() const

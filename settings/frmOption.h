@@ -1,7 +1,8 @@
 #pragma once
 // The options dialog. It exists, hidden when not shown, for the whole run and
 // edits the options value; the other windows read the value, never its widgets.
-// Six pages chosen by the push buttons on the left; "OK" is the only way out.
+// Six pages chosen by the push buttons on the left, and the sign outputs'
+// page 表示器出力 by the button below them; "OK" is the only way out.
 // The pages are made at the first showing, from the value: start-up does not
 // wait for six pages of controls nobody sees yet.
 #include "model/Options.h"
@@ -27,6 +28,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QStackedWidget;
 class TicketPreviewSide;
 struct OptionControl;
@@ -102,6 +104,10 @@ private:
     void buildStopNamePage(QGroupBox *page);
     void buildSoundPage(QGroupBox *page);
     void buildTicketPage(QGroupBox *page);
+    void buildSignPage(QGroupBox *page); // frmOptionSigns
+    void writeSignControls();
+    void readSignControls();
+    void showSignAddress();
 
     // Widgets to value after a change by the operator, then the rules.
     void edited();
@@ -129,7 +135,8 @@ private:
 
     Services m_services;
     Options m_options;
-    QList<sign::Output> m_signOutputs;
+    QList<sign::Output> m_signOutputs;          // the slots in use, in order
+    std::array<sign::Output, sign::kMaxOutputs> m_signSlots{}; // an empty address: not used
     CustomColorTable m_customColours{}; // all black until the file or the chooser says otherwise
     bool m_loading = false;
     // What the plugin page's two lists show (not part of the options).
@@ -179,4 +186,15 @@ private:
     std::array<QRadioButton *, 3> m_dateChoice{};
     QLabel *m_fixedDate = nullptr;
     TicketPreviewSide *m_previewSide = nullptr;
+    // Sign outputs page:
+    QComboBox *m_signSelector = nullptr;
+    QLineEdit *m_signAddress = nullptr;
+    QLabel *m_signAddressCheck = nullptr;
+    QComboBox *m_signSource = nullptr;
+    QSpinBox *m_signWidth = nullptr, *m_signHeight = nullptr;
+    QComboBox *m_signRotation = nullptr;
+    QCheckBox *m_signMirror = nullptr, *m_signSerpentine = nullptr;
+    QSpinBox *m_signBrightness = nullptr, *m_signFps = nullptr;
+    QSpinBox *m_signX = nullptr, *m_signY = nullptr, *m_signLayer = nullptr;
+    bool m_signLoading = false;
 };

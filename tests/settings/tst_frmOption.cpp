@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -187,6 +188,7 @@ private slots:
     void aFailedCheckInTheDialogStillEndsIt();
     void tabFollowsReadingOrder();
     void pagesFitAndScreenshots();
+    void signOutputsPage();
 };
 
 void TestFrmOption::frame()
@@ -1074,6 +1076,67 @@ void TestFrmOption::pagesFitAndScreenshots()
             }
         }
     }
+}
+
+void TestFrmOption::signOutputsPage()
+{
+    Rig r;
+    r.dlg->show();
+    r.click(u"Option1(6)"_s);
+    QVERIFY(r.w(u"Frame(6)"_s)->isVisible());
+    QCOMPARE(r.dlg->currentPage(), 6);
+
+    sign::Output a;
+    a.address = u"ddp://10.0.0.5"_s;
+    sign::Output b;
+    b.address = u"ft://matrix:1338"_s;
+    b.source = sign::Source::Board;
+    b.width = 64;
+    b.height = 32;
+    b.quarterTurns = 2;
+    b.layer = 3;
+    r.dlg->setSignOutputs({a, b});
+    auto *address = r.w<QLineEdit>(u"txtSignAddress"_s);
+    auto *selector = r.w<QComboBox>(u"cboSignOutput"_s);
+    auto *width = r.w<QSpinBox>(u"spnSignWidth"_s);
+    auto *check = r.w<QLabel>(u"lblSignAddressCheck"_s);
+    QCOMPARE(address->text(), a.address);
+    QCOMPARE(width->value(), 16);
+    QVERIFY(!r.w(u"spnSignLayer"_s)->isEnabled()); // FlaschenTaschen only
+    selector->setCurrentIndex(1);
+    QCOMPARE(address->text(), b.address);
+    QCOMPARE(width->value(), 64);
+    QCOMPARE(r.w<QComboBox>(u"cboSignRotation"_s)->currentIndex(), 2);
+    QCOMPARE(r.w<QComboBox>(u"cboSignSource"_s)->currentIndex(), 1);
+    QCOMPARE(r.w<QSpinBox>(u"spnSignLayer"_s)->value(), 3);
+    QVERIFY(r.w(u"spnSignLayer"_s)->isEnabled());
+    QVERIFY2(check->text().contains(u"ft://matrix:1338"_s), qPrintable(check->text()));
+
+    // A third output typed in; the first one's address cleared: it is no longer used.
+    selector->setCurrentIndex(2);
+    QCOMPARE(address->text(), QString());
+    address->setText(u"ddp://sign.local"_s);
+    width->setValue(96);
+    r.w<QSpinBox>(u"spnSignHeight"_s)->setValue(16);
+    r.w<QComboBox>(u"cboSignRotation"_s)->setCurrentIndex(1);
+    r.w<QCheckBox>(u"chkSignSerpentine"_s)->setChecked(true);
+    selector->setCurrentIndex(0);
+    address->clear();
+    QCOMPARE(check->text(), u"（使わない）"_s);
+    QList<sign::Output> outputs = r.dlg->signOutputs();
+    QCOMPARE(outputs.size(), 2);
+    QCOMPARE(outputs[0], b);
+    QCOMPARE(outputs[1].address, u"ddp://sign.local"_s);
+    QCOMPARE(outputs[1].width, 96);
+    QCOMPARE(outputs[1].height, 16);
+    QCOMPARE(outputs[1].quarterTurns, 1);
+    QVERIFY(outputs[1].serpentine);
+
+    // What is not an address is kept as typed and said so.
+    address->setText(u"udp://x"_s);
+    QVERIFY2(check->text().contains(u"正しくありません"_s), qPrintable(check->text()));
+    QCOMPARE(r.dlg->signOutputs().size(), 3);
+    QCOMPARE(r.dlg->signOutputs()[0].address, u"udp://x"_s);
 }
 
 QTEST_MAIN(TestFrmOption)
