@@ -74,6 +74,19 @@ QRect boundsOf(const QList<QPoint> &pts)
     return r;
 }
 
+// Rows of `image` that hold a dot of colour `dot`.
+int inkRows(const QImage &image, QRgb dot)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == dot) {
+                ++n;
+                break;
+            }
+    return n;
+}
+
 QRect cellBox(int top)
 {
     return QRect(0, top, kChimeiCanvasWidth, 32);
@@ -786,18 +799,36 @@ void TestChimeiCtl_P::timerWakesAfterThePauseAndAfterSpeedZero()
 
 void TestChimeiCtl_P::scrollFrames()
 {
-    // Frames of a scroll, for a person to look at: every 1.5 s of a 7-cell name.
+    // Every 1.5 s of a 7-cell name: 40 pixels a second after the first
+    // pause, the wrap past -418 and the next pause below the view. Each frame
+    // shows the canvas at that top, clipped to the 192 rows of the view, and
+    // nothing else; the strip is saved for a person too.
     Fixture f;
     f.ctl.setBackColor(0x202020);
     f.ctl.setForeColor(rgb(0xFF, 0xC0, 0x80));
     f.ctl.SetChimei(kLong);
-    const int frames = 12;
-    QImage strip(frames * 45, 192, QImage::Format_RGB32);
+    const Tops tops{194, 134, 74, 14, -46, -106, -166, -226, -286, -346, -406, 194};
+    const QImage &canvas = ChimeiAccess::canvasImage(f.ctl);
+    QCOMPARE(canvas.size(), QSize(36, 224));
+    QImage strip(int(tops.size()) * 45, 192, QImage::Format_RGB32);
     strip.fill(Qt::white);
     QPainter p(&strip);
-    for (int i = 0; i < frames; ++i) {
+    for (qsizetype i = 0; i < tops.size(); ++i) {
         f.at(1500 + i * 1500);
-        p.drawImage(i * 45, 0, f.ctl.grab().toImage());
+        QCOMPARE(ChimeiAccess::canvasTop(f.ctl), tops[i]);
+        const QImage frame = f.ctl.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(frame.size(), QSize(41, 192));
+        // The canvas stands 4 pixels from the left, at its top.
+        QImage expected(36, 192, QImage::Format_RGB32);
+        expected.fill(QColor(0x20, 0x20, 0x20));
+        QPainter(&expected).drawImage(0, tops[i], canvas);
+        QVERIFY2(frame.copy(4, 0, 36, 192) == expected, qPrintable(QStringLiteral("frame %1").arg(i)));
+        // Dots while the canvas is in view; none below it in the pause, nor once all of it has passed.
+        if (tops[i] < 192 && tops[i] + 224 > 0)
+            QVERIFY(inkRows(frame, dotColor(f.ctl)) > 0);
+        else
+            QCOMPARE(inkRows(frame, dotColor(f.ctl)), 0);
+        p.drawImage(int(i) * 45, 0, frame);
     }
     p.end();
     savePng(strip, QStringLiteral("ChimeiCtl_P_scroll"));
