@@ -144,6 +144,10 @@ void Application::start()
 void Application::start(const CommandLine &line)
 {
     m_config.load();
+    if (!m_config.loadProblem().isEmpty()) {
+        std::fprintf(stderr, "fareboard: %s\n", m_config.loadProblem().toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
     const PanelView view = panelView(line, m_config.values());
     m_panel->setStartView(view.zoom, view.fullScreen, view.onTop);
     // The start, in order: the panel's load (the option defaults applied);
@@ -347,5 +351,6 @@ void Application::SaveConfig()
     storeSignOutputs(m_config.values(), m_options->signOutputs());
     if (m_console)
         m_console->storeAutoRunConfig(m_config.values());
-    m_config.save();
+    if (!m_config.save() && !m_config.saveProblem().isEmpty())
+        m_services.boxes.plain(m_console.get(), m_config.saveProblem());
 }

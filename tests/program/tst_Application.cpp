@@ -152,6 +152,7 @@ private slots:
     void panelViewFromTheCommandLineAndTheConfiguration();
     void damagedFileKeptAtQuit();
     void autoRunChoicesKeptInTheConfiguration();
+    void configurationNeverWrittenPastItsBound();
     void scrollerRunsAtTheSlidersSpeed_data();
     void scrollerRunsAtTheSlidersSpeed();
 };
@@ -515,6 +516,22 @@ void TestApplication::autoRunChoicesKeptInTheConfiguration()
         QCOMPARE(f.readAll(), QByteArray("other.key=x\nautorun.interval=30\nautorun.speed=60\nautorun.repeat=0\n"
                                          "autorun.enabled=0\n"));
     }
+}
+
+void TestApplication::configurationNeverWrittenPastItsBound()
+{
+    // A file near its 64 KiB bound and a change that would pass it: the quit
+    // says so and leaves the file as it was, so the next start still reads it.
+    const QByteArray config = "panel.scale=150\n#" + QByteArray(64 * 1024 - 16 - 2 - 10, 'x') + '\n';
+    Program p(writeSettingsFile(SettingsFile{}), {}, config);
+    p.app.panel().setOnTop(true);
+    p.quitAndRead();
+    const QString path = p.dir.filePath(QStringLiteral("fareboard.conf"));
+    QCOMPARE(p.boxes.shown, QStringList{QStringLiteral("プログラムの設定ファイルが 64 KB を超えるため、今回の変更を保存しませんでした。\r\n")
+                                        + path + QStringLiteral("\r\nファイルから不要な行を削除してください。")});
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), config);
 }
 
 void TestApplication::scrollerRunsAtTheSlidersSpeed_data()
