@@ -570,10 +570,21 @@ QImage Form1::boardImage()
     image.fill(Qt::transparent);
     {
         QPainter p(&image);
-        p.setClipRegion(boardShape().translated(-m_board.topLeft()));
-        render(&p, QPoint(), QRegion(m_board), RenderFlags(DrawWindowBackground | DrawChildren));
+        drawBoard(p, QRegion(QRect(QPoint(), m_board.size())));
     }
     return image;
+}
+
+void Form1::drawBoard(QPainter &painter, const QRegion &area)
+{
+    const QRegion drawn = area & boardShape().translated(-m_board.topLeft());
+    if (drawn.isEmpty())
+        return;
+    painter.save();
+    painter.setClipRegion(drawn, Qt::IntersectClip);
+    render(&painter, drawn.boundingRect().topLeft(), drawn.translated(m_board.topLeft()),
+           RenderFlags(DrawWindowBackground | DrawChildren));
+    painter.restore();
 }
 
 void Form1::saveBoardImage()

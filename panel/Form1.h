@@ -91,6 +91,11 @@ public:
     // The board as it is shown now, at its current size, from its own
     // drawing (not the screen): the rounded corners transparent.
     QImage boardImage();
+    // Where the board lies in the window, and a part of it (`area`, in the
+    // board's pixels) drawn with `painter`, whose origin is the board's
+    // top-left corner (it may be scaled): for a recording.
+    QRect boardRect() const { return m_board; }
+    void drawBoard(QPainter &painter, const QRegion &area);
     // 画像として保存...: asks for a file and writes boardImage() as PNG.
     void saveBoardImage();
 

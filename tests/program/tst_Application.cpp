@@ -8,6 +8,7 @@
 #include "SoundDeviceRecorder.h"
 #include "WhenModal.h"
 #include "program/ProgramAccess.h"
+#include "ride/RideController.h"
 #include "console/ConsoleAccess.h"
 #include "console/frmCtl.h"
 #include "display/ChimeiCtl_P.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -138,6 +140,7 @@ struct Program {
 class TestApplication : public QObject {
     Q_OBJECT
 private slots:
+    void quitAtEndEndsWithTheRunAndSavesNothing();
     void firstStartQuitWritesAFile();
     void quitClosesTheSoundThenTheSpeechThenSaves();
     void nextStartShowsTheFile();
@@ -560,4 +563,28 @@ void TestApplication::scrollerRunsAtTheSlidersSpeed()
 }
 
 QTEST_MAIN(TestApplication)
+// --quit-at-end: the automatic run reaches the last stop (the run's clock
+// moved on by the test), the program ends by itself with status 0, without
+// the question and without writing the settings or the configuration.
+void TestApplication::quitAtEndEndsWithTheRunAndSavesNothing()
+{
+    Program p({}, {u"--fare-folder"_s, QStringLiteral(FAREBOARD_BINARY_DIR "/samples"), u"--route"_s, u"12"_s,
+                   u"--auto"_s, u"--quit-at-end"_s});
+    ConsoleAccess::setRouteSettingPauseMs(p.app.console(), 0);
+    QSignalSpy ended(&p.app.ride(), &RideController::runFinished);
+    QTRY_VERIFY(p.app.data().route.stopCount > 0); // the route set once the event loop runs
+    for (int i = 0; i < 400 && !p.quit && ended.isEmpty(); ++i) {
+        p.services.clock.set(p.services.clock.now().addSecs(3600));
+        p.app.console().autoRunTick();
+    }
+    QCOMPARE(ended.size(), 1);
+    QVERIFY(p.app.panel().cellValue(1).isValid()); // the last stop is on the board
+    QTRY_VERIFY_WITH_TIMEOUT(p.quit, 20000);
+    QCOMPARE(p.app.exitStatus(), 0);
+    QVERIFY(p.boxes.questions.isEmpty());
+    QVERIFY2(p.boxes.errors.isEmpty(), qPrintable(p.boxes.errors.join(u'\n')));
+    QVERIFY(!QFileInfo::exists(ProgramAccess::iniPath(p.app)));
+    QVERIFY(!QFileInfo::exists(ProgramAccess::config(p.app).path()));
+}
+
 #include "tst_Application.moc"
