@@ -970,6 +970,24 @@ void TestGtfsImport::sampleReadingsHeard()
     }
     QCOMPARE(misheard, QStringList{"港町"});
     QCOMPARE(checked, 8);
+
+    // The loop's announcements as the program speaks them: the readings put
+    // in, cut into phrases; each line heard phrase by phrase reads as the
+    // whole line does (no cut inside a word), and 行き is ユキ.
+    QCOMPARE(run({"import-gtfs", kSample, dir.filePath("60.qm3"), "--route", "R60", "--announcements"}, out, err), 0);
+    const auto all = Readings::parse(readFile(dir.filePath("readings.csv")));
+    QVERIFY(all);
+    const TapeFile tape = parseTapeFile(readFile(dir.filePath("60tp.csv")));
+    QCOMPARE(tape.status, TapeFile::Status::Ok);
+    for (const AnnouncementLine &l : tape.lines) {
+        const SpeechText line = all->put(l.text);
+        QString byPhrase;
+        for (const QString &p : jtalk::splitPhrases(line))
+            byPhrase += hear(p);
+        QCOMPARE(byPhrase, hear(line.spoken()));
+    }
+    QCOMPARE(hear(all->apply(tape.lines.front().text)),
+             u"ゴジョウシャアリガトウゴザイマス、コノバスハ、ジョウシコウエンケイユ、チュウオウエキユキデス、"_qs);
 }
 
 void TestGtfsImport::departureNamesWhereTheTripGoes_data()
