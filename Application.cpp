@@ -7,6 +7,7 @@
 #include "panel/PanelSettings.h"
 #include "platform/InstalledData.h"
 #include "platform/MessageBox.h"
+#include "platform/WindowShape.h"
 #include "reslib/Choosers.h"
 #include "settings/frmOption.h"
 #include "settings/SignConfig.h"
@@ -216,7 +217,7 @@ frmCtl &Application::console()
         connect(m_panel.get(), &Form1::cellDialogOpen, ctl, [ctl](bool open) { ctl->setEnabled(!open); });
         connect(m_panel.get(), &Form1::coversScreen, ctl, [ctl] {
             if (ctl->isVisible())
-                ctl->raise();
+                raiseWindow(*ctl);
         });
     }
     return *m_console;

@@ -31,6 +31,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -140,6 +141,10 @@ struct Program {
 class TestApplication : public QObject {
     Q_OBJECT
 private slots:
+    // What the platform does not do is not asked of it: the offscreen
+    // platform warns at a window mask (and at raise(), which Qt itself asks
+    // of a tool window it shows).
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("This plugin does not support setting window masks"))); }
     void quitAtEndEndsWithTheRunAndSavesNothing();
     void firstStartQuitWritesAFile();
     void quitClosesTheSoundThenTheSpeechThenSaves();
@@ -178,7 +183,9 @@ void TestApplication::firstStartQuitWritesAFile()
     QCOMPARE(r.items.options.chimei, ChimeiOptionInfo{});
     QCOMPARE(r.items.ctrl.scrollSpeed, 1);
     QCOMPARE(r.items.form, (FormInfo{p.app.panel().x() * 15, p.app.panel().y() * 15}));
-    QCOMPARE(r.items.ctrl.left, p.app.console().x() * 15);
+    // The console's client area, which the next start restores as such.
+    QCOMPARE(r.items.ctrl.left, p.app.console().geometry().x() * 15);
+    QCOMPARE(r.items.ctrl.top, p.app.console().geometry().y() * 15);
 }
 
 void TestApplication::quitClosesTheSoundThenTheSpeechThenSaves()
@@ -218,7 +225,7 @@ void TestApplication::nextStartShowsTheFile()
     Form1 &panel = p.app.panel();
     frmCtl &ctl = p.app.console();
     QCOMPARE(panel.pos(), QPoint(40, 30));
-    QCOMPARE(ctl.pos(), QPoint(300, 200));
+    QCOMPARE(ctl.geometry().topLeft(), QPoint(300, 200));
     QCOMPARE(panel.seiriNumColor(1), rgb(10, 20, 30)); // backlight OFF
     QCOMPARE(panel.lblSeiriNum(2)->text(), QStringLiteral("１"));
     QCOMPARE(panel.ChimeiCtl()->BackColor(), rgb(0, 0, 64));
@@ -316,7 +323,7 @@ void TestApplication::scrollSpeedPast16BitsStopsAtTheConsoleItems()
     QCOMPARE(p.boxes.shown,
              QStringList{"エラー Code:6\r\n内容:オーバーフローしました。\r\nモジュール:mdlIniIo.LoadIni()"});
     // Moved, options loaded; the panel's place and the final application are not.
-    QCOMPARE(p.app.console().pos(), QPoint(300, 200));
+    QCOMPARE(p.app.console().geometry().topLeft(), QPoint(300, 200));
     QCOMPARE(p.app.options().options().chimei, file.options.chimei);
     QCOMPARE(p.app.panel().pos(), QPoint(0, 0));
     QCOMPARE(p.app.panel().ChimeiCtl()->FontMode(), int16_t(-1));
