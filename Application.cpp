@@ -7,6 +7,7 @@
 #include "panel/PanelSettings.h"
 #include "platform/InstalledData.h"
 #include "platform/MessageBox.h"
+#include "platform/WindowShape.h"
 #include "reslib/Choosers.h"
 #include "settings/frmOption.h"
 #include "settings/SignConfig.h"
@@ -26,13 +27,20 @@ namespace {
 
 // Quitting waits this long at most for the recording's file to be completed.
 constexpr int kRecordingFinishMs = 15000;
+// --quit-at-end: the last stop stays this long on the board after its announcement.
+constexpr int kQuitHoldMs = 2000;
+constexpr int kQuietCheckMs = 100;
 
 // The board as it is shown, at its current size (not the black around it
 // when it fills the screen).
 class BoardFrames : public FrameSource {
 public:
     explicit BoardFrames(Form1 &panel) : m_panel(panel) {}
-    QImage recordedFrame() override { return m_panel.boardImage(); }
+    QSize frameSize() override { return m_panel.boardRect().size(); }
+    void draw(QPainter &painter, const QRegion &area) override { m_panel.drawBoard(painter, area); }
+    QWidget *repainted() override { return &m_panel; }
+    QPoint origin() override { return m_panel.boardRect().topLeft(); }
+    double drawnScale() override { return m_panel.boardScale(); }
 
 private:
     Form1 &m_panel;
@@ -105,8 +113,8 @@ Application::Application(const Services &services, RecorderServices recorder)
 
 Application::Application(std::unique_ptr<OwnServices> own, const Services *given, RecorderServices recorder)
     : m_own(std::move(own)), m_services(given ? *given : m_own->services()),
-      m_announcements(m_services.sound, m_services.speech, GetOsInfo()),
-      m_panel(std::make_unique<Form1>(m_services)), m_options(std::make_unique<frmOption>(m_services)),
+      m_values(Options::defaults(m_services.clock.today())), m_announcements(m_services.sound, m_services.speech, GetOsInfo()),
+      m_panel(std::make_unique<Form1>(m_services)), m_dialog(std::make_unique<frmOption>(m_services)),
       m_iniPath(mdlIniIo::settingsPath()), m_config(programConfigPath()),
       m_frames(std::make_unique<BoardFrames>(*m_panel)), m_recorder(m_mix, m_services.clock, std::move(recorder))
 {
@@ -119,9 +127,17 @@ Application::Application(std::unique_ptr<OwnServices> own, const Services *given
     QObject::connect(&m_recorder, &Recorder::failed, m_panel.get(), [this](const QString &message) {
         m_services.boxes.critical(m_panel.get(), QStringLiteral("録画"), message);
     }, Qt::QueuedConnection);
+    QObject::connect(&m_recorder, &Recorder::failed, this, [this](const QString &message) {
+        m_recordingFailed = true;
+        std::fprintf(stderr, "fareboard: %s\n", message.toLocal8Bit().constData());
+    });
     // "OK" in the options dialog applies them to the panel and the signs.
-    QObject::connect(m_options.get(), &frmOption::optionsAccepted, this, &Application::SetProp);
-    QObject::connect(m_options.get(), &frmOption::optionsAccepted, this, &Application::applySigns);
+    // "OK" in the options dialog hands its copy back; it is then applied to the panel.
+    QObject::connect(m_dialog.get(), &frmOption::optionsAccepted, this, [this] {
+        m_values.setOptions(m_dialog->options());
+        SetProp();
+        applySigns();
+    });
     // The panel's view as the user last chose it, for the next start.
     QObject::connect(m_panel.get(), &Form1::zoomChanged, m_panel.get(), [this](const PanelZoom &zoom) {
         m_config.values().setValue(QLatin1String(kPanelScaleKey), zoomText(zoom));
@@ -144,13 +160,17 @@ void Application::start()
 void Application::start(const CommandLine &line)
 {
     m_config.load();
+    if (!m_config.loadProblem().isEmpty()) {
+        std::fprintf(stderr, "fareboard: %s\n", m_config.loadProblem().toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
     const PanelView view = panelView(line, m_config.values());
     m_panel->setStartView(view.zoom, view.fullScreen, view.onTop);
     // The start, in order: the panel's load (the option defaults applied);
     // the console, made hidden, which runs its own load, and the speech
     // engine, which ends it; both windows at their start places; the
     // settings file last, which may move them; then the panel shown.
-    m_panel->loadPanel(*m_options);
+    m_panel->loadPanel(m_values);
     frmCtl &ctl = console();
     m_announcements.InitSpeech();
     m_panel->placeAtStart(ctl);
@@ -158,13 +178,15 @@ void Application::start(const CommandLine &line)
     useStartFolders(line);
     m_panel->showAtStart();
     ctl.loadAutoRunConfig(m_config.values());
-    m_options->setSignOutputs(signOutputs(m_config.values()));
+    m_dialog->setSignOutputs(signOutputs(m_config.values()));
     m_lineSigns = signAddresses(line);
     applySigns();
     if (const std::optional<StartRecording> rec = ::startRecording(line))
-        startRecording(rec->file, rec->fps);
+        startRecording(rec->file, rec->fps, rec->fullColour);
     if (const std::optional<StartRoute> route = startRoute(line)) {
         // Once the windows are up and the event loop runs, as if keyed.
+        if (route->quitAtEnd)
+            connect(&ride(), &RideController::runFinished, this, &Application::quitAtEndOnceQuiet, Qt::QueuedConnection);
         QTimer::singleShot(0, &console(), [this, r = *route] {
             console().setAutoRunChoices(r.speed, r.repeat);
             if (console().routeSetting(RouteEntry{r.routeText, r.sectionText}) && r.autoRun)
@@ -176,7 +198,7 @@ void Application::start(const CommandLine &line)
 void Application::useStartFolders(const CommandLine &line)
 {
     const QString data = installedDataFolder();
-    Options o = m_options->options();
+    Options o = m_values.options();
     m_foldersSet = o.folder;
     o.folder = startFolders(o.folder, QDir::currentPath(),
                             data.isEmpty() ? QString() : data + QStringLiteral("/samples"));
@@ -186,15 +208,15 @@ void Application::useStartFolders(const CommandLine &line)
     if (line.isSet(QLatin1String(kRouteFileKey)))
         o.folder.announcementFolder = o.folder.fareFolder;
     m_foldersRun = o.folder;
-    if (!(o.folder == m_options->options().folder))
-        m_options->setOptions(o);
+    if (!(o.folder == m_values.options().folder))
+        m_values.setOptions(o);
 }
 
 frmCtl &Application::console()
 {
     if (!m_console) {
         ride();
-        m_console = std::make_unique<frmCtl>(*m_panel, *m_ride, *m_options, m_announcements, m_services);
+        m_console = std::make_unique<frmCtl>(*m_panel, *m_ride, m_values, *m_dialog, m_announcements, m_services);
         connect(m_console.get(), &frmCtl::quitConfirmed, this, &Application::shutDown);
         // The panel's news for the console beside it.
         frmCtl *ctl = m_console.get();
@@ -202,7 +224,7 @@ frmCtl &Application::console()
         connect(m_panel.get(), &Form1::cellDialogOpen, ctl, [ctl](bool open) { ctl->setEnabled(!open); });
         connect(m_panel.get(), &Form1::coversScreen, ctl, [ctl] {
             if (ctl->isVisible())
-                ctl->raise();
+                raiseWindow(*ctl);
         });
     }
     return *m_console;
@@ -211,7 +233,7 @@ frmCtl &Application::console()
 RideController &Application::ride()
 {
     if (!m_ride)
-        m_ride = std::make_unique<RideController>(*m_panel, m_data, m_announcements, m_options->options(), m_services);
+        m_ride = std::make_unique<RideController>(*m_panel, m_data, m_announcements, m_values.options(), m_services);
     return *m_ride;
 }
 
@@ -225,25 +247,47 @@ void Application::chooseAndStartRecording()
         startRecording(path);
 }
 
-bool Application::startRecording(const QString &path, int fps)
+bool Application::startRecording(const QString &path, int fps, bool fullColour)
 {
-    return m_recorder.start(*m_frames, path, fps);
+    return m_recorder.start(*m_frames, path, fps, fullColour);
+}
+
+void Application::quitAtEndOnceQuiet()
+{
+    if (m_announcements.SpeechSpeaking()) {
+        QTimer::singleShot(kQuietCheckMs, this, &Application::quitAtEndOnceQuiet);
+        return;
+    }
+    QTimer::singleShot(kQuitHoldMs, this, &Application::quitAtEnd);
+}
+
+void Application::quitAtEnd()
+{
+    m_recorder.stopAndWait(kRecordingFinishMs);
+    if (m_recordingFailed)
+        m_exitStatus = 1;
+    CloseSoundChannels(m_services.sound);
+    m_announcements.ReleaseSpeech();
+    if (m_console)
+        m_console->hide();
+    m_panel->hide();
+    emit finished();
 }
 
 void Application::SetProp()
 {
-    ::SetProp(*m_panel, m_services.boxes, m_options->options(), m_console ? m_console->backlightIndex() : 0);
+    ::SetProp(*m_panel, m_services.boxes, m_values.options(), m_console ? m_console->backlightIndex() : 0);
 }
 
 SettingsFile Application::collect()
 {
     SettingsFile s;
     s.cells = GetDegitFormatInfo(*m_panel);
-    s.options = m_options->options();       // GetOptionInfo
+    s.options = m_values.options(); // GetOptionInfo
     s.options.folder = savedFolders(m_foldersSet, m_foldersRun, s.options.folder);
     s.ctrl = console().GetCtrlDataInfo();
     s.form = m_panel->GetFormInfo();
-    s.customColors = m_options->customColours();
+    s.customColors = m_dialog->customColours();
     return s;
 }
 
@@ -254,7 +298,7 @@ void Application::LoadIni()
 
 void Application::setCustomColours(const CustomColorTable &colours)
 {
-    m_options->setCustomColours(colours);
+    m_dialog->setCustomColours(colours);
 }
 
 void Application::setCells(const DegitFormats &cells, const DigitOptionInfo &digit)
@@ -267,14 +311,14 @@ void Application::setChimeiColours(const ChimeiOptionInfo &chimei)
     SetChimeiColours(*m_panel, chimei);
 }
 
-Options Application::dialogOptions()
+Options Application::programOptions()
 {
-    return m_options->options();
+    return m_values.options();
 }
 
-void Application::setDialogOptions(const Options &options)
+void Application::setProgramOptions(const Options &options)
 {
-    m_options->setOptions(options);
+    m_values.setOptions(options);
 }
 
 void Application::applyBacklight()
@@ -285,7 +329,7 @@ void Application::applyBacklight()
 
 void Application::loadPlugin(const QString &path)
 {
-    m_options->SetPlgin(path);
+    m_dialog->SetPlgin(path);
 }
 
 void Application::setCtrlDataInfo(const CtrlDataInfo &info)
@@ -315,7 +359,7 @@ void Application::shutDown()
 
 void Application::applySigns()
 {
-    QList<sign::Output> wanted = m_options->signOutputs();
+    QList<sign::Output> wanted = m_dialog->signOutputs();
     for (const QString &text : m_lineSigns) {
         const std::optional<sign::Address> a = sign::parseAddress(text);
         const bool configured = std::any_of(wanted.cbegin(), wanted.cend(), [&a](const sign::Output &o) {
@@ -347,8 +391,9 @@ void Application::applySigns()
 
 void Application::SaveConfig()
 {
-    storeSignOutputs(m_config.values(), m_options->signOutputs());
+    storeSignOutputs(m_config.values(), m_dialog->signOutputs());
     if (m_console)
         m_console->storeAutoRunConfig(m_config.values());
-    m_config.save();
+    if (!m_config.save() && !m_config.saveProblem().isEmpty())
+        m_services.boxes.plain(m_console.get(), m_config.saveProblem());
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The running system: the three windows made and started in their order, and
 // the settings file read at start-up and written at quit.
+#include "model/ProgramOptions.h"
 #include "model/Settings.h"
 #include "platform/Services.h"
 #include "platform/TestingAccess.h"
@@ -49,7 +50,10 @@ public:
     void start(const CommandLine &line);
 
     Form1 &panel() { return *m_panel; }
-    frmOption &options() { return *m_options; }
+    // The program's options value (its optionsChanged tells every setting),
+    // and the dialog that edits a copy of it.
+    ProgramOptions &options() { return m_values; }
+    frmOption &optionsDialog() { return *m_dialog; }
     const DataIo &data() const { return m_data; }
     // Made, hidden, on first use.
     frmCtl &console();
@@ -68,7 +72,9 @@ public:
     // (the default name in the videos folder), then records until 録画を停止
     // or the quit. A failure is told in a box; the board goes on.
     void chooseAndStartRecording();
-    bool startRecording(const QString &path, int fps = recording::kDefaultFps);
+    bool startRecording(const QString &path, int fps = recording::kDefaultFps, bool fullColour = false);
+    // The exit status for main(): 0, or 1 when --quit-at-end ends a run whose recording failed.
+    int exitStatus() const { return m_exitStatus; }
 
     // The sign outputs: the options page's and the command line's (an
     // address on both once, with the page's options). Made only when there
@@ -88,6 +94,11 @@ private:
     // everything heard, the sound channels close, the speech is released,
     // the settings file and the configuration are written, then finished.
     void shutDown();
+    // --quit-at-end: once the run has ended, its announcement has been heard
+    // and a short hold has passed, the recording is finished and the program
+    // ends, as the quit does but without the question and the saving.
+    void quitAtEndOnceQuiet();
+    void quitAtEnd();
     // Every window's state as the settings items (Get...Info).
     SettingsFile collect();
     // The settings load's steps on the windows.
@@ -95,8 +106,8 @@ private:
     void setCustomColours(const CustomColorTable &colours) override;
     void setCells(const DegitFormats &cells, const DigitOptionInfo &digit) override;
     void setChimeiColours(const ChimeiOptionInfo &chimei) override;
-    Options dialogOptions() override;
-    void setDialogOptions(const Options &options) override;
+    Options programOptions() override;
+    void setProgramOptions(const Options &options) override;
     void applyBacklight() override;
     void loadPlugin(const QString &path) override;
     void setCtrlDataInfo(const CtrlDataInfo &info) override;
@@ -108,10 +119,11 @@ private:
 
     std::unique_ptr<OwnServices> m_own; // the program's own services; none when handed in
     Services m_services;
+    ProgramOptions m_values; // the options
     Announcements m_announcements; // the route's announcement lines and the speech engine
     DataIo m_data; // the stop table and route state
     std::unique_ptr<Form1> m_panel;
-    std::unique_ptr<frmOption> m_options;
+    std::unique_ptr<frmOption> m_dialog;
     std::unique_ptr<RideController> m_ride;
     std::unique_ptr<frmCtl> m_console;
     QString m_iniPath; // where the settings file is read and written
@@ -123,6 +135,8 @@ private:
     std::unique_ptr<FrameSource> m_frames;
     audio::DeviceMix m_mix; // what the recording hears
     Recorder m_recorder;
+    bool m_recordingFailed = false;
+    int m_exitStatus = 0;
     // The sign outputs, when a sign is set, and the pictures they take.
     QStringList m_lineSigns; // --sign, for this run
     QList<sign::Output> m_signsMade;

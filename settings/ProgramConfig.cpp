@@ -2,6 +2,7 @@
 
 #include "platform/FileWrite.h"
 #include "platform/RegularFile.h"
+#include "settings/mdlIniIo.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -120,21 +121,14 @@ bool ProgramConfig::setValue(const QString &key, const QString &value)
     v.replace(u'\r', u' ').replace(u'\n', u' ');
     v = v.trimmed();
     const Line fresh{key.toLatin1() + '=' + v.toUtf8(), key, v};
-    bool done = false;
-    for (qsizetype i = 0; i < m_lines.size();) {
-        if (m_lines[i].key != key) {
-            ++i;
-        } else if (!done) {
-            if (m_lines[i].value != v)
-                m_lines[i] = fresh;
-            done = true;
-            ++i;
-        } else {
-            m_lines.removeAt(i);
+    for (Line &l : m_lines) {
+        if (l.key == key) {
+            if (l.value != v)
+                l = fresh;
+            return true;
         }
     }
-    if (!done)
-        m_lines.append(fresh);
+    m_lines.append(fresh);
     return true;
 }
 
@@ -169,19 +163,43 @@ void ProgramConfigFile::load()
     m_refused = r.status != FileRead::Status::Ok && r.status != FileRead::Status::Missing;
     m_read = r.status == FileRead::Status::Ok ? r.bytes : QByteArray();
     m_values = ProgramConfig::parse(m_read);
+    m_loadProblem = !m_refused ? QString()
+        : r.status == FileRead::Status::TooLarge
+            ? QStringLiteral("%1: not read: %2 bytes, more than the %3 it may have; its values are not used "
+                             "and it is not replaced").arg(m_path).arg(r.size).arg(ProgramConfig::kMaxBytes)
+            : QStringLiteral("%1: not read: %2; its values are not used and it is not replaced")
+                  .arg(m_path, r.problem());
 }
 
 bool ProgramConfigFile::save()
 {
+    m_saveProblem.clear();
     if (m_refused)
         return false;
     const QByteArray bytes = m_values.toBytes();
     // Only a change is written: a file read stays as it was, its line ends too.
     if (bytes == ProgramConfig::parse(m_read).toBytes())
         return true;
-    // The folder is made on the first save.
-    if (!QDir().mkpath(QFileInfo(m_path).absolutePath()) || !writeFileReplacing(m_path, bytes).ok())
+    const QString where = QDir::toNativeSeparators(m_path);
+    // Refused rather than cutting lines that are not the program's own: the
+    // file keeps all it had, only this run's changes are not kept.
+    if (bytes.size() > ProgramConfig::kMaxBytes) {
+        m_saveProblem = QStringLiteral("プログラムの設定ファイルが %1 KB を超えるため、今回の変更を保存しませんでした。"
+                                       "\r\n%2\r\nファイルから不要な行を削除してください。")
+                            .arg(ProgramConfig::kMaxBytes / 1024).arg(where);
         return false;
+    }
+    // The folder is made on the first save.
+    if (!QDir().mkpath(QFileInfo(m_path).absolutePath())) {
+        m_saveProblem = QStringLiteral("プログラムの設定ファイルを保存できませんでした。\r\n%1\r\nフォルダーを作れません。")
+                            .arg(where);
+        return false;
+    }
+    if (const FileWriteResult w = writeFileReplacing(m_path, bytes); !w.ok()) {
+        m_saveProblem = QStringLiteral("プログラムの設定ファイルを保存できませんでした。\r\n%1\r\n")
+                            .arg(where) + mdlIniIo::saveFailure(w).description;
+        return false;
+    }
     m_read = bytes;
     return true;
 }

@@ -3,7 +3,8 @@
 // apart from it (whose layout is fixed): "key=value" lines in UTF-8 in the
 // user's configuration folder. Any part of the program keeps a value here
 // under a key of its own ("area.name"); lines and keys the program does not
-// know are kept as they were, so an older or newer program loses nothing.
+// know are kept as they were, so an older or newer program loses nothing,
+// and so are later lines of a key (the first one counts).
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -35,9 +36,9 @@ public:
     // "1", "true", "yes", "on" / "0", "false", "no", "off", else `fallback`.
     bool flag(const QString &key, bool fallback) const;
 
-    // Sets the first entry of the key (later ones of the same key are
-    // dropped) or adds one at the end. Line ends in the value become spaces;
-    // an invalid key is refused (false).
+    // Sets the first entry of the key (later ones of the same key stay as
+    // they are, meaning nothing) or adds one at the end. Line ends in the
+    // value become spaces; an invalid key is refused (false).
     bool setValue(const QString &key, const QString &value);
     bool setInteger(const QString &key, int value);
     bool setFlag(const QString &key, bool value);
@@ -65,11 +66,18 @@ public:
 
     // Reads the file: a missing file gives no values; one that is not a
     // regular file, too large or unreadable gives none either and is then
-    // never replaced by save().
+    // never replaced by save(); loadProblem() says why (English, for
+    // standard error).
     void load();
-    // Writes the values when they differ from what was read; false when the
-    // file could not be written or is one load() refused.
+    // Writes the values when they differ from what was read. False when a
+    // change is not written: the file is one load() refused, it would be
+    // larger than kMaxBytes (the next load() would refuse it, all its values
+    // lost: the file stays as it was instead), or it could not be written.
+    // saveProblem() then says why in Japanese for a message box (empty for
+    // a refused file, which loadProblem() has named).
     bool save();
+    const QString &loadProblem() const { return m_loadProblem; }
+    const QString &saveProblem() const { return m_saveProblem; }
 
     const QString &path() const { return m_path; }
     ProgramConfig &values() { return m_values; }
@@ -81,4 +89,6 @@ private:
     ProgramConfig m_values;
     QByteArray m_read;
     bool m_refused = false;
+    QString m_loadProblem;
+    QString m_saveProblem;
 };

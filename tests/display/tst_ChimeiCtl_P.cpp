@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QTest>
 
 using Tops = QList<int>;
@@ -74,6 +75,19 @@ QRect boundsOf(const QList<QPoint> &pts)
     return r;
 }
 
+// Rows of `image` that hold a dot of colour `dot`.
+int inkRows(const QImage &image, QRgb dot)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == dot) {
+                ++n;
+                break;
+            }
+    return n;
+}
+
 QRect cellBox(int top)
 {
     return QRect(0, top, kChimeiCanvasWidth, 32);
@@ -113,6 +127,7 @@ private slots:
     void timerWakesAfterThePauseAndAfterSpeedZero();
     void scrollFrames();
     void longestNameIsShownAtOnce();
+    void dotsFollowTheScroll();
 };
 
 void TestChimeiCtl_P::geometryAtCreation()
@@ -786,18 +801,36 @@ void TestChimeiCtl_P::timerWakesAfterThePauseAndAfterSpeedZero()
 
 void TestChimeiCtl_P::scrollFrames()
 {
-    // Frames of a scroll, for a person to look at: every 1.5 s of a 7-cell name.
+    // Every 1.5 s of a 7-cell name: 40 pixels a second after the first
+    // pause, the wrap past -418 and the next pause below the view. Each frame
+    // shows the canvas at that top, clipped to the 192 rows of the view, and
+    // nothing else; the strip is saved for a person too.
     Fixture f;
     f.ctl.setBackColor(0x202020);
     f.ctl.setForeColor(rgb(0xFF, 0xC0, 0x80));
     f.ctl.SetChimei(kLong);
-    const int frames = 12;
-    QImage strip(frames * 45, 192, QImage::Format_RGB32);
+    const Tops tops{194, 134, 74, 14, -46, -106, -166, -226, -286, -346, -406, 194};
+    const QImage &canvas = ChimeiAccess::canvasImage(f.ctl);
+    QCOMPARE(canvas.size(), QSize(36, 224));
+    QImage strip(int(tops.size()) * 45, 192, QImage::Format_RGB32);
     strip.fill(Qt::white);
     QPainter p(&strip);
-    for (int i = 0; i < frames; ++i) {
+    for (qsizetype i = 0; i < tops.size(); ++i) {
         f.at(1500 + i * 1500);
-        p.drawImage(i * 45, 0, f.ctl.grab().toImage());
+        QCOMPARE(ChimeiAccess::canvasTop(f.ctl), tops[i]);
+        const QImage frame = f.ctl.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(frame.size(), QSize(41, 192));
+        // The canvas stands 4 pixels from the left, at its top.
+        QImage expected(36, 192, QImage::Format_RGB32);
+        expected.fill(QColor(0x20, 0x20, 0x20));
+        QPainter(&expected).drawImage(0, tops[i], canvas);
+        QVERIFY2(frame.copy(4, 0, 36, 192) == expected, qPrintable(QStringLiteral("frame %1").arg(i)));
+        // Dots while the canvas is in view; none below it in the pause, nor once all of it has passed.
+        if (tops[i] < 192 && tops[i] + 224 > 0)
+            QVERIFY(inkRows(frame, dotColor(f.ctl)) > 0);
+        else
+            QCOMPARE(inkRows(frame, dotColor(f.ctl)), 0);
+        p.drawImage(int(i) * 45, 0, frame);
     }
     p.end();
     savePng(strip, QStringLiteral("ChimeiCtl_P_scroll"));
@@ -818,6 +851,47 @@ void TestChimeiCtl_P::longestNameIsShownAtOnce()
     QCOMPARE(ChimeiAccess::canvasImage(ctl).height(), 256 * 32);
     QVERIFY(!dotsIn(ChimeiAccess::canvasImage(ctl), dotColor(ctl), cellBox(255 * 32)).isEmpty());
     QVERIFY(ChimeiAccess::scroll(ctl).running());
+}
+
+// The dots a sign gets: what the control paints, one per dot on the 2-pixel
+// pitch (on either of its two rows while the canvas stands half a dot
+// off), told by dotsChanged() at each step of the scroll.
+void TestChimeiCtl_P::dotsFollowTheScroll()
+{
+    Fixture f;
+    f.ctl.setScrollStartWait(0);
+    f.ctl.SetChimei(kLong);
+    QSignalSpy told(&f.ctl, &ChimeiCtl_P::dotsChanged);
+    const QRgb fore = 0xFF000000u | toQColor(f.ctl.ForeColor()).rgb();
+    auto painted = [&] {
+        const QImage shot = f.ctl.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QImage leds(16, 96, QImage::Format_RGB32);
+        leds.fill(Qt::black);
+        for (int r = 0; r < 96; ++r)
+            for (int c = 0; c < 16; ++c)
+                if (shot.pixel(6 + 2 * c, 2 * r) == fore || (2 * r + 1 < shot.height() && shot.pixel(6 + 2 * c, 2 * r + 1) == fore))
+                    leds.setPixel(c, r, fore);
+        return leds;
+    };
+    QList<QImage> seen;
+    int lit = 0;
+    for (qint64 t = 0; t <= 25 * 60; t += 25) { // Speed 5: a pixel every 25 ms
+        const int before = int(told.count());
+        f.at(t);
+        const QImage dots = f.ctl.dots();
+        QCOMPARE(dots.size(), QSize(16, 96));
+        QCOMPARE(dots, painted());
+        if (t > 0)
+            QCOMPARE(int(told.count()), before + 1);
+        seen << dots;
+        for (int r = 0; r < 96; ++r)
+            for (int c = 0; c < 16; ++c)
+                lit += dots.pixel(c, r) == fore;
+    }
+    QVERIFY(lit > 100);
+    // Two pixels on, every dot is one row higher.
+    const QImage later = seen.last(), earlier = seen[seen.size() - 3];
+    QCOMPARE(later.copy(0, 0, 16, 95), earlier.copy(0, 1, 16, 95));
 }
 
 QTEST_MAIN(TestChimeiCtl_P)

@@ -45,8 +45,12 @@ QImage print(const DotRaster16 &src, const QString &text, DotFace face = DotFace
     return r;
 }
 
-// A sheet of the source's faces as dots, for a person to look at.
-void saveSheet(const DotRaster16 &src, const QString &name)
+// A sheet of the source's faces as dots, saved for a person: whether the
+// dots make good letters at this size only an eye can judge. What a program
+// can tell is checked: every character of the sheet leaves dots in each
+// face, without grey, and bold leaves more than regular. Returns what is
+// wrong, or an empty string.
+QString sheetProblems(const DotRaster16 &src, const QString &name)
 {
     const QString text = QStringLiteral("系統選別中駅前（→）。ー申山AB①");
     const QList<ChimeiUnit> units = [&] {
@@ -56,26 +60,43 @@ void saveSheet(const DotRaster16 &src, const QString &name)
         u.removeIf([](const ChimeiUnit &x) { return x.text == QStringLiteral("B"); });
         return u;
     }();
+    QStringList problems;
     const int columns = 4; // Gothic, Gothic bold, Mincho, Mincho bold
     QImage sheet(columns * 40, int(units.size()) * 32, QImage::Format_RGB32);
     sheet.fill(QColor(0x40, 0x40, 0x40));
+    std::vector<int> regularInk(units.size());
     for (int c = 0; c < columns; ++c) {
         const DotFace face = c < 2 ? DotFace::Gothic : DotFace::Mincho;
         const bool bold = c % 2 == 1;
         QImage col(36, sheet.height(), QImage::Format_RGB32);
         col.fill(QColor(0x40, 0x40, 0x40));
         int y = 0;
-        for (const ChimeiUnit &u : units) {
+        int inkRegular = 0, inkBold = 0;
+        for (qsizetype i = 0; i < units.size(); ++i) {
+            const ChimeiUnit &u = units[i];
             const Dot16Plan plan = dot16Plan(u.text, face == DotFace::Mincho ? 1 : 0);
             QImage r = DotRaster16::blankRaster();
             src.print(r, plan.cx, plan.cy, plan.printed, face, bold);
+            const int ink = inkCount(r);
+            const QString where = QStringLiteral("%1 in column %2").arg(u.text).arg(c);
+            if (ink == 0)
+                problems << where + QStringLiteral(": no dots");
+            if (greyCount(r) != 0)
+                problems << where + QStringLiteral(": grey pixels");
+            (bold ? inkBold : inkRegular) += ink;
+            if (bold && ink < regularInk[size_t(i)])
+                problems << where + QStringLiteral(": bold has fewer dots than regular");
+            regularInk[size_t(i)] = ink;
             putDots(col, 2, y, r, plan.transposed, qRgb(0xFF, 0xC0, 0x80));
             y += 32;
         }
+        if (bold && inkBold == 0)
+            problems << QStringLiteral("column %1: bold leaves no dots").arg(c);
         QPainter(&sheet).drawImage(c * 40, 0, col);
     }
     sheet.save(pixelDir() + QStringLiteral("/DotRaster_%1.png").arg(name));
     sheet.scaled(sheet.size() * 3).save(pixelDir() + QStringLiteral("/DotRaster_%1@3x.png").arg(name));
+    return problems.join(QStringLiteral("; "));
 }
 
 // Records what it is asked to print.
@@ -251,10 +272,11 @@ void TestDotRaster::shinonomeFacesAndBold()
     QVERIFY(inkCount(print(src, eki, DotFace::Mincho, true)) > inkCount(m));
     // As the display uses it: "丨" (printed for "ー") and "①" are not in the
     // bitmap faces and come from IPA.
-    saveSheet(ShinonomeRaster(ShinonomeRaster::defaultFolder(),
-                              std::make_shared<QtFontRaster>(QStringLiteral("IPAGothic"),
-                                                             QStringLiteral("IPAMincho"))),
-              QStringLiteral("shinonome"));
+    const QString problems = sheetProblems(
+        ShinonomeRaster(ShinonomeRaster::defaultFolder(),
+                        std::make_shared<QtFontRaster>(QStringLiteral("IPAGothic"), QStringLiteral("IPAMincho"))),
+        QStringLiteral("shinonome"));
+    QVERIFY2(problems.isEmpty(), qPrintable(problems));
 }
 
 void TestDotRaster::shinonomeFallsBackForMissingGlyphs()
@@ -338,7 +360,8 @@ void TestDotRaster::ipaWithoutSmoothing()
     ipa.print(r, 0, -6, QStringLiteral("一"), DotFace::Gothic, false);
     QVERIFY(inkCount(r, QRect(0, 0, 16, 8)) > 0);
     QCOMPARE(inkCount(r, QRect(0, 8, 16, 8)), 0);
-    saveSheet(ipa, QStringLiteral("ipa"));
+    const QString problems = sheetProblems(ipa, QStringLiteral("ipa"));
+    QVERIFY2(problems.isEmpty(), qPrintable(problems));
     // Installed faces are found case aside, as everywhere else; a name that
     // is no installed face (Qt would substitute one) is no source.
     QVERIFY(QtFontRaster(QStringLiteral("ipagothic"), QStringLiteral("IPAMINCHO")).available());
@@ -353,7 +376,8 @@ void TestDotRaster::systemFacesWhenInstalled()
     const QImage r = print(ms, QStringLiteral("駅"));
     QCOMPARE(greyCount(r), 0);
     QVERIFY(inkCount(r) > 30);
-    saveSheet(ms, QStringLiteral("ms"));
+    const QString problems = sheetProblems(ms, QStringLiteral("ms"));
+    QVERIFY2(problems.isEmpty(), qPrintable(problems));
 }
 
 void TestDotRaster::defaultSourceOnThisMachine()

@@ -8,6 +8,7 @@
 #include "SoundDeviceRecorder.h"
 #include "WhenModal.h"
 #include "program/ProgramAccess.h"
+#include "ride/RideController.h"
 #include "console/ConsoleAccess.h"
 #include "console/frmCtl.h"
 #include "display/ChimeiCtl_P.h"
@@ -27,8 +28,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -138,6 +141,11 @@ struct Program {
 class TestApplication : public QObject {
     Q_OBJECT
 private slots:
+    // What the platform does not do is not asked of it: the offscreen
+    // platform warns at a window mask (and at raise(), which Qt itself asks
+    // of a tool window it shows).
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("This plugin does not support setting window masks"))); }
+    void quitAtEndEndsWithTheRunAndSavesNothing();
     void firstStartQuitWritesAFile();
     void quitClosesTheSoundThenTheSpeechThenSaves();
     void nextStartShowsTheFile();
@@ -153,6 +161,7 @@ private slots:
     void panelViewFromTheCommandLineAndTheConfiguration();
     void damagedFileKeptAtQuit();
     void autoRunChoicesKeptInTheConfiguration();
+    void configurationNeverWrittenPastItsBound();
     void scrollerRunsAtTheSlidersSpeed_data();
     void scrollerRunsAtTheSlidersSpeed();
 };
@@ -175,7 +184,9 @@ void TestApplication::firstStartQuitWritesAFile()
     QCOMPARE(r.items.options.chimei, ChimeiOptionInfo{});
     QCOMPARE(r.items.ctrl.scrollSpeed, 1);
     QCOMPARE(r.items.form, (FormInfo{p.app.panel().x() * 15, p.app.panel().y() * 15}));
-    QCOMPARE(r.items.ctrl.left, p.app.console().x() * 15);
+    // The console's client area, which the next start restores as such.
+    QCOMPARE(r.items.ctrl.left, p.app.console().geometry().x() * 15);
+    QCOMPARE(r.items.ctrl.top, p.app.console().geometry().y() * 15);
 }
 
 void TestApplication::quitClosesTheSoundThenTheSpeechThenSaves()
@@ -215,7 +226,7 @@ void TestApplication::nextStartShowsTheFile()
     Form1 &panel = p.app.panel();
     frmCtl &ctl = p.app.console();
     QCOMPARE(panel.pos(), QPoint(40, 30));
-    QCOMPARE(ctl.pos(), QPoint(300, 200));
+    QCOMPARE(ctl.geometry().topLeft(), QPoint(300, 200));
     QCOMPARE(panel.seiriNumColor(1), rgb(10, 20, 30)); // backlight OFF
     QCOMPARE(panel.lblSeiriNum(2)->text(), QStringLiteral("１"));
     QCOMPARE(panel.ChimeiCtl()->BackColor(), rgb(0, 0, 64));
@@ -230,7 +241,7 @@ void TestApplication::nextStartShowsTheFile()
     QCOMPARE(ConsoleAccess::entryPage(ctl), int16_t(1));
     QCOMPARE(ConsoleAccess::frontEntryPage(ctl), 0);
     QCOMPARE(p.app.options().options().folder.fareFolder, QStringLiteral("/data/運賃"));
-    QCOMPARE(p.app.options().customColours()[16], rgb(1, 2, 3));
+    QCOMPARE(p.app.optionsDialog().customColours()[16], rgb(1, 2, 3));
 }
 
 void TestApplication::savedAgainUnchanged()
@@ -253,8 +264,8 @@ void TestApplication::chosenCustomColoursKeptForTheNextStart()
         DialogsDouble &d = first.services.dialogs;
         d.customChanges = {{0, rgb(1, 2, 3)}, {16, rgb(250, 0, 7)}};
         d.colourAnswer = rgb(0, 255, 0);
-        first.app.options().buildPages();
-        first.app.options().findChild<QPushButton *>(QStringLiteral("Command8(2)"))->click();
+        first.app.optionsDialog().buildPages();
+        first.app.optionsDialog().findChild<QPushButton *>(QStringLiteral("Command8(2)"))->click();
         bytes = first.quitAndRead();
     }
     CustomColorTable expected{};
@@ -265,16 +276,16 @@ void TestApplication::chosenCustomColoursKeptForTheNextStart()
     {
         // The next start hands them to the chooser again.
         Program next(bytes);
-        next.app.options().buildPages();
-        next.app.options().findChild<QPushButton *>(QStringLiteral("Command9(1)"))->click();
+        next.app.optionsDialog().buildPages();
+        next.app.optionsDialog().findChild<QPushButton *>(QStringLiteral("Command9(1)"))->click();
         QCOMPARE(next.services.dialogs.startCustomColours.size(), 1);
         QCOMPARE(next.services.dialogs.startCustomColours[0], expected);
     }
 
     // A program started without the file has none, whatever ran before it.
     Program fresh;
-    fresh.app.options().buildPages();
-    fresh.app.options().findChild<QPushButton *>(QStringLiteral("Command8(0)"))->click();
+    fresh.app.optionsDialog().buildPages();
+    fresh.app.optionsDialog().findChild<QPushButton *>(QStringLiteral("Command8(0)"))->click();
     QCOMPARE(fresh.services.dialogs.startCustomColours.value(0), CustomColorTable{});
 }
 
@@ -313,7 +324,7 @@ void TestApplication::scrollSpeedPast16BitsStopsAtTheConsoleItems()
     QCOMPARE(p.boxes.shown,
              QStringList{"エラー Code:6\r\n内容:オーバーフローしました。\r\nモジュール:mdlIniIo.LoadIni()"});
     // Moved, options loaded; the panel's place and the final application are not.
-    QCOMPARE(p.app.console().pos(), QPoint(300, 200));
+    QCOMPARE(p.app.console().geometry().topLeft(), QPoint(300, 200));
     QCOMPARE(p.app.options().options().chimei, file.options.chimei);
     QCOMPARE(p.app.panel().pos(), QPoint(0, 0));
     QCOMPARE(p.app.panel().ChimeiCtl()->FontMode(), int16_t(-1));
@@ -330,10 +341,10 @@ void TestApplication::okAppliesAndBacklightButtons()
     Options o = p.app.options().options();
     o.panel.labelColour[2] = rgb(1, 99, 1);
     o.chimei.text = rgb(3, 4, 5);
-    p.app.options().setOptions(o);
+    p.app.optionsDialog().setOptions(o); // edited in the dialog
     // Not on the panel until "OK".
     QCOMPARE(p.app.panel().ChimeiCtl()->ForeColor(), rgb(255, 255, 0));
-    emit p.app.options().optionsAccepted();
+    emit p.app.optionsDialog().optionsAccepted();
     QCOMPARE(p.app.panel().ChimeiCtl()->ForeColor(), rgb(3, 4, 5));
     QCOMPARE(p.app.panel().seiriNumColor(1), rgb(255, 255, 255));
     p.app.console().findChild<QPushButton *>(QStringLiteral("Option4(2)"))->click();
@@ -539,6 +550,22 @@ void TestApplication::autoRunChoicesKeptInTheConfiguration()
     }
 }
 
+void TestApplication::configurationNeverWrittenPastItsBound()
+{
+    // A file near its 64 KiB bound and a change that would pass it: the quit
+    // says so and leaves the file as it was, so the next start still reads it.
+    const QByteArray config = "panel.scale=150\n#" + QByteArray(64 * 1024 - 16 - 2 - 10, 'x') + '\n';
+    Program p(writeSettingsFile(SettingsFile{}), {}, config);
+    p.app.panel().setOnTop(true);
+    p.quitAndRead();
+    const QString path = p.dir.filePath(QStringLiteral("fareboard.conf"));
+    QCOMPARE(p.boxes.shown, QStringList{QStringLiteral("プログラムの設定ファイルが 64 KB を超えるため、今回の変更を保存しませんでした。\r\n")
+                                        + path + QStringLiteral("\r\nファイルから不要な行を削除してください。")});
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), config);
+}
+
 void TestApplication::scrollerRunsAtTheSlidersSpeed_data()
 {
     QTest::addColumn<int>("fileSpeed"); // 0: no settings file
@@ -565,4 +592,28 @@ void TestApplication::scrollerRunsAtTheSlidersSpeed()
 }
 
 QTEST_MAIN(TestApplication)
+// --quit-at-end: the automatic run reaches the last stop (the run's clock
+// moved on by the test), the program ends by itself with status 0, without
+// the question and without writing the settings or the configuration.
+void TestApplication::quitAtEndEndsWithTheRunAndSavesNothing()
+{
+    Program p({}, {u"--fare-folder"_s, QStringLiteral(FAREBOARD_BINARY_DIR "/samples"), u"--route"_s, u"12"_s,
+                   u"--auto"_s, u"--quit-at-end"_s});
+    ConsoleAccess::setRouteSettingPauseMs(p.app.console(), 0);
+    QSignalSpy ended(&p.app.ride(), &RideController::runFinished);
+    QTRY_VERIFY(p.app.data().route.stopCount > 0); // the route set once the event loop runs
+    for (int i = 0; i < 400 && !p.quit && ended.isEmpty(); ++i) {
+        p.services.clock.set(p.services.clock.now().addSecs(3600));
+        p.app.console().autoRunTick();
+    }
+    QCOMPARE(ended.size(), 1);
+    QVERIFY(p.app.panel().cellValue(1).isValid()); // the last stop is on the board
+    QTRY_VERIFY_WITH_TIMEOUT(p.quit, 20000);
+    QCOMPARE(p.app.exitStatus(), 0);
+    QVERIFY(p.boxes.questions.isEmpty());
+    QVERIFY2(p.boxes.errors.isEmpty(), qPrintable(p.boxes.errors.join(u'\n')));
+    QVERIFY(!QFileInfo::exists(ProgramAccess::iniPath(p.app)));
+    QVERIFY(!QFileInfo::exists(ProgramAccess::config(p.app).path()));
+}
+
 #include "tst_Application.moc"

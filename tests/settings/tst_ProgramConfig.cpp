@@ -19,13 +19,15 @@ private slots:
     void flags_data();
     void flags();
     void unknownLinesKeptByteForByte();
-    void settingReplacesTheFirstAndDropsRepeats();
+    void settingReplacesTheFirstAndKeepsRepeats();
     void settingRefusesBadKeysAndLineEnds();
     void pathUnderXdgConfigHome();
     void fileMissingThenSaved();
     void fileNotRegularOrTooLargeIsNeverReplaced_data();
     void fileNotRegularOrTooLargeIsNeverReplaced();
     void unchangedValuesAreNotWrittenAgain();
+    void neverWrittenPastWhatIsRead_data();
+    void neverWrittenPastWhatIsRead();
 };
 
 void TestProgramConfig::lines_data()
@@ -145,12 +147,13 @@ void TestProgramConfig::unknownLinesKeptByteForByte()
     }
 }
 
-void TestProgramConfig::settingReplacesTheFirstAndDropsRepeats()
+void TestProgramConfig::settingReplacesTheFirstAndKeepsRepeats()
 {
+    // The first line of a key counts; a later one means nothing and stays as it is.
     ProgramConfig c = ProgramConfig::parse("a=1\nk=old\nb=2\nk=older\n");
     QVERIFY(c.setValue(QStringLiteral("k"), QStringLiteral("new")));
     QVERIFY(c.setFlag(QStringLiteral("added"), true));
-    QCOMPARE(c.toBytes(), QByteArray("a=1\nk=new\nb=2\nadded=1\n"));
+    QCOMPARE(c.toBytes(), QByteArray("a=1\nk=new\nb=2\nk=older\nadded=1\n"));
     // Read back, the values are those set.
     const ProgramConfig back = ProgramConfig::parse(c.toBytes());
     QCOMPARE(back.text(QStringLiteral("k")), QStringLiteral("new"));
@@ -230,9 +233,14 @@ void TestProgramConfig::fileNotRegularOrTooLargeIsNeverReplaced()
     ProgramConfigFile f(path);
     f.load(); // returns: a FIFO is not waited on
     QVERIFY(f.refused());
+    QVERIFY2(f.loadProblem().startsWith(path + QStringLiteral(": not read: "))
+                 && f.loadProblem().endsWith(QStringLiteral("; its values are not used and it is not replaced"))
+                 && (kind != u"large" || f.loadProblem().contains(QStringLiteral("65537 bytes, more than the 65536"))),
+             qPrintable(f.loadProblem()));
     QVERIFY(!f.values().value(QStringLiteral("k")));
     f.values().setInteger(QStringLiteral("k"), 2);
     QVERIFY(!f.save());
+    QVERIFY(f.saveProblem().isEmpty()); // said once, at the load
     const QFileInfo after(path);
     if (kind == u"fifo") {
         QVERIFY(!after.isFile() && after.exists());
@@ -262,6 +270,53 @@ void TestProgramConfig::unchangedValuesAreNotWrittenAgain()
     QVERIFY(in.open(QIODevice::ReadOnly));
     // Not rewritten: the CR LF ends are still there.
     QCOMPARE(in.readAll(), QByteArray("k=1\r\nother=x\r\n"));
+}
+
+// A save that would make the file larger than load() reads is refused, the
+// file left as it was; one that reaches the bound exactly is written and read.
+void TestProgramConfig::neverWrittenPastWhatIsRead_data()
+{
+    QTest::addColumn<int>("valueBytes");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("64 KiB exactly") << 4 << true;
+    QTest::newRow("64 KiB + 1") << 5 << false;
+}
+
+void TestProgramConfig::neverWrittenPastWhatIsRead()
+{
+    QFETCH(int, valueBytes);
+    QFETCH(bool, written);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("fareboard.conf"));
+    // "k=1\n", a comment line of the user's, and room for "n=" + value + "\n".
+    const QByteArray old = "k=1\n#" + QByteArray(64 * 1024 - 4 - 2 - 7, 'x') + '\n';
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    ProgramConfigFile f(path);
+    f.load();
+    QVERIFY(!f.refused());
+    QVERIFY(f.loadProblem().isEmpty());
+    QVERIFY(f.values().setValue(QStringLiteral("n"), QString(valueBytes, u'9')));
+    QCOMPARE(f.save(), written);
+    QFile in(path);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    const QByteArray now = in.readAll();
+    ProgramConfigFile again(path);
+    again.load();
+    QVERIFY(!again.refused());
+    QCOMPARE(again.values().text(QStringLiteral("k")), QStringLiteral("1"));
+    if (written) {
+        QVERIFY(f.saveProblem().isEmpty());
+        QCOMPARE(now.size(), 64 * 1024);
+        QCOMPARE(again.values().text(QStringLiteral("n")), QStringLiteral("9999"));
+    } else {
+        QCOMPARE(now, old);
+        QCOMPARE(f.saveProblem(), QStringLiteral("プログラムの設定ファイルが 64 KB を超えるため、今回の変更を保存しませんでした。\r\n")
+                                      + path + QStringLiteral("\r\nファイルから不要な行を削除してください。"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestProgramConfig)
