@@ -7,6 +7,7 @@
 #include "panel/PanelSettings.h"
 #include "platform/InstalledData.h"
 #include "platform/MessageBox.h"
+#include "platform/WindowShape.h"
 #include "reslib/Choosers.h"
 #include "settings/frmOption.h"
 #include "settings/SignConfig.h"
@@ -26,13 +27,20 @@ namespace {
 
 // Quitting waits this long at most for the recording's file to be completed.
 constexpr int kRecordingFinishMs = 15000;
+// --quit-at-end: the last stop stays this long on the board after its announcement.
+constexpr int kQuitHoldMs = 2000;
+constexpr int kQuietCheckMs = 100;
 
 // The board as it is shown, at its current size (not the black around it
 // when it fills the screen).
 class BoardFrames : public FrameSource {
 public:
     explicit BoardFrames(Form1 &panel) : m_panel(panel) {}
-    QImage recordedFrame() override { return m_panel.boardImage(); }
+    QSize frameSize() override { return m_panel.boardRect().size(); }
+    void draw(QPainter &painter, const QRegion &area) override { m_panel.drawBoard(painter, area); }
+    QWidget *repainted() override { return &m_panel; }
+    QPoint origin() override { return m_panel.boardRect().topLeft(); }
+    double drawnScale() override { return m_panel.boardScale(); }
 
 private:
     Form1 &m_panel;
@@ -119,6 +127,10 @@ Application::Application(std::unique_ptr<OwnServices> own, const Services *given
     QObject::connect(&m_recorder, &Recorder::failed, m_panel.get(), [this](const QString &message) {
         m_services.boxes.critical(m_panel.get(), QStringLiteral("録画"), message);
     }, Qt::QueuedConnection);
+    QObject::connect(&m_recorder, &Recorder::failed, this, [this](const QString &message) {
+        m_recordingFailed = true;
+        std::fprintf(stderr, "fareboard: %s\n", message.toLocal8Bit().constData());
+    });
     // "OK" in the options dialog applies them to the panel and the signs.
     QObject::connect(m_options.get(), &frmOption::optionsAccepted, this, &Application::SetProp);
     QObject::connect(m_options.get(), &frmOption::optionsAccepted, this, &Application::applySigns);
@@ -166,9 +178,11 @@ void Application::start(const CommandLine &line)
     m_lineSigns = signAddresses(line);
     applySigns();
     if (const std::optional<StartRecording> rec = ::startRecording(line))
-        startRecording(rec->file, rec->fps);
+        startRecording(rec->file, rec->fps, rec->fullColour);
     if (const std::optional<StartRoute> route = startRoute(line)) {
         // Once the windows are up and the event loop runs, as if keyed.
+        if (route->quitAtEnd)
+            connect(&ride(), &RideController::runFinished, this, &Application::quitAtEndOnceQuiet, Qt::QueuedConnection);
         QTimer::singleShot(0, &console(), [this, r = *route] {
             console().setAutoRunChoices(r.speed, r.repeat);
             if (console().routeSetting(RouteEntry{r.routeText, r.sectionText}) && r.autoRun)
@@ -203,7 +217,7 @@ frmCtl &Application::console()
         connect(m_panel.get(), &Form1::cellDialogOpen, ctl, [ctl](bool open) { ctl->setEnabled(!open); });
         connect(m_panel.get(), &Form1::coversScreen, ctl, [ctl] {
             if (ctl->isVisible())
-                ctl->raise();
+                raiseWindow(*ctl);
         });
     }
     return *m_console;
@@ -226,9 +240,31 @@ void Application::chooseAndStartRecording()
         startRecording(path);
 }
 
-bool Application::startRecording(const QString &path, int fps)
+bool Application::startRecording(const QString &path, int fps, bool fullColour)
 {
-    return m_recorder.start(*m_frames, path, fps);
+    return m_recorder.start(*m_frames, path, fps, fullColour);
+}
+
+void Application::quitAtEndOnceQuiet()
+{
+    if (m_announcements.SpeechSpeaking()) {
+        QTimer::singleShot(kQuietCheckMs, this, &Application::quitAtEndOnceQuiet);
+        return;
+    }
+    QTimer::singleShot(kQuitHoldMs, this, &Application::quitAtEnd);
+}
+
+void Application::quitAtEnd()
+{
+    m_recorder.stopAndWait(kRecordingFinishMs);
+    if (m_recordingFailed)
+        m_exitStatus = 1;
+    CloseSoundChannels(m_services.sound);
+    m_announcements.ReleaseSpeech();
+    if (m_console)
+        m_console->hide();
+    m_panel->hide();
+    emit finished();
 }
 
 void Application::SetProp()

@@ -68,7 +68,9 @@ public:
     // (the default name in the videos folder), then records until 録画を停止
     // or the quit. A failure is told in a box; the board goes on.
     void chooseAndStartRecording();
-    bool startRecording(const QString &path, int fps = recording::kDefaultFps);
+    bool startRecording(const QString &path, int fps = recording::kDefaultFps, bool fullColour = false);
+    // The exit status for main(): 0, or 1 when --quit-at-end ends a run whose recording failed.
+    int exitStatus() const { return m_exitStatus; }
 
     // The sign outputs: the options page's and the command line's (an
     // address on both once, with the page's options). Made only when there
@@ -88,6 +90,11 @@ private:
     // everything heard, the sound channels close, the speech is released,
     // the settings file and the configuration are written, then finished.
     void shutDown();
+    // --quit-at-end: once the run has ended, its announcement has been heard
+    // and a short hold has passed, the recording is finished and the program
+    // ends, as the quit does but without the question and the saving.
+    void quitAtEndOnceQuiet();
+    void quitAtEnd();
     // Every window's state as the settings items (Get...Info).
     SettingsFile collect();
     // The settings load's steps on the windows.
@@ -123,6 +130,8 @@ private:
     std::unique_ptr<FrameSource> m_frames;
     audio::DeviceMix m_mix; // what the recording hears
     Recorder m_recorder;
+    bool m_recordingFailed = false;
+    int m_exitStatus = 0;
     // The sign outputs, when a sign is set, and the pictures they take.
     QStringList m_lineSigns; // --sign, for this run
     QList<sign::Output> m_signsMade;

@@ -96,6 +96,10 @@ const std::array kOptions{
                       "route"},
     CommandLineOption{"repeat", 0, nullptr, "Run the route again from its start section at its end (繰り返し).",
                       nullptr, "auto"},
+    CommandLineOption{"quit-at-end", 0, nullptr,
+                      "Quit once the automatic run has ended at the last stop and its announcement (a recording "
+                      "is finished first; the settings are not saved). Not with --repeat.",
+                      nullptr, "auto"},
     CommandLineOption{"speed", 0, "FACTOR", "Timetable speed factor of the automatic run: 1, 2, 5, 10, 30 or 60.",
                       checkSpeed, "auto"},
     CommandLineOption{"fare-folder", 0, "DIR",
@@ -112,6 +116,10 @@ const std::array kOptions{
                       checkRecordFile},
     CommandLineOption{"record-fps", 0, "N", "Frame rate of --record, 1 to 120 (default 30).", checkRecordFps,
                       "record"},
+    CommandLineOption{"record-full-colour", 0, nullptr,
+                      "Record the panel as shown with every colour plane at full size (4:4:4; fewer players play "
+                      "it) instead of at least twice its 100 % size.",
+                      nullptr, "record"},
     CommandLineOption{"sign", 0, "ADDRESS",
                       "Send the board to an LED sign too: ddp://HOST[:PORT] (DDP, port 4048) or "
                       "ft://HOST[:PORT] (FlaschenTaschen, port 1337); may be given more than once.",
@@ -226,6 +234,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
         if (o.needs && c.isSet(QString::fromLatin1(o.name)) && !c.isSet(QString::fromLatin1(o.needs)))
             return error(QStringLiteral("--%1 needs --%2").arg(QLatin1String(o.name), QLatin1String(o.needs)));
     }
+    if (c.isSet(QStringLiteral("quit-at-end")) && c.isSet(QStringLiteral("repeat")))
+        return error(QStringLiteral("--quit-at-end cannot be used with --repeat: a repeated run has no end"));
     return c;
 }
 
@@ -249,6 +259,7 @@ std::optional<StartRecording> startRecording(const CommandLine &line)
     r.file = line.value(QStringLiteral("record"));
     if (line.isSet(QStringLiteral("record-fps")))
         r.fps = line.value(QStringLiteral("record-fps")).toInt();
+    r.fullColour = line.isSet(QStringLiteral("record-full-colour"));
     return r;
 }
 
@@ -263,6 +274,9 @@ std::optional<StartRoute> startRoute(const CommandLine &line)
     s.autoRun = line.isSet(QStringLiteral("auto"));
     if (line.isSet(QStringLiteral("repeat")))
         s.repeat = true;
+    s.quitAtEnd = line.isSet(QStringLiteral("quit-at-end"));
+    if (s.quitAtEnd)
+        s.repeat = false; // whatever the configuration file keeps
     if (line.isSet(QStringLiteral("speed")))
         s.speed = line.value(QStringLiteral("speed")).toInt();
     return s;

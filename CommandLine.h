@@ -52,14 +52,15 @@ CommandLine parseCommandLine(const QStringList &arguments);
 QString commandLineUsage();
 QString versionText();
 
-// --route, --section, --auto, --repeat, --speed: a route set at start and
-// the automatic run.
+// --route, --section, --auto, --repeat, --speed, --quit-at-end: a route set
+// at start and the automatic run.
 struct StartRoute {
     QString routeText;          // as given, leading zeros kept
     QString sectionText = QStringLiteral("1");
     bool autoRun = false;
     std::optional<bool> repeat; // given: true
     std::optional<int> speed;   // one of the speed factors
+    bool quitAtEnd = false;     // the program ends with the run (never repeats)
 };
 std::optional<StartRoute> startRoute(const CommandLine &line);
 
@@ -82,5 +83,6 @@ QStringList signAddresses(const CommandLine &line);
 struct StartRecording {
     QString file;
     int fps = recording::kDefaultFps;
+    bool fullColour = false;
 };
 std::optional<StartRecording> startRecording(const CommandLine &line);

@@ -29,7 +29,8 @@ int main(int argc, char **argv)
     // Every event loop ends, nested ones too (a synchronous sound's wait), and
     // main() returns: the windows, the sound device and the caches are torn
     // down as usual, so leak checkers see a normal end.
-    QObject::connect(&fareboard, &Application::finished, &app, [] { QCoreApplication::exit(0); });
+    QObject::connect(&fareboard, &Application::finished, &app,
+                     [&fareboard] { QCoreApplication::exit(fareboard.exitStatus()); });
     fareboard.start(line);
     return app.exec();
 }

@@ -754,7 +754,10 @@ QPoint frmCtl::userPlace() const
 CtrlDataInfo frmCtl::GetCtrlDataInfo() const
 {
     CtrlDataInfo c;
-    const QPoint place = userPlace();
+    // The client area's place, as SetCtrlDataInfo restores it: the frame's
+    // place would be restored as the client's under a window manager that
+    // has not framed the window yet, and move it by the frame at every start.
+    const QPoint place = userPlace() + (geometry().topLeft() - pos());
     c.left = int32_t(place.x()) * kTwipsPerPixel;
     c.top = int32_t(place.y()) * kTwipsPerPixel;
     c.scrollSpeed = sliderValue(0);
@@ -767,7 +770,9 @@ CtrlDataInfo frmCtl::GetCtrlDataInfo() const
 
 void frmCtl::SetCtrlDataInfo(const CtrlDataInfo &info)
 {
-    move(reachablePlace(QPoint(twipsToPixels(info.left), twipsToPixels(info.top)), size(), pos()));
+    setGeometry(QRect(reachablePlace(QPoint(twipsToPixels(info.left), twipsToPixels(info.top)), size(),
+                                     geometry().topLeft()),
+                      size()));
     for (int i = 0; i < 2; ++i) {
         const int16_t v = mdlIniIo::toInteger(i == 0 ? info.scrollSpeed : info.scrollInterval);
         const QScrollBar *s = m_slider[size_t(i)];

@@ -159,7 +159,7 @@ void Form1::placeAtStart(QWidget &console)
             Qt::SingleShotConnection);
     m_consolePaintHeld = true;
     console.show();
-    console.raise();
+    raiseWindow(console);
     // Should the panel never be painted (hidden, off-screen), the console
     // does not wait for ever.
     QTimer::singleShot(kConsolePaintWaitMs, this, [this] { releaseConsolePaint(); });
@@ -172,12 +172,7 @@ void Form1::placeAtStart(QWidget &console)
         move(screenRect.topLeft());
     }
     console.move(consoleStartPlace(screenRect, console.frameGeometry().size()));
-    // The rounded shape; the cut corners are neither drawn nor clickable.
-    // Filling its screen, the window is all of it.
-    if (fillsScreen())
-        clearMask();
-    else
-        setMask(boardShape());
+    applyShape();
     update();
 }
 
@@ -423,6 +418,14 @@ void Form1::mouseReleaseEvent(QMouseEvent *event)
 
 // --- size, full screen, stay on top ---------------------------------------------
 
+void Form1::applyShape()
+{
+    // The rounded shape; the cut corners are neither drawn nor clickable.
+    // Filling its screen, the window is all of it.
+    m_shape = fillsScreen() ? QRegion() : boardShape();
+    shapeWindow(*this, m_shape);
+}
+
 QRegion Form1::boardShape() const
 {
     const int corner = qRound(kCornerEllipse * m_scale);
@@ -513,10 +516,7 @@ void Form1::applyFrame()
     setFixedSize(frame.window);
     move(fills ? screenRect.topLeft() : m_place);
     layoutControls();
-    if (fills)
-        clearMask();
-    else
-        setMask(boardShape());
+    applyShape();
     update();
     // Covering its screen, the panel must not hide the console.
     if (fills)
@@ -570,10 +570,21 @@ QImage Form1::boardImage()
     image.fill(Qt::transparent);
     {
         QPainter p(&image);
-        p.setClipRegion(boardShape().translated(-m_board.topLeft()));
-        render(&p, QPoint(), QRegion(m_board), RenderFlags(DrawWindowBackground | DrawChildren));
+        drawBoard(p, QRegion(QRect(QPoint(), m_board.size())));
     }
     return image;
+}
+
+void Form1::drawBoard(QPainter &painter, const QRegion &area)
+{
+    const QRegion drawn = area & boardShape().translated(-m_board.topLeft());
+    if (drawn.isEmpty())
+        return;
+    painter.save();
+    painter.setClipRegion(drawn, Qt::IntersectClip);
+    render(&painter, drawn.boundingRect().topLeft(), drawn.translated(m_board.topLeft()),
+           RenderFlags(DrawWindowBackground | DrawChildren));
+    painter.restore();
 }
 
 void Form1::saveBoardImage()

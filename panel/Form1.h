@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QTimer>
+#include <QRegion>
 #include <QWidget>
 
 #include <array>
@@ -57,6 +58,9 @@ public:
     M_DegitEmNB *Degit(int n) const;        // 1..70, nullptr outside
     QLabel *lblSeiriNum(int n) const;       // 1..70, nullptr outside
     ChimeiCtl_P *ChimeiCtl() const { return m_chimei; }
+    // The window's outline (empty: all of it), the window system's mask
+    // where it takes one.
+    const QRegion &windowShape() const { return m_shape; }
     M_Degit *TimeDegit(int i) const;        // 0..1, nullptr outside
 
     // Panel pictures: the three slots and the background shown now, drawn at
@@ -91,6 +95,11 @@ public:
     // The board as it is shown now, at its current size, from its own
     // drawing (not the screen): the rounded corners transparent.
     QImage boardImage();
+    // Where the board lies in the window, and a part of it (`area`, in the
+    // board's pixels) drawn with `painter`, whose origin is the board's
+    // top-left corner (it may be scaled): for a recording.
+    QRect boardRect() const { return m_board; }
+    void drawBoard(QPainter &painter, const QRegion &area);
     // 画像として保存...: asks for a file and writes boardImage() as PNG.
     void saveBoardImage();
 
@@ -152,6 +161,8 @@ private:
     void applyFrame();
     void layoutControls();
     QRegion boardShape() const;
+    // The window's shape as the window system gets it (empty: all of it).
+    void applyShape();
     const QImage &scaledPicture();
     QScreen *boardScreen() const;
     void syncMenu();
@@ -161,6 +172,7 @@ private:
     bool m_onTop = false;
     qreal m_scale = 1.0;
     QRect m_board;              // where the board lies in the window (all of it, at a fixed zoom)
+    QRegion m_shape;            // the window's outline (applyShape)
     QPoint m_place;             // the window's place at a fixed zoom
     bool m_screenWatched = false;
     QImage m_scaled;            // the picture drawn for the scale

@@ -1,5 +1,7 @@
 #include "record/EncoderFeed.h"
 
+#include "record/RecordingPlan.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -11,7 +13,9 @@
 
 namespace {
 
-constexpr size_t kQueueBytes = 96u << 20; // frames waiting, at most
+// Different frames waiting, at most (a frame repeated waits once): a
+// stalled encoder holds this much and no more.
+constexpr size_t kQueueBytes = 24u << 20;
 constexpr size_t kMinQueued = 2;
 
 // A write to a pipe whose reader has gone fails with EPIPE here instead of
@@ -48,6 +52,12 @@ void EncoderFeed::abandon()
 {
     m_abandoned = true;
     finish();
+    // What waits is let go now, not when the threads end.
+    std::deque<Queued> dropped;
+    {
+        std::lock_guard lock(m_videoMutex);
+        dropped.swap(m_frames);
+    }
 }
 
 void EncoderFeed::pushFrames(const QImage &frame, int64_t count)
@@ -58,6 +68,11 @@ void EncoderFeed::pushFrames(const QImage &frame, int64_t count)
         std::lock_guard lock(m_videoMutex);
         if (m_finishing || m_videoDone)
             return;
+        // The same picture again (nothing was redrawn) waits once.
+        if (!m_frames.empty() && m_frames.back().frame.cacheKey() == frame.cacheKey()) {
+            m_frames.back().count += count;
+            return;
+        }
         if (m_frames.size() >= m_maxQueued) {
             m_frames.back().count += count;
             m_framesRepeated += count;
@@ -78,7 +93,7 @@ bool EncoderFeed::pushAudio(const uint8_t *bytes, size_t length)
             m_failed = true;
             std::lock_guard e(m_errorMutex);
             if (m_error.isEmpty())
-                m_error = QStringLiteral("the encoder does not keep up with the sound");
+                m_error = QStringLiteral("ffmpeg の処理が音声に追いつきません");
             return false;
         }
         size_t end = (m_ringStart + m_ringUsed) % m_ring.size();
@@ -110,6 +125,12 @@ void EncoderFeed::join()
         m_audioThread.join();
 }
 
+size_t EncoderFeed::picturesWaiting()
+{
+    std::lock_guard lock(m_videoMutex);
+    return m_frames.size();
+}
+
 QString EncoderFeed::error() const
 {
     std::lock_guard e(m_errorMutex);
@@ -124,7 +145,7 @@ void EncoderFeed::fail(const QString &why)
     m_failed = true;
 }
 
-bool EncoderFeed::writeAll(int fd, const uint8_t *data, size_t length, const char *what)
+bool EncoderFeed::writeAll(int fd, const uint8_t *data, size_t length, const QString &what)
 {
     while (length > 0) {
         if (m_abandoned)
@@ -138,7 +159,7 @@ bool EncoderFeed::writeAll(int fd, const uint8_t *data, size_t length, const cha
                 ::poll(&p, 1, 100);
                 continue;
             }
-            fail(QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno))));
+            fail(QStringLiteral("%1を ffmpeg に渡せません（%2）").arg(what, recording::causeText(errno)));
             return false;
         }
         data += n;
@@ -166,10 +187,10 @@ void EncoderFeed::videoLoop()
                 m_frames.pop_front();
         }
         if (size_t(q.frame.sizeInBytes()) != m_frameBytes) {
-            fail(QStringLiteral("a frame of the wrong size"));
+            fail(QStringLiteral("録画の画像の大きさが合いません"));
             break;
         }
-        if (!writeAll(m_videoFd, q.frame.constBits(), m_frameBytes, "video"))
+        if (!writeAll(m_videoFd, q.frame.constBits(), m_frameBytes, QStringLiteral("映像")))
             break;
         ++m_framesWritten;
     }
@@ -197,7 +218,7 @@ void EncoderFeed::audioLoop()
             m_ringStart = (m_ringStart + first) % m_ring.size();
             m_ringUsed -= first;
         }
-        if (!writeAll(m_audioFd, chunk.data(), chunk.size(), "audio"))
+        if (!writeAll(m_audioFd, chunk.data(), chunk.size(), QStringLiteral("音声")))
             break;
         m_audioWritten += int64_t(chunk.size());
     }

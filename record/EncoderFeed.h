@@ -1,9 +1,10 @@
 #pragma once
 // The pipes to the encoder, written by two threads of their own so that a
 // slow or stalled encoder never holds up the window or the audio thread.
-// Frames wait in a short queue: when it is full, the newest frame is dropped
-// and the last queued one is shown for its time instead, so the number of
-// frames (the picture's clock) stays right. Sound waits in a ring sized for
+// Frames wait in a short queue (a picture repeated waits once, shared): when
+// it is full, the newest frame is dropped and the last queued one is shown
+// for its time instead, so the number of frames (the picture's clock) stays
+// right. Sound waits in a ring sized for
 // some seconds; a ring that overflows fails the feed.
 #include <QImage>
 #include <QString>
@@ -37,6 +38,8 @@ public:
 
     bool failed() const { return m_failed.load(); }
     QString error() const;
+    // Different pictures waiting for the encoder now.
+    size_t picturesWaiting();
     int64_t framesWritten() const { return m_framesWritten.load(); }
     int64_t framesRepeated() const { return m_framesRepeated.load(); }
     int64_t audioBytesWritten() const { return m_audioWritten.load(); }
@@ -50,7 +53,7 @@ private:
     void audioLoop();
     void fail(const QString &why);
     // Writes all of it; false on an error (the reader gone) or when abandoned.
-    bool writeAll(int fd, const uint8_t *data, size_t length, const char *what);
+    bool writeAll(int fd, const uint8_t *data, size_t length, const QString &what);
 
     int m_videoFd;
     int m_audioFd;

@@ -3,6 +3,7 @@
 #include "platform/FileWrite.h"
 #include "platform/HeldInput.h"
 #include "record/EncoderFeed.h"
+#include "record/FrameBuffer.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -18,13 +19,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include <malloc.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr int kTickMs = 5;          // how often the clock is read
 constexpr int kAudioRingSeconds = 8; // sound that may wait for the encoder
 constexpr int kFinishMs = 30000;    // an encoder that takes longer is ended
 constexpr int kStderrKept = 4096;
@@ -40,7 +42,7 @@ Recorder::Recorder(audio::MixSource &mix, const Clock &clock, RecorderServices s
     : QObject(parent), m_mix(mix), m_clock(clock), m_services(std::move(services))
 {
     m_timer.setTimerType(Qt::PreciseTimer);
-    m_timer.setInterval(kTickMs);
+    m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &Recorder::tick);
     m_watchdog.setSingleShot(true);
     connect(&m_watchdog, &QTimer::timeout, this, [this] {
@@ -94,12 +96,13 @@ int64_t Recorder::samplesRecorded() const
     return m_samples;
 }
 
-bool Recorder::start(FrameSource &source, const QString &requestedPath, int fps)
+bool Recorder::start(FrameSource &source, const QString &requestedPath, int fps, bool fullColour)
 {
     if (isBusy())
         return false;
     auto refuse = [this](const QString &message) {
         m_source = nullptr;
+        m_frames.reset();
         emit failed(message);
         return false;
     };
@@ -116,7 +119,7 @@ bool Recorder::start(FrameSource &source, const QString &requestedPath, int fps)
     // renamed over it.
     const QString asked = QFileInfo(requestedPath).absoluteFilePath();
     if (const QString problem = writeTargetProblem(asked); !problem.isEmpty())
-        return refuse(QStringLiteral("録画ファイルを作成できません。通常のファイルではありません：\n%1\n(%2)")
+        return refuse(QStringLiteral("録画ファイルを作成できません。通常のファイルではありません：\n%1\n（%2）")
                           .arg(asked, problem));
     QString path = asked;
     struct stat old {};
@@ -136,8 +139,8 @@ bool Recorder::start(FrameSource &source, const QString &requestedPath, int fps)
             break;
     }
     if (partFd < 0)
-        return refuse(QStringLiteral("録画ファイルを作成できません。フォルダーに書き込めません：\n%1\n(%2)")
-                          .arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
+        return refuse(QStringLiteral("録画ファイルを作成できません。フォルダーに書き込めません：\n%1\n（%2）")
+                          .arg(folder, recording::causeText(errno)));
     if (replacing)
         ::fchmod(partFd, old.st_mode & 07777);
     ::close(partFd);
@@ -159,12 +162,16 @@ bool Recorder::start(FrameSource &source, const QString &requestedPath, int fps)
     m_bytesPerSampleFrame = format.channels * (format.samples == recording::SampleFormat::F32 ? 4 : 2);
 
     m_source = &source;
-    const QImage first = grabFrame();
-    format.frame = first.size();
-    if (first.isNull()) {
+    const QSize drawn = source.frameSize();
+    if (drawn.isEmpty()) {
         QFile::remove(partPath);
         return refuse(QStringLiteral("録画する画面がありません。"));
     }
+    format.fullColour = fullColour;
+    const int factor = recording::enlargement(source.drawnScale(), fullColour);
+    format.frame = drawn * factor;
+    m_frames = std::make_unique<FrameBuffer>(source, format.frame, factor);
+    const QImage first = m_frames->frame();
 
     int video[2] = {-1, -1};
     int sound[2] = {-1, -1};
@@ -173,7 +180,8 @@ bool Recorder::start(FrameSource &source, const QString &requestedPath, int fps)
             if (fd >= 0)
                 ::close(fd);
         QFile::remove(partPath);
-        return refuse(QStringLiteral("録画を開始できません：%1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        m_frames.reset();
+        return refuse(QStringLiteral("録画を開始できません：%1").arg(recording::causeText(errno)));
     }
 
     m_process = std::make_unique<QProcess>();
@@ -205,6 +213,7 @@ bool Recorder::start(FrameSource &source, const QString &requestedPath, int fps)
         ::close(video[1]);
         ::close(sound[1]);
         m_process.reset();
+        m_frames.reset();
         QFile::remove(partPath);
         return refuse(QStringLiteral("ffmpeg を起動できません：%1").arg(program));
     }
@@ -219,14 +228,17 @@ bool Recorder::start(FrameSource &source, const QString &requestedPath, int fps)
     {
         std::lock_guard lock(m_clockMutex);
         m_samples = 0;
+        m_framesAsked = 1;
     }
+    m_wakeWaiting = false;
     m_wall.start();
     m_skipBytes = size_t(recording::primingSamples(recording::containerFor(path))) * size_t(m_bytesPerSampleFrame);
     m_feed->pushFrames(first, 1);
     m_framesSent = 1;
     m_state = State::Recording;
     m_tapped = device && m_mix.attach(*this);
-    m_timer.start();
+    if (!m_tapped)
+        wakeAtNextFrame();
     emit recordingChanged(true);
     return true;
 }
@@ -236,8 +248,23 @@ void Recorder::mixed(const uint8_t *stream, int bytes)
     if (bytes <= 0)
         return;
     feedAudio(stream, size_t(bytes));
-    std::lock_guard lock(m_clockMutex);
-    m_samples += bytes / m_bytesPerSampleFrame;
+    bool wake = false;
+    {
+        std::lock_guard lock(m_clockMutex);
+        m_samples += bytes / m_bytesPerSampleFrame;
+        const int64_t due = recording::framesDue(m_samples, m_format.sampleRate, m_format.fps);
+        if (due > m_framesAsked) {
+            m_framesAsked = due;
+            wake = true;
+        }
+    }
+    // A frame's time has come: the window's thread is woken for it (one
+    // request at a time; the request takes every frame due by then).
+    if (wake && !m_wakeWaiting.exchange(true))
+        QMetaObject::invokeMethod(this, [this] {
+            m_wakeWaiting = false;
+            tick();
+        }, Qt::QueuedConnection);
 }
 
 void Recorder::feedAudio(const uint8_t *bytes, size_t length)
@@ -278,6 +305,16 @@ void Recorder::tick()
         now = wall;
     }
     sendFramesUpTo(now);
+    if (!m_tapped)
+        wakeAtNextFrame();
+}
+
+void Recorder::wakeAtNextFrame()
+{
+    // The next frame's time on the wall clock, a millisecond late rather than early.
+    const int64_t nextNs = m_framesSent * int64_t(1000000000) / m_format.fps;
+    const int64_t waitNs = nextNs - m_wall.nsecsElapsed();
+    m_timer.start(int(std::clamp<int64_t>(waitNs / 1000000 + 1, 0, 1000)));
 }
 
 void Recorder::sendFramesUpTo(int64_t samples)
@@ -285,7 +322,7 @@ void Recorder::sendFramesUpTo(int64_t samples)
     const int64_t due = recording::framesDue(samples, m_format.sampleRate, m_format.fps);
     if (due <= m_framesSent)
         return;
-    const QImage frame = grabFrame();
+    const QImage frame = m_frames->frame();
     if (!frame.isNull())
         m_feed->pushFrames(frame, due - m_framesSent);
     else
@@ -293,29 +330,23 @@ void Recorder::sendFramesUpTo(int64_t samples)
     m_framesSent = due;
 }
 
-QImage WidgetFrames::recordedFrame()
+QImage FrameSource::picture()
 {
-    return m_widget ? m_widget->grab().toImage() : QImage();
+    const QSize size = frameSize();
+    if (size.isEmpty())
+        return {};
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    draw(p, QRegion(QRect(QPoint(), size)));
+    return image;
 }
 
-QImage Recorder::grabFrame()
+void WidgetFrames::draw(QPainter &painter, const QRegion &area)
 {
-    if (!m_source)
-        return {};
-    const QImage shot = m_source->recordedFrame().convertToFormat(QImage::Format_RGB32);
-    if (shot.isNull() || m_format.frame.isEmpty() || shot.size() == m_format.frame)
-        return shot;
-    // A window resized while recording: fitted into the recording's size.
-    QImage frame(m_format.frame, QImage::Format_RGB32);
-    frame.fill(Qt::black);
-    QPainter p(&frame);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QSize fitted = shot.size().scaled(m_format.frame, Qt::KeepAspectRatio);
-    p.drawImage(QRect(QPoint((m_format.frame.width() - fitted.width()) / 2,
-                             (m_format.frame.height() - fitted.height()) / 2),
-                      fitted),
-                shot);
-    return frame;
+    if (m_widget)
+        m_widget->render(&painter, area.boundingRect().topLeft(), area,
+                         QWidget::RenderFlags(QWidget::DrawWindowBackground | QWidget::DrawChildren));
 }
 
 void Recorder::endFeed()
@@ -344,6 +375,12 @@ void Recorder::abort(const QString &why)
     if (m_failure.isEmpty())
         m_failure = why;
     stop();
+    // An encoder that cannot keep up is not waited for: what waits for it is
+    // let go now, and it is asked to end what it wrote.
+    if (m_feed)
+        m_feed->abandon();
+    if (m_process)
+        m_process->terminate();
 }
 
 QString Recorder::encoderDetail() const
@@ -363,29 +400,35 @@ void Recorder::processEnded()
         m_stderr += m_process->readAllStandardError();
     }
     const bool clean = m_process && m_process->exitStatus() == QProcess::NormalExit && m_process->exitCode() == 0;
-    QString why = m_failure;
+    // The encoder's own cause (a full disk) comes before the broken pipe it left behind.
+    const QString cause = clean ? QString() : recording::encoderCause(m_stderr);
+    QString why = cause.isEmpty() ? m_failure : cause;
     if (why.isEmpty() && m_feed->failed())
         why = m_feed->error();
     if (why.isEmpty() && !clean)
-        why = QStringLiteral("ffmpeg が終了しました");
-    const QString detail = encoderDetail();
+        why = QStringLiteral("ffmpeg が途中で終了しました");
+    const QString detail = cause.isEmpty() && !clean ? encoderDetail() : QString();
 
-    // What the encoder wrote becomes the file, also after a failure.
+    // What the encoder wrote becomes the file, also after a failure; a file
+    // without a single picture (the encoder ended before its first
+    // fragment) is not kept.
     QString kept;
     const QFileInfo part(m_partPath);
-    if (m_partPath == m_path) {
-        if (part.exists() && part.size() > 0)
-            kept = m_path;
-        else
-            QFile::remove(m_path);
-    } else if (part.exists() && part.size() > 0) {
-        if (writeTargetProblem(m_path).isEmpty()
-            && ::rename(QFile::encodeName(m_partPath).constData(), QFile::encodeName(m_path).constData()) == 0)
-            kept = m_path;
-        else
-            kept = m_partPath;
-    } else {
+    bool playable = false;
+    if (part.exists() && part.size() > 0) {
+        QFile f(m_partPath);
+        playable = f.open(QIODevice::ReadOnly)
+            && recording::holdsPictures(f.read(recording::kPlayableScanBytes), part.size(), recording::containerFor(m_path));
+    }
+    if (!playable) {
         QFile::remove(m_partPath);
+    } else if (m_partPath == m_path) {
+        kept = m_path;
+    } else if (writeTargetProblem(m_path).isEmpty()
+               && ::rename(QFile::encodeName(m_partPath).constData(), QFile::encodeName(m_path).constData()) == 0) {
+        kept = m_path;
+    } else {
+        kept = m_partPath;
     }
 
     if (m_process) {
@@ -393,6 +436,11 @@ void Recorder::processEnded()
         m_process.release()->deleteLater(); // we are inside its signal
     }
     m_feed.reset();
+    m_frames.reset();
+    m_stderr.clear();
+    // The frames and the sound that waited go back to the system now, not
+    // at the next recording.
+    ::malloc_trim(0);
     m_source = nullptr;
     m_state = State::Idle;
     const QString path = m_path;
@@ -402,7 +450,7 @@ void Recorder::processEnded()
     }
     QString message = QStringLiteral("録画を停止しました：%1").arg(why.isEmpty() ? QStringLiteral("ファイルを保存できません") : why);
     if (!detail.isEmpty())
-        message += QStringLiteral("\n(%1)").arg(detail);
+        message += QStringLiteral("\n（ffmpeg の出力：%1）").arg(detail);
     message += kept.isEmpty() ? QStringLiteral("\n録画できた部分はありません。")
                               : QStringLiteral("\n録画できた部分は次のファイルにあります：\n%1").arg(kept);
     emit failed(message);

@@ -14,9 +14,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QProcess>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -27,18 +29,36 @@ class EncoderFeed;
 class FrameSource {
 public:
     virtual ~FrameSource() = default;
-    virtual QImage recordedFrame() = 0;
+    // The picture's size now, in its own pixels; empty: nothing to record.
+    virtual QSize frameSize() = 0;
+    // Draws `area` of the picture of now with `painter`, whose origin is the
+    // picture's top-left corner (it may be scaled).
+    virtual void draw(QPainter &painter, const QRegion &area) = 0;
+    // The window whose repaints (its own and its children's) tell where the
+    // picture changed, and where the picture's origin lies in it. nullptr:
+    // the whole picture is drawn for every frame.
+    virtual QWidget *repainted() { return nullptr; }
+    virtual QPoint origin() { return {}; }
+    // How large the picture is drawn against its design size (1 at 100 %);
+    // 0 for a picture without one, which is recorded as drawn.
+    virtual double drawnScale() { return 0; }
+    // The picture of now, whole (RGB32 or with alpha).
+    QImage picture();
 };
 
-// A widget's own drawing, as QWidget::grab makes it; nothing once it is gone.
+// A widget's own drawing, as QWidget::render makes it; nothing once it is gone.
 class WidgetFrames : public FrameSource {
 public:
     explicit WidgetFrames(QWidget &widget) : m_widget(&widget) {}
-    QImage recordedFrame() override;
+    QSize frameSize() override { return m_widget ? m_widget->size() : QSize(); }
+    void draw(QPainter &painter, const QRegion &area) override;
+    QWidget *repainted() override { return m_widget; }
 
 private:
     QPointer<QWidget> m_widget;
 };
+
+class FrameBuffer;
 
 struct RecorderServices {
     // The encoder: a name looked up on PATH, or a path.
@@ -68,7 +88,10 @@ public:
     // Starts recording `source` at its size of now into `path`; the source
     // must outlive the recording. False, with failed() emitted, when it
     // cannot start.
-    bool start(FrameSource &source, const QString &path, int fps = recording::kDefaultFps);
+    // With `fullColour` every colour plane is kept at full size (4:4:4) and
+    // the picture is recorded as drawn; else a board is recorded at least
+    // twice its design size (recording::enlargement).
+    bool start(FrameSource &source, const QString &path, int fps = recording::kDefaultFps, bool fullColour = false);
     // Ends the recording; finished() follows when the file is complete.
     void stop();
     // Ends it and waits (painting, input held back) until the file is
@@ -91,7 +114,7 @@ private:
     // To the encoder, less the first samples the encoder's own priming replaces.
     void feedAudio(const uint8_t *bytes, size_t length);
     void tick();
-    QImage grabFrame();
+    void wakeAtNextFrame(); // without the sound's clock: a timer to the next frame's time
     void sendFramesUpTo(int64_t samples);
     void endFeed();
     void abort(const QString &why);
@@ -103,12 +126,13 @@ private:
     RecorderServices m_services;
     State m_state = State::Idle;
     FrameSource *m_source = nullptr;
+    std::unique_ptr<FrameBuffer> m_frames;
     QString m_path;
     QString m_partPath;
     recording::StreamFormat m_format;
     std::unique_ptr<QProcess> m_process;
     std::unique_ptr<EncoderFeed> m_feed;
-    QTimer m_timer;
+    QTimer m_timer; // only without the sound's clock
     QTimer m_watchdog;
     QByteArray m_stderr;
     QString m_failure;
@@ -119,6 +143,10 @@ private:
     int64_t m_samples = 0;
     int m_bytesPerSampleFrame = 4;
     size_t m_skipBytes = 0; // written by whichever thread feeds the sound
+    // The audio thread asks the window's thread for the frames due (one
+    // request waiting at a time) instead of a timer polling the clock.
+    int64_t m_framesAsked = 0;   // under m_clockMutex
+    std::atomic<bool> m_wakeWaiting{false};
     QElapsedTimer m_wall;
     bool m_tapped = false; // false: no audio device, silence on the wall clock
 };

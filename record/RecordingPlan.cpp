@@ -1,5 +1,9 @@
 #include "record/RecordingPlan.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+
 namespace recording {
 
 Container containerFor(const QString &path)
@@ -37,7 +41,10 @@ QStringList encoderArguments(const StreamFormat &f, Container container, const Q
         QStringLiteral("-i"), QStringLiteral("pipe:%1").arg(kAudioDescriptor),
         QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("1:a"),
         QStringLiteral("-vf"),
-        QStringLiteral("pad=%1:%2:0:0:black,format=yuv420p").arg(out.width()).arg(out.height()),
+        QStringLiteral("pad=%1:%2:0:0:black,format=%3")
+            .arg(out.width())
+            .arg(out.height())
+            .arg(f.fullColour ? QStringLiteral("yuv444p") : QStringLiteral("yuv420p")),
         QStringLiteral("-r"), fps,
         // A key frame every two seconds: what a cut file loses is at most that.
         QStringLiteral("-g"), QString::number(f.fps * 2),
@@ -59,6 +66,65 @@ QStringList encoderArguments(const StreamFormat &f, Container container, const Q
     }
     a << output;
     return a;
+}
+
+int enlargement(double drawnScale, bool fullColour)
+{
+    if (fullColour || !(drawnScale > 0))
+        return 1;
+    // 1.0 / 0.999... must not become 3: a little below the next whole number counts as it.
+    return std::max(1, int(std::ceil(2.0 / drawnScale - 1e-6)));
+}
+
+QString causeText(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT: return QStringLiteral("ディスクがいっぱいです");
+    case EFBIG: return QStringLiteral("ファイルの大きさの上限を超えました");
+    case ENAMETOOLONG: return QStringLiteral("ファイル名が長すぎます");
+    case EACCES:
+    case EPERM: return QStringLiteral("書き込みの許可がありません");
+    case EROFS: return QStringLiteral("読み取り専用の場所です");
+    case ENOENT:
+    case ENOTDIR: return QStringLiteral("フォルダーがありません");
+    case EIO: return QStringLiteral("ディスクの読み書きに失敗しました");
+    case EMFILE:
+    case ENFILE: return QStringLiteral("開いているファイルが多すぎます");
+    case ENOMEM: return QStringLiteral("メモリーが足りません");
+    case EPIPE: return QStringLiteral("ffmpeg がデータを受け取らなくなりました");
+    default: return QStringLiteral("システムエラー %1").arg(error);
+    }
+}
+
+QString encoderCause(const QByteArray &standardError)
+{
+    const QList<QByteArray> lines = standardError.trimmed().split('\n');
+    const QByteArray last = lines.isEmpty() ? QByteArray() : lines.last().trimmed();
+    // FFmpeg words a cause with the C library's English text of the error.
+    static const struct {
+        const char *words;
+        int error;
+    } kKnown[] = {
+        {"No space left on device", ENOSPC}, {"Disk quota exceeded", EDQUOT}, {"File too large", EFBIG},
+        {"File name too long", ENAMETOOLONG}, {"Permission denied", EACCES}, {"Operation not permitted", EPERM},
+        {"Read-only file system", EROFS}, {"No such file or directory", ENOENT}, {"Input/output error", EIO},
+        {"Cannot allocate memory", ENOMEM},
+    };
+    for (const auto &k : kKnown) {
+        if (last.contains(k.words))
+            return causeText(k.error);
+    }
+    return {};
+}
+
+bool holdsPictures(const QByteArray &head, qint64 fileSize, Container container)
+{
+    if (fileSize > kPlayableScanBytes)
+        return true;
+    if (container == Container::WebM)
+        return head.contains(QByteArray("\x1f\x43\xb6\x75", 4)); // a Cluster
+    return head.contains("moof") || head.contains("mdat");
 }
 
 QString defaultFileName(const QDateTime &when)

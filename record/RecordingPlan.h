@@ -34,6 +34,9 @@ struct StreamFormat {
     int sampleRate = 44100;
     int channels = 2;
     SampleFormat samples = SampleFormat::S16;
+    // Every colour plane at full size (4:4:4): one-pixel dots keep their
+    // colour, but fewer players play it than the usual 4:2:0.
+    bool fullColour = false;
 };
 
 // The encoder's argument list: raw frames on standard input, raw PCM on
@@ -44,6 +47,26 @@ QStringList encoderArguments(const StreamFormat &format, Container container, co
 
 // The size of the encoded picture for frames of `frame`.
 QSize encodedSize(QSize frame);
+
+// How many times its drawn size a picture is recorded: a board drawn at
+// `drawnScale` times its design size is recorded at least twice that size
+// (4:2:0 keeps one colour per 2 × 2 pixels, which would turn one-pixel dots
+// to another colour), in whole times so that every pixel becomes a square
+// of the same colour; with full colour planes, or for a picture without a
+// design size (`drawnScale` 0), as drawn.
+int enlargement(double drawnScale, bool fullColour);
+
+// The cause of a failed write or start, in the program's words.
+QString causeText(int error);
+// The cause the last line of the encoder's standard error names (a full
+// disk ...), in the program's words; empty when it names none it knows.
+QString encoderCause(const QByteArray &standardError);
+
+// Whether the start of a file the encoder wrote (`head`, up to
+// kPlayableScanBytes of it) holds any picture: MP4's first fragment, WebM's
+// first cluster. A file larger than what is looked at counts as holding some.
+constexpr qint64 kPlayableScanBytes = 1 << 20;
+bool holdsPictures(const QByteArray &head, qint64 fileSize, Container container);
 
 // fareboard-20261220-193005.mp4
 QString defaultFileName(const QDateTime &when);

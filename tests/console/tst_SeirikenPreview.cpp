@@ -171,8 +171,10 @@ void TestSeirikenPreview::widenedPastTheScreenMovesLeftJustEnough()
     QCOMPARE(rig.ctl->frameGeometry().right(), screen.right());
     QCOMPARE(rig.ctl->y(), corner.y());
     // The settings keep the place the user chose; closing goes back there.
-    QCOMPARE(rig.ctl->GetCtrlDataInfo().left, corner.x() * 15);
-    QCOMPARE(rig.ctl->GetCtrlDataInfo().top, corner.y() * 15);
+    // (of the client area, the frame lying around it)
+    const QPoint frame = rig.ctl->geometry().topLeft() - rig.ctl->pos();
+    QCOMPARE(rig.ctl->GetCtrlDataInfo().left, (corner.x() + frame.x()) * 15);
+    QCOMPARE(rig.ctl->GetCtrlDataInfo().top, (corner.y() + frame.y()) * 15);
     QTest::mouseClick(rig.toggle(), Qt::LeftButton);
     QCOMPARE(rig.ctl->pos(), corner);
 
@@ -180,7 +182,7 @@ void TestSeirikenPreview::widenedPastTheScreenMovesLeftJustEnough()
     QTest::mouseClick(rig.toggle(), Qt::LeftButton);
     const QPoint dragged = rig.ctl->pos() - QPoint(30, 10);
     rig.ctl->move(dragged);
-    QCOMPARE(rig.ctl->GetCtrlDataInfo().left, dragged.x() * 15);
+    QCOMPARE(rig.ctl->GetCtrlDataInfo().left, (dragged.x() + frame.x()) * 15);
     QTest::mouseClick(rig.toggle(), Qt::LeftButton);
     QCOMPARE(rig.ctl->pos(), dragged);
 }

@@ -534,7 +534,8 @@ void TestFrmCtl::ctrlDataRefusals()
     } catch (const RuntimeError &e) {
         QCOMPARE(e.code, code);
     }
-    QCOMPARE(r.ctl->pos(), QPoint(45, 60));
+    // The place is the client area's, as it was saved (the frame lies around it).
+    QCOMPARE(r.ctl->geometry().topLeft(), QPoint(45, 60));
     QCOMPARE(r.ctl->sliderValue(0), speedShown);
     QCOMPARE(r.w<QCheckBox>(QStringLiteral("Check2"))->isChecked(), lateNightSet);
     QCOMPARE(ConsoleAccess::frontEntryPage(*r.ctl), 1);

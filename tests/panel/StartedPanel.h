@@ -3,6 +3,7 @@
 #include "TestServices.h"
 #include "panel/Form1.h"
 #include "settings/frmOption.h"
+#include "platform/WindowShape.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -19,7 +20,7 @@ struct StartedPanel {
         panel.loadPanel(options);
         // As the program connects the console to the panel's news.
         QObject::connect(&panel, &Form1::cellDialogOpen, &console, [this](bool open) { console.setEnabled(!open); });
-        QObject::connect(&panel, &Form1::coversScreen, &console, [this] { console.raise(); });
+        QObject::connect(&panel, &Form1::coversScreen, &console, [this] { raiseWindow(console); });
         panel.placeAtStart(console);
         panel.showAtStart();
     }

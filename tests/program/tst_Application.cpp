@@ -8,6 +8,7 @@
 #include "SoundDeviceRecorder.h"
 #include "WhenModal.h"
 #include "program/ProgramAccess.h"
+#include "ride/RideController.h"
 #include "console/ConsoleAccess.h"
 #include "console/frmCtl.h"
 #include "display/ChimeiCtl_P.h"
@@ -27,8 +28,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -138,6 +141,11 @@ struct Program {
 class TestApplication : public QObject {
     Q_OBJECT
 private slots:
+    // What the platform does not do is not asked of it: the offscreen
+    // platform warns at a window mask (and at raise(), which Qt itself asks
+    // of a tool window it shows).
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("This plugin does not support setting window masks"))); }
+    void quitAtEndEndsWithTheRunAndSavesNothing();
     void firstStartQuitWritesAFile();
     void quitClosesTheSoundThenTheSpeechThenSaves();
     void nextStartShowsTheFile();
@@ -175,7 +183,9 @@ void TestApplication::firstStartQuitWritesAFile()
     QCOMPARE(r.items.options.chimei, ChimeiOptionInfo{});
     QCOMPARE(r.items.ctrl.scrollSpeed, 1);
     QCOMPARE(r.items.form, (FormInfo{p.app.panel().x() * 15, p.app.panel().y() * 15}));
-    QCOMPARE(r.items.ctrl.left, p.app.console().x() * 15);
+    // The console's client area, which the next start restores as such.
+    QCOMPARE(r.items.ctrl.left, p.app.console().geometry().x() * 15);
+    QCOMPARE(r.items.ctrl.top, p.app.console().geometry().y() * 15);
 }
 
 void TestApplication::quitClosesTheSoundThenTheSpeechThenSaves()
@@ -215,7 +225,7 @@ void TestApplication::nextStartShowsTheFile()
     Form1 &panel = p.app.panel();
     frmCtl &ctl = p.app.console();
     QCOMPARE(panel.pos(), QPoint(40, 30));
-    QCOMPARE(ctl.pos(), QPoint(300, 200));
+    QCOMPARE(ctl.geometry().topLeft(), QPoint(300, 200));
     QCOMPARE(panel.seiriNumColor(1), rgb(10, 20, 30)); // backlight OFF
     QCOMPARE(panel.lblSeiriNum(2)->text(), QStringLiteral("１"));
     QCOMPARE(panel.ChimeiCtl()->BackColor(), rgb(0, 0, 64));
@@ -313,7 +323,7 @@ void TestApplication::scrollSpeedPast16BitsStopsAtTheConsoleItems()
     QCOMPARE(p.boxes.shown,
              QStringList{"エラー Code:6\r\n内容:オーバーフローしました。\r\nモジュール:mdlIniIo.LoadIni()"});
     // Moved, options loaded; the panel's place and the final application are not.
-    QCOMPARE(p.app.console().pos(), QPoint(300, 200));
+    QCOMPARE(p.app.console().geometry().topLeft(), QPoint(300, 200));
     QCOMPARE(p.app.options().options().chimei, file.options.chimei);
     QCOMPARE(p.app.panel().pos(), QPoint(0, 0));
     QCOMPARE(p.app.panel().ChimeiCtl()->FontMode(), int16_t(-1));
@@ -560,4 +570,28 @@ void TestApplication::scrollerRunsAtTheSlidersSpeed()
 }
 
 QTEST_MAIN(TestApplication)
+// --quit-at-end: the automatic run reaches the last stop (the run's clock
+// moved on by the test), the program ends by itself with status 0, without
+// the question and without writing the settings or the configuration.
+void TestApplication::quitAtEndEndsWithTheRunAndSavesNothing()
+{
+    Program p({}, {u"--fare-folder"_s, QStringLiteral(FAREBOARD_BINARY_DIR "/samples"), u"--route"_s, u"12"_s,
+                   u"--auto"_s, u"--quit-at-end"_s});
+    ConsoleAccess::setRouteSettingPauseMs(p.app.console(), 0);
+    QSignalSpy ended(&p.app.ride(), &RideController::runFinished);
+    QTRY_VERIFY(p.app.data().route.stopCount > 0); // the route set once the event loop runs
+    for (int i = 0; i < 400 && !p.quit && ended.isEmpty(); ++i) {
+        p.services.clock.set(p.services.clock.now().addSecs(3600));
+        p.app.console().autoRunTick();
+    }
+    QCOMPARE(ended.size(), 1);
+    QVERIFY(p.app.panel().cellValue(1).isValid()); // the last stop is on the board
+    QTRY_VERIFY_WITH_TIMEOUT(p.quit, 20000);
+    QCOMPARE(p.app.exitStatus(), 0);
+    QVERIFY(p.boxes.questions.isEmpty());
+    QVERIFY2(p.boxes.errors.isEmpty(), qPrintable(p.boxes.errors.join(u'\n')));
+    QVERIFY(!QFileInfo::exists(ProgramAccess::iniPath(p.app)));
+    QVERIFY(!QFileInfo::exists(ProgramAccess::config(p.app).path()));
+}
+
 #include "tst_Application.moc"

@@ -68,6 +68,14 @@ void TestCommandLine::parse_data()
     QTest::newRow("scale missing value") << QStringList{"--scale"} << error << "scale";
     QTest::newRow("fullscreen and on-top") << QStringList{"--fullscreen", "--on-top"} << run << "";
     QTest::newRow("help lists the scale") << QStringList{"--help"} << help << "--scale PERCENT";
+    QTest::newRow("quit at end") << QStringList{"--route", "50", "--auto", "--quit-at-end"} << run << "";
+    QTest::newRow("quit at end without auto") << QStringList{"--route", "50", "--quit-at-end"} << error
+                                              << "--quit-at-end needs --auto";
+    QTest::newRow("quit at end with repeat") << QStringList{"--route", "5", "--auto", "--repeat", "--quit-at-end"}
+                                             << error << "--quit-at-end cannot be used with --repeat";
+    QTest::newRow("full colour") << QStringList{"--record", "r.mp4", "--record-full-colour"} << run << "";
+    QTest::newRow("full colour without record") << QStringList{"--record-full-colour"} << error
+                                                << "--record-full-colour needs --record";
     QTest::newRow("record") << QStringList{"--record", "ride.mp4"} << run << "";
     QTest::newRow("record without a name") << QStringList{"--record="} << error << "needs a file name";
     QTest::newRow("record-fps 1") << QStringList{"--record", "r.mp4", "--record-fps", "1"} << run << "";
@@ -123,6 +131,14 @@ void TestCommandLine::startRouteFromTheValues()
     QVERIFY(s->autoRun);
     QCOMPARE(s->repeat, std::optional<bool>(true));
     QCOMPARE(s->speed, std::optional<int>(30)); // the last one given
+    QVERIFY(!s->quitAtEnd);
+
+    // Quitting at the end never repeats, whatever the configuration file keeps.
+    s = startRoute(parseCommandLine({"fareboard", "--route", "50", "--auto", "--quit-at-end"}));
+    QVERIFY(s && s->quitAtEnd);
+    QCOMPARE(s->repeat, std::optional<bool>(false));
+    QVERIFY(!startRecording(parseCommandLine({"fareboard", "--record", "r.mp4"}))->fullColour);
+    QVERIFY(startRecording(parseCommandLine({"fareboard", "--record", "r.mp4", "--record-full-colour"}))->fullColour);
 }
 
 void TestCommandLine::recordingFromTheValues()

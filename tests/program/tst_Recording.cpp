@@ -14,6 +14,7 @@
 #include "console/ConsoleAccess.h"
 #include "program/ProgramAccess.h"
 #include "console/frmCtl.h"
+#include "display/ChimeiCtl_P.h"
 #include "display/M_DegitEmNB.h"
 #include "panel/Form1.h"
 #include "settings/frmOption.h"
@@ -145,6 +146,9 @@ void TestRecording::aSteppedRideIsRecordedInStep()
         shown.push_back(signature(panel.grab().toImage(), cells));
         QTest::qWait(stepMs - 300);
     }
+    // The stop name's dots as the screen shows them, up to the last frame.
+    const QImage board = panel.boardImage();
+    const QRect name = panel.ChimeiCtl()->geometry().translated(-panel.boardRect().topLeft());
     ProgramAccess::recorder(p.app).stop();
     const double seconds = wall.elapsed() / 1000.0;
     const double mixed = double(recorder.samplesRecorded()) / 44100;
@@ -156,7 +160,7 @@ void TestRecording::aSteppedRideIsRecordedInStep()
     QVERIFY(s.read);
     QCOMPARE(s.video, u"h264"_s);
     QCOMPARE(s.audio, u"aac"_s);
-    QCOMPARE(QSize(s.width, s.height), QSize(790, 368)); // 789 × 367 and the padding
+    QCOMPARE(QSize(s.width, s.height), QSize(1578, 734)); // twice 789 × 367, for the colours
     QCOMPARE(s.frameRate, u"30/1"_s);
     // Both streams start at 0, as a player plays them.
     QCOMPARE(s.videoStart, 0.0);
@@ -182,8 +186,13 @@ void TestRecording::aSteppedRideIsRecordedInStep()
     int64_t index = 0;
     size_t next = 0;
     bool seenBefore = false;
-    QVERIFY(media::forEachFrame(file, {790, 368}, [&](const QImage &frame) {
-        const Signature sig = signature(frame, cells);
+    std::vector<QRect> recorded;
+    for (const QRect &r : cells)
+        recorded.emplace_back(r.topLeft() * 2, r.size() * 2);
+    QImage lastFrame;
+    QVERIFY(media::forEachFrame(file, {1578, 734}, [&](const QImage &frame) {
+        lastFrame = frame;
+        const Signature sig = signature(frame, recorded);
         // Compared on the cells the step changes.
         auto near = [&](const Signature &to, size_t k) { return distance(sig, to, &shown[k], &shown[k - 1]); };
         if (next > 0 && changed[next - 1] + 3 == index)
@@ -222,6 +231,32 @@ void TestRecording::aSteppedRideIsRecordedInStep()
     qInfo("%d steps over %.1f s (%.1f s of sound mixed); picture minus sound, frames:%s; worst %.2f", steps, seconds,
           mixed, qPrintable(report), worst);
     QVERIFY2(bad.isEmpty(), qPrintable(bad));
+
+    // Each lit dot of the stop name keeps its colour in the video (one-pixel
+    // dots at their own size would lose it to 4:2:0's shared colour).
+    const QRgb back = board.pixel(name.topLeft() + QPoint(2, 2));
+    int dots = 0, worstDot = 0;
+    QPoint worstAt;
+    for (int y = name.top(); y <= name.bottom(); ++y)
+        for (int x = name.left(); x <= name.right(); ++x) {
+            const QRgb screen = board.pixel(x, y);
+            if (screen == back || qGray(screen) < 100)
+                continue;
+            ++dots;
+            const QRgb video = lastFrame.pixel(2 * x, 2 * y);
+            const int d = std::max({std::abs(qRed(screen) - qRed(video)), std::abs(qGreen(screen) - qGreen(video)),
+                                    std::abs(qBlue(screen) - qBlue(video))});
+            if (d > worstDot) {
+                worstDot = d;
+                worstAt = QPoint(x, y);
+            }
+        }
+    qInfo("%d lit dots, worst colour difference %d at (%d,%d)", dots, worstDot, worstAt.x(), worstAt.y());
+    QVERIFY(dots > 50);
+    // Measured: (255,255,0) as (249,245,42) at worst, against (158,159,90) at
+    // the board's own size.
+    QVERIFY2(worstDot <= 48, qPrintable(u"screen %1, video %2"_s.arg(QColor(board.pixel(worstAt)).name(),
+                                                                      QColor(lastFrame.pixel(worstAt * 2)).name())));
 }
 
 void TestRecording::theMenuStartsAndStopsARecording()
@@ -258,7 +293,7 @@ void TestRecording::theMenuStartsAndStopsARecording()
     QVERIFY(!stop->isEnabled());
     const media::Streams s = media::probe(file);
     QCOMPARE(s.video, u"h264"_s);
-    QCOMPARE(QSize(s.width, s.height), QSize(790, 368));
+    QCOMPARE(QSize(s.width, s.height), QSize(1578, 734));
 }
 
 void TestRecording::quittingCompletesTheFile()

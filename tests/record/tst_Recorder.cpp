@@ -6,9 +6,12 @@
 #include "MediaProbe.h"
 #include "TestServices.h"
 #include "platform/AudioDevice.h"
+#include "record/EncoderFeed.h"
+#include "record/FrameBuffer.h"
 #include "record/Recorder.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -17,6 +20,11 @@
 
 #include <SDL_mixer.h>
 
+#include <functional>
+
+#include <cerrno>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -165,6 +173,11 @@ private slots:
     void aFailingDiskOrEncoderStopsOnlyTheRecording_data();
     void aFailingDiskOrEncoderStopsOnlyTheRecording();
     void theMixItIsGivenIsHeardUntilTheEnd();
+    void sizesCausesAndKeptFiles();
+    void theFrameFollowsWhatWasRepainted();
+    void aStalledEncoderHoldsAFewPicturesAndLetsThemGo();
+    void anEncoderEndingBeforeItsFirstFragmentLeavesNoFile_data();
+    void anEncoderEndingBeforeItsFirstFragmentLeavesNoFile();
     void picturesCoverTheSoundUpToTheStop();
 };
 
@@ -545,7 +558,10 @@ void tst_Recorder::aFailingDiskOrEncoderStopsOnlyTheRecording()
     if (kind != QLatin1String("stalls")) {
         const QString message = failed.first().first().toString();
         QVERIFY2(message.startsWith(QStringLiteral("録画を停止しました")), qPrintable(message));
-        QVERIFY2(message.contains(QLatin1String("No space left on device")), qPrintable(message));
+        // Told as a full disk, in the program's words (not the pipe it broke).
+        QVERIFY2(message.contains(QStringLiteral("ディスクがいっぱいです")), qPrintable(message));
+        QVERIFY2(!message.contains(QLatin1String("No space")) && !message.contains(QLatin1String("pipe")),
+                 qPrintable(message));
     }
     if (kind == QLatin1String("full")) {
         // What fitted plays: the fragments before the disk filled.
@@ -580,6 +596,200 @@ void tst_Recorder::theMixItIsGivenIsHeardUntilTheEnd()
     QCOMPARE(mix.log, (QStringList{QStringLiteral("attach"), QStringLiteral("detach")}));
     mix.mix(1024); // after the end: not heard
     QCOMPARE(recorder.samplesRecorded(), int64_t(10 * 1024));
+}
+
+void tst_Recorder::sizesCausesAndKeptFiles()
+{
+    // A board is recorded at least twice its design size, in whole times.
+    const struct {
+        double drawn;
+        bool fullColour;
+        int times;
+    } sizes[] = {
+        {1.0, false, 2}, {1.25, false, 2}, {1.5, false, 2}, {2.0, false, 1}, {2.43, false, 1},
+        {1.0, true, 1},  {0, false, 1}, // full colour planes, or no design size: as drawn
+    };
+    for (const auto &c : sizes)
+        QCOMPARE(recording::enlargement(c.drawn, c.fullColour), c.times);
+    const QStringList full = recording::encoderArguments({{1578, 734}, 30, 44100, 2, recording::SampleFormat::S16, true},
+                                                         recording::Container::Mp4, QStringLiteral("x.mp4"));
+    QVERIFY2(full.join(u' ').contains(QLatin1String("format=yuv444p")), qPrintable(full.join(u' ')));
+
+    // Causes in the program's words: no English left in them but the encoder's name.
+    for (int error : {ENOSPC, EDQUOT, EFBIG, ENAMETOOLONG, EACCES, EROFS, ENOENT, EIO, EPIPE, ENOMEM, EXDEV}) {
+        const QString text = recording::causeText(error);
+        QVERIFY2(!QString(text).remove(QLatin1String("ffmpeg")).contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}"))),
+                 qPrintable(text));
+    }
+    QCOMPARE(recording::causeText(ENOSPC), QStringLiteral("ディスクがいっぱいです"));
+    QCOMPARE(recording::causeText(ENAMETOOLONG), QStringLiteral("ファイル名が長すぎます"));
+    QCOMPARE(recording::encoderCause("frame=  10\n[out#0/mp4] Error writing trailer: No space left on device\n"),
+             QStringLiteral("ディスクがいっぱいです"));
+    QCOMPARE(recording::encoderCause("x.mp4: File name too long\n"), QStringLiteral("ファイル名が長すぎます"));
+    QCOMPARE(recording::encoderCause("No space left on device\nConversion failed!\n"), QString()); // the last line counts
+    QCOMPARE(recording::encoderCause(""), QString());
+
+    // A file holds pictures once it has its first fragment (MP4) or cluster (WebM).
+    const QByteArray ftyp("\0\0\0\x1c" "ftypisom\0\0\x02\0isomiso2mp41", 28);
+    const QByteArray moov = QByteArray("\0\0\0\x08moov", 8);
+    const QByteArray moof = QByteArray("\0\0\0\x08moof", 8);
+    const QByteArray ebml("\x1a\x45\xdf\xa3\x9f\x42\x86\x81\x01", 9);
+    const QByteArray cluster("\x1f\x43\xb6\x75\x01\xff", 6);
+    const struct {
+        QByteArray head;
+        qint64 size;
+        recording::Container container;
+        bool holds;
+    } files[] = {
+        {ftyp, 28, recording::Container::Mp4, false},
+        {ftyp + moov, 36, recording::Container::Mp4, false},
+        {ftyp + moov + moof, 44, recording::Container::Mp4, true},
+        {ftyp, 5 << 20, recording::Container::Mp4, true}, // larger than looked at
+        {ebml, 9, recording::Container::WebM, false},
+        {ebml + cluster, 15, recording::Container::WebM, true},
+        {{}, 0, recording::Container::Mp4, false},
+    };
+    for (const auto &f : files)
+        QCOMPARE(recording::holdsPictures(f.head, f.size, f.container), f.holds);
+}
+
+// A shown window: the frame is redrawn only where it (or a child) repainted,
+// and is then the same as the window drawn whole; a frame in which nothing
+// was repainted is the same image again, not drawn.
+void tst_Recorder::theFrameFollowsWhatWasRepainted()
+{
+    QWidget top;
+    top.resize(120, 60);
+    top.setAutoFillBackground(true);
+    top.setPalette(QPalette(Qt::darkGreen));
+    std::vector<QWidget *> tiles;
+    for (int i = 0; i < 3; ++i) {
+        auto *t = new QWidget(&top);
+        t->setGeometry(10 + 35 * i, 10, 30, 30);
+        t->setAutoFillBackground(true);
+        t->setPalette(QPalette(Qt::gray));
+        tiles.push_back(t);
+    }
+    top.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&top));
+    WidgetFrames frames(top);
+    FrameBuffer buffer(frames, top.size() * 2, 2);
+    auto whole = [&] {
+        QImage image(top.size() * 2, QImage::Format_RGB32);
+        QPainter p(&image);
+        p.scale(2, 2);
+        frames.draw(p, QRect(QPoint(), top.size()));
+        return image;
+    };
+    // (Drawing it whole here is a repaint too, which the next frame takes in.)
+    QImage last = buffer.frame();
+    QCOMPARE(last, whole());
+    QCOMPARE(last.pixelColor(2 * 20, 2 * 20), QColor(Qt::gray));
+
+    const std::function<void()> changes[] = {
+        [&] { tiles[1]->setPalette(QPalette(Qt::yellow)); },
+        [&] { tiles[0]->move(10, 25); },
+        [&] { tiles[2]->hide(); },
+        [&] {
+            auto *t = new QWidget(&top);
+            t->setGeometry(90, 40, 20, 15);
+            t->setAutoFillBackground(true);
+            t->setPalette(QPalette(Qt::red));
+            t->show();
+        },
+        [&] { top.setPalette(QPalette(Qt::blue)); },
+    };
+    int k = 0;
+    for (const auto &change : changes) {
+        // Nothing repainted: the same image, not drawn again.
+        last = buffer.frame();
+        const int64_t drawn = buffer.redrawn();
+        QCOMPARE(buffer.frame().cacheKey(), last.cacheKey());
+        QCOMPARE(buffer.redrawn(), drawn);
+        change();
+        QTest::qWait(0); // the repaints the change asks for happen
+        const QImage next = buffer.frame();
+        QVERIFY2(next == whole(), qPrintable(QStringLiteral("change %1").arg(k)));
+        QVERIFY(next.cacheKey() != last.cacheKey());
+        // A frame handed on (still waiting for the encoder) is not drawn over.
+        QVERIFY(last != next);
+        last = next;
+        ++k;
+    }
+    QCOMPARE(last.pixelColor(2 * 100, 2 * 45), QColor(Qt::red));
+    QCOMPARE(last.pixelColor(2 * 60, 2 * 20), QColor(Qt::yellow));
+}
+
+// An encoder that reads nothing: a few different pictures wait, a picture
+// repeated waits once, and what waits is let go when the feed is abandoned.
+void tst_Recorder::aStalledEncoderHoldsAFewPicturesAndLetsThemGo()
+{
+    int video[2], sound[2];
+    QCOMPARE(::pipe2(video, O_CLOEXEC), 0);
+    QCOMPARE(::pipe2(sound, O_CLOEXEC), 0);
+    {
+        const QSize size(1000, 1000); // 4 MB a picture
+        EncoderFeed feed(video[1], sound[1], size_t(size.width() * size.height() * 4), 1 << 16);
+        QImage picture(size, QImage::Format_RGB32);
+        for (int i = 0; i < 40; ++i) {
+            picture.fill(QColor(i, 0, 0)); // a new picture each time (the one waiting is not drawn over)
+            feed.pushFrames(picture, 1);
+        }
+        const size_t waiting = feed.picturesWaiting();
+        QVERIFY2(waiting <= 6, qPrintable(QString::number(waiting))); // 24 MB of them at most
+        for (int i = 0; i < 40; ++i)
+            feed.pushFrames(picture, 1);
+        QCOMPARE(feed.picturesWaiting(), waiting);
+        // Every frame is still counted: shown as the last picture waiting.
+        QVERIFY(feed.framesRepeated() >= 40 + 40 - int64_t(waiting) - 1);
+        feed.abandon();
+        QCOMPARE(feed.picturesWaiting(), size_t(0));
+        feed.join();
+    }
+    ::close(video[0]);
+    ::close(sound[0]);
+}
+
+void tst_Recorder::anEncoderEndingBeforeItsFirstFragmentLeavesNoFile_data()
+{
+    QTest::addColumn<bool>("replacing");
+    QTest::newRow("a new file") << false;
+    QTest::newRow("a file replaced") << true;
+}
+
+void tst_Recorder::anEncoderEndingBeforeItsFirstFragmentLeavesNoFile()
+{
+    QFETCH(bool, replacing);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("ride.mp4"));
+    if (replacing) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("the old ride");
+    }
+    RecorderServices services;
+    // Writes MP4's 28-byte header into its output (the last argument), then is killed.
+    services.ffmpeg = fakeEncoder(dir, "for a; do out=$a; done\n"
+                                       "printf '\\000\\000\\000\\034ftypisom\\000\\000\\002\\000isomiso2mp41' > \"$out\"\n"
+                                       "kill -9 $$\n");
+    HandMix mix;
+    Board board({40, 20});
+    Recorder recorder(mix, kClock, services);
+    QSignalSpy failed(&recorder, &Recorder::failed);
+    QVERIFY(recorder.start(board.frames, file));
+    QVERIFY(failed.wait(20000));
+    const QString message = failed.first().first().toString();
+    QVERIFY2(message.contains(QStringLiteral("録画できた部分はありません")), qPrintable(message));
+    QVERIFY2(!message.contains(QStringLiteral("次のファイル")), qPrintable(message));
+    QVERIFY(!recorder.isBusy());
+    QVERIFY(partFiles(dir.path()).isEmpty());
+    if (replacing) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("the old ride"));
+    } else {
+        QVERIFY(!QFileInfo::exists(file));
+    }
 }
 
 // A second of sound mixed at once and the stop before the recorder's clock
