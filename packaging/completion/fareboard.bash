@@ -23,8 +23,8 @@ _fareboard()
         --route|--section|--record-fps) return ;;
     esac
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--help --version --route --section --auto --repeat --speed --fare-folder
-            --scale --fullscreen --on-top --record --record-fps --sign' -- "$cur"))
+        COMPREPLY=($(compgen -W '--help --version --route --section --auto --repeat --quit-at-end --speed
+            --fare-folder --scale --fullscreen --on-top --record --record-fps --record-full-colour --sign' -- "$cur"))
     else
         _fareboard_files '*.qm3' '*.QM3'
     fi
