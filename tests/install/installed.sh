@@ -51,7 +51,7 @@ files)
              share/mime/packages/$app.xml share/bash-completion/completions/fareboard \
              share/bash-completion/completions/qm3 share/icons/hicolor/16x16/apps/$app.png \
              share/fareboard/samples/tickets/plain.4SP share/fareboard/routes/12.csv \
-             share/fareboard/gtfs/stops.txt share/fareboard/tape/1tp.csv \
+             share/fareboard/gtfs/stops.txt share/fareboard/tape/1tp.csv share/fareboard/tape/phrases.txt \
              share/applications/$app.desktop share/metainfo/$app.metainfo.xml \
              share/icons/hicolor/scalable/apps/$app.svg share/icons/hicolor/48x48/apps/$app.png \
              share/man/man1/fareboard.1.gz share/man/man1/qm3.1.gz \
