@@ -1,7 +1,9 @@
 # Makes a manual page from its template: @HELP@ becomes the program's --help
 # text (so the page cannot disagree with it), set as troff text.
-#   cmake -DPROGRAM=... -DTEMPLATE=... -DOUTPUT=... -DSHARE=... -DDOC=...
+#   cmake -DPROGRAM=... -DTEMPLATE=... -DOUTPUT=...
 #         -DPROJECT_VERSION=... -DFAREBOARD_RELEASE_DATE=... -P man.cmake
+# @SHARE@ and @DOC@ stay for the install, which knows the prefix
+# (install-man.cmake).
 file(READ ${TEMPLATE} page)
 if(page MATCHES "@HELP@")
     execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${PROGRAM} --help
@@ -18,7 +20,7 @@ if(page MATCHES "@HELP@")
     string(REGEX REPLACE "(^|\n)([.'])" "\\1\\\\&\\2" help "${help}")
     string(REPLACE "@HELP@" "${help}" page "${page}")
 endif()
-foreach(v PROJECT_VERSION FAREBOARD_RELEASE_DATE SHARE DOC)
+foreach(v PROJECT_VERSION FAREBOARD_RELEASE_DATE)
     string(REPLACE "@${v}@" "${${v}}" page "${page}")
 endforeach()
 file(WRITE ${OUTPUT} "${page}")

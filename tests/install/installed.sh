@@ -54,7 +54,7 @@ files)
              share/fareboard/gtfs/stops.txt share/fareboard/tape/1tp.csv share/fareboard/tape/phrases.txt \
              share/applications/$app.desktop share/metainfo/$app.metainfo.xml \
              share/icons/hicolor/scalable/apps/$app.svg share/icons/hicolor/48x48/apps/$app.png \
-             share/man/man1/fareboard.1.gz share/man/man1/qm3.1.gz \
+             share/man/man1/fareboard.1.gz share/man/man1/qm3.1.gz share/man/ja/man1/fareboard.1.gz \
              share/doc/fareboard/ticket-plugins.md share/doc/fareboard/LICENSE; do
         [ -f "$root/usr/$f" ] || fail "not installed: usr/$f"
     done
@@ -75,6 +75,21 @@ files)
     zcat "$share/../man/man1/qm3.1.gz" | grep -qF 'import-gtfs  makes a route from a GTFS-JP feed' \
         || fail "qm3(1) lacks the --help text"
     zcat "$share/../man/man1/fareboard.1.gz" | grep -qF -- '--route NUMBER' || fail "fareboard(1) lacks the --help text"
+    # The pages name the places of this install (prefix /usr here), fareboard.conf among the files.
+    for page in man1/fareboard man1/qm3 man1/tapecsv man1/ticketplugin ja/man1/fareboard; do
+        text=$(zcat "$share/../man/$page.1.gz") || fail "no $page.1.gz"
+        ! grep -q 'PREFIX' <<<"$text" || fail "$page(1) says PREFIX"
+        ! grep -q '@[A-Z_]*@' <<<"$text" || fail "$page(1) has a placeholder left: $(grep -o '@[A-Z_]*@' <<<"$text" | head -1)"
+    done
+    zcat "$share/../man/man1/fareboard.1.gz" | grep -qF '/usr/share/fareboard/samples/' || fail "fareboard(1) does not name /usr/share/fareboard"
+    zcat "$share/../man/man1/fareboard.1.gz" | grep -qF 'fareboard.conf' || fail "fareboard(1) FILES lacks fareboard.conf"
+    for page in tapecsv ticketplugin; do
+        zcat "$share/../man/man1/$page.1.gz" | grep -q '^\.SH SYNOPSIS' || fail "$page(1) has no SYNOPSIS"
+    done
+    # The Japanese page for the program's users (man -L ja fareboard).
+    ja=$(zcat "$share/../man/ja/man1/fareboard.1.gz") || fail "no Japanese fareboard(1)"
+    grep -q '^\.SH 名前' <<<"$ja" && grep -qF '/usr/share/fareboard/manual/manual.ja.html' <<<"$ja" \
+        && grep -qF -- '--route NUMBER' <<<"$ja" || fail "the Japanese fareboard(1) lacks its sections"
     ;;
 desktop)
     command -v desktop-file-validate >/dev/null || skip "desktop-file-validate is not installed (desktop-file-utils)"

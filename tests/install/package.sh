@@ -47,6 +47,7 @@ usr/share/doc/fareboard/manual.ja.md.gz
 usr/share/fareboard/manual/manual.ja.html
 usr/share/fareboard/manual/manual.en.html
 usr/share/man/man1/tapecsv.1.gz
+usr/share/man/ja/man1/fareboard.1.gz
 usr/share/mime/packages/org.fareboard.Fareboard.xml
 usr/share/bash-completion/completions/fareboard
 usr/share/bash-completion/completions/qm3
@@ -77,7 +78,7 @@ usr/share/fareboard/gtfs/stops.txt
 usr/share/fareboard/gtfs/fare_rules.txt
 "
 # Every file shipped lies in one of these (no test program, no build file).
-allowed='^usr/bin/(fareboard|qm3|ticketplugin|tapecsv)$|^usr/share/fareboard/|^usr/share/doc/fareboard/|^usr/share/man/man1/(fareboard|qm3|ticketplugin|tapecsv)\.1\.gz$|^usr/share/icons/hicolor/[^/]+/apps/org\.fareboard\.Fareboard\.(png|svg)$|^usr/share/applications/org\.fareboard\.Fareboard\.desktop$|^usr/share/metainfo/org\.fareboard\.Fareboard\.metainfo\.xml$|^usr/share/mime/packages/org\.fareboard\.Fareboard\.xml$|^usr/share/bash-completion/completions/(fareboard|qm3|tapecsv|ticketplugin)$'
+allowed='^usr/bin/(fareboard|qm3|ticketplugin|tapecsv)$|^usr/share/fareboard/|^usr/share/doc/fareboard/|^usr/share/man/man1/(fareboard|qm3|ticketplugin|tapecsv)\.1\.gz$|^usr/share/man/ja/man1/fareboard\.1\.gz$|^usr/share/icons/hicolor/[^/]+/apps/org\.fareboard\.Fareboard\.(png|svg)$|^usr/share/applications/org\.fareboard\.Fareboard\.desktop$|^usr/share/metainfo/org\.fareboard\.Fareboard\.metainfo\.xml$|^usr/share/mime/packages/org\.fareboard\.Fareboard\.xml$|^usr/share/bash-completion/completions/(fareboard|qm3|tapecsv|ticketplugin)$'
 
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | sort)
 for f in $required; do
