@@ -113,8 +113,8 @@ Application::Application(const Services &services, RecorderServices recorder)
 
 Application::Application(std::unique_ptr<OwnServices> own, const Services *given, RecorderServices recorder)
     : m_own(std::move(own)), m_services(given ? *given : m_own->services()),
-      m_announcements(m_services.sound, m_services.speech, GetOsInfo()),
-      m_panel(std::make_unique<Form1>(m_services)), m_options(std::make_unique<frmOption>(m_services)),
+      m_values(Options::defaults(m_services.clock.today())), m_announcements(m_services.sound, m_services.speech, GetOsInfo()),
+      m_panel(std::make_unique<Form1>(m_services)), m_dialog(std::make_unique<frmOption>(m_services)),
       m_iniPath(mdlIniIo::settingsPath()), m_config(programConfigPath()),
       m_frames(std::make_unique<BoardFrames>(*m_panel)), m_recorder(m_mix, m_services.clock, std::move(recorder))
 {
@@ -132,8 +132,12 @@ Application::Application(std::unique_ptr<OwnServices> own, const Services *given
         std::fprintf(stderr, "fareboard: %s\n", message.toLocal8Bit().constData());
     });
     // "OK" in the options dialog applies them to the panel and the signs.
-    QObject::connect(m_options.get(), &frmOption::optionsAccepted, this, &Application::SetProp);
-    QObject::connect(m_options.get(), &frmOption::optionsAccepted, this, &Application::applySigns);
+    // "OK" in the options dialog hands its copy back; it is then applied to the panel.
+    QObject::connect(m_dialog.get(), &frmOption::optionsAccepted, this, [this] {
+        m_values.setOptions(m_dialog->options());
+        SetProp();
+        applySigns();
+    });
     // The panel's view as the user last chose it, for the next start.
     QObject::connect(m_panel.get(), &Form1::zoomChanged, m_panel.get(), [this](const PanelZoom &zoom) {
         m_config.values().setValue(QLatin1String(kPanelScaleKey), zoomText(zoom));
@@ -166,7 +170,7 @@ void Application::start(const CommandLine &line)
     // the console, made hidden, which runs its own load, and the speech
     // engine, which ends it; both windows at their start places; the
     // settings file last, which may move them; then the panel shown.
-    m_panel->loadPanel(*m_options);
+    m_panel->loadPanel(m_values);
     frmCtl &ctl = console();
     m_announcements.InitSpeech();
     m_panel->placeAtStart(ctl);
@@ -174,7 +178,7 @@ void Application::start(const CommandLine &line)
     useStartFolders(line);
     m_panel->showAtStart();
     ctl.loadAutoRunConfig(m_config.values());
-    m_options->setSignOutputs(signOutputs(m_config.values()));
+    m_dialog->setSignOutputs(signOutputs(m_config.values()));
     m_lineSigns = signAddresses(line);
     applySigns();
     if (const std::optional<StartRecording> rec = ::startRecording(line))
@@ -194,22 +198,22 @@ void Application::start(const CommandLine &line)
 void Application::useStartFolders(const CommandLine &line)
 {
     const QString data = installedDataFolder();
-    Options o = m_options->options();
+    Options o = m_values.options();
     m_foldersSet = o.folder;
     o.folder = startFolders(o.folder, QDir::currentPath(),
                             data.isEmpty() ? QString() : data + QStringLiteral("/samples"));
     if (line.isSet(QStringLiteral("fare-folder")))
         o.folder.fareFolder = line.value(QStringLiteral("fare-folder"));
     m_foldersRun = o.folder;
-    if (!(o.folder == m_options->options().folder))
-        m_options->setOptions(o);
+    if (!(o.folder == m_values.options().folder))
+        m_values.setOptions(o);
 }
 
 frmCtl &Application::console()
 {
     if (!m_console) {
         ride();
-        m_console = std::make_unique<frmCtl>(*m_panel, *m_ride, *m_options, m_announcements, m_services);
+        m_console = std::make_unique<frmCtl>(*m_panel, *m_ride, m_values, *m_dialog, m_announcements, m_services);
         connect(m_console.get(), &frmCtl::quitConfirmed, this, &Application::shutDown);
         // The panel's news for the console beside it.
         frmCtl *ctl = m_console.get();
@@ -226,7 +230,7 @@ frmCtl &Application::console()
 RideController &Application::ride()
 {
     if (!m_ride)
-        m_ride = std::make_unique<RideController>(*m_panel, m_data, m_announcements, m_options->options(), m_services);
+        m_ride = std::make_unique<RideController>(*m_panel, m_data, m_announcements, m_values.options(), m_services);
     return *m_ride;
 }
 
@@ -269,18 +273,18 @@ void Application::quitAtEnd()
 
 void Application::SetProp()
 {
-    ::SetProp(*m_panel, m_services.boxes, m_options->options(), m_console ? m_console->backlightIndex() : 0);
+    ::SetProp(*m_panel, m_services.boxes, m_values.options(), m_console ? m_console->backlightIndex() : 0);
 }
 
 SettingsFile Application::collect()
 {
     SettingsFile s;
     s.cells = GetDegitFormatInfo(*m_panel);
-    s.options = m_options->options();       // GetOptionInfo
+    s.options = m_values.options(); // GetOptionInfo
     s.options.folder = savedFolders(m_foldersSet, m_foldersRun, s.options.folder);
     s.ctrl = console().GetCtrlDataInfo();
     s.form = m_panel->GetFormInfo();
-    s.customColors = m_options->customColours();
+    s.customColors = m_dialog->customColours();
     return s;
 }
 
@@ -291,7 +295,7 @@ void Application::LoadIni()
 
 void Application::setCustomColours(const CustomColorTable &colours)
 {
-    m_options->setCustomColours(colours);
+    m_dialog->setCustomColours(colours);
 }
 
 void Application::setCells(const DegitFormats &cells, const DigitOptionInfo &digit)
@@ -304,14 +308,14 @@ void Application::setChimeiColours(const ChimeiOptionInfo &chimei)
     SetChimeiColours(*m_panel, chimei);
 }
 
-Options Application::dialogOptions()
+Options Application::programOptions()
 {
-    return m_options->options();
+    return m_values.options();
 }
 
-void Application::setDialogOptions(const Options &options)
+void Application::setProgramOptions(const Options &options)
 {
-    m_options->setOptions(options);
+    m_values.setOptions(options);
 }
 
 void Application::applyBacklight()
@@ -322,7 +326,7 @@ void Application::applyBacklight()
 
 void Application::loadPlugin(const QString &path)
 {
-    m_options->SetPlgin(path);
+    m_dialog->SetPlgin(path);
 }
 
 void Application::setCtrlDataInfo(const CtrlDataInfo &info)
@@ -352,7 +356,7 @@ void Application::shutDown()
 
 void Application::applySigns()
 {
-    QList<sign::Output> wanted = m_options->signOutputs();
+    QList<sign::Output> wanted = m_dialog->signOutputs();
     for (const QString &text : m_lineSigns) {
         const std::optional<sign::Address> a = sign::parseAddress(text);
         const bool configured = std::any_of(wanted.cbegin(), wanted.cend(), [&a](const sign::Output &o) {
@@ -384,7 +388,7 @@ void Application::applySigns()
 
 void Application::SaveConfig()
 {
-    storeSignOutputs(m_config.values(), m_options->signOutputs());
+    storeSignOutputs(m_config.values(), m_dialog->signOutputs());
     if (m_console)
         m_console->storeAutoRunConfig(m_config.values());
     if (!m_config.save() && !m_config.saveProblem().isEmpty())

@@ -11,7 +11,7 @@
 #include "panel/mdlZ9_000.h"
 
 #include <QCloseEvent>
-#include "settings/frmOption.h"
+#include "model/ProgramOptions.h"
 
 #include "panel/PanelPicture.h"
 #include "platform/FileWrite.h"
@@ -141,11 +141,11 @@ Form1::Form1(const Services &services, QWidget *parent)
 
 Form1::~Form1() = default;
 
-void Form1::loadPanel(frmOption &options)
+void Form1::loadPanel(ProgramOptions &options)
 {
     mdlZ9_000::PanelDegitInit(*this);
-    // The option defaults and the built-in pictures, into the dialog and
-    // applied to the panel.
+    // The option defaults and the built-in pictures, into the options value
+    // and applied to the panel.
     mdlZ9_000::PanelDefaultSet(*this, m_services.boxes, options);
 }
 

@@ -26,7 +26,7 @@ class QMenu;
 class ChimeiCtl_P;
 class M_Degit;
 class M_DegitEmNB;
-class frmOption;
+class ProgramOptions;
 
 // Where the control panel goes at start-up: its bottom-right corner on the
 // screen's bottom-right corner, even when that overlaps the panel.
@@ -44,9 +44,9 @@ public:
     ~Form1() override;
 
     // The start, in the program's order: the panel's load (cells style 1 and
-    // blank; the option defaults written into the options dialog, made hidden
-    // for the whole run, and applied) ...
-    void loadPanel(frmOption &options);
+    // blank; the option defaults written into the program's options value
+    // and applied) ...
+    void loadPanel(ProgramOptions &options);
     // ... then, the console made: the console shown (painted after the
     // panel's first paint), the panel at the top-left corner of its screen and
     // the console at the bottom-right, the panel's rounded shape ...

@@ -164,18 +164,18 @@ void TestForm1::startUp()
     QCOMPARE(p.picture(), builtIn);
     for (int i = 0; i < 3; ++i)
         QCOMPARE(p.imgRes(i), builtIn);
-    // Option defaults written into the dialog.
-    QCOMPARE(s.options.options().panel.labelsOn, int16_t(1));
-    QCOMPARE(s.options.options().panel.labelColour[0], Rgb(16777215));
-    QCOMPARE(s.options.options().panel.labelColour[1], Rgb(12648384));
-    QCOMPARE(s.options.options().panel.labelColour[2], Rgb(8438015));
+    // Option defaults written into the options value.
+    QCOMPARE(s.values.options().panel.labelsOn, int16_t(1));
+    QCOMPARE(s.values.options().panel.labelColour[0], Rgb(16777215));
+    QCOMPARE(s.values.options().panel.labelColour[1], Rgb(12648384));
+    QCOMPARE(s.values.options().panel.labelColour[2], Rgb(8438015));
     QVERIFY(!p.windowShape().isEmpty());
 }
 
 void TestForm1::settingsFileComesLast()
 {
     TestServices services;
-    frmOption options(services.services);
+    ProgramOptions options(Options::defaults(services.clock.today()));
     QWidget console;
     Form1 panel(services.services);
     panel.loadPanel(options);

@@ -240,7 +240,7 @@ void TestApplication::nextStartShowsTheFile()
     QCOMPARE(ConsoleAccess::entryPage(ctl), int16_t(1));
     QCOMPARE(ConsoleAccess::frontEntryPage(ctl), 0);
     QCOMPARE(p.app.options().options().folder.fareFolder, QStringLiteral("/data/運賃"));
-    QCOMPARE(p.app.options().customColours()[16], rgb(1, 2, 3));
+    QCOMPARE(p.app.optionsDialog().customColours()[16], rgb(1, 2, 3));
 }
 
 void TestApplication::savedAgainUnchanged()
@@ -263,8 +263,8 @@ void TestApplication::chosenCustomColoursKeptForTheNextStart()
         DialogsDouble &d = first.services.dialogs;
         d.customChanges = {{0, rgb(1, 2, 3)}, {16, rgb(250, 0, 7)}};
         d.colourAnswer = rgb(0, 255, 0);
-        first.app.options().buildPages();
-        first.app.options().findChild<QPushButton *>(QStringLiteral("Command8(2)"))->click();
+        first.app.optionsDialog().buildPages();
+        first.app.optionsDialog().findChild<QPushButton *>(QStringLiteral("Command8(2)"))->click();
         bytes = first.quitAndRead();
     }
     CustomColorTable expected{};
@@ -275,16 +275,16 @@ void TestApplication::chosenCustomColoursKeptForTheNextStart()
     {
         // The next start hands them to the chooser again.
         Program next(bytes);
-        next.app.options().buildPages();
-        next.app.options().findChild<QPushButton *>(QStringLiteral("Command9(1)"))->click();
+        next.app.optionsDialog().buildPages();
+        next.app.optionsDialog().findChild<QPushButton *>(QStringLiteral("Command9(1)"))->click();
         QCOMPARE(next.services.dialogs.startCustomColours.size(), 1);
         QCOMPARE(next.services.dialogs.startCustomColours[0], expected);
     }
 
     // A program started without the file has none, whatever ran before it.
     Program fresh;
-    fresh.app.options().buildPages();
-    fresh.app.options().findChild<QPushButton *>(QStringLiteral("Command8(0)"))->click();
+    fresh.app.optionsDialog().buildPages();
+    fresh.app.optionsDialog().findChild<QPushButton *>(QStringLiteral("Command8(0)"))->click();
     QCOMPARE(fresh.services.dialogs.startCustomColours.value(0), CustomColorTable{});
 }
 
@@ -340,10 +340,10 @@ void TestApplication::okAppliesAndBacklightButtons()
     Options o = p.app.options().options();
     o.panel.labelColour[2] = rgb(1, 99, 1);
     o.chimei.text = rgb(3, 4, 5);
-    p.app.options().setOptions(o);
+    p.app.optionsDialog().setOptions(o); // edited in the dialog
     // Not on the panel until "OK".
     QCOMPARE(p.app.panel().ChimeiCtl()->ForeColor(), rgb(255, 255, 0));
-    emit p.app.options().optionsAccepted();
+    emit p.app.optionsDialog().optionsAccepted();
     QCOMPARE(p.app.panel().ChimeiCtl()->ForeColor(), rgb(3, 4, 5));
     QCOMPARE(p.app.panel().seiriNumColor(1), rgb(255, 255, 255));
     p.app.console().findChild<QPushButton *>(QStringLiteral("Option4(2)"))->click();
