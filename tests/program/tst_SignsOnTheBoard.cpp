@@ -82,7 +82,7 @@ void TestSignsOnTheBoard::configuredSignsAreMadeAndKept()
     QCOMPARE(ProgramAccess::signs(p.app)->outputs().size(), size_t(1));
     QCOMPARE(ProgramAccess::signs(p.app)->outputs()[0]->output().width, 8);
     QCOMPARE(nextChange(receiver, {}).size(), 8 * 4 * 3);
-    QCOMPARE(p.app.options().signOutputs().size(), 1);
+    QCOMPARE(p.app.optionsDialog().signOutputs().size(), 1);
     // Nothing changed: the quit leaves the sign's lines as they were (the
     // console adds its own after them).
     p.app.SaveConfig();
@@ -90,7 +90,7 @@ void TestSignsOnTheBoard::configuredSignsAreMadeAndKept()
     QVERIFY2(saved.startsWith(config) && saved.count("sign.") == 3, saved.constData());
     // Taken away on the page and OK: the command line's sign stays, with
     // the defaults, and the file no longer has one.
-    p.app.options().setSignOutputs({});
+    p.app.optionsDialog().setSignOutputs({});
     p.app.applySigns();
     QVERIFY(ProgramAccess::signs(p.app));
     QCOMPARE(ProgramAccess::signs(p.app)->outputs()[0]->output().width, 16);
