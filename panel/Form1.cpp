@@ -719,6 +719,9 @@ void Form1::keyPressEvent(QKeyEvent *event)
         setBoardFullScreen(false);
         return;
     }
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::NoModifier && event->key() != Qt::Key_Escape && event->key() != Qt::Key_F11)
+        emit keyForConsole(event->key());
     QWidget::keyPressEvent(event);
 }
 

@@ -138,6 +138,9 @@ signals:
     void closeRequested();
     void cellDialogOpen(bool open);
     void coversScreen();
+    // A key the panel keeps nothing for (all but F11 and Escape), unmodified:
+    // the console's keys work on the panel too (a full-screen panel covers it).
+    void keyForConsole(int qtKey);
     void firstPainted();
 
 protected:
