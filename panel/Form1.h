@@ -164,6 +164,10 @@ private:
     void applyFrame();
     void layoutControls();
     QRegion boardShape() const;
+    // The largest percentage that fits the panel's screen, and the zoom
+    // reduced to it.
+    int largestPercentOnScreen() const;
+    PanelZoom fittingZoom(const PanelZoom &zoom) const;
     // The window's shape as the window system gets it (empty: all of it).
     void applyShape();
     const QImage &scaledPicture();

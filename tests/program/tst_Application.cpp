@@ -629,7 +629,16 @@ void TestApplication::scrollerRunsAtTheSlidersSpeed()
     QCOMPARE(int(p.app.panel().ChimeiCtl()->Speed()), shown);
 }
 
-QTEST_MAIN(TestApplication)
+int main(int argc, char **argv)
+{
+    // A screen that holds every size (400 %), whatever platform ctest names:
+    // the sizes offered are those that fit the panel's screen.
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" FAREBOARD_SOURCE_DIR "/tests/panel/large-screen.json");
+    QApplication::setAttribute(Qt::AA_Use96Dpi, true);
+    QApplication app(argc, argv);
+    TestApplication test;
+    return QTest::qExec(&test, argc, argv);
+}
 // --quit-at-end: the automatic run reaches the last stop (the run's clock
 // moved on by the test), the program ends by itself with status 0, without
 // the question and without writing the settings or the configuration.
