@@ -92,8 +92,6 @@ public:
     // On at the quit, for the configuration file: running, paused, armed or
     // ended by the quit question.
     bool autoRunWanted() const;
-    // The run's timer: looks at the clock and does what is due.
-    void autoRunTick();
 
 signals:
     // The route setting's lamp test is on the board (the pause follows).
@@ -121,6 +119,8 @@ private:
     template <class> friend struct testing::Access; // tests only
 
     bool runRouteSetting(const RouteEntry &entry);
+    // The run's timer: looks at the clock and does what is due.
+    void autoRunTick();
     void playRouteSetSound();
     void armAutoRunTimer();
     void setRunState();
