@@ -92,6 +92,9 @@ public:
     // On at the quit, for the configuration file: running, paused, armed or
     // ended by the quit question.
     bool autoRunWanted() const;
+    // The announcements' next line is one without a step (the arrival at
+    // the terminal, after the last stop's).
+    bool arrivalLineLeft() const;
 
 signals:
     // The route setting's lamp test is on the board (the pause follows).
