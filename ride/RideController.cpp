@@ -23,7 +23,7 @@ RideController::~RideController() = default;
 
 void RideController::playRouteSetSound()
 {
-    PlaySoundFile(m_services.sound, m_options.sound.routeSetSound, SoundChannel::S1, false, 0);
+    PlaySoundFile(m_services.sound, m_options.sound.routeSetSound, SoundChannel::S1, false, 0, &m_services.scheduler);
 }
 
 bool RideController::setRoute(const RouteEntry &entry)
@@ -110,7 +110,7 @@ void RideController::step(StepDirection direction)
         return;
     m_data.route.currentStop = d.newCurrentStop;
     if (d.sound)
-        PlaySoundFile(m_services.sound, d.sound->file, SoundChannel::S2, d.sound->wait, 0);
+        PlaySoundFile(m_services.sound, d.sound->file, SoundChannel::S2, d.sound->wait, 0, &m_services.scheduler);
     DispData(m_data.route.currentStop + 1);
 }
 
