@@ -14,6 +14,18 @@
 
 namespace {
 
+// A value as a message shows it: at most 60 characters (an argument may be
+// any length), control characters as U+FFFD (they would reach a terminal).
+QString shown(const QString &v)
+{
+    constexpr qsizetype kShown = 60;
+    QString t = v.left(kShown);
+    for (QChar &c : t)
+        if (c.category() == QChar::Other_Control)
+            c = QChar(0xFFFD);
+    return v.size() > kShown ? t + QStringLiteral("…") : t;
+}
+
 QString digits(const QString &v, int max, const char *what)
 {
     if (v.isEmpty() || v.size() > max)
@@ -58,7 +70,7 @@ QString checkScale(const QString &v)
 
 QString checkFolder(const QString &v)
 {
-    return QFileInfo(v).isDir() ? QString() : QStringLiteral("%1 is not a folder").arg(v);
+    return QFileInfo(v).isDir() ? QString() : QStringLiteral("%1 is not a folder").arg(shown(v));
 }
 
 QString checkRecordFile(const QString &v)
@@ -140,15 +152,15 @@ QString takeRouteFile(const QString &path, CommandLine &c)
 {
     const QFileInfo file(path);
     if (file.suffix().compare(QLatin1String("qm3"), Qt::CaseInsensitive) != 0)
-        return QStringLiteral("unexpected argument '%1' (a fare data file is named N.qm3)").arg(path);
+        return QStringLiteral("unexpected argument '%1' (a fare data file is named N.qm3)").arg(shown(path));
     if (!file.isFile())
-        return QStringLiteral("%1 is not a file").arg(path);
+        return QStringLiteral("%1 is not a file").arg(shown(path));
     const QString route = file.completeBaseName();
     if (const QString why = checkRoute(route); !why.isEmpty())
-        return QStringLiteral("%1: the file's name gives the route number: %2").arg(path, why);
+        return QStringLiteral("%1: the file's name gives the route number: %2").arg(shown(path), why);
     for (const char *taken : {"route", "fare-folder"}) {
         if (c.isSet(QLatin1String(taken)))
-            return QStringLiteral("%1 sets the route and the fare folder: leave out --%2").arg(path, QLatin1String(taken));
+            return QStringLiteral("%1 sets the route and the fare folder: leave out --%2").arg(shown(path), QLatin1String(taken));
     }
     c.values.insert(QStringLiteral("route"), route);
     c.values.insert(QStringLiteral("fare-folder"), file.absolutePath());
@@ -258,11 +270,29 @@ CommandLine parseCommandLine(const QStringList &arguments)
     QStringList args = arguments;
     if (args.isEmpty())
         args << QStringLiteral("fareboard");
-    if (!parser.parse(args))
-        return error(parser.errorText());
+    if (!parser.parse(args)) {
+        // Qt's text quotes the option as given: cut it as a value is cut.
+        const QString text = parser.errorText();
+        const qsizetype quote = text.indexOf(u'\'');
+        const qsizetype end = text.lastIndexOf(u'\'');
+        return error(quote >= 0 && end > quote
+                         ? text.left(quote + 1) + shown(text.mid(quote + 1, end - quote - 1)) + text.mid(end)
+                         : shown(text));
+    }
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > 1)
-        return error(QStringLiteral("unexpected argument '%1'").arg(positional[1]));
+        return error(QStringLiteral("unexpected argument '%1'").arg(shown(positional[1])));
+    // An option given twice is refused (but for those that may repeat):
+    // which one was meant is not for the program to guess.
+    const QStringList seen = parser.optionNames();
+    for (const CommandLineOption &o : kOptions) {
+        if (!o.description || o.repeats)
+            continue;
+        const qsizetype times = seen.count(QString::fromLatin1(o.name))
+            + (o.shortName ? seen.count(QString(QLatin1Char(o.shortName))) : 0);
+        if (times > 1)
+            return error(QStringLiteral("--%1 is given %2 times; give it once").arg(QLatin1String(o.name)).arg(times));
+    }
 
     CommandLine c;
     if (parser.isSet(QStringLiteral("help"))) {
@@ -283,7 +313,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
         for (const QString &value : given) {
             if (o.check) {
                 if (const QString why = o.check(value); !why.isEmpty())
-                    return error(QStringLiteral("--%1 %2: %3").arg(name, value, why));
+                    return error(QStringLiteral("--%1 %2: %3").arg(name, shown(value), why));
             }
         }
         c.values.insert(name, given.constLast());
