@@ -132,8 +132,8 @@ Application::Application(std::unique_ptr<OwnServices> own, const Services *given
         m_recordingFailed = true;
         std::fprintf(stderr, "fareboard: %s\n", message.toLocal8Bit().constData());
     });
-    // "OK" in the options dialog applies them to the panel and the signs.
-    // "OK" in the options dialog hands its copy back; it is then applied to the panel.
+    // "OK" in the options dialog hands its copy back; it is then applied to
+    // the panel, and the sign outputs of its page to the signs.
     QObject::connect(m_dialog.get(), &frmOption::optionsAccepted, this, [this] {
         m_values.setOptions(m_dialog->options());
         SetProp();
