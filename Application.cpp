@@ -7,6 +7,7 @@
 #include "panel/PanelSettings.h"
 #include "platform/InstalledData.h"
 #include "platform/MessageBox.h"
+#include "platform/WindowShape.h"
 #include "reslib/Choosers.h"
 #include "settings/frmOption.h"
 #include "settings/SignConfig.h"
@@ -18,6 +19,7 @@
 
 #include <QDir>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -112,8 +114,8 @@ Application::Application(const Services &services, RecorderServices recorder)
 
 Application::Application(std::unique_ptr<OwnServices> own, const Services *given, RecorderServices recorder)
     : m_own(std::move(own)), m_services(given ? *given : m_own->services()),
-      m_announcements(m_services.sound, m_services.speech, GetOsInfo()),
-      m_panel(std::make_unique<Form1>(m_services)), m_options(std::make_unique<frmOption>(m_services)),
+      m_values(Options::defaults(m_services.clock.today())), m_announcements(m_services.sound, m_services.speech, GetOsInfo()),
+      m_panel(std::make_unique<Form1>(m_services)), m_dialog(std::make_unique<frmOption>(m_services)),
       m_iniPath(mdlIniIo::settingsPath()), m_config(programConfigPath()),
       m_frames(std::make_unique<BoardFrames>(*m_panel)), m_recorder(m_mix, m_services.clock, std::move(recorder))
 {
@@ -130,9 +132,13 @@ Application::Application(std::unique_ptr<OwnServices> own, const Services *given
         m_recordingFailed = true;
         std::fprintf(stderr, "fareboard: %s\n", message.toLocal8Bit().constData());
     });
-    // "OK" in the options dialog applies them to the panel and the signs.
-    QObject::connect(m_options.get(), &frmOption::optionsAccepted, this, &Application::SetProp);
-    QObject::connect(m_options.get(), &frmOption::optionsAccepted, this, &Application::applySigns);
+    // "OK" in the options dialog hands its copy back; it is then applied to
+    // the panel, and the sign outputs of its page to the signs.
+    QObject::connect(m_dialog.get(), &frmOption::optionsAccepted, this, [this] {
+        m_values.setOptions(m_dialog->options());
+        SetProp();
+        applySigns();
+    });
     // The panel's view as the user last chose it, for the next start.
     QObject::connect(m_panel.get(), &Form1::zoomChanged, m_panel.get(), [this](const PanelZoom &zoom) {
         m_config.values().setValue(QLatin1String(kPanelScaleKey), zoomText(zoom));
@@ -165,7 +171,7 @@ void Application::start(const CommandLine &line)
     // the console, made hidden, which runs its own load, and the speech
     // engine, which ends it; both windows at their start places; the
     // settings file last, which may move them; then the panel shown.
-    m_panel->loadPanel(*m_options);
+    m_panel->loadPanel(m_values);
     frmCtl &ctl = console();
     m_announcements.InitSpeech();
     m_panel->placeAtStart(ctl);
@@ -173,7 +179,7 @@ void Application::start(const CommandLine &line)
     useStartFolders(line);
     m_panel->showAtStart();
     ctl.loadAutoRunConfig(m_config.values());
-    m_options->setSignOutputs(signOutputs(m_config.values()));
+    m_dialog->setSignOutputs(signOutputs(m_config.values()));
     m_lineSigns = signAddresses(line);
     applySigns();
     if (const std::optional<StartRecording> rec = ::startRecording(line))
@@ -193,30 +199,43 @@ void Application::start(const CommandLine &line)
 void Application::useStartFolders(const CommandLine &line)
 {
     const QString data = installedDataFolder();
-    Options o = m_options->options();
+    Options o = m_values.options();
     m_foldersSet = o.folder;
     o.folder = startFolders(o.folder, QDir::currentPath(),
                             data.isEmpty() ? QString() : data + QStringLiteral("/samples"));
     if (line.isSet(QStringLiteral("fare-folder")))
         o.folder.fareFolder = line.value(QStringLiteral("fare-folder"));
     m_foldersRun = o.folder;
-    if (!(o.folder == m_options->options().folder))
-        m_options->setOptions(o);
+    if (!(o.folder == m_values.options().folder))
+        m_values.setOptions(o);
 }
 
 frmCtl &Application::console()
 {
     if (!m_console) {
         ride();
-        m_console = std::make_unique<frmCtl>(*m_panel, *m_ride, *m_options, m_announcements, m_services);
+        m_console = std::make_unique<frmCtl>(*m_panel, *m_ride, m_values, *m_dialog, m_announcements, m_services);
         connect(m_console.get(), &frmCtl::quitConfirmed, this, &Application::shutDown);
         // The panel's news for the console beside it.
         frmCtl *ctl = m_console.get();
         connect(m_panel.get(), &Form1::closeRequested, ctl, &QWidget::close, Qt::QueuedConnection);
         connect(m_panel.get(), &Form1::cellDialogOpen, ctl, [ctl](bool open) { ctl->setEnabled(!open); });
+        connect(m_panel.get(), &Form1::keyForConsole, ctl, &frmCtl::pressConsoleKey);
+        // The console belongs to the panel: window managers keep it above
+        // the panel, also when the panel is full screen.
+        ctl->winId();
+        m_panel->winId();
+        ctl->windowHandle()->setTransientParent(m_panel->windowHandle());
         connect(m_panel.get(), &Form1::coversScreen, ctl, [ctl] {
-            if (ctl->isVisible())
-                ctl->raise();
+            if (!ctl->isVisible())
+                return;
+            // Mapped again, now that the panel is: a window manager links a
+            // transient window to its own when it maps it.
+            const QRect place = ctl->geometry();
+            ctl->hide();
+            ctl->setGeometry(place);
+            ctl->show();
+            raiseWindow(*ctl);
         });
     }
     return *m_console;
@@ -225,7 +244,7 @@ frmCtl &Application::console()
 RideController &Application::ride()
 {
     if (!m_ride)
-        m_ride = std::make_unique<RideController>(*m_panel, m_data, m_announcements, m_options->options(), m_services);
+        m_ride = std::make_unique<RideController>(*m_panel, m_data, m_announcements, m_values.options(), m_services);
     return *m_ride;
 }
 
@@ -268,18 +287,18 @@ void Application::quitAtEnd()
 
 void Application::SetProp()
 {
-    ::SetProp(*m_panel, m_services.boxes, m_options->options(), m_console ? m_console->backlightIndex() : 0);
+    ::SetProp(*m_panel, m_services.boxes, m_values.options(), m_console ? m_console->backlightIndex() : 0);
 }
 
 SettingsFile Application::collect()
 {
     SettingsFile s;
     s.cells = GetDegitFormatInfo(*m_panel);
-    s.options = m_options->options();       // GetOptionInfo
+    s.options = m_values.options(); // GetOptionInfo
     s.options.folder = savedFolders(m_foldersSet, m_foldersRun, s.options.folder);
     s.ctrl = console().GetCtrlDataInfo();
     s.form = m_panel->GetFormInfo();
-    s.customColors = m_options->customColours();
+    s.customColors = m_dialog->customColours();
     return s;
 }
 
@@ -290,7 +309,7 @@ void Application::LoadIni()
 
 void Application::setCustomColours(const CustomColorTable &colours)
 {
-    m_options->setCustomColours(colours);
+    m_dialog->setCustomColours(colours);
 }
 
 void Application::setCells(const DegitFormats &cells, const DigitOptionInfo &digit)
@@ -303,14 +322,14 @@ void Application::setChimeiColours(const ChimeiOptionInfo &chimei)
     SetChimeiColours(*m_panel, chimei);
 }
 
-Options Application::dialogOptions()
+Options Application::programOptions()
 {
-    return m_options->options();
+    return m_values.options();
 }
 
-void Application::setDialogOptions(const Options &options)
+void Application::setProgramOptions(const Options &options)
 {
-    m_options->setOptions(options);
+    m_values.setOptions(options);
 }
 
 void Application::applyBacklight()
@@ -321,7 +340,7 @@ void Application::applyBacklight()
 
 void Application::loadPlugin(const QString &path)
 {
-    m_options->SetPlgin(path);
+    m_dialog->SetPlgin(path);
 }
 
 void Application::setCtrlDataInfo(const CtrlDataInfo &info)
@@ -351,7 +370,7 @@ void Application::shutDown()
 
 void Application::applySigns()
 {
-    QList<sign::Output> wanted = m_options->signOutputs();
+    QList<sign::Output> wanted = m_dialog->signOutputs();
     for (const QString &text : m_lineSigns) {
         const std::optional<sign::Address> a = sign::parseAddress(text);
         const bool configured = std::any_of(wanted.cbegin(), wanted.cend(), [&a](const sign::Output &o) {
@@ -383,7 +402,7 @@ void Application::applySigns()
 
 void Application::SaveConfig()
 {
-    storeSignOutputs(m_config.values(), m_options->signOutputs());
+    storeSignOutputs(m_config.values(), m_dialog->signOutputs());
     if (m_console)
         m_console->storeAutoRunConfig(m_config.values());
     if (!m_config.save() && !m_config.saveProblem().isEmpty())

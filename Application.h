@@ -1,6 +1,7 @@
 #pragma once
 // The running system: the three windows made and started in their order, and
 // the settings file read at start-up and written at quit.
+#include "model/ProgramOptions.h"
 #include "model/Settings.h"
 #include "platform/Services.h"
 #include "platform/TestingAccess.h"
@@ -49,7 +50,10 @@ public:
     void start(const CommandLine &line);
 
     Form1 &panel() { return *m_panel; }
-    frmOption &options() { return *m_options; }
+    // The program's options value (its optionsChanged tells every setting),
+    // and the dialog that edits a copy of it.
+    ProgramOptions &options() { return m_values; }
+    frmOption &optionsDialog() { return *m_dialog; }
     const DataIo &data() const { return m_data; }
     // Made, hidden, on first use.
     frmCtl &console();
@@ -102,8 +106,8 @@ private:
     void setCustomColours(const CustomColorTable &colours) override;
     void setCells(const DegitFormats &cells, const DigitOptionInfo &digit) override;
     void setChimeiColours(const ChimeiOptionInfo &chimei) override;
-    Options dialogOptions() override;
-    void setDialogOptions(const Options &options) override;
+    Options programOptions() override;
+    void setProgramOptions(const Options &options) override;
     void applyBacklight() override;
     void loadPlugin(const QString &path) override;
     void setCtrlDataInfo(const CtrlDataInfo &info) override;
@@ -115,10 +119,11 @@ private:
 
     std::unique_ptr<OwnServices> m_own; // the program's own services; none when handed in
     Services m_services;
+    ProgramOptions m_values; // the options
     Announcements m_announcements; // the route's announcement lines and the speech engine
     DataIo m_data; // the stop table and route state
     std::unique_ptr<Form1> m_panel;
-    std::unique_ptr<frmOption> m_options;
+    std::unique_ptr<frmOption> m_dialog;
     std::unique_ptr<RideController> m_ride;
     std::unique_ptr<frmCtl> m_console;
     QString m_iniPath; // where the settings file is read and written

@@ -11,15 +11,17 @@
 #include "platform/Version.h"
 #include "platform/HeldInput.h"
 #include "platform/MessageBox.h"
+#include "platform/RuntimeError.h"
 #include "platform/ScreenPlace.h"
 #include "platform/WindowShape.h"
+#include "reslib/TicketHost.h"
 #include "reslib/VersionBox.h"
 #include "route/Stepping.h"
 #include "settings/OptionWidgets.h"
 #include "settings/ProgramConfig.h"
 #include "settings/TicketPreviewSide.h"
 #include "settings/frmOption.h"
-#include "settings/mdlIniIo.h"
+#include "model/ProgramOptions.h"
 #include "sound/mdlSndAPI.h"
 #include "sound/mdlM_Tape.h"
 
@@ -108,11 +110,12 @@ QString shortcutHint(const QString &keys)
 
 namespace {
 
-// The options page's hold on the preview: the picture's size and Combo1.
+// What the options page changes on the preview: the picture's size and Combo1.
 class PreviewSide : public TicketPreviewSide {
 public:
     PreviewSide(SeirikenPreview &picture, QComboBox &companies) : m_picture(picture), m_companies(companies) {}
-    QComboBox *companyList() override { return &m_companies; }
+    void loadCompanies(const QString &pluginPath) override { Kavra4_SetCorpAddList(pluginPath, &m_companies); }
+    void clearCompanies() override { m_companies.clear(); }
     void setPreviewSize(int width, int height) override { m_picture.setPictureSize(width, height); }
 
 private:
@@ -122,9 +125,9 @@ private:
 
 } // namespace
 
-frmCtl::frmCtl(FarePanel &panel, RideController &ride, frmOption &options, Announcements &announcements,
-               const Services &services, QWidget *parent)
-    : QWidget(parent), m_panel(panel), m_ride(ride), m_options(options), m_announcements(announcements),
+frmCtl::frmCtl(FarePanel &panel, RideController &ride, const ProgramOptions &options, frmOption &dialog,
+               Announcements &announcements, const Services &services, QWidget *parent)
+    : QWidget(parent), m_panel(panel), m_ride(ride), m_options(options), m_dialog(dialog), m_announcements(announcements),
       m_services(services)
 {
     setObjectName(named(kWindow));
@@ -143,7 +146,7 @@ frmCtl::frmCtl(FarePanel &panel, RideController &ride, frmOption &options, Annou
     buildControls();
     applyPlaces();
     m_previewSide = std::make_unique<PreviewSide>(*m_preview, *m_company);
-    m_options.setTicketPreviewSide(m_previewSide.get());
+    m_dialog.setTicketPreviewSide(m_previewSide.get());
     showFrontPage();
     buildKeyboard();
 
@@ -206,7 +209,7 @@ void frmCtl::showRunState()
 
 frmCtl::~frmCtl()
 {
-    m_options.setTicketPreviewSide(nullptr);
+    m_dialog.setTicketPreviewSide(nullptr);
 }
 
 void frmCtl::togglePreview()
@@ -470,14 +473,10 @@ void frmCtl::buildKeyboard()
     };
     // A shortcut presses the button itself, so it does what the click does
     // and nothing when the button is disabled.
-    for (int d = 0; d <= 9; ++d) {
-        bind(QKeySequence(Qt::Key_0 + d), [this, d] {
-            if (m_frontPage == 1)
-                m_key[size_t(d)]->click();
-        });
-    }
+    for (int d = 0; d <= 9; ++d)
+        bind(QKeySequence(Qt::Key_0 + d), [this, d] { pressConsoleKey(Qt::Key_0 + d); });
     for (const ConsoleKeyBinding &k : kConsoleKeys)
-        bind(QKeySequence(k.qtKey), [this, action = k.action] { buttonOf(action)->click(); });
+        bind(QKeySequence(k.qtKey), [this, key = k.qtKey] { pressConsoleKey(key); });
 
     // The focused control keeps the keys that are its own (eventFilter).
     for (QAbstractButton *b : findChildren<QAbstractButton *>())
@@ -485,6 +484,19 @@ void frmCtl::buildKeyboard()
             b->installEventFilter(this);
     for (QScrollBar *s : m_slider)
         s->installEventFilter(this);
+}
+
+void frmCtl::pressConsoleKey(int qtKey)
+{
+    const std::optional<ConsoleKey> action = consoleKey(qtKey);
+    if (!action || !isEnabled())
+        return;
+    if (*action == ConsoleKey::Digit) {
+        if (m_frontPage == 1)
+            m_key[size_t(qtKey - Qt::Key_0)]->click();
+        return;
+    }
+    buttonOf(*action)->click();
 }
 
 QAbstractButton *frmCtl::buttonOf(ConsoleKey action) const
@@ -754,7 +766,10 @@ QPoint frmCtl::userPlace() const
 CtrlDataInfo frmCtl::GetCtrlDataInfo() const
 {
     CtrlDataInfo c;
-    const QPoint place = userPlace();
+    // The client area's place, as SetCtrlDataInfo restores it: the frame's
+    // place would be restored as the client's under a window manager that
+    // has not framed the window yet, and move it by the frame at every start.
+    const QPoint place = userPlace() + (geometry().topLeft() - pos());
     c.left = int32_t(place.x()) * kTwipsPerPixel;
     c.top = int32_t(place.y()) * kTwipsPerPixel;
     c.scrollSpeed = sliderValue(0);
@@ -767,9 +782,11 @@ CtrlDataInfo frmCtl::GetCtrlDataInfo() const
 
 void frmCtl::SetCtrlDataInfo(const CtrlDataInfo &info)
 {
-    move(reachablePlace(QPoint(twipsToPixels(info.left), twipsToPixels(info.top)), size(), pos()));
+    setGeometry(QRect(reachablePlace(QPoint(twipsToPixels(info.left), twipsToPixels(info.top)), size(),
+                                     geometry().topLeft()),
+                      size()));
     for (int i = 0; i < 2; ++i) {
-        const int16_t v = mdlIniIo::toInteger(i == 0 ? info.scrollSpeed : info.scrollInterval);
+        const int16_t v = storedInteger(i == 0 ? info.scrollSpeed : info.scrollInterval);
         const QScrollBar *s = m_slider[size_t(i)];
         // The bar runs over the negated values.
         if (-v < s->minimum() || -v > s->maximum())
@@ -780,8 +797,8 @@ void frmCtl::SetCtrlDataInfo(const CtrlDataInfo &info)
         sliderChanged(i);
     }
     m_entryPage = info.entryPage;
-    m_previewToggle->setChecked(mdlIniIo::checkState(info.previewShown) == 1);
-    m_lateNight->setChecked(mdlIniIo::checkState(info.lateNight) == 1);
+    m_previewToggle->setChecked(storedCheckState(info.previewShown) == 1);
+    m_lateNight->setChecked(storedCheckState(info.lateNight) == 1);
     // The double-click on the stored page, which sends it behind the other.
     if (info.entryPage != 0 && info.entryPage != 1)
         throw RuntimeError::of(340);
@@ -794,7 +811,9 @@ void frmCtl::showOptions()
     if (panel)
         panel->setEnabled(false);
     setEnabled(false);
-    m_options.exec();
+    // The dialog edits a copy; its "OK" hands it to the program.
+    m_dialog.setOptions(m_options.options());
+    m_dialog.exec();
     if (panel)
         panel->setEnabled(true);
     setEnabled(true);

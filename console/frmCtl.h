@@ -21,6 +21,7 @@
 class FarePanel;
 class QAbstractButton;
 class frmOption;
+class ProgramOptions;
 class QCheckBox;
 class QFrame;
 class QGroupBox;
@@ -48,10 +49,11 @@ class frmCtl : public QWidget {
 public:
     // The route setting, the steps, 表示消去, 深夜料金, the announcement
     // group's moves and the automatic run go to `ride`; the keys' sounds to
-    // the services' sound device; 調整 opens the engine's settings of
-    // `announcements`.
-    frmCtl(FarePanel &panel, RideController &ride, frmOption &options, Announcements &announcements,
-           const Services &services, QWidget *parent = nullptr);
+    // the services' sound device, as `options` (the program's value) give
+    // them; "設定..." shows `dialog` with a copy of them; 調整 opens the
+    // engine's settings of `announcements`.
+    frmCtl(FarePanel &panel, RideController &ride, const ProgramOptions &options, frmOption &dialog,
+           Announcements &announcements, const Services &services, QWidget *parent = nullptr);
     ~frmCtl() override;
 
     // Shows StopTable row rowNumber (1..301) on the panel.
@@ -89,6 +91,11 @@ public:
     void showVersionBox();
     // ">>" / "<<": opens or hides the ticket preview by widening the window.
     void togglePreview();
+
+    // A window-wide key (the digits and kConsoleKeys), as its shortcut on the
+    // console runs it: also for the keys the panel passes on. Other keys do
+    // nothing.
+    void pressConsoleKey(int qtKey);
 
     // The route setting of "リセット" for a route and start section given
     // otherwise (the command line), the keypad showing them as if keyed;
@@ -158,7 +165,8 @@ private:
 
     FarePanel &m_panel;
     RideController &m_ride;
-    frmOption &m_options;
+    const ProgramOptions &m_options;
+    frmOption &m_dialog;
     Announcements &m_announcements;
     Services m_services;
 

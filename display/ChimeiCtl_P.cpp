@@ -291,6 +291,7 @@ void ChimeiCtl_P::ReadProperties(const QVariantMap &bag)
     m_fontBold = bag.contains(QStringLiteral("FontBold")) ? bag.value(QStringLiteral("FontBold")).toBool()
                                                           : kDefaultFontBold;
     schedule(now);
+    emit dotsChanged(); // the new background cleared them
 }
 
 QVariantMap ChimeiCtl_P::WriteProperties() const

@@ -1,8 +1,8 @@
 // Fuzz target for the whole GTFS import behind the CSV reader: the input is
 // the feed's seven tables separated by NUL bytes (stops, routes, trips, stop
-// times, fare attributes, fare rules, translations) and a readings.csv as it
-// may lie beside the route, loaded from memory, and every stop pattern is
-// imported with its announcements.
+// times, fare attributes, fare rules, translations), a readings.csv as it
+// may lie beside the route and a routes_jp.txt, loaded from memory, and every
+// stop pattern is imported with its announcements.
 //
 // Besides not crashing: patterns are numbered 1.. per route; an imported
 // pattern has one record per stop, ticket numbers that start at 0 or 1 and
@@ -68,10 +68,14 @@ void checkAnnouncements(const gtfs::Feed &feed, const gtfs::Pattern &p, const QB
     const gtfs::Imported imp = gtfs::importPattern(feed, p, nullptr);
     if (!imp.error.isEmpty())
         return;
-    const TapeFile tape = parseTapeFile(gtfs::announcementFile(imp.records));
-    REQUIRE(tape.status == TapeFile::Status::Ok && size_t(tape.lineCount) == imp.records.size());
-    for (size_t i = 0; i < imp.records.size(); ++i)
-        REQUIRE(tape.lines[i].stepFlag == (i > 0 ? 1 : 0));
+    // The departure, a line per later stop, the arrival at the terminal.
+    const gtfs::Journey j = gtfs::journey(feed, p, gtfs::typicalTrip(p), imp.records);
+    REQUIRE(!j.destination.isEmpty() && j.via != j.destination);
+    const TapeFile tape = parseTapeFile(gtfs::announcementFile(imp.records, gtfs::builtInPhrases(), j));
+    const size_t lines = imp.records.size() + (imp.records.size() > 1 ? 1 : 0);
+    REQUIRE(tape.status == TapeFile::Status::Ok && size_t(tape.lineCount) == lines);
+    for (size_t i = 0; i < lines; ++i)
+        REQUIRE(tape.lines[i].stepFlag == (i > 0 && i < imp.records.size() ? 1 : 0));
     std::vector<std::pair<QString, QString>> entries;
     for (const StopRecord &r : imp.records)
         if (const QString k = feed.translations.byName.value(r.name).reading; !k.isEmpty())
@@ -96,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const char *const names[] = {"stops.txt",           "routes.txt",     "trips.txt",
                                         "stop_times.txt",      "fare_attributes.txt", "fare_rules.txt",
-                                        "translations.txt",    "readings.csv"};
+                                        "translations.txt",    "readings.csv",   "routes_jp.txt"};
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     std::map<QString, QByteArray> files;
     qsizetype from = 0;

@@ -11,7 +11,7 @@
 #include "panel/mdlZ9_000.h"
 
 #include <QCloseEvent>
-#include "settings/frmOption.h"
+#include "model/ProgramOptions.h"
 
 #include "panel/PanelPicture.h"
 #include "platform/FileWrite.h"
@@ -141,11 +141,11 @@ Form1::Form1(const Services &services, QWidget *parent)
 
 Form1::~Form1() = default;
 
-void Form1::loadPanel(frmOption &options)
+void Form1::loadPanel(ProgramOptions &options)
 {
     mdlZ9_000::PanelDegitInit(*this);
-    // The option defaults and the built-in pictures, into the dialog and
-    // applied to the panel.
+    // The option defaults and the built-in pictures, into the options value
+    // and applied to the panel.
     mdlZ9_000::PanelDefaultSet(*this, m_services.boxes, options);
 }
 
@@ -159,7 +159,7 @@ void Form1::placeAtStart(QWidget &console)
             Qt::SingleShotConnection);
     m_consolePaintHeld = true;
     console.show();
-    console.raise();
+    raiseWindow(console);
     // Should the panel never be painted (hidden, off-screen), the console
     // does not wait for ever.
     QTimer::singleShot(kConsolePaintWaitMs, this, [this] { releaseConsolePaint(); });
@@ -172,12 +172,7 @@ void Form1::placeAtStart(QWidget &console)
         move(screenRect.topLeft());
     }
     console.move(consoleStartPlace(screenRect, console.frameGeometry().size()));
-    // The rounded shape; the cut corners are neither drawn nor clickable.
-    // Filling its screen, the window is all of it.
-    if (fillsScreen())
-        clearMask();
-    else
-        setMask(boardShape());
+    applyShape();
     update();
 }
 
@@ -260,6 +255,13 @@ void Form1::SetFormInfo(const FormInfo &info)
         applyFrame(); // the screen of the new place
     } else {
         move(place);
+        // On a smaller screen there: the largest size that fits it.
+        const PanelZoom fitting = fittingZoom(m_zoom);
+        if (fitting != m_zoom) {
+            m_zoom = fitting;
+            m_place = place;
+            applyFrame();
+        }
     }
 }
 
@@ -423,6 +425,14 @@ void Form1::mouseReleaseEvent(QMouseEvent *event)
 
 // --- size, full screen, stay on top ---------------------------------------------
 
+void Form1::applyShape()
+{
+    // The rounded shape; the cut corners are neither drawn nor clickable.
+    // Filling its screen, the window is all of it.
+    m_shape = fillsScreen() ? QRegion() : boardShape();
+    shapeWindow(*this, m_shape);
+}
+
 QRegion Form1::boardShape() const
 {
     const int corner = qRound(kCornerEllipse * m_scale);
@@ -439,12 +449,25 @@ QScreen *Form1::boardScreen() const
     return QGuiApplication::primaryScreen();
 }
 
+int Form1::largestPercentOnScreen() const
+{
+    const QScreen *scr = boardScreen();
+    return largestFittingPercent(scr ? scr->availableGeometry().size() : QSize());
+}
+
+PanelZoom Form1::fittingZoom(const PanelZoom &zoom) const
+{
+    PanelZoom z = zoom;
+    if (!z.fit)
+        z.percent = std::clamp(z.percent, kZoomMinPercent, std::max(kZoomMinPercent, largestPercentOnScreen()));
+    return z;
+}
+
 void Form1::setZoom(const PanelZoom &zoom)
 {
     const bool wasFilling = fillsScreen();
-    PanelZoom z = zoom;
-    if (!z.fit)
-        z.percent = std::clamp(z.percent, kZoomMinPercent, kZoomMaxPercent);
+    // Only what fits the panel's screen (the menu offers no more).
+    const PanelZoom z = fittingZoom(zoom);
     if (!wasFilling)
         m_place = pos();
     m_zoom = z;
@@ -460,9 +483,13 @@ void Form1::setZoom(const PanelZoom &zoom)
 
 void Form1::setStartView(const PanelZoom &zoom, bool fullScreen, bool onTop)
 {
-    m_zoom = zoom;
-    if (!m_zoom.fit)
-        m_zoom.percent = std::clamp(m_zoom.percent, kZoomMinPercent, kZoomMaxPercent);
+    m_zoom = fittingZoom(zoom);
+    if (!zoom.fit && m_zoom.percent < zoom.percent) {
+        const QScreen *scr = boardScreen();
+        const QSize area = scr ? scr->availableGeometry().size() : QSize();
+        qWarning("fareboard: the panel at %d %% does not fit its screen (%d x %d); shown at %d %%", zoom.percent,
+                 area.width(), area.height(), m_zoom.percent);
+    }
     m_fullScreen = fullScreen;
     if (onTop != m_onTop) {
         m_onTop = onTop;
@@ -513,10 +540,7 @@ void Form1::applyFrame()
     setFixedSize(frame.window);
     move(fills ? screenRect.topLeft() : m_place);
     layoutControls();
-    if (fills)
-        clearMask();
-    else
-        setMask(boardShape());
+    applyShape();
     update();
     // Covering its screen, the panel must not hide the console.
     if (fills)
@@ -679,9 +703,12 @@ void Form1::syncMenu()
 {
     if (!m_menu)
         return;
+    const int largest = largestPercentOnScreen();
     for (size_t i = 0; i <= kZoomMenuPercents.size(); ++i) {
         const bool fit = i == kZoomMenuPercents.size();
         m_zoomActions[i]->setChecked(fit ? m_zoom.fit : !m_zoom.fit && m_zoom.percent == kZoomMenuPercents[i]);
+        // A size larger than the panel's screen is not offered.
+        m_zoomActions[i]->setEnabled(fit || kZoomMenuPercents[i] <= std::max(kZoomMinPercent, largest));
     }
     m_fullScreenAction->setChecked(m_fullScreen);
     m_onTopAction->setChecked(m_onTop);
@@ -719,6 +746,9 @@ void Form1::keyPressEvent(QKeyEvent *event)
         setBoardFullScreen(false);
         return;
     }
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::NoModifier && event->key() != Qt::Key_Escape && event->key() != Qt::Key_F11)
+        emit keyForConsole(event->key());
     QWidget::keyPressEvent(event);
 }
 

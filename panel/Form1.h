@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QTimer>
+#include <QRegion>
 #include <QWidget>
 
 #include <array>
@@ -25,7 +26,7 @@ class QMenu;
 class ChimeiCtl_P;
 class M_Degit;
 class M_DegitEmNB;
-class frmOption;
+class ProgramOptions;
 
 // Where the control panel goes at start-up: its bottom-right corner on the
 // screen's bottom-right corner, even when that overlaps the panel.
@@ -43,9 +44,9 @@ public:
     ~Form1() override;
 
     // The start, in the program's order: the panel's load (cells style 1 and
-    // blank; the option defaults written into the options dialog, made hidden
-    // for the whole run, and applied) ...
-    void loadPanel(frmOption &options);
+    // blank; the option defaults written into the program's options value
+    // and applied) ...
+    void loadPanel(ProgramOptions &options);
     // ... then, the console made: the console shown (painted after the
     // panel's first paint), the panel at the top-left corner of its screen and
     // the console at the bottom-right, the panel's rounded shape ...
@@ -57,6 +58,9 @@ public:
     M_DegitEmNB *Degit(int n) const;        // 1..70, nullptr outside
     QLabel *lblSeiriNum(int n) const;       // 1..70, nullptr outside
     ChimeiCtl_P *ChimeiCtl() const { return m_chimei; }
+    // The window's outline (empty: all of it), the window system's mask
+    // where it takes one.
+    const QRegion &windowShape() const { return m_shape; }
     M_Degit *TimeDegit(int i) const;        // 0..1, nullptr outside
 
     // Panel pictures: the three slots and the background shown now, drawn at
@@ -134,6 +138,9 @@ signals:
     void closeRequested();
     void cellDialogOpen(bool open);
     void coversScreen();
+    // A key the panel keeps nothing for (all but F11 and Escape), unmodified:
+    // the console's keys work on the panel too (a full-screen panel covers it).
+    void keyForConsole(int qtKey);
     void firstPainted();
 
 protected:
@@ -157,6 +164,12 @@ private:
     void applyFrame();
     void layoutControls();
     QRegion boardShape() const;
+    // The largest percentage that fits the panel's screen, and the zoom
+    // reduced to it.
+    int largestPercentOnScreen() const;
+    PanelZoom fittingZoom(const PanelZoom &zoom) const;
+    // The window's shape as the window system gets it (empty: all of it).
+    void applyShape();
     const QImage &scaledPicture();
     QScreen *boardScreen() const;
     void syncMenu();
@@ -166,6 +179,7 @@ private:
     bool m_onTop = false;
     qreal m_scale = 1.0;
     QRect m_board;              // where the board lies in the window (all of it, at a fixed zoom)
+    QRegion m_shape;            // the window's outline (applyShape)
     QPoint m_place;             // the window's place at a fixed zoom
     bool m_screenWatched = false;
     QImage m_scaled;            // the picture drawn for the scale

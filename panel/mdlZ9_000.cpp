@@ -7,7 +7,7 @@
 #include "panel/PanelSettings.h"
 #include "panel/SeirikenLabels.h"
 #include "platform/MessageBox.h"
-#include "settings/frmOption.h"
+#include "model/ProgramOptions.h"
 
 #include <QLabel>
 
@@ -30,7 +30,7 @@ void PanelDegitInit(Form1 &panel)
     }
 }
 
-void PanelDefaultSet(Form1 &panel, MessageBoxes &boxes, frmOption &options)
+void PanelDefaultSet(Form1 &panel, MessageBoxes &boxes, ProgramOptions &options)
 {
     Options o = options.options();
     o.panel.labelsOn = 1;

@@ -11,7 +11,7 @@ class Form1;
 class MessageBoxes;
 class QLabel;
 class QWidget;
-class frmOption;
+class ProgramOptions;
 
 namespace mdlZ9_000 {
 
@@ -21,7 +21,7 @@ void PanelDegitInit(Form1 &panel);
 // The built-in option defaults, written into the options dialog, and the
 // built-in panel picture into the three picture slots; then the options are
 // applied to the panel.
-void PanelDefaultSet(Form1 &panel, MessageBoxes &boxes, frmOption &options);
+void PanelDefaultSet(Form1 &panel, MessageBoxes &boxes, ProgramOptions &options);
 
 // Writes the 70 label texts for a numbering style (0..11). An error stops it
 // (labels already written keep their texts) and shows the error box.

@@ -237,12 +237,16 @@ bool open()
 
     s.open = openMixer();
     if (!s.open && qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) {
-        std::fprintf(stderr, "fareboard: no audio device (%s); sounds play silently\n", sdl::api().SDL_GetError());
+        // The mix goes on without a device: nothing is heard, a recording keeps it.
+        std::fprintf(stderr,
+                     "fareboard: no audio device (%s); the sounds are mixed but not heard (a recording keeps them)\n",
+                     sdl::api().SDL_GetError());
         qputenv("SDL_AUDIODRIVER", "dummy");
         s.open = openMixer();
     }
     if (!s.open) {
-        std::fprintf(stderr, "fareboard: audio could not be opened: %s\n", sdl::api().SDL_GetError());
+        std::fprintf(stderr, "fareboard: audio could not be opened (%s); sounds are off (a recording's sound is silence)\n",
+                     sdl::api().SDL_GetError());
         return false;
     }
     int freq = 0, chans = 0;

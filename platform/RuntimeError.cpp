@@ -45,3 +45,17 @@ int runtimeErrorOf(const FileRead &read, int tooLarge)
     }
     return 51;
 }
+
+int16_t storedInteger(int32_t stored)
+{
+    if (stored < INT16_MIN || stored > INT16_MAX)
+        throw RuntimeError::of(6);
+    return int16_t(stored);
+}
+
+int16_t storedCheckState(int16_t stored)
+{
+    if (stored != 0 && stored != 1)
+        throw RuntimeError::of(380);
+    return stored;
+}

@@ -3,6 +3,8 @@
 // boxes show them (53 file not found, 481 invalid picture ...).
 #include <QString>
 
+#include <cstdint>
+
 struct FileRead;
 
 struct RuntimeError {
@@ -11,6 +13,11 @@ struct RuntimeError {
 
     static RuntimeError of(int code);
 };
+
+// A stored value given to a control, converted as the system converts it: an
+// Integer past its range raises 6, a check box's value other than 0 or 1 raises 380.
+int16_t storedInteger(int32_t stored);
+int16_t storedCheckState(int16_t stored);
 
 // The description of a runtime error number; empty for one this system never raises.
 QString runtimeErrorDescription(int code);

@@ -1,10 +1,34 @@
 #include "platform/WindowShape.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+
+bool windowSystemArranges()
+{
+    const QString name = QGuiApplication::platformName();
+    return name != u"offscreen" && name != u"minimal";
+}
+
+void raiseWindow(QWidget &window)
+{
+    if (windowSystemArranges())
+        window.raise();
+}
+
+void shapeWindow(QWidget &window, const QRegion &shape)
+{
+    if (!windowSystemArranges())
+        return;
+    if (shape.isEmpty())
+        window.clearMask();
+    else
+        window.setMask(shape);
+}
 
 QRegion roundedRectRegion(const QSize &size, int ellipseWidth, int ellipseHeight)
 {

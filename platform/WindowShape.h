@@ -6,6 +6,16 @@
 
 class QImage;
 class QPainter;
+class QWidget;
+
+// Whether the window system shapes and stacks top-level windows: the
+// offscreen and minimal platforms do neither, and warn at every request.
+bool windowSystemArranges();
+
+// raise() and setMask() (an empty region: clearMask()) of a top-level window,
+// where the window system takes them.
+void raiseWindow(QWidget &window);
+void shapeWindow(QWidget &window, const QRegion &shape);
 
 // A rectangle from (0, 0) to size with corner ellipses ellipseWidth x
 // ellipseHeight. A pixel belongs to it when its centre lies inside the outline.

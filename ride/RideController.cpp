@@ -236,9 +236,17 @@ void RideController::runAutoRun()
 
 void RideController::startRun()
 {
-    m_autoRun.start(nowMs(), m_data.route.currentStop, m_data.route.stopCount,
-                    loadTimetable(timetablePath(m_options.folder.fareFolder, m_data.route.routeText),
-                                  m_data.route.stopCount),
+    QString why;
+    std::optional<Timetable> timetable =
+        loadTimetable(timetablePath(m_options.folder.fareFolder, m_data.route.routeText), m_data.route.stopCount, &why);
+    // A timetable that is there but not used is told once, not at every start of the run.
+    if (!why.isEmpty() && why != m_timetableProblemSaid) {
+        std::fprintf(stderr, "fareboard: %s; the automatic run steps at the fixed interval\n",
+                     why.toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
+    m_timetableProblemSaid = why;
+    m_autoRun.start(nowMs(), m_data.route.currentStop, m_data.route.stopCount, std::move(timetable),
                     m_autoSettings);
 }
 

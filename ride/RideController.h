@@ -148,6 +148,7 @@ private:
 
     AutoRun m_autoRun;
     AutoRun::Settings m_autoSettings;
+    QString m_timetableProblemSaid; // the last refusal told, not told again
     std::unique_ptr<SchedulerTimer> m_autoTimer;
     RunState m_told = RunState::Off; // the run state last told
     RouteEntry m_autoEntry;       // the route setting the run repeats

@@ -27,13 +27,16 @@ constexpr qint64 kTimetableMaxBytes = 16 * 1024;
 QString timetablePath(const QString &fareFolder, const QString &routeText);
 
 // "HH:MM:SS,HH:MM:SS" (arrival, departure) per line, LF ends (CR LF too),
-// UTF-8 without anything else; one line per record of the fare data file.
-// Refused (nullopt) when a line does not match, when the count differs from
-// `recordCount`, or when times go backwards (a departure before its arrival,
-// an arrival before the previous departure).
-std::optional<Timetable> parseTimetable(const QByteArray &bytes, int recordCount);
-// Read as a regular file within the bound; anything wrong gives nullopt.
-std::optional<Timetable> loadTimetable(const QString &path, int recordCount);
+// UTF-8 (a byte order mark first is skipped, as a spreadsheet's "CSV UTF-8"
+// writes it) without anything else; one line per record of the fare data
+// file. Refused (nullopt) when a line does not match, when the count differs
+// from `recordCount`, or when times go backwards (a departure before its
+// arrival, an arrival before the previous departure); `why` then says which
+// line and why, in English, without the line's bytes.
+std::optional<Timetable> parseTimetable(const QByteArray &bytes, int recordCount, QString *why = nullptr);
+// Read as a regular file within the bound; anything wrong gives nullopt, and
+// `why` names the file and the fault (left empty when there is no file).
+std::optional<Timetable> loadTimetable(const QString &path, int recordCount, QString *why = nullptr);
 
 class AutoRun {
 public:

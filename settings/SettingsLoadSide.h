@@ -19,9 +19,9 @@ public:
     virtual void setCells(const DegitFormats &cells, const DigitOptionInfo &digit) = 0;
     // The stop-name display's colours and face.
     virtual void setChimeiColours(const ChimeiOptionInfo &chimei) = 0;
-    // The options dialog's value, read and written.
-    virtual Options dialogOptions() = 0;
-    virtual void setDialogOptions(const Options &options) = 0;
+    // The program's options value, read and written.
+    virtual Options programOptions() = 0;
+    virtual void setProgramOptions(const Options &options) = 0;
     // The backlight handler for the state whose button is down.
     virtual void applyBacklight() = 0;
     // Loads the ticket plugin at `path` into the options dialog.

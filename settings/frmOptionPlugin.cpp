@@ -28,7 +28,7 @@ int32_t frmOption::SetPlgin(const QString &path)
     if (m_previewSide) {
         m_previewSide->setPreviewSize(info.width, info.height);
         if (info.corpCount >= 1)
-            Kavra4_SetCorpAddList(path, m_previewSide->companyList());
+            m_previewSide->loadCompanies(path);
     }
     return 2;
 }
@@ -48,7 +48,7 @@ void frmOption::choosePlugin()
     if (path.isEmpty())
         return;
     if (m_previewSide)
-        m_previewSide->companyList()->clear();
+        m_previewSide->clearCompanies();
     if (SetPlgin(path) != 0)
         m_pluginFile->setText(path);
     else
@@ -72,7 +72,7 @@ void frmOption::loadTypedPlugin()
     if (path == m_loadedPlugin)
         return;
     if (m_previewSide)
-        m_previewSide->companyList()->clear();
+        m_previewSide->clearCompanies();
     if (SetPlgin(path) != 0)
         return;
     // Not a plugin (or no path): silent, as at start-up, and the page no

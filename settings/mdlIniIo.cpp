@@ -58,7 +58,7 @@ public:
     void check(const OptionControl &c, int16_t &to, int16_t from)
     {
         if (!skips(c))
-            to = checkState(from);
+            to = storedCheckState(from);
     }
     void list(const OptionControl &c, int entries, int16_t &to, int16_t from)
     {
@@ -125,20 +125,6 @@ void setOptionFields(Options &into, const Options &from, int part)
     forEachOption(FieldSetter(part == 1), into, from);
 }
 
-int16_t toInteger(int32_t stored)
-{
-    if (stored < INT16_MIN || stored > INT16_MAX)
-        fail(6);
-    return int16_t(stored);
-}
-
-int16_t checkState(int16_t stored)
-{
-    if (stored != 0 && stored != 1)
-        fail(380);
-    return stored;
-}
-
 QString loadErrorText(const RuntimeError &e)
 {
     return QStringLiteral("エラー Code:") + QString::number(e.code) + QStringLiteral("\r\n内容:") + e.description
@@ -182,15 +168,15 @@ LoadResult LoadIni(const QString &path, SettingsLoadSide &windows, MessageBoxes 
         windows.setChimeiColours(items.options.chimei);
         // The options: the dialog's controls in their order, the backlight after the
         // panel page, the plugin last.
-        Options o = windows.dialogOptions();
+        Options o = windows.programOptions();
         const auto setPart = [&](int part) {
             try {
                 setOptionFields(o, items.options, part);
             } catch (const RuntimeError &) {
-                windows.setDialogOptions(o); // what was set before the refusal stays
+                windows.setProgramOptions(o); // what was set before the refusal stays
                 throw;
             }
-            windows.setDialogOptions(o);
+            windows.setProgramOptions(o);
         };
         setPart(1);
         windows.applyBacklight();

@@ -63,9 +63,4 @@ QString saveErrorText(const RuntimeError &e);
 // option button clears the others of its group.
 void setOptionFields(Options &into, const Options &from, int part);
 
-// The checks made as the control panel's settings are set: a stored Long narrowed to the
-// sliders' 16 bits (6 when it does not fit), a check state (380 unless 0 or 1).
-int16_t toInteger(int32_t stored);
-int16_t checkState(int16_t stored);
-
 } // namespace mdlIniIo

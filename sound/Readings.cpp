@@ -4,15 +4,16 @@
 
 #include <algorithm>
 
-namespace {
-
-bool isKana(QChar c)
+bool isReadingChar(QChar c)
 {
     const char16_t u = c.unicode();
     return (u >= 0x3041 && u <= 0x3096)    // hiragana
         || (u >= 0x30A1 && u <= 0x30FA)    // katakana
-        || u == 0x30FC || u == 0x309D || u == 0x309E || u == 0x30FD || u == 0x30FE; // ー ゝゞヽヾ
+        || u == 0x30FB || u == 0x30FC      // ・ ー
+        || u == 0x309D || u == 0x309E || u == 0x30FD || u == 0x30FE; // ゝゞヽヾ
 }
+
+namespace {
 
 bool validWritten(const QString &w)
 {
@@ -28,7 +29,7 @@ bool validReading(const QString &r)
 {
     if (r.isEmpty() || r.size() > kReadingMaxChars)
         return false;
-    return std::all_of(r.begin(), r.end(), isKana);
+    return std::all_of(r.begin(), r.end(), isReadingChar);
 }
 
 } // namespace

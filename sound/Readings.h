@@ -17,6 +17,11 @@
 constexpr qint64 kReadingsMaxBytes = 64 * 1024;
 constexpr int kReadingMaxChars = 64; // of a written form and of a reading
 
+// A character a reading may hold: hiragana, katakana, the long vowel mark ー,
+// the iteration marks ゝゞヽヾ and the middle dot ・ that parts words
+// (ミタラ・スイゾクカンマエ).
+bool isReadingChar(QChar c);
+
 class Readings {
 public:
     // nullopt when any line is not a valid entry (then none apply), with the

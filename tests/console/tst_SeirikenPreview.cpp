@@ -8,6 +8,7 @@
 #include "panel/FarePanel.h"
 #include "reslib/TicketHost.h"
 #include "settings/frmOption.h"
+#include "model/ProgramOptions.h"
 #include "ticket/TicketDraw.h"
 
 #include <QApplication>
@@ -74,8 +75,8 @@ struct Rig {
         o.seiriken.previewOn = previewOn ? 1 : 0;
         o.seiriken.pluginFile = plugin;
         options.setOptions(o);
-        ctl = std::make_unique<frmCtl>(panel, ride, options, announcements, services.services);
-        options.SetPlgin(plugin); // as the settings file does at start-up
+        ctl = std::make_unique<frmCtl>(panel, ride, options, dialog, announcements, services.services);
+        dialog.SetPlgin(plugin); // as the settings file does at start-up
         ctl->move(100, 100);
         ctl->show();
     }
@@ -110,7 +111,9 @@ struct Rig {
                                 QStringLiteral("Debian GNU/Linux 12 (bookworm)")};
     QuietPanel panel;
     DataIo data;
-    frmOption options{services.services};
+    // The program's options value, and the dialog that edits a copy of it.
+    ProgramOptions options{Options::defaults(services.clock.today())};
+    frmOption dialog{services.services};
     RideController ride{panel, data, announcements, options.options(), services.services};
     std::unique_ptr<frmCtl> ctl;
 };
@@ -171,8 +174,10 @@ void TestSeirikenPreview::widenedPastTheScreenMovesLeftJustEnough()
     QCOMPARE(rig.ctl->frameGeometry().right(), screen.right());
     QCOMPARE(rig.ctl->y(), corner.y());
     // The settings keep the place the user chose; closing goes back there.
-    QCOMPARE(rig.ctl->GetCtrlDataInfo().left, corner.x() * 15);
-    QCOMPARE(rig.ctl->GetCtrlDataInfo().top, corner.y() * 15);
+    // (of the client area, the frame lying around it)
+    const QPoint frame = rig.ctl->geometry().topLeft() - rig.ctl->pos();
+    QCOMPARE(rig.ctl->GetCtrlDataInfo().left, (corner.x() + frame.x()) * 15);
+    QCOMPARE(rig.ctl->GetCtrlDataInfo().top, (corner.y() + frame.y()) * 15);
     QTest::mouseClick(rig.toggle(), Qt::LeftButton);
     QCOMPARE(rig.ctl->pos(), corner);
 
@@ -180,7 +185,7 @@ void TestSeirikenPreview::widenedPastTheScreenMovesLeftJustEnough()
     QTest::mouseClick(rig.toggle(), Qt::LeftButton);
     const QPoint dragged = rig.ctl->pos() - QPoint(30, 10);
     rig.ctl->move(dragged);
-    QCOMPARE(rig.ctl->GetCtrlDataInfo().left, dragged.x() * 15);
+    QCOMPARE(rig.ctl->GetCtrlDataInfo().left, (dragged.x() + frame.x()) * 15);
     QTest::mouseClick(rig.toggle(), Qt::LeftButton);
     QCOMPARE(rig.ctl->pos(), dragged);
 }

@@ -17,6 +17,7 @@
 #include "console/SeirikenPreview.h"
 #include "console/frmCtl.h"
 #include "settings/frmOption.h"
+#include "model/ProgramOptions.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -115,7 +116,7 @@ struct Rig {
         o.sound.routeSetSound = dir.filePath(QStringLiteral("set.wav"));
         o.sound.stepSound = dir.filePath(QStringLiteral("step.wav"));
         options.setOptions(o);
-        ctl = std::make_unique<frmCtl>(panel, ride, options, announcements, services.services);
+        ctl = std::make_unique<frmCtl>(panel, ride, options, dialog, announcements, services.services);
         announcements.InitSpeech(); // as the program does once the console is made
         ConsoleAccess::setRouteSettingPauseMs(*ctl, 0);
         QObject::connect(ctl.get(), &frmCtl::quitConfirmed, [this] {
@@ -188,7 +189,9 @@ struct Rig {
     QStringList log;
     FakePanel panel;
     DataIo data;
-    frmOption options{services.services};
+    // The program's options value, and the dialog that edits a copy of it.
+    ProgramOptions options{Options::defaults(services.clock.today())};
+    frmOption dialog{services.services};
     RideController ride{panel, data, announcements, options.options(), services.services};
     std::unique_ptr<frmCtl> ctl;
 };
@@ -534,7 +537,8 @@ void TestFrmCtl::ctrlDataRefusals()
     } catch (const RuntimeError &e) {
         QCOMPARE(e.code, code);
     }
-    QCOMPARE(r.ctl->pos(), QPoint(45, 60));
+    // The place is the client area's, as it was saved (the frame lies around it).
+    QCOMPARE(r.ctl->geometry().topLeft(), QPoint(45, 60));
     QCOMPARE(r.ctl->sliderValue(0), speedShown);
     QCOMPARE(r.w<QCheckBox>(QStringLiteral("Check2"))->isChecked(), lateNightSet);
     QCOMPARE(ConsoleAccess::frontEntryPage(*r.ctl), 1);
@@ -1136,7 +1140,7 @@ void TestFrmCtl::settingsRestartsStopName()
     rig.click(QStringLiteral("Check1"));
     bool disabledMeanwhile = false;
     closeWhenModal([&](QWidget *m) {
-        QCOMPARE(m, static_cast<QWidget *>(&rig.options));
+        QCOMPARE(m, static_cast<QWidget *>(&rig.dialog));
         disabledMeanwhile = !rig.panel.window.isEnabled() && !rig.ctl->isEnabled();
     });
     rig.click(QStringLiteral("Command4"));

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QTest>
 
 using Tops = QList<int>;
@@ -126,6 +127,7 @@ private slots:
     void timerWakesAfterThePauseAndAfterSpeedZero();
     void scrollFrames();
     void longestNameIsShownAtOnce();
+    void dotsFollowTheScroll();
 };
 
 void TestChimeiCtl_P::geometryAtCreation()
@@ -849,6 +851,47 @@ void TestChimeiCtl_P::longestNameIsShownAtOnce()
     QCOMPARE(ChimeiAccess::canvasImage(ctl).height(), 256 * 32);
     QVERIFY(!dotsIn(ChimeiAccess::canvasImage(ctl), dotColor(ctl), cellBox(255 * 32)).isEmpty());
     QVERIFY(ChimeiAccess::scroll(ctl).running());
+}
+
+// The dots a sign gets: what the control paints, one per dot on the 2-pixel
+// pitch (on either of its two rows while the canvas stands half a dot
+// off), told by dotsChanged() at each step of the scroll.
+void TestChimeiCtl_P::dotsFollowTheScroll()
+{
+    Fixture f;
+    f.ctl.setScrollStartWait(0);
+    f.ctl.SetChimei(kLong);
+    QSignalSpy told(&f.ctl, &ChimeiCtl_P::dotsChanged);
+    const QRgb fore = 0xFF000000u | toQColor(f.ctl.ForeColor()).rgb();
+    auto painted = [&] {
+        const QImage shot = f.ctl.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QImage leds(16, 96, QImage::Format_RGB32);
+        leds.fill(Qt::black);
+        for (int r = 0; r < 96; ++r)
+            for (int c = 0; c < 16; ++c)
+                if (shot.pixel(6 + 2 * c, 2 * r) == fore || (2 * r + 1 < shot.height() && shot.pixel(6 + 2 * c, 2 * r + 1) == fore))
+                    leds.setPixel(c, r, fore);
+        return leds;
+    };
+    QList<QImage> seen;
+    int lit = 0;
+    for (qint64 t = 0; t <= 25 * 60; t += 25) { // Speed 5: a pixel every 25 ms
+        const int before = int(told.count());
+        f.at(t);
+        const QImage dots = f.ctl.dots();
+        QCOMPARE(dots.size(), QSize(16, 96));
+        QCOMPARE(dots, painted());
+        if (t > 0)
+            QCOMPARE(int(told.count()), before + 1);
+        seen << dots;
+        for (int r = 0; r < 96; ++r)
+            for (int c = 0; c < 16; ++c)
+                lit += dots.pixel(c, r) == fore;
+    }
+    QVERIFY(lit > 100);
+    // Two pixels on, every dot is one row higher.
+    const QImage later = seen.last(), earlier = seen[seen.size() - 3];
+    QCOMPARE(later.copy(0, 0, 16, 95), earlier.copy(0, 1, 16, 95));
 }
 
 QTEST_MAIN(TestChimeiCtl_P)

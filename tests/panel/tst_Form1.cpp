@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -30,6 +31,9 @@ QString display(const QVariant &v) { return v.typeId() == QMetaType::QString ? "
 class TestForm1 : public QObject {
     Q_OBJECT
 private slots:
+    // What the platform does not do is not asked of it: the offscreen
+    // platform warns at raise() and at a window mask.
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("This plugin does not support (raise\\(\\)|setting window masks)"))); }
     void designTablesInTwips();
     void places_data();
     void places();
@@ -160,18 +164,18 @@ void TestForm1::startUp()
     QCOMPARE(p.picture(), builtIn);
     for (int i = 0; i < 3; ++i)
         QCOMPARE(p.imgRes(i), builtIn);
-    // Option defaults written into the dialog.
-    QCOMPARE(s.options.options().panel.labelsOn, int16_t(1));
-    QCOMPARE(s.options.options().panel.labelColour[0], Rgb(16777215));
-    QCOMPARE(s.options.options().panel.labelColour[1], Rgb(12648384));
-    QCOMPARE(s.options.options().panel.labelColour[2], Rgb(8438015));
-    QVERIFY(!p.mask().isEmpty());
+    // Option defaults written into the options value.
+    QCOMPARE(s.values.options().panel.labelsOn, int16_t(1));
+    QCOMPARE(s.values.options().panel.labelColour[0], Rgb(16777215));
+    QCOMPARE(s.values.options().panel.labelColour[1], Rgb(12648384));
+    QCOMPARE(s.values.options().panel.labelColour[2], Rgb(8438015));
+    QVERIFY(!p.windowShape().isEmpty());
 }
 
 void TestForm1::settingsFileComesLast()
 {
     TestServices services;
-    frmOption options(services.services);
+    ProgramOptions options(Options::defaults(services.clock.today()));
     QWidget console;
     Form1 panel(services.services);
     panel.loadPanel(options);
@@ -179,7 +183,7 @@ void TestForm1::settingsFileComesLast()
     // Everything else is in place before the settings file; the panel shows
     // only after it.
     QVERIFY(console.isVisible());
-    QVERIFY(!panel.mask().isEmpty());
+    QVERIFY(!panel.windowShape().isEmpty());
     QVERIFY(!panel.isVisible());
     QCOMPARE(panel.lblSeiriNum(70)->text(), QStringLiteral("７０"));
     // What the settings file does: both windows to their saved places.
@@ -234,10 +238,10 @@ void TestForm1::cutCornersAreNotPartOfTheWindow()
     QFETCH(QPoint, point);
     QFETCH(bool, inside);
     StartedPanel s;
-    QCOMPARE(s.panel.mask().contains(point), inside);
+    QCOMPARE(s.panel.windowShape().contains(point), inside);
     // The shape is symmetric.
     const QPoint mirrored(788 - point.x(), 366 - point.y());
-    QCOMPARE(s.panel.mask().contains(mirrored), inside);
+    QCOMPARE(s.panel.windowShape().contains(mirrored), inside);
 }
 
 void TestForm1::dragWithLeftButtonOnTheSurface()

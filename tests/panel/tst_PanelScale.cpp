@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cmath>
@@ -91,6 +92,9 @@ void keep(const QImage &img, const QString &name)
 class TestPanelScale : public QObject {
     Q_OBJECT
 private slots:
+    // What the platform does not do is not asked of it: the offscreen
+    // platform warns at raise() and at a window mask.
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("This plugin does not support (raise\\(\\)|setting window masks)"))); }
     void frames_data();
     void frames();
     void zoomTexts_data();
@@ -192,9 +196,9 @@ void TestPanelScale::controlsAt200AreTwiceTheirPlaces()
     QCOMPARE(p.lblSeiriNum(1)->geometry(), QRect(346, 60, 104, 36));
     QCOMPARE(p.ChimeiCtl()->geometry(), QRect(150, 192, 82, 384));
     // The rounded shape: 60 x 60 corners.
-    QVERIFY(!p.mask().contains(QPoint(2, 2)));
-    QVERIFY(p.mask().contains(QPoint(30, 30)));
-    QVERIFY(p.mask().contains(QPoint(789, 367)));
+    QVERIFY(!p.windowShape().contains(QPoint(2, 2)));
+    QVERIFY(p.windowShape().contains(QPoint(30, 30)));
+    QVERIFY(p.windowShape().contains(QPoint(789, 367)));
 
     // Back at 100 %, everything is where it was designed.
     p.setZoom(PanelZoom{100, false});
@@ -373,7 +377,7 @@ void TestPanelScale::fullScreenWithF11LeavesWithEscape()
     const QRect screen = p.screen()->geometry();
     QCOMPARE(p.geometry(), screen);
     QCOMPARE(PanelAccess::boardRect(p).size(), boardSize(fitScale(screen.size())));
-    QVERIFY(p.mask().isEmpty()); // the whole screen, black around the board
+    QVERIFY(p.windowShape().isEmpty()); // the whole screen, black around the board
     p.repaint();
     const QImage shown = p.grab().toImage();
     if (PanelAccess::boardRect(p).top() > 0)
@@ -399,7 +403,7 @@ void TestPanelScale::stayOnTop()
     QVERIFY(p.windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(p.isVisible());
     QCOMPARE(p.pos(), QPoint(60, 50));
-    QVERIFY(!p.mask().isEmpty());
+    QVERIFY(!p.windowShape().isEmpty());
     p.setOnTop(false);
     QVERIFY(!(p.windowFlags() & Qt::WindowStaysOnTopHint));
     QCOMPARE(changed.size(), 2);
@@ -504,5 +508,14 @@ void TestPanelScale::saveFailureIsTold()
     QVERIFY(boxes.errors.last().contains(QStringLiteral("書き込めません")));
 }
 
-QTEST_MAIN(TestPanelScale)
+int main(int argc, char **argv)
+{
+    // A screen that holds every size (400 %), whatever platform ctest names:
+    // the sizes offered are those that fit the panel's screen.
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" FAREBOARD_SOURCE_DIR "/tests/panel/large-screen.json");
+    QApplication::setAttribute(Qt::AA_Use96Dpi, true);
+    QApplication app(argc, argv);
+    TestPanelScale test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_PanelScale.moc"

@@ -17,5 +17,7 @@ struct testing::Access<Application> {
     // The program's own configuration file.
     static ProgramConfigFile &config(Application &app) { return app.m_config; }
     static Recorder &recorder(Application &app) { return app.m_recorder; }
+    // The sign outputs; none without a sign.
+    static const SignOutputs *signs(const Application &app) { return app.m_signs.get(); }
 };
 using ProgramAccess = testing::Access<Application>;

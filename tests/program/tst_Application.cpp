@@ -31,7 +31,9 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -140,6 +142,10 @@ struct Program {
 class TestApplication : public QObject {
     Q_OBJECT
 private slots:
+    // What the platform does not do is not asked of it: the offscreen
+    // platform warns at a window mask (and at raise(), which Qt itself asks
+    // of a tool window it shows).
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("This plugin does not support setting window masks"))); }
     void quitAtEndEndsWithTheRunAndSavesNothing();
     void firstStartQuitWritesAFile();
     void quitClosesTheSoundThenTheSpeechThenSaves();
@@ -152,6 +158,7 @@ private slots:
     void theDialogOpenedAfterTheLoadShowsTheFile();
     void commandLineRouteIsSetAtStart();
     void fareFolderForTheRunOnly();
+    void consoleKeysWorkOnThePanel();
     void panelViewFromTheCommandLineAndTheConfiguration();
     void damagedFileKeptAtQuit();
     void autoRunChoicesKeptInTheConfiguration();
@@ -178,7 +185,9 @@ void TestApplication::firstStartQuitWritesAFile()
     QCOMPARE(r.items.options.chimei, ChimeiOptionInfo{});
     QCOMPARE(r.items.ctrl.scrollSpeed, 1);
     QCOMPARE(r.items.form, (FormInfo{p.app.panel().x() * 15, p.app.panel().y() * 15}));
-    QCOMPARE(r.items.ctrl.left, p.app.console().x() * 15);
+    // The console's client area, which the next start restores as such.
+    QCOMPARE(r.items.ctrl.left, p.app.console().geometry().x() * 15);
+    QCOMPARE(r.items.ctrl.top, p.app.console().geometry().y() * 15);
 }
 
 void TestApplication::quitClosesTheSoundThenTheSpeechThenSaves()
@@ -218,7 +227,7 @@ void TestApplication::nextStartShowsTheFile()
     Form1 &panel = p.app.panel();
     frmCtl &ctl = p.app.console();
     QCOMPARE(panel.pos(), QPoint(40, 30));
-    QCOMPARE(ctl.pos(), QPoint(300, 200));
+    QCOMPARE(ctl.geometry().topLeft(), QPoint(300, 200));
     QCOMPARE(panel.seiriNumColor(1), rgb(10, 20, 30)); // backlight OFF
     QCOMPARE(panel.lblSeiriNum(2)->text(), QStringLiteral("１"));
     QCOMPARE(panel.ChimeiCtl()->BackColor(), rgb(0, 0, 64));
@@ -233,7 +242,7 @@ void TestApplication::nextStartShowsTheFile()
     QCOMPARE(ConsoleAccess::entryPage(ctl), int16_t(1));
     QCOMPARE(ConsoleAccess::frontEntryPage(ctl), 0);
     QCOMPARE(p.app.options().options().folder.fareFolder, QStringLiteral("/data/運賃"));
-    QCOMPARE(p.app.options().customColours()[16], rgb(1, 2, 3));
+    QCOMPARE(p.app.optionsDialog().customColours()[16], rgb(1, 2, 3));
 }
 
 void TestApplication::savedAgainUnchanged()
@@ -256,8 +265,8 @@ void TestApplication::chosenCustomColoursKeptForTheNextStart()
         DialogsDouble &d = first.services.dialogs;
         d.customChanges = {{0, rgb(1, 2, 3)}, {16, rgb(250, 0, 7)}};
         d.colourAnswer = rgb(0, 255, 0);
-        first.app.options().buildPages();
-        first.app.options().findChild<QPushButton *>(QStringLiteral("Command8(2)"))->click();
+        first.app.optionsDialog().buildPages();
+        first.app.optionsDialog().findChild<QPushButton *>(QStringLiteral("Command8(2)"))->click();
         bytes = first.quitAndRead();
     }
     CustomColorTable expected{};
@@ -268,16 +277,16 @@ void TestApplication::chosenCustomColoursKeptForTheNextStart()
     {
         // The next start hands them to the chooser again.
         Program next(bytes);
-        next.app.options().buildPages();
-        next.app.options().findChild<QPushButton *>(QStringLiteral("Command9(1)"))->click();
+        next.app.optionsDialog().buildPages();
+        next.app.optionsDialog().findChild<QPushButton *>(QStringLiteral("Command9(1)"))->click();
         QCOMPARE(next.services.dialogs.startCustomColours.size(), 1);
         QCOMPARE(next.services.dialogs.startCustomColours[0], expected);
     }
 
     // A program started without the file has none, whatever ran before it.
     Program fresh;
-    fresh.app.options().buildPages();
-    fresh.app.options().findChild<QPushButton *>(QStringLiteral("Command8(0)"))->click();
+    fresh.app.optionsDialog().buildPages();
+    fresh.app.optionsDialog().findChild<QPushButton *>(QStringLiteral("Command8(0)"))->click();
     QCOMPARE(fresh.services.dialogs.startCustomColours.value(0), CustomColorTable{});
 }
 
@@ -316,7 +325,7 @@ void TestApplication::scrollSpeedPast16BitsStopsAtTheConsoleItems()
     QCOMPARE(p.boxes.shown,
              QStringList{"エラー Code:6\r\n内容:オーバーフローしました。\r\nモジュール:mdlIniIo.LoadIni()"});
     // Moved, options loaded; the panel's place and the final application are not.
-    QCOMPARE(p.app.console().pos(), QPoint(300, 200));
+    QCOMPARE(p.app.console().geometry().topLeft(), QPoint(300, 200));
     QCOMPARE(p.app.options().options().chimei, file.options.chimei);
     QCOMPARE(p.app.panel().pos(), QPoint(0, 0));
     QCOMPARE(p.app.panel().ChimeiCtl()->FontMode(), int16_t(-1));
@@ -333,10 +342,10 @@ void TestApplication::okAppliesAndBacklightButtons()
     Options o = p.app.options().options();
     o.panel.labelColour[2] = rgb(1, 99, 1);
     o.chimei.text = rgb(3, 4, 5);
-    p.app.options().setOptions(o);
+    p.app.optionsDialog().setOptions(o); // edited in the dialog
     // Not on the panel until "OK".
     QCOMPARE(p.app.panel().ChimeiCtl()->ForeColor(), rgb(255, 255, 0));
-    emit p.app.options().optionsAccepted();
+    emit p.app.optionsDialog().optionsAccepted();
     QCOMPARE(p.app.panel().ChimeiCtl()->ForeColor(), rgb(3, 4, 5));
     QCOMPARE(p.app.panel().seiriNumColor(1), rgb(255, 255, 255));
     p.app.console().findChild<QPushButton *>(QStringLiteral("Option4(2)"))->click();
@@ -436,6 +445,64 @@ void TestApplication::fareFolderForTheRunOnly()
     QCOMPARE(p.app.options().options().folder.fareFolder, QStringLiteral(FAREBOARD_BINARY_DIR "/samples"));
     // Not saved: the settings file is what it is without the option.
     QCOMPARE(p.quitAndRead(), plain);
+}
+
+void TestApplication::consoleKeysWorkOnThePanel()
+{
+    // Full screen, the panel covers the console: its keys do the console's.
+    SettingsFile file;
+    file.options.folder.fareFolder = QStringLiteral(FAREBOARD_BINARY_DIR "/samples");
+    Program p(writeSettingsFile(file), {u"--fullscreen"_s});
+    ConsoleAccess::setRouteSettingPauseMs(p.app.console(), 0);
+    Form1 &panel = p.app.panel();
+    const DataIo &data = p.app.data();
+    // The console belongs to the panel, so window managers keep it above the
+    // full-screen panel; it stays shown where it was.
+    QCOMPARE(p.app.console().windowHandle()->transientParent(), panel.windowHandle());
+    QVERIFY(p.app.console().isVisible());
+    // Digits key the keypad, Enter is its リセット.
+    for (Qt::Key k : {Qt::Key_1, Qt::Key_2})
+        QTest::keyClick(&panel, k);
+    QCOMPARE(p.app.console().findChild<QLabel *>(u"Label2(2)"_s)->text(), u"12"_s); // the section field at start
+    p.app.console().findChild<QPushButton *>(u"CommandButton1(10)"_s)->click(); // 系統
+    for (Qt::Key k : {Qt::Key_1, Qt::Key_2})
+        QTest::keyClick(&panel, k);
+    p.app.console().findChild<QPushButton *>(u"CommandButton1(11)"_s)->click(); // 区間
+    QTest::keyClick(&panel, Qt::Key_1);
+    QTest::keyClick(&panel, Qt::Key_Return);
+    QVERIFY2(p.boxes.shown.isEmpty(), qPrintable(p.boxes.shown.join('\n')));
+    QCOMPARE(data.route.routeText, u"12"_s);
+    QCOMPARE(data.route.currentStop, int16_t(0));
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int stop;
+    };
+    const Step steps[] = {
+        {Qt::Key_Right, Qt::NoModifier, 1}, {Qt::Key_PageDown, Qt::NoModifier, 2},
+        {Qt::Key_Left, Qt::NoModifier, 1},  {Qt::Key_PageUp, Qt::NoModifier, 0},
+        {Qt::Key_Right, Qt::ControlModifier, 0}, // a modified key is not the console's
+        {Qt::Key_Right, Qt::KeypadModifier, 1},  // the keypad's arrow is
+    };
+    for (const Step &s : steps) {
+        QTest::keyClick(&panel, s.key, s.mods);
+        QCOMPARE(data.route.currentStop, int16_t(s.stop));
+    }
+    const AutoRun &run = ConsoleAccess::autoRun(p.app.console());
+    QTest::keyClick(&panel, Qt::Key_A);
+    QVERIFY(run.running() && !run.paused());
+    QTest::keyClick(&panel, Qt::Key_A);
+    QVERIFY(run.paused());
+    // While the console is off (a cell's dialog open), so are its keys.
+    p.app.console().setEnabled(false);
+    QTest::keyClick(&panel, Qt::Key_Right);
+    QCOMPARE(data.route.currentStop, int16_t(1));
+    p.app.console().setEnabled(true);
+    // F11 and Escape stay the panel's own.
+    QVERIFY(panel.boardFullScreen());
+    QTest::keyClick(&panel, Qt::Key_Escape);
+    QVERIFY(!panel.boardFullScreen());
+    QCOMPARE(data.route.currentStop, int16_t(1));
 }
 
 void TestApplication::panelViewFromTheCommandLineAndTheConfiguration()
@@ -562,7 +629,16 @@ void TestApplication::scrollerRunsAtTheSlidersSpeed()
     QCOMPARE(int(p.app.panel().ChimeiCtl()->Speed()), shown);
 }
 
-QTEST_MAIN(TestApplication)
+int main(int argc, char **argv)
+{
+    // A screen that holds every size (400 %), whatever platform ctest names:
+    // the sizes offered are those that fit the panel's screen.
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" FAREBOARD_SOURCE_DIR "/tests/panel/large-screen.json");
+    QApplication::setAttribute(Qt::AA_Use96Dpi, true);
+    QApplication app(argc, argv);
+    TestApplication test;
+    return QTest::qExec(&test, argc, argv);
+}
 // --quit-at-end: the automatic run reaches the last stop (the run's clock
 // moved on by the test), the program ends by itself with status 0, without
 // the question and without writing the settings or the configuration.

@@ -31,7 +31,7 @@ int drawWindows(const QString &folder)
     ProgramAccess::useFiles(app, QDir(folder).filePath(u"fareboard.in4"_s),
                             QDir(folder).filePath(u"fareboard.conf"_s));
     app.start();
-    const QList<QWidget *> windows{&app.console(), &app.panel(), &app.options()};
+    const QList<QWidget *> windows{&app.console(), &app.panel(), &app.optionsDialog()};
     for (QWidget *w : windows) {
         w->show();
         if (!QTest::qWaitForWindowExposed(w))

@@ -64,7 +64,7 @@ void TestOptionsOnScreen::okCarriesTheChoicesToThePanel()
     app.console().findChild<QAbstractButton *>(u"Command4"_s)->click();
 
     QVERIFY(panelWaited);
-    QVERIFY(!app.options().isVisible());
+    QVERIFY(!app.optionsDialog().isVisible());
     for (int n : {1, 35, 70})
         QCOMPARE(panel.Degit(n)->DegitForeColor(), green);
     QCOMPARE(panel.TimeDegit(0)->DegitForeColor(), green);
@@ -72,7 +72,7 @@ void TestOptionsOnScreen::okCarriesTheChoicesToThePanel()
     QVERIFY(panel.lblSeiriNum(70)->isHidden());
     QCOMPARE(panel.ChimeiCtl()->FontMode(), int16_t(1));
     QVERIFY(panel.ChimeiCtl()->FontBold());
-    QCOMPARE(app.options().customColours()[0], rgb(1, 2, 3));
+    QCOMPARE(app.optionsDialog().customColours()[0], rgb(1, 2, 3));
     QVERIFY(boxes.errors.isEmpty());
 }
 

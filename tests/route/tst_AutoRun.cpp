@@ -1,6 +1,7 @@
 // The automatic run's timing on a clock the test sets, and the timetable file.
 #include "route/AutoRun.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -82,6 +83,9 @@ private slots:
     void timetableFiles();
     void timetableFifoAndSizeRefused();
     void timetableBesideTheFareFile();
+    void timetableRefusalSaysWhy_data();
+    void timetableRefusalSaysWhy();
+    void timetableFileNamedInTheReason();
 };
 
 void TestAutoRun::timing_data()
@@ -287,6 +291,67 @@ void TestAutoRun::timetableBesideTheFareFile()
     QCOMPARE(timetablePath(QStringLiteral("/data/fares"), QStringLiteral("00012")),
              QStringLiteral("/data/fares/12tt.csv"));
     QCOMPARE(timetablePath(QString(), QStringLiteral("50")), QStringLiteral("50tt.csv"));
+}
+
+// What a refused timetable says (for standard error), and the byte order
+// mark a spreadsheet's "CSV UTF-8" writes, which is no fault.
+void TestAutoRun::timetableRefusalSaysWhy_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("why"); // empty: accepted
+    const QByteArray good("07:00:00,07:00:00\n07:02:30,07:02:40\n07:04:00,07:04:00\n");
+    QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + good << QString();
+    QTest::newRow("byte order mark, CR LF")
+        << QByteArray("\xEF\xBB\xBF" "07:00:00,07:00:00\r\n07:02:30,07:02:40\r\n07:04:00,07:04:00\r\n") << QString();
+    QTest::newRow("a mark only") << QByteArray("\xEF\xBB\xBF") << u"the file is empty"_qs;
+    QTest::newRow("two marks") << "\xEF\xBB\xBF\xEF\xBB\xBF" + good
+                               << u"line 1: not \"HH:MM:SS,HH:MM:SS\" (arrival, departure)"_qs;
+    QTest::newRow("header") << QByteArray("arrival,departure\n07:02:30,07:02:40\n07:04:00,07:04:00\n")
+                            << u"line 1: not \"HH:MM:SS,HH:MM:SS\" (arrival, departure)"_qs;
+    QTest::newRow("empty line") << QByteArray("07:00:00,07:00:00\n\n07:04:00,07:04:00\n") << u"line 2: the line is empty"_qs;
+    // Minute 60 with times that go forward whichever way it is read.
+    QTest::newRow("minute 60") << QByteArray("07:00:00,07:00:00\n07:60:00,07:60:00\n09:04:00,09:04:00\n")
+                               << u"line 2: minutes and seconds run from 00 to 59"_qs;
+    QTest::newRow("leaves before it arrives") << QByteArray("07:00:00,07:00:00\n07:02:30,07:02:20\n07:04:00,07:04:00\n")
+                                              << u"line 2: the departure 07:02:20 is before the arrival 07:02:30"_qs;
+    QTest::newRow("arrives before the last left")
+        << QByteArray("07:00:00,07:03:00\n07:02:30,07:03:30\n07:04:00,07:04:00\n")
+        << u"line 2: the arrival 07:02:30 is before the departure 07:03:00 of line 1"_qs;
+    QTest::newRow("two lines") << QByteArray("07:00:00,07:00:00\n07:02:30,07:02:40\n")
+                               << u"2 lines for the 3 stops of the route (one line a stop)"_qs;
+    QTest::newRow("control bytes are not echoed") << QByteArray("\x1b]0;x\x07,07:00:00\n") << u"line 1: not \"HH:MM:SS,HH:MM:SS\" (arrival, departure)"_qs;
+}
+
+void TestAutoRun::timetableRefusalSaysWhy()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, why);
+    QString said = QStringLiteral("(unset)");
+    const std::optional<Timetable> t = parseTimetable(bytes, 3, &said);
+    QCOMPARE(bool(t), why.isEmpty());
+    if (t)
+        QCOMPARE(*t, (Timetable{{25200, 25200}, {25350, 25360}, {25440, 25440}}));
+    else
+        QCOMPARE(said, why);
+}
+
+void TestAutoRun::timetableFileNamedInTheReason()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("12tt.csv"));
+    QString why = QStringLiteral("(unset)");
+    QVERIFY(!loadTimetable(path, 3, &why));
+    QCOMPARE(why, QString()); // no timetable: nothing to say
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("07:00:00,07:00:00\n");
+    f.close();
+    QVERIFY(!loadTimetable(path, 3, &why));
+    QCOMPARE(why, path + QStringLiteral(": 1 line for the 3 stops of the route (one line a stop)"));
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QDir().mkdir(path));
+    QVERIFY(!loadTimetable(path, 3, &why));
+    QCOMPARE(why, path + QStringLiteral(": it is a folder"));
 }
 
 QTEST_GUILESS_MAIN(TestAutoRun)

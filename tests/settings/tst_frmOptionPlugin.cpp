@@ -3,6 +3,7 @@
 #include "MessageBoxRecorder.h"
 
 #include "reslib/Choosers.h"
+#include "reslib/TicketHost.h"
 #include "settings/TicketPreviewSide.h"
 #include "settings/frmOption.h"
 
@@ -31,7 +32,8 @@ QString sample(const QString &name)
 // The console side: a company list and the picture's size.
 class FakeSide : public TicketPreviewSide {
 public:
-    QComboBox *companyList() override { return &companies; }
+    void loadCompanies(const QString &path) override { Kavra4_SetCorpAddList(path, &companies); }
+    void clearCompanies() override { companies.clear(); }
     void setPreviewSize(int width, int height) override { size = QSize(width, height); }
     QComboBox companies;
     QSize size;

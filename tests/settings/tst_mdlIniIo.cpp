@@ -62,8 +62,8 @@ struct Windows : SettingsLoadSide {
         calls << "chimei";
         chimei = c;
     }
-    Options dialogOptions() override { return dialog; }
-    void setDialogOptions(const Options &o) override
+    Options programOptions() override { return dialog; }
+    void setProgramOptions(const Options &o) override
     {
         calls << "setOptions";
         dialog = o;
@@ -471,11 +471,11 @@ void TestMdlIniIo::optionGroups()
 
 void TestMdlIniIo::narrowing()
 {
-    QCOMPARE(toInteger(32767), int16_t(32767));
-    QCOMPARE(toInteger(-32768), int16_t(-32768));
+    QCOMPARE(storedInteger(32767), int16_t(32767));
+    QCOMPARE(storedInteger(-32768), int16_t(-32768));
     for (int32_t bad : {32768, -32769, 70000}) {
         try {
-            toInteger(bad);
+            storedInteger(bad);
             QFAIL("no error");
         } catch (const RuntimeError &e) {
             QCOMPARE(e.code, 6);

@@ -56,6 +56,15 @@ private slots:
     void secondImportAddsNothing();
     void announcementTargetsRefused();
     void sampleReadingsHeard();
+    void departureNamesWhereTheTripGoes_data();
+    void departureNamesWhereTheTripGoes();
+    void phrasesFile_data();
+    void phrasesFile();
+    void readingEnds_data();
+    void readingEnds();
+    void readingChecksNameTheRoutesStops();
+    void loopVisitsCountedByStation();
+    void daysAUserCanUse();
     void checkReport_data();
     void checkReport();
     void validityAgainstToday_data();
@@ -319,6 +328,22 @@ void TestGtfsImport::zipArchives()
         QVERIFY2(err.contains("not a readable zip archive"), err.constData());
         QVERIFY(!QFile::exists(dir.filePath("bad.qm3")));
     }
+
+    // Two entries of one name (trips.txt renamed stops.txt in both of its
+    // headers), or one name in two folders at the same depth: refused, never
+    // whichever an archive tool takes first.
+    QVERIFY(zip.count("trips.txt") == 2 && !zip.contains("stops/"));
+    writeFile(dir.filePath("twice.zip"), QByteArray(zip).replace("trips.txt", "stops.txt"));
+    QCOMPARE(run({"import-gtfs", dir.filePath("twice.zip"), dir.filePath("bad.qm3"), "--route", "R50"}, out, err), 1);
+    QVERIFY2(err.contains("twice.zip: the archive holds two entries named stops.txt; which one is meant is unclear, "
+                          "so the feed is not read"), err.constData());
+    const QByteArray inFolder = readFile(kZips + "/minato-in-folder.zip");
+    QCOMPARE(inFolder.count("minato-gtfs/trips.txt"), 2);
+    writeFile(dir.filePath("two-folders.zip"), QByteArray(inFolder).replace("minato-gtfs/trips.txt", "other-feeds/stops.txt"));
+    QCOMPARE(run({"import-gtfs", dir.filePath("two-folders.zip"), dir.filePath("bad.qm3"), "--route", "R50"}, out, err), 1);
+    QVERIFY2(err.contains("two-folders.zip: the archive holds stops.txt twice, as minato-gtfs/stops.txt and "
+                          "other-feeds/stops.txt; which one is meant is unclear"), err.constData());
+    QVERIFY(!QFile::exists(dir.filePath("bad.qm3")));
 }
 
 void TestGtfsImport::readsAtMostTheBound()
@@ -753,7 +778,8 @@ void TestGtfsImport::announcements_data()
     QTest::addColumn<QByteArray>("note");         // in the notes; empty: none
 
     const QByteArray header = "# 読みの直し: 書き方,読み（かな）。長いものから先に当てはまります。\n";
-    const QByteArray all = "東町,ヒガシマチ\n東町ターミナル,ヒガシマチターミナル\n御崎,ミサキ\n";
+    // The phrases' reading of 行き first, then the stops'.
+    const QByteArray all = "行き,ユキ\n東町,ヒガシマチ\n東町ターミナル,ヒガシマチターミナル\n御崎,ミサキ\n";
     const QByteArray allNames = "東町,ヒガシマチ,Higashimachi\n東町ターミナル,ヒガシマチターミナル,\n"
                                 "御崎,ミサキ,\"Misaki, Cape\"\n";
     // Stops S0 東町, S1 東町ターミナル, S2 御崎: by record_id, by
@@ -773,7 +799,7 @@ void TestGtfsImport::announcements_data()
         << QByteArray("(none)") << header + all << allNames << QByteArray();
     QTest::newRow("a reading missing, one not in kana")
         << QByteArray("trans_id,lang,translation\n東町,ja-Hrkt,ひがしまち\n御崎,ja-Hrkt,Misaki\n")
-        << QByteArray("(none)") << header + "東町,ヒガシマチ\n"
+        << QByteArray("(none)") << header + "行き,ユキ\n東町,ヒガシマチ\n"
         << QByteArray("東町,ヒガシマチ,\n東町ターミナル,,\n御崎,,\n")
         << QByteArray("the feed gives no reading (translations.txt, ja-Hrkt) for 2 stop names: 東町ターミナル, 御崎");
     // The first reading of a name counts; English of a region too.
@@ -785,7 +811,7 @@ void TestGtfsImport::announcements_data()
     // The iteration marks in katakana as the rest of the reading.
     QTest::newRow("iteration marks")
         << QByteArray("trans_id,lang,translation\n東町,ja-Hrkt,いすゞ\n御崎,ja-Hrkt,みゝ\n")
-        << QByteArray("(none)") << header + "東町,イスヾ\n御崎,ミヽ\n"
+        << QByteArray("(none)") << header + "行き,ユキ\n東町,イスヾ\n御崎,ミヽ\n"
         << QByteArray("東町,イスヾ,\n東町ターミナル,,\n御崎,ミヽ,\n") << QByteArray("for 1 stop name: 東町ターミナル");
     // The readings file stays within what the program reads: the new
     // entries fit to the last byte, or the file is left as it was.
@@ -797,23 +823,33 @@ void TestGtfsImport::announcements_data()
     QTest::newRow("readings past the bound")
         << current << over << over << allNames
         << QByteArray("readings.csv not changed: with the new readings it would be larger than 65536 bytes");
-    QTest::newRow("no translations.txt") << QByteArray() << QByteArray("(none)") << QByteArray("(missing)")
+    QTest::newRow("no translations.txt") << QByteArray() << QByteArray("(none)") << header + "行き,ユキ\n"
                                          << QByteArray("東町,,\n東町ターミナル,,\n御崎,,\n")
                                          << QByteArray("for 3 stop names");
     // The user's file: comments, blank lines and their own reading stay;
     // its CR LF and byte order mark too.
     QTest::newRow("the user's readings win")
         << current << QByteArray("\xEF\xBB\xBF# mine\r\n\r\n御崎 , オンザキ\r\n下野,シモノ")
-        << QByteArray("\xEF\xBB\xBF# mine\r\n\r\n御崎 , オンザキ\r\n下野,シモノ\r\n東町,ヒガシマチ\r\n"
+        << QByteArray("\xEF\xBB\xBF# mine\r\n\r\n御崎 , オンザキ\r\n下野,シモノ\r\n行き,ユキ\r\n東町,ヒガシマチ\r\n"
                       "東町ターミナル,ヒガシマチターミナル\r\n")
         << allNames << QByteArray();
     QTest::newRow("a readings file that is not UTF-8 is left alone")
         << current << QByteArray("\x93\x8C,\x83\x7D\n") << QByteArray("\x93\x8C,\x83\x7D\n") << allNames
         << QByteArray("readings.csv not changed: it is not UTF-8 text; it is left as it was");
     QTest::newRow("a translations.txt of neither form")
-        << QByteArray("lang,text\n") << QByteArray("(none)") << QByteArray("(missing)")
+        << QByteArray("lang,text\n") << QByteArray("(none)") << header + "行き,ユキ\n"
         << QByteArray("東町,,\n東町ターミナル,,\n御崎,,\n")
         << QByteArray("no readings taken: translations.txt has neither form's columns");
+    // What is wrong with the file comes first, not only the names left without a reading.
+    QTest::newRow("a translations.txt in Shift_JIS")
+        << QByteArray("trans_id,lang,translation\n\x93\x8C\x92\xAC,ja-Hrkt,\x82\xD0\x82\xAA\x82\xB5\n")
+        << QByteArray("(none)") << header + "行き,ユキ\n" << QByteArray("東町,,\n東町ターミナル,,\n御崎,,\n")
+        << QByteArray("qm3: note: no readings taken: translations.txt: line 2 is not UTF-8 (GTFS files are UTF-8)\n"
+                      "qm3: note: so no reading for 3 stop names");
+    QTest::newRow("a binary translations.txt")
+        << QByteArray("PK\x03\x04\n\0\0\x08", 8) << QByteArray("(none)") << header + "行き,ユキ\n"
+        << QByteArray("東町,,\n東町ターミナル,,\n御崎,,\n")
+        << QByteArray("no readings taken: translations.txt: line 2 holds a NUL byte: a binary file, not a table");
 }
 
 void TestGtfsImport::announcements()
@@ -845,19 +881,22 @@ void TestGtfsImport::announcements()
         QVERIFY(Readings::parse(readings));
 
     // The announcement file as the program loads it: a departure line, then
-    // one line per later stop that steps onto it and names it.
+    // one line per later stop that steps onto it and names it, then the
+    // arrival without a step.
     const QByteArray bytes = readFile(tape + "/1tp.csv");
     QCOMPARE(cp932::decode(bytes),
              u"ご乗車ありがとうございます。このバスは、御崎行きです。,0,1\r\n"
-             u"次は、東町ターミナルです。,1,1\r\n"
-             u"次は、終点、御崎です。お忘れ物のないようご注意ください。,1,3\r\n"_qs);
+             u"次は、東町ターミナルです。お降りの方は、お近くのボタンでお知らせください。,1,1\r\n"
+             u"次は、終点、御崎です。,1,3\r\n"
+             u"終点、御崎です。ご乗車ありがとうございました。お忘れ物のないようご注意ください。,0,0\r\n"_qs);
     const TapeFile t = parseTapeFile(bytes);
     QCOMPARE(t.status, TapeFile::Status::Ok);
-    QCOMPARE(t.lineCount, 3);
+    QCOMPARE(t.lineCount, 4);
     QCOMPARE(t.lines.at(0).stepFlag, int16_t(0));
-    QCOMPARE(t.lines.at(1), (AnnouncementLine{u"次は、東町ターミナルです。"_qs, 1, 1}));
+    QCOMPARE(t.lines.at(1).stepFlag, int16_t(1));
     QCOMPARE(t.lines.at(2).stepFlag, int16_t(1));
     QCOMPARE(t.lines.at(2).soundFlag, int16_t(3));
+    QCOMPARE(t.lines.at(3).stepFlag, int16_t(0));
     QVERIFY(!QFile::exists(dir.filePath("1tp.csv")));
 }
 
@@ -872,14 +911,14 @@ void TestGtfsImport::secondImportAddsNothing()
     writeFile(feed + "/translations.txt", "trans_id,lang,translation\n甲,ja-Hrkt,こう\n丙,ja-Hrkt,へい\n");
     QByteArray out, err;
     QCOMPARE(run({"import-gtfs", feed, dir.filePath("7.qm3"), "--route", "R", "--announcements"}, out, err), 0);
-    QVERIFY2(out.contains("readings.csv: 2 readings added, 0 kept"), out.constData());
+    QVERIFY2(out.contains("readings.csv: 3 readings added, 0 kept"), out.constData()); // 行き too
     const QByteArray first = readFile(dir.filePath("readings.csv"));
     QCOMPARE(run({"import-gtfs", feed, dir.filePath("8.qm3"), "--route", "R", "--announcements"}, out, err), 0);
-    QVERIFY2(out.contains("readings.csv: 0 readings added, 2 kept"), out.constData());
+    QVERIFY2(out.contains("readings.csv: 0 readings added, 3 kept"), out.constData());
     QCOMPARE(readFile(dir.filePath("readings.csv")), first);
     const TapeFile t = parseTapeFile(readFile(dir.filePath("8tp.csv")));
     QCOMPARE(t.status, TapeFile::Status::Ok);
-    QCOMPARE(t.lines.at(1).text, u"次は、乙, ＂東＂です。"_qs);
+    QCOMPARE(t.lines.at(1).text, u"次は、乙, ＂東＂です。お降りの方は、お近くのボタンでお知らせください。"_qs);
     QCOMPARE(readFile(dir.filePath("8names.csv")), QByteArray("甲,コウ,\n\"乙, \"\"東\"\"\",,\n丙,ヘイ,\n"));
 }
 
@@ -957,6 +996,248 @@ void TestGtfsImport::sampleReadingsHeard()
     }
     QCOMPARE(misheard, QStringList{"港町"});
     QCOMPARE(checked, 8);
+
+    // The loop's announcements as the program speaks them: the readings put
+    // in, cut into phrases; each line heard phrase by phrase reads as the
+    // whole line does (no cut inside a word), and 行き is ユキ.
+    QCOMPARE(run({"import-gtfs", kSample, dir.filePath("60.qm3"), "--route", "R60", "--announcements"}, out, err), 0);
+    const auto all = Readings::parse(readFile(dir.filePath("readings.csv")));
+    QVERIFY(all);
+    const TapeFile tape = parseTapeFile(readFile(dir.filePath("60tp.csv")));
+    QCOMPARE(tape.status, TapeFile::Status::Ok);
+    for (const AnnouncementLine &l : tape.lines) {
+        const SpeechText line = all->put(l.text);
+        QString byPhrase;
+        for (const QString &p : jtalk::splitPhrases(line))
+            byPhrase += hear(p);
+        QCOMPARE(byPhrase, hear(line.spoken()));
+    }
+    QCOMPARE(hear(all->apply(tape.lines.front().text)),
+             u"ゴジョウシャアリガトウゴザイマス、コノバスハ、ジョウシコウエンケイユ、チュウオウエキユキデス、"_qs);
+}
+
+void TestGtfsImport::departureNamesWhereTheTripGoes_data()
+{
+    QTest::addColumn<QList<Edit>>("edits");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("departure"); // the first line's text
+    const QString thanks = u"ご乗車ありがとうございます。このバスは、"_qs;
+    const Edit noRoutesJp{"routes_jp.txt", {}, {}};
+    // routes_jp.txt gives R50 via 県庁前 and the loop R60 via 城址公園.
+    QTest::newRow("the feed's via stop") << QList<Edit>{} << QStringList{"--route", "R50"}
+                                        << thanks + u"県庁前経由、港ターミナル行きです。"_qs;
+    QTest::newRow("a short trip that ends at the via stop")
+        << QList<Edit>{} << QStringList{"--route", "R50", "--pattern", "2"} << thanks + u"県庁前行きです。"_qs;
+    QTest::newRow("the way back passes it too") << QList<Edit>{} << QStringList{"--route", "R50", "--direction", "1"}
+                                               << thanks + u"県庁前経由、中央駅行きです。"_qs;
+    QTest::newRow("the loop by the feed's via stop") << QList<Edit>{{"routes_jp.txt", "城址公園", "図書館前"}}
+                                                    << QStringList{"--route", "R60"}
+                                                    << thanks + u"図書館前経由、中央駅行きです。"_qs;
+    // Without routes_jp.txt a loop is named by its middle stop, never by
+    // its start alone.
+    QTest::newRow("a loop without via stops") << QList<Edit>{noRoutesJp} << QStringList{"--route", "R60"}
+                                              << thanks + u"城址公園経由、中央駅行きです。"_qs;
+    QTest::newRow("no via stops") << QList<Edit>{noRoutesJp} << QStringList{"--route", "R50"}
+                                  << thanks + u"港ターミナル行きです。"_qs;
+    QTest::newRow("a headsign with its via stop")
+        << QList<Edit>{noRoutesJp, {"trips.txt", "50_0_01,港ターミナル", "50_0_01,市民病院経由 港ターミナル行"}}
+        << QStringList{"--trip", "50_0_01"} << thanks + u"市民病院経由、港ターミナル行きです。"_qs;
+    QTest::newRow("the headsign, not the last stop")
+        << QList<Edit>{noRoutesJp, {"trips.txt", "50_0_01,港ターミナル", "50_0_01,みなと港"}}
+        << QStringList{"--trip", "50_0_01"} << thanks + u"みなと港行きです。"_qs;
+    QTest::newRow("no headsign: the last stop")
+        << QList<Edit>{noRoutesJp, {"trips.txt", "50_0_01,港ターミナル", "50_0_01,"}} << QStringList{"--trip", "50_0_01"}
+        << thanks + u"港ターミナル行きです。"_qs;
+}
+
+void TestGtfsImport::departureNamesWhereTheTripGoes()
+{
+    QFETCH(QList<Edit>, edits);
+    QFETCH(QStringList, options);
+    QFETCH(QString, departure);
+    QTemporaryDir dir;
+    const QString feed = dir.filePath("feed");
+    QVERIFY(QDir().mkdir(feed) && sampleFeed(feed, edits));
+    QByteArray out, err;
+    QCOMPARE(run(QStringList{"import-gtfs", feed, dir.filePath("5.qm3"), "--announcements"} + options, out, err), 0);
+    const TapeFile t = parseTapeFile(readFile(dir.filePath("5tp.csv")));
+    QCOMPARE(t.status, TapeFile::Status::Ok);
+    QCOMPARE(t.lines.front().text, departure);
+    // The terminal's arrival names the last stop, whatever the headsign says.
+    QVERIFY2(t.lines.back().text.startsWith(u"終点、"_qs + t.lines.at(t.lines.size() - 2).text.mid(6, 3)),
+             qPrintable(t.lines.back().text));
+}
+
+void TestGtfsImport::phrasesFile_data()
+{
+    QTest::addColumn<QByteArray>("phrases");
+    QTest::addColumn<QByteArray>("problem"); // empty: taken
+    const QByteArray all = "departure=発車、{destination}ゆき。\n"
+                           "departure-via=発車、{via}まわり{destination}ゆき。\n"
+                           "next=つぎ{stop}。\n"
+                           "next-last=おわり{stop}。\n"
+                           "arrival=\n";
+    QTest::newRow("all keys, no arrival") << all << QByteArray();
+    QTest::newRow("a byte order mark, comments, CR LF, readings")
+        << QByteArray("\xEF\xBB\xBF# mine\r\n") + QByteArray(all).replace("\n", "\r\n") + "reading=発車,ハッシャ\r\n"
+        << QByteArray();
+    QTest::newRow("a key missing") << QByteArray(all).replace("next-last=おわり{stop}。\n", "")
+                                   << QByteArray("no next-last line");
+    QTest::newRow("a key twice") << all + "next=また{stop}\n" << QByteArray("line 6: next is given twice");
+    QTest::newRow("an unknown key") << "depart=x\n" + all << QByteArray("line 1: unknown key depart");
+    QTest::newRow("an unknown placeholder") << QByteArray(all).replace("{stop}。\n", "{name}。\n")
+                                            << QByteArray("line 3: unknown {name}");
+    QTest::newRow("not key=text") << all + "お降りの方は\n" << QByteArray("line 6: not key=text");
+    QTest::newRow("a reading not in kana") << all + "reading=発車,hassha\n" << QByteArray("line 6: reading=");
+    QTest::newRow("a required text empty") << QByteArray(all).replace("next=つぎ{stop}。", "next=")
+                                           << QByteArray("line 3: next is empty");
+    QTest::newRow("beyond code page 932") << QByteArray(all).replace("つぎ", "😀") << QByteArray("line 3: a character code page 932 cannot hold");
+    QTest::newRow("not UTF-8") << QByteArray("next=\xff\n") << QByteArray("it is not UTF-8 text");
+}
+
+void TestGtfsImport::phrasesFile()
+{
+    QFETCH(QByteArray, phrases);
+    QFETCH(QByteArray, problem);
+    QTemporaryDir dir;
+    writeFile(dir.filePath("p.txt"), phrases);
+    QByteArray out, err;
+    const int status = run({"import-gtfs", kSample, dir.filePath("50.qm3"), "--route", "R50", "--announcements",
+                            "--phrases", dir.filePath("p.txt")}, out, err);
+    if (!problem.isEmpty()) {
+        QCOMPARE(status, 1);
+        QVERIFY2(err.contains(problem), err.constData());
+        QVERIFY(!QFile::exists(dir.filePath("50.qm3")) && !QFile::exists(dir.filePath("50tp.csv")));
+        return;
+    }
+    QCOMPARE(status, 0);
+    // Its texts, and no arrival line (it is empty).
+    const TapeFile t = parseTapeFile(readFile(dir.filePath("50tp.csv")));
+    QCOMPARE(t.lineCount, 8);
+    QCOMPARE(t.lines.front().text, u"発車、県庁前まわり港ターミナルゆき。"_qs);
+    QCOMPARE(t.lines.at(1).text, u"つぎ本町二丁目。"_qs);
+    QCOMPARE(t.lines.back().text, u"おわり港ターミナル。"_qs);
+    // Its readings go into readings.csv; none of the built-in ones.
+    const QByteArray readings = readFile(dir.filePath("readings.csv"));
+    QCOMPARE(readings.contains("発車,ハッシャ"), phrases.contains("reading="));
+    QVERIFY(!readings.contains("行き"));
+}
+
+void TestGtfsImport::readingEnds_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reading");
+    QTest::addColumn<QString>("problem"); // empty: they agree
+    // A real feed's slips: a reading without 前, one without 1丁目.
+    QTest::newRow("前 left out") << u"清滝不動尊前"_qs << u"キヨタキフドウソン"_qs << u"前 is read マエ or ゼン"_qs;
+    QTest::newRow("丁目 left out") << u"高砂1丁目"_qs << u"サカサゴ"_qs << u"丁目 is read チョウメ"_qs;
+    QTest::newRow("入口 before 口") << u"白鳥台入口"_qs << u"ハクチョウダイグチ"_qs << u"入口 is read イリグチ or イリクチ"_qs;
+    QTest::newRow("駅") << u"中央駅"_qs << u"チュウオウ"_qs << u"駅 is read エキ"_qs;
+    QTest::newRow("a katakana end") << u"港ターミナル"_qs << u"ミナトタ"_qs << u"ターミナル is read ターミナル"_qs;
+    QTest::newRow("a hiragana end") << u"ひばりが丘けやき"_qs << u"ヒバリガオカ"_qs << u"けやき is read ケヤキ"_qs;
+    QTest::newRow("入口 read イリグチ") << u"白鳥台入口"_qs << u"ハクチョウダイイリグチ"_qs << QString();
+    QTest::newRow("口 read クチ") << u"東口"_qs << u"ひがしくち"_qs << QString();
+    QTest::newRow("町 read チョウ") << u"寿町"_qs << u"コトブキチョウ"_qs << QString();
+    QTest::newRow("a middle dot") << u"みたら・水族館前"_qs << u"ミタラ・スイゾクカンマエ"_qs << QString();
+    QTest::newRow("an end that tells nothing") << u"緑ケ丘"_qs << u"ミドリガオカ"_qs << QString();
+}
+
+void TestGtfsImport::readingEnds()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reading);
+    QFETCH(QString, problem);
+    QCOMPARE(gtfs::readingEndProblem(name, reading), problem);
+}
+
+void TestGtfsImport::readingChecksNameTheRoutesStops()
+{
+    // Route R runs 清滝不動尊前 → みたら・水族館前 → 高砂一丁目; 遠い駅 is a
+    // stop of the feed the route never passes.
+    QTemporaryDir dir;
+    const QString feed = dir.filePath("feed");
+    QVERIFY(QDir().mkdir(feed));
+    smallFeed(feed, {"清滝不動尊前", "みたら・水族館前", "高砂一丁目"});
+    QByteArray stops = readFile(feed + "/stops.txt");
+    writeFile(feed + "/stops.txt", stops + "X,遠い駅,z\n");
+    writeFile(feed + "/translations.txt", "trans_id,lang,translation\n"
+                                          "清滝不動尊前,ja-Hrkt,きよたきふどうそん\n"
+                                          "みたら・水族館前,ja-Hrkt,みたら・すいぞくかんまえ\n"
+                                          "高砂一丁目,ja-Hrkt,たかさごいっちょうめ\n"
+                                          "遠い駅,ja-Hrkt,Toi\n");
+    QByteArray out, err;
+    QCOMPARE(run({"import-gtfs", feed, dir.filePath("3.qm3"), "--route", "R", "--announcements"}, out, err), 0);
+    QVERIFY2(err.contains("qm3: note: translations.txt reads 清滝不動尊前 as キヨタキフドウソン, but 前 is read マエ or "
+                          "ゼン: check it"), err.constData());
+    // The middle dot is a reading's own mark: taken, and not noted.
+    QVERIFY2(!err.contains("みたら") && !err.contains("高砂"), err.constData());
+    QVERIFY(readFile(dir.filePath("readings.csv")).contains("みたら・水族館前,ミタラ・スイゾクカンマエ\n"));
+    QVERIFY(Readings::parse(readFile(dir.filePath("readings.csv"))));
+    // A bad reading of a stop the route does not pass is not this route's business.
+    QVERIFY2(!err.contains("遠い駅"), err.constData());
+    // --list reports it for the pattern.
+    QCOMPARE(run({"import-gtfs", feed, "--list"}, out, err), 0);
+    QVERIFY2(out.contains("  route R pattern 1: translations.txt reads 清滝不動尊前 as キヨタキフドウソン"), out.constData());
+    // Once the user's readings.csv has their own, the import says nothing.
+    writeFile(dir.filePath("readings.csv"), "清滝不動尊前,キヨタキフドウソンマエ\n");
+    QCOMPARE(run({"import-gtfs", feed, dir.filePath("3.qm3"), "--route", "R", "--announcements"}, out, err), 0);
+    QVERIFY2(!err.contains("清滝"), err.constData());
+    // A reading of the route's that is not kana is noted with its stop.
+    writeFile(feed + "/translations.txt", "trans_id,lang,translation\n高砂一丁目,ja-Hrkt,Takasago\n");
+    QCOMPARE(run({"import-gtfs", feed, dir.filePath("3.qm3"), "--route", "R", "--announcements"}, out, err), 0);
+    QVERIFY2(err.contains("translations.txt reads 高砂一丁目 as Takasago, which is not kana; not used"), err.constData());
+}
+
+void TestGtfsImport::loopVisitsCountedByStation()
+{
+    // 東町中央 is one station with platforms C and D: the loop calls at C,
+    // C again and D; 東町ターミナル at its start and end.
+    QTemporaryDir dir;
+    writeFile(dir.filePath("stops.txt"), "stop_id,stop_name,zone_id,location_type,parent_station\n"
+                                         "T,東町ターミナル,z,0,\nP,東町中央,z,1,\nC,東町中央 C,z,0,P\n"
+                                         "D,東町中央 D,z,0,P\nX,西町,z,0,\nY,北町,z,0,\n");
+    writeFile(dir.filePath("routes.txt"), "route_id,route_short_name\nR,1\n");
+    writeFile(dir.filePath("trips.txt"), "route_id,trip_id\nR,L\n");
+    QByteArray times = "trip_id,stop_id,stop_sequence,departure_time,pickup_type\n";
+    int seq = 0;
+    for (const char *stop : {"T", "C", "X", "C", "Y", "D", "T"}) {
+        ++seq;
+        times += "L," + QByteArray(stop) + ',' + QByteArray::number(seq) + ",08:00:00," + (seq < 7 ? "0" : "1") + '\n';
+    }
+    writeFile(dir.filePath("stop_times.txt"), times);
+    writeFile(dir.filePath("fare_attributes.txt"), "fare_id,price\nF,100\n");
+    writeFile(dir.filePath("fare_rules.txt"), "fare_id\nF\n");
+    QByteArray out, err;
+    QCOMPARE(run({"import-gtfs", dir.path(), dir.filePath("9.qm3"), "--route", "R"}, out, err), 0);
+    QCOMPARE(err, QByteArray("qm3: note: 東町ターミナル is visited 2 times in one trip (stops 1, 7): each visit is a "
+                             "record of its own\n"
+                             "qm3: note: 東町中央 is visited 3 times in one trip (stops 2, 4, 6): each visit is a "
+                             "record of its own\n"));
+}
+
+void TestGtfsImport::daysAUserCanUse()
+{
+    // Holidays: the weekday service stops and the weekend one runs on
+    // 2026-04-29 (Wed) and 2026-05-04 (Mon); a date added on a day the
+    // service runs anyway changes nothing. The way back runs on three dates
+    // of calendar_dates.txt only.
+    QTemporaryDir dir;
+    QList<Edit> edits;
+    for (const char *trip : {"50_1_01", "50_1_02", "50_1_03", "50_1_04"})
+        edits << Edit{"trips.txt", "R50,平日," + QByteArray(trip), "R50,臨時," + QByteArray(trip)};
+    QVERIFY(sampleFeed(dir.path(), edits));
+    writeFile(dir.filePath("calendar_dates.txt"),
+              "service_id,date,exception_type\n平日,20260429,2\n平日,20260504,2\n土休日,20260429,1\n"
+              "土休日,20260504,1\n平日,20260430,1\n土休日,20260502,1\n臨時,20260801,1\n臨時,20260802,1\n"
+              "臨時,20260808,1\n");
+    QByteArray out, err;
+    QCOMPARE(run({"import-gtfs", dir.path(), "--list"}, out, err), 0);
+    QVERIFY2(out.contains("pattern 1: direction 0, 中央駅 → 港ターミナル, 8 stops, 4 trips, departs 07:05–17:35, "
+                          "Mon–Fri except 2 dates (2026-04-29, 2026-05-04)\n"), out.constData());
+    QVERIFY2(out.contains("pattern 3: direction 1, 港ターミナル → 中央駅, 8 stops, 4 trips, departs 07:50–18:20, "
+                          "3 dates from 2026-08-01 to 2026-08-08, on Sat, Sun\n"), out.constData());
+    QVERIFY2(out.contains("7 stops, 3 trips, departs 09:30–14:30, Sat, Sun and 2 more dates (2026-04-29, 2026-05-04)\n"),
+             out.constData());
 }
 
 void TestGtfsImport::checkReport_data()

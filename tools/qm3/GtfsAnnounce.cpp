@@ -2,8 +2,10 @@
 
 #include "platform/Cp932.h"
 #include "sound/Readings.h"
+#include "tools/qm3/BuiltInPhrases.h"
 #include "tools/qm3/GtfsCsv.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
 
@@ -12,29 +14,28 @@
 namespace gtfs {
 namespace {
 
-bool isKana(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 0x3041 && u <= 0x3096) || (u >= 0x30A1 && u <= 0x30FA) || u == 0x30FC || u == 0x309D
-        || u == 0x309E || u == 0x30FD || u == 0x30FE;
-}
-
 QString utf8(QByteArrayView v)
 {
     return QString::fromUtf8(v).trimmed();
 }
 
-// Hiragana as katakana, blanks dropped; empty when anything else is left.
-QString katakana(const QString &reading)
+QString katakanaOf(QStringView kana)
 {
     QString out;
-    for (QChar c : reading) {
-        if (c.isSpace())
-            continue;
+    for (QChar c : kana) {
         const char16_t u = c.unicode();
         out += (u >= 0x3041 && u <= 0x3096) || u == 0x309D || u == 0x309E ? QChar(char16_t(u + 0x60)) : c;
     }
-    return std::all_of(out.begin(), out.end(), isKana) ? out : QString();
+    return out;
+}
+
+// Hiragana as katakana, blanks dropped; empty when anything else is left.
+QString katakana(const QString &reading)
+{
+    QString text = reading;
+    text.removeIf([](QChar c) { return c.isSpace(); });
+    const QString out = katakanaOf(text);
+    return std::all_of(out.begin(), out.end(), isReadingChar) ? out : QString();
 }
 
 void take(Translations &t, const QString &name, QByteArrayView language, const QString &text)
@@ -45,7 +46,7 @@ void take(Translations &t, const QString &name, QByteArrayView language, const Q
     if (language == QByteArrayView("ja-Hrkt")) {
         const QString k = katakana(text);
         if (k.isEmpty())
-            t.badReadings << QStringLiteral("%1: %2").arg(name, text);
+            t.badReadings.emplace_back(name, text);
         else if (n.reading.isEmpty())
             n.reading = k;
     } else if ((language == QByteArrayView("en") || language.startsWith("en-")) && n.english.isEmpty()) {
@@ -62,7 +63,7 @@ bool entryFits(const QString &written, const QString &reading)
     for (QChar c : written)
         if (c.category() == QChar::Other_Control)
             return false;
-    return !reading.isEmpty() && reading.size() <= kReadingMaxChars && std::all_of(reading.begin(), reading.end(), isKana);
+    return !reading.isEmpty() && reading.size() <= kReadingMaxChars && std::all_of(reading.begin(), reading.end(), isReadingChar);
 }
 
 // A name inside an announcement: no control characters, a double quote
@@ -99,6 +100,43 @@ QByteArray csvField(const QString &text)
 
 } // namespace
 
+QString readingEndProblem(const QString &name, const QString &reading)
+{
+    // Longer ends first: 入口 before 口.
+    static const struct {
+        const char16_t *end;
+        std::initializer_list<const char16_t *> readings;
+    } ends[] = {
+        {u"入口", {u"イリグチ", u"イリクチ"}}, {u"出口", {u"デグチ"}},     {u"丁目", {u"チョウメ"}},
+        {u"通り", {u"ドオリ", u"トオリ"}},     {u"公園", {u"コウエン"}},   {u"病院", {u"ビョウイン"}},
+        {u"学校", {u"ガッコウ"}},             {u"団地", {u"ダンチ"}},     {u"神社", {u"ジンジャ"}},
+        {u"前", {u"マエ", u"ゼン"}},           {u"駅", {u"エキ"}},         {u"口", {u"グチ", u"クチ"}},
+        {u"町", {u"マチ", u"チョウ"}},         {u"橋", {u"ハシ", u"バシ", u"キョウ"}},
+        {u"通", {u"ドオリ", u"トオリ", u"ツウ"}},
+    };
+    const QString r = katakanaOf(reading);
+    for (const auto &e : ends) {
+        const QString end = QString::fromUtf16(e.end);
+        if (!name.endsWith(end))
+            continue;
+        QStringList ok;
+        for (const char16_t *k : e.readings) {
+            if (r.endsWith(QString::fromUtf16(k)))
+                return {};
+            ok << QString::fromUtf16(k);
+        }
+        return QStringLiteral("%1 is read %2").arg(end, ok.join(QStringLiteral(" or ")));
+    }
+    // A name that ends in kana is read as written there.
+    qsizetype k = name.size();
+    while (k > 0 && isReadingChar(name[k - 1]) && name[k - 1] != u'・')
+        --k;
+    const QString tail = katakanaOf(QStringView(name).mid(k));
+    if (!tail.isEmpty() && !r.endsWith(tail))
+        return QStringLiteral("%1 is read %2").arg(name.mid(k), tail);
+    return {};
+}
+
 Translations readTranslations(const CsvTable &table, const QHash<QByteArray, QString> &nameOfStop)
 {
     Translations t;
@@ -127,18 +165,121 @@ Translations readTranslations(const CsvTable &table, const QHash<QByteArray, QSt
     return t;
 }
 
-QByteArray announcementFile(const std::vector<StopRecord> &records)
+std::optional<Phrases> parsePhrases(const QByteArray &utf8, QString &why)
+{
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decode(utf8);
+    if (decode.hasError()) {
+        why = QStringLiteral("it is not UTF-8 text");
+        return std::nullopt;
+    }
+    Phrases p;
+    struct Key {
+        const char *name;
+        QString Phrases::*text;
+        bool required;
+    };
+    static const Key keys[] = {{"departure", &Phrases::departure, true},
+                               {"departure-via", &Phrases::departureVia, true},
+                               {"next", &Phrases::next, true},
+                               {"next-last", &Phrases::nextLast, true},
+                               {"arrival", &Phrases::arrival, false}};
+    QSet<QString> given;
+    static const QRegularExpression placeholder(QStringLiteral("\\{([^{}]*)\\}"));
+    const QStringList lines = text.split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString l = lines[i];
+        if (i == 0 && l.startsWith(QChar(0xFEFF)))
+            l.remove(0, 1);
+        l = l.trimmed();
+        if (l.isEmpty() || l.startsWith(u'#'))
+            continue;
+        auto bad = [&](const QString &what) {
+            why = QStringLiteral("line %1: %2").arg(i + 1).arg(what);
+            return std::nullopt;
+        };
+        const qsizetype eq = l.indexOf(u'=');
+        if (eq <= 0)
+            return bad(QStringLiteral("not key=text"));
+        const QString key = l.left(eq).trimmed(), value = l.mid(eq + 1).trimmed();
+        for (QChar c : value)
+            if (c.category() == QChar::Other_Control)
+                return bad(QStringLiteral("a control character in the text"));
+        if (!cp932::representable(value))
+            return bad(QStringLiteral("a character code page 932 cannot hold (the announcement file is in it)"));
+        if (key == QLatin1String("reading")) {
+            const qsizetype comma = value.indexOf(u',');
+            const QString written = value.left(comma).trimmed(), reading = value.mid(comma + 1).trimmed();
+            if (comma < 0 || !entryFits(written, reading))
+                return bad(QStringLiteral("reading=written form,reading in kana (at most %1 characters each)")
+                               .arg(kReadingMaxChars));
+            p.readings.emplace_back(written, reading);
+            continue;
+        }
+        const auto k = std::find_if(std::begin(keys), std::end(keys),
+                                    [&](const Key &x) { return key == QLatin1String(x.name); });
+        if (k == std::end(keys))
+            return bad(QStringLiteral("unknown key %1 (departure, departure-via, next, next-last, arrival, reading)")
+                           .arg(key));
+        if (given.contains(key))
+            return bad(QStringLiteral("%1 is given twice").arg(key));
+        given.insert(key);
+        for (auto m = placeholder.globalMatch(value); m.hasNext();) {
+            const QString name = m.next().captured(1);
+            if (name != QLatin1String("destination") && name != QLatin1String("via") && name != QLatin1String("stop"))
+                return bad(QStringLiteral("unknown {%1} (the texts take {destination}, {via} and {stop})").arg(name));
+        }
+        if (value.isEmpty() && k->required)
+            return bad(QStringLiteral("%1 is empty").arg(key));
+        p.*(k->text) = value;
+    }
+    for (const Key &k : keys)
+        if (k.required && !given.contains(QLatin1String(k.name))) {
+            why = QStringLiteral("no %1 line").arg(QLatin1String(k.name));
+            return std::nullopt;
+        }
+    return p;
+}
+
+Phrases builtInPhrases()
+{
+    QString why;
+    const std::optional<Phrases> p = parsePhrases(QByteArray(kBuiltInPhrases), why);
+    Q_ASSERT_X(p, "builtInPhrases", "samples/tape/phrases.txt is checked by the tests");
+    return p.value_or(Phrases{});
+}
+
+QByteArray announcementFile(const std::vector<StopRecord> &records, const Phrases &phrases, const Journey &journey)
 {
     if (records.empty())
         return {};
-    QString text = tapeLine(QStringLiteral("ご乗車ありがとうございます。このバスは、%1行きです。")
-                                .arg(spoken(records.back().name)), 0, 1);
+    // In one pass: a name that holds "{stop}" stays as it is.
+    auto fill = [](const QString &t, const QString &destination, const QString &via, const QString &stop) {
+        QString out;
+        qsizetype i = 0;
+        while (i < t.size()) {
+            const auto put = [&](QLatin1String key, const QString &value) {
+                if (!QStringView(t).mid(i).startsWith(key))
+                    return false;
+                out += value;
+                i += key.size();
+                return true;
+            };
+            if (!put(QLatin1String("{destination}"), destination) && !put(QLatin1String("{via}"), via)
+                && !put(QLatin1String("{stop}"), stop))
+                out += t[i++];
+        }
+        return spoken(out);
+    };
+    const QString &departure = journey.via.isEmpty() ? phrases.departure : phrases.departureVia;
+    QString text = tapeLine(fill(departure, journey.destination, journey.via, records.front().name), 0, 1);
     for (size_t i = 1; i < records.size(); ++i) {
-        const QString name = spoken(records[i].name);
-        text += i + 1 < records.size()
-            ? tapeLine(QStringLiteral("次は、%1です。").arg(name), 1, 1)
-            : tapeLine(QStringLiteral("次は、終点、%1です。お忘れ物のないようご注意ください。").arg(name), 1, 3);
+        const bool last = i + 1 == records.size();
+        text += tapeLine(fill(last ? phrases.nextLast : phrases.next, journey.destination, journey.via, records[i].name),
+                         1, last ? 3 : 1);
     }
+    if (records.size() > 1 && !phrases.arrival.isEmpty())
+        text += tapeLine(fill(phrases.arrival, journey.destination, journey.via, records.back().name), 0, 0);
     return cp932::encode(text);
 }
 
@@ -171,6 +312,7 @@ ReadingsMerge mergeReadings(const QByteArray &existing, const std::vector<std::p
     for (const auto &[written, reading] : entries) {
         if (present.contains(written)) {
             ++m.kept;
+            m.keptNames << written;
             continue;
         }
         if (!entryFits(written, reading)) {

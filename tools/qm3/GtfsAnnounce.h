@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -23,7 +24,7 @@ struct NameTranslation {
 
 struct Translations {
     QHash<QString, NameTranslation> byName; // by the Japanese text
-    QStringList badReadings;                // "name: reading" that is not kana
+    std::vector<std::pair<QString, QString>> badReadings; // name, a reading that is not kana
     QString problem;                        // why the file was not used, or empty
 };
 
@@ -34,14 +35,42 @@ struct Translations {
 // reading (hiragana made katakana, blanks dropped), en the English name.
 Translations readTranslations(const CsvTable &table, const QHash<QByteArray, QString> &nameOfStop);
 
+// Why a reading looks wrong for its written name: the name ends in a word
+// whose reading the reading does not end in (前 マエ, 丁目 チョウメ, 駅 エキ,
+// 入口 イリグチ, a katakana word itself …), as "前 is read マエ or ゼン";
+// empty when they agree or the end tells nothing.
+QString readingEndProblem(const QString &name, const QString &reading);
+
+// The words of the announcements the import writes, from a phrases file:
+// UTF-8 lines "key=text" (departure, departure-via, next, next-last,
+// arrival, and any number of reading=written form,reading); "#" starts a
+// comment. In the texts {destination}, {via} and {stop} are put in.
+struct Phrases {
+    QString departure, departureVia, next, nextLast, arrival;
+    std::vector<std::pair<QString, QString>> readings; // of words in the texts
+};
+constexpr qint64 kPhrasesMaxBytes = 64 * 1024;
+// nullopt with why (naming the line) when the file is not such a file.
+std::optional<Phrases> parsePhrases(const QByteArray &utf8, QString &why);
+// The shipped file's (samples/tape/phrases.txt), built into the tool.
+Phrases builtInPhrases();
+
+// Where the trip goes: its destination and, when it has one, the stop it
+// runs by (the departure line then names both).
+struct Journey {
+    QString destination, via;
+};
+
 // The announcement file of the records: a line for the departure without the
-// step flag, then one per later stop with the step flag 1, sound flag 1 and
-// 3 on the last; code page 932, CR LF.
-QByteArray announcementFile(const std::vector<StopRecord> &records);
+// step flag, then one per later stop with the step flag 1 (sound flag 1, and
+// 3 on the last), then the arrival at the terminal without a step (sound flag
+// 0), unless the phrases leave it empty; code page 932, CR LF.
+QByteArray announcementFile(const std::vector<StopRecord> &records, const Phrases &phrases, const Journey &journey);
 
 struct ReadingsMerge {
     QByteArray bytes;        // the new file; empty when nothing changes
     int added = 0, kept = 0; // entries added, and entries of the file for names given
+    QStringList keptNames;   // the names the file has a reading for already
     QStringList skipped;     // names whose entry the reader could not take
     QString problem;         // the file is not written when set
 };

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <limits>
 #include <map>
+#include <set>
 
 namespace gtfs {
 namespace {
@@ -49,7 +50,33 @@ bool utf8(QByteArrayView v, QString &out)
     return !dec.hasError();
 }
 
-bool loadFile(FeedSource &source, const QString &name, bool required, File &file, QString &error)
+// Why bytes are no UTF-8 text (a NUL byte: a binary file), or empty.
+QString textProblem(const QByteArray &bytes)
+{
+    if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
+        return QStringLiteral("line %1 holds a NUL byte: a binary file, not a table")
+            .arg(bytes.left(nul).count('\n') + 1);
+    QStringDecoder whole(QStringDecoder::Utf8);
+    if (const QString all = whole.decode(bytes); !whole.hasError())
+        return {};
+    qsizetype from = 0;
+    for (qint64 line = 1; from < bytes.size(); ++line) {
+        qsizetype end = bytes.indexOf('\n', from);
+        if (end < 0)
+            end = bytes.size();
+        QStringDecoder dec(QStringDecoder::Utf8);
+        const QString decoded = dec.decode(QByteArrayView(bytes).sliced(from, end - from)); // decodes only when kept
+        if (dec.hasError())
+            return QStringLiteral("line %1 is not UTF-8 (GTFS files are UTF-8)").arg(line);
+        from = end + 1;
+    }
+    return {};
+}
+
+// mustBeText: refused unless the bytes are UTF-8 text (for a file whose
+// bad bytes would otherwise only show as values nobody can use).
+bool loadFile(FeedSource &source, const QString &name, bool required, File &file, QString &error,
+              bool mustBeText = false)
 {
     file.name = name;
     QByteArray bytes;
@@ -66,6 +93,10 @@ bool loadFile(FeedSource &source, const QString &name, bool required, File &file
         return false;
     case FeedSource::Read::Ok:
         break;
+    }
+    if (const QString bad = mustBeText ? textProblem(bytes) : QString(); !bad.isEmpty()) {
+        error = QStringLiteral("%1: %2").arg(name, bad);
+        return false;
     }
     if (!file.table.parse(bytes)) {
         error = QStringLiteral("%1:%2: %3").arg(name).arg(file.table.errorLine()).arg(file.table.error());
@@ -240,9 +271,11 @@ bool loadStops(FeedSource &source, Feed &feed, QHash<QByteArray, int> &index, QH
     // file leaves the platform's own.
     std::vector<Stop> resolved = feed.stops;
     for (size_t i = 0; i < feed.stops.size(); ++i) {
+        resolved[i].station = int(i);
         const auto p = index.constFind(parents[i]);
         if (parents[i].isEmpty() || p == index.constEnd())
             continue;
+        resolved[i].station = *p;
         const Stop &parent = feed.stops[size_t(*p)];
         if (!parent.name.isEmpty())
             resolved[i].name = parent.name;
@@ -296,6 +329,20 @@ bool loadRoutes(FeedSource &source, Feed &feed, QString &error)
         feed.routeIndex.insert(rt.id, int(feed.routes.size()));
         feed.routes.push_back(std::move(rt));
     }
+    // GTFS-JP's route details: only the via stop is used, for the announcements.
+    File jp;
+    std::vector<int> jc;
+    if (!loadFile(source, QStringLiteral("routes_jp.txt"), false, jp, error))
+        return false;
+    if (jp.present && columns(jp, {"route_id", "via_stop"}, jc, 0, error) && jc[0] >= 0 && jc[1] >= 0) {
+        for (qsizetype r = 0; r < jp.table.rows(); ++r) {
+            const auto at = feed.routeIndex.constFind(jp.table.field(r, jc[0]).toByteArray());
+            QString via;
+            if (at != feed.routeIndex.constEnd() && utf8(jp.table.field(r, jc[1]), via))
+                feed.routes[size_t(*at)].via = via.trimmed();
+        }
+    }
+    error.clear();
     return true;
 }
 
@@ -304,7 +351,7 @@ bool loadPatterns(FeedSource &source, Feed &feed, const QHash<QByteArray, int> &
     File trips;
     std::vector<int> tc;
     if (!loadFile(source, QStringLiteral("trips.txt"), true, trips, error)
-        || !columns(trips, {"route_id", "trip_id", "direction_id", "service_id"}, tc, 2, error))
+        || !columns(trips, {"route_id", "trip_id", "direction_id", "service_id", "trip_headsign"}, tc, 2, error))
         return false;
     struct Call {
         int sequence;
@@ -315,6 +362,7 @@ bool loadPatterns(FeedSource &source, Feed &feed, const QHash<QByteArray, int> &
         QByteArray id;
         int route;
         QByteArray direction, service;
+        QString headsign;
         std::vector<Call> calls;
     };
     std::vector<TripInfo> tripList;
@@ -334,8 +382,10 @@ bool loadPatterns(FeedSource &source, Feed &feed, const QHash<QByteArray, int> &
         }
         tripIndex.insert(id, int(tripList.size()));
         checkIds(trips, r, {{tc[1], "trip_id"}, {tc[3], "service_id"}}, feed);
+        QString headsign;
+        utf8(trips.table.field(r, tc[4]), headsign);
         tripList.push_back({id, *ri, trips.table.field(r, tc[2]).toByteArray(),
-                            trips.table.field(r, tc[3]).toByteArray(), {}});
+                            trips.table.field(r, tc[3]).toByteArray(), headsign.trimmed(), {}});
     }
 
     File times;
@@ -417,6 +467,7 @@ bool loadPatterns(FeedSource &source, Feed &feed, const QHash<QByteArray, int> &
         Pattern &into = feed.patterns[size_t(*it)];
         into.trips.push_back(t.id);
         into.services.push_back(t.service);
+        into.headsigns.push_back(t.headsign);
         into.times.push_back(std::move(at));
     }
     // Per route: by direction, the most used first; ties keep the feed's order.
@@ -549,10 +600,15 @@ bool loadFeed(FeedSource &source, bool fares, Feed &feed, QString &error)
         }
     }
     if (loadFile(source, QStringLiteral("calendar_dates.txt"), false, dates, why) && dates.present
-        && columns(dates, {"service_id", "exception_type"}, cc, 0, why)) {
-        for (qsizetype r = 0; r < dates.table.rows(); ++r)
-            if (dates.table.field(r, cc[1]) == QByteArrayView("1"))
-                ++feed.services[dates.table.field(r, cc[0]).toByteArray()].addedDates;
+        && columns(dates, {"service_id", "date", "exception_type"}, cc, 0, why)) {
+        for (qsizetype r = 0; r < dates.table.rows(); ++r) {
+            const QDate day = QDate::fromString(text(dates.table.field(r, cc[1])), QStringLiteral("yyyyMMdd"));
+            const QByteArrayView type = dates.table.field(r, cc[2]);
+            if (!day.isValid() || (type != QByteArrayView("1") && type != QByteArrayView("2")))
+                continue;
+            Feed::Service &sv = feed.services[dates.table.field(r, cc[0]).toByteArray()];
+            (type == QByteArrayView("1") ? sv.added : sv.removed).push_back(day);
+        }
     }
     if (loadFile(source, QStringLiteral("feed_info.txt"), false, info, why) && info.present && info.table.rows() > 0
         && columns(info, {"feed_start_date", "feed_end_date"}, cc, 0, why)) {
@@ -562,7 +618,7 @@ bool loadFeed(FeedSource &source, bool fares, Feed &feed, QString &error)
     why.clear();
     // Readings are a help, not a need: a bad file is reported, not fatal.
     File t;
-    if (!loadFile(source, QStringLiteral("translations.txt"), false, t, why))
+    if (!loadFile(source, QStringLiteral("translations.txt"), false, t, why, true))
         feed.translations.problem = why;
     else if (t.present)
         feed.translations = readTranslations(t.table, nameOf);
@@ -619,12 +675,14 @@ QStringList patternWarnings(const Feed &feed, const Pattern &pattern)
 {
     QStringList w;
     const size_t n = pattern.visits.size();
+    // By station: the platforms of one station are one stop to the rider.
     QHash<int, std::vector<size_t>> at;
     std::vector<int> order;
     for (size_t s = 0; s < n; ++s) {
-        auto &v = at[pattern.visits[s].stop];
+        const int station = feed.stops[size_t(pattern.visits[s].stop)].station;
+        auto &v = at[station];
         if (v.empty())
-            order.push_back(pattern.visits[s].stop);
+            order.push_back(station);
         v.push_back(s + 1);
     }
     for (int stop : order) {
@@ -635,13 +693,63 @@ QStringList patternWarnings(const Feed &feed, const Pattern &pattern)
         for (size_t s : v)
             places << QString::number(s);
         w << QStringLiteral("%1 is visited %2 times in one trip (stops %3): each visit is a record of its own")
-                 .arg(feed.stops[size_t(stop)].name).arg(v.size()).arg(places.join(QStringLiteral(", ")));
+                 .arg(feed.stops[size_t(pattern.visits[v.front() - 1].stop)].name)
+                 .arg(v.size())
+                 .arg(places.join(QStringLiteral(", ")));
     }
     if (n > 1 && !pattern.visits.back().noPickup)
         w << QStringLiteral("the last stop, %1, has pickup_type 0; it issues no ticket number (nobody boards at "
                             "the end of a trip to ride on)").arg(feed.stops[size_t(pattern.visits.back().stop)].name);
     return w;
 }
+
+QStringList readingWarnings(const Feed &feed, const Pattern &pattern, const QStringList &skip)
+{
+    QStringList w, seen;
+    for (const Visit &v : pattern.visits) {
+        const QString &name = feed.stops[size_t(v.stop)].name;
+        if (seen.contains(name) || skip.contains(name))
+            continue;
+        seen << name;
+        for (const auto &[bad, reading] : feed.translations.badReadings)
+            if (bad == name)
+                w << QStringLiteral("translations.txt reads %1 as %2, which is not kana; not used").arg(name, reading);
+        const QString reading = feed.translations.byName.value(name).reading;
+        if (const QString why = readingEndProblem(name, reading); !reading.isEmpty() && !why.isEmpty())
+            w << QStringLiteral("translations.txt reads %1 as %2, but %3: check it (readings.csv takes a "
+                                "reading of yours)").arg(name, reading, why);
+    }
+    return w;
+}
+
+namespace {
+
+// "Mon–Fri", "Sat, Sun", "daily"; empty for none.
+QString daysText(int days)
+{
+    if (days == 0x7F)
+        return QStringLiteral("daily");
+    static const char *const name[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    QStringList runs;
+    for (int d = 0; d < 7;) {
+        if (!(days & (1 << d))) {
+            ++d;
+            continue;
+        }
+        int e = d;
+        while (e + 1 < 7 && (days & (1 << (e + 1))))
+            ++e;
+        if (e - d >= 2)
+            runs << QStringLiteral("%1–%2").arg(QLatin1String(name[d]), QLatin1String(name[e]));
+        else
+            for (int k = d; k <= e; ++k)
+                runs << QLatin1String(name[k]);
+        d = e + 1;
+    }
+    return runs.join(QStringLiteral(", "));
+}
+
+} // namespace
 
 QString patternTimes(const Feed &feed, const Pattern &pattern)
 {
@@ -659,8 +767,11 @@ QString patternTimes(const Feed &feed, const Pattern &pattern)
         parts << (first == last ? QStringLiteral("departs %1").arg(hm(first))
                                 : QStringLiteral("departs %1–%2").arg(hm(first), hm(last)));
     }
-    int days = 0, dates = 0;
+    // What a rider can use: the days of the week, and the dates only where
+    // they change those (a holiday the service keeps or skips).
+    int days = 0;
     bool known = false;
+    std::set<QDate> added, removed;
     QSet<QByteArray> seen;
     for (const QByteArray &s : pattern.services) {
         if (seen.contains(s))
@@ -671,33 +782,88 @@ QString patternTimes(const Feed &feed, const Pattern &pattern)
             continue;
         known = true;
         days |= it->days;
-        dates += it->addedDates;
+        added.insert(it->added.begin(), it->added.end());
+        removed.insert(it->removed.begin(), it->removed.end());
     }
     if (known) {
-        static const char *const name[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-        QStringList runs;
-        for (int d = 0; d < 7;) {
-            if (!(days & (1 << d))) {
-                ++d;
-                continue;
-            }
-            int e = d;
-            while (e + 1 < 7 && (days & (1 << (e + 1))))
-                ++e;
-            if (e - d >= 2)
-                runs << QStringLiteral("%1–%2").arg(QLatin1String(name[d]), QLatin1String(name[e]));
-            else
-                for (int k = d; k <= e; ++k)
-                    runs << QLatin1String(name[k]);
-            d = e + 1;
+        auto bit = [](const QDate &d) { return 1 << (d.dayOfWeek() - 1); };
+        auto dateList = [](const std::vector<QDate> &l) {
+            QStringList t;
+            for (size_t i = 0; i < l.size() && i < 3; ++i)
+                t << l[i].toString(QStringLiteral("yyyy-MM-dd"));
+            return t.join(QStringLiteral(", ")) + (l.size() > 3 ? QStringLiteral(" …") : QString());
+        };
+        auto count = [](size_t n) { return n == 1 ? QStringLiteral("1 date") : QStringLiteral("%1 dates").arg(n); };
+        QString t;
+        if (days == 0 && !added.empty()) {
+            // Dates only: on which days they fall, and from when to when.
+            int on = 0;
+            for (const QDate &d : added)
+                on |= bit(d);
+            t = QStringLiteral("%1 from %2 to %3, on %4")
+                    .arg(count(added.size()), added.begin()->toString(QStringLiteral("yyyy-MM-dd")),
+                         added.rbegin()->toString(QStringLiteral("yyyy-MM-dd")), daysText(on));
+        } else {
+            std::vector<QDate> more, less;
+            for (const QDate &d : added)
+                if (!(days & bit(d)))
+                    more.push_back(d);
+            for (const QDate &d : removed)
+                if ((days & bit(d)) && !added.count(d))
+                    less.push_back(d);
+            t = daysText(days);
+            if (!more.empty())
+                t += QStringLiteral(" and %1 (%2)")
+                         .arg(more.size() == 1 ? QStringLiteral("1 more date")
+                                               : QStringLiteral("%1 more dates").arg(more.size()),
+                              dateList(more));
+            if (!less.empty())
+                t += QStringLiteral(" except %1 (%2)").arg(count(less.size()), dateList(less));
         }
-        QString t = days == 0x7F ? QStringLiteral("daily") : runs.join(QStringLiteral(", "));
-        if (dates)
-            t += (t.isEmpty() ? QString() : QStringLiteral(" and ")) + QStringLiteral("%1 more date%2").arg(dates).arg(dates == 1 ? "" : "s");
         if (!t.isEmpty())
             parts << t;
     }
     return parts.join(QStringLiteral(", "));
+}
+
+Journey journey(const Feed &feed, const Pattern &pattern, int trip, const std::vector<StopRecord> &records)
+{
+    Journey j;
+    if (records.empty())
+        return j;
+    QString head = trip >= 0 && size_t(trip) < pattern.headsigns.size() ? pattern.headsigns[size_t(trip)] : QString();
+    for (const char16_t *end : {u"行き", u"ゆき", u"行"})
+        if (head.endsWith(QString::fromUtf16(end)))
+            head.chop(qsizetype(std::char_traits<char16_t>::length(end)));
+    const qsizetype by = head.indexOf(QStringLiteral("経由"));
+    if (by > 0) {
+        j.via = head.left(by).trimmed();
+        j.destination = head.mid(by + 2).trimmed();
+    } else {
+        j.destination = head.trimmed();
+    }
+    // Words of another script than the announcement file's are not spoken.
+    if (j.destination.isEmpty() || !cp932::representable(j.destination))
+        j.destination = records.back().name;
+    if (!cp932::representable(j.via))
+        j.via.clear();
+    const QString &first = records.front().name;
+    if (j.via.isEmpty() && !pattern.visits.empty()) {
+        const QString &given = feed.routes[size_t(pattern.route)].via;
+        // A via stop of the feed counts when this trip passes it on the way.
+        const bool isStop = std::any_of(feed.stops.begin(), feed.stops.end(), [&](const Stop &s) { return s.name == given; });
+        const bool passes = std::any_of(records.begin() + 1, records.end() - 1,
+                                        [&](const StopRecord &r) { return r.name == given; });
+        if (!given.isEmpty() && cp932::representable(given) && (passes || !isStop))
+            j.via = given;
+    }
+    const bool loop = feed.stops[size_t(pattern.visits.front().stop)].station
+                   == feed.stops[size_t(pattern.visits.back().stop)].station;
+    if (j.via.isEmpty() && loop && records.size() >= 3)
+        j.via = records[records.size() / 2].name;
+    if (j.via == j.destination || j.via == first)
+        j.via.clear();
+    return j;
 }
 
 int typicalTrip(const Pattern &pattern)
@@ -907,6 +1073,7 @@ struct Options {
     bool fullWidth = false;
     bool announcements = false;
     QString announcementDir; // empty: the folder of the fare data file
+    QString phrasesFile;     // empty: the built-in phrases
 };
 
 // Letters and digits full-width, as boards print them (３丁目, ＮＨＫ前);
@@ -936,7 +1103,7 @@ int parseOptions(const QStringList &args, Options &o, QByteArray &err)
         err.append("Usage: qm3 import-gtfs FEED --list [--route ID]\n"
                    "       qm3 import-gtfs FEED OUT (--route ID [--direction D] [--pattern N] | --trip ID)\n"
                    "           [--route-number N] [--missing-fare=-1] [--full-width]\n"
-                   "           [--announcements[=DIR]]\n"
+                   "           [--announcements[=DIR] [--phrases FILE]]\n"
                    "qm3 --help tells more.\n");
         return 2;
     };
@@ -946,7 +1113,7 @@ int parseOptions(const QStringList &args, Options &o, QByteArray &err)
         QString value;
         const qsizetype eq = a.indexOf(QLatin1Char('='));
         static const QStringList valued{"--route", "--direction", "--trip", "--pattern", "--route-number",
-                                        "--missing-fare"};
+                                        "--missing-fare", "--phrases"};
         const bool takesValue = valued.contains(eq > 0 ? a.left(eq) : a);
         if (takesValue && eq > 0) {
             value = a.mid(eq + 1);
@@ -967,6 +1134,10 @@ int parseOptions(const QStringList &args, Options &o, QByteArray &err)
             o.announcementDir = a.mid(int(qstrlen("--announcements=")));
             if (o.announcementDir.isEmpty())
                 return usageError(QStringLiteral("--announcements=DIR needs a folder"));
+        } else if (a == QLatin1String("--phrases")) {
+            if (value.isEmpty())
+                return usageError(QStringLiteral("--phrases needs a file"));
+            o.phrasesFile = value;
         } else if (a == QLatin1String("--route")) {
             o.route = value;
         } else if (a == QLatin1String("--direction")) {
@@ -1006,6 +1177,8 @@ int parseOptions(const QStringList &args, Options &o, QByteArray &err)
         return usageError(positional.size() == 1 ? QStringLiteral("no OUT given")
                                                  : QStringLiteral("more than FEED and OUT given"));
     o.out = positional[1];
+    if (!o.phrasesFile.isEmpty() && !o.announcements)
+        return usageError(QStringLiteral("--phrases goes with --announcements"));
     if (o.route.isEmpty() == o.trip.isEmpty())
         return usageError(QStringLiteral("give --route ID or --trip ID (--list shows them)"));
     if (!o.trip.isEmpty() && (!o.direction.isEmpty() || o.pattern))
@@ -1089,7 +1262,7 @@ int list(const gtfs::Feed &feed, const QString &fareProblem, const Options &o, Q
                                      .arg(imp.ambiguousPairs == 1 ? QStringLiteral("1 zone pair")
                                                                   : QStringLiteral("%1 zone pairs").arg(imp.ambiguousPairs));
         }
-        for (const QString &w : gtfs::patternWarnings(feed, p))
+        for (const QString &w : gtfs::patternWarnings(feed, p) + gtfs::readingWarnings(feed, p))
             check << where + w;
     }
     if (!check.isEmpty()) {
@@ -1270,29 +1443,53 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
     // Announcements: the file, the readings the feed gives, the names.
     QByteArray tape, names;
     gtfs::ReadingsMerge merged;
-    QStringList noReading;
+    QStringList noReading, feedNames; // feedNames: the names of the records as the feed has them
     if (o.announcements) {
-        tape = gtfs::announcementFile(imp.records);
+        gtfs::Phrases phrases = gtfs::builtInPhrases();
+        if (!o.phrasesFile.isEmpty()) {
+            const FileRead pf = readRegularFile(o.phrasesFile, gtfs::kPhrasesMaxBytes);
+            if (pf.status != FileRead::Status::Ok)
+                return fail(QStringLiteral("%1: %2").arg(o.phrasesFile, pf.problem()));
+            QString bad;
+            const std::optional<gtfs::Phrases> given = gtfs::parsePhrases(pf.bytes, bad);
+            if (!given)
+                return fail(QStringLiteral("%1: %2").arg(o.phrasesFile, bad));
+            phrases = *given;
+        }
+        gtfs::Journey journey = gtfs::journey(feed, *pattern, trip, imp.records);
+        if (o.fullWidth) {
+            journey.destination = fullWidthAlnum(journey.destination);
+            journey.via = fullWidthAlnum(journey.via);
+        }
+        tape = gtfs::announcementFile(imp.records, phrases, journey);
         const TapeFile back = parseTapeFile(tape);
         if (tape.size() > kTapeFileMaxBytes)
             return fail(QStringLiteral("the announcements take %1, more than the program reads (%2 bytes)")
                             .arg(bytesText(tape.size())).arg(kTapeFileMaxBytes));
-        if (back.status != TapeFile::Status::Ok || back.lineCount != int(imp.records.size()))
+        const int lines = int(imp.records.size()) + (imp.records.size() > 1 && !phrases.arrival.isEmpty() ? 1 : 0);
+        if (back.status != TapeFile::Status::Ok || back.lineCount != lines)
             return fail(QStringLiteral("the announcements do not read back as one line per stop"));
-        std::vector<std::pair<QString, QString>> entries;
-        for (const StopRecord &r : imp.records) {
-            const QString reading = feed.translations.byName.value(r.name).reading;
-            if (!reading.isEmpty())
-                entries.emplace_back(r.name, reading);
-            else if (!noReading.contains(r.name))
-                noReading << r.name;
+        // The phrases' own words first, then the stops' (by the feed's
+        // names: --full-width changes the written ones).
+        std::vector<std::pair<QString, QString>> entries = phrases.readings;
+        QHash<QString, gtfs::NameTranslation> byName;
+        for (size_t i = 0; i < imp.records.size(); ++i) {
+            const QString &name = imp.records[i].name;
+            feedNames << feed.stops[size_t(pattern->visits[i].stop)].name;
+            const gtfs::NameTranslation t = feed.translations.byName.value(feedNames.back());
+            byName.insert(name, t);
+            const bool listed = std::any_of(entries.begin(), entries.end(), [&](const auto &e) { return e.first == name; });
+            if (!t.reading.isEmpty() && !listed)
+                entries.emplace_back(name, t.reading);
+            else if (!noReading.contains(name))
+                noReading << name;
         }
         const FileRead old = readRegularFile(readingsPath, kReadingsMaxBytes);
         if (old.status == FileRead::Status::Ok || old.status == FileRead::Status::Missing)
             merged = gtfs::mergeReadings(old.status == FileRead::Status::Ok ? old.bytes : QByteArray(), entries);
         else
             merged.problem = QStringLiteral("it cannot be read (%1); it is left as it was").arg(old.problem());
-        names = gtfs::namesFile(imp.records, feed.translations.byName);
+        names = gtfs::namesFile(imp.records, byName);
     }
     if (!writeOut(outPath, image, o.feed, err) || (!times.isEmpty() && !writeOut(ttPath, times, o.feed, err)))
         return 1;
@@ -1361,7 +1558,9 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
                       .arg(noTimetable, QFileInfo::exists(ttPath)
                                             ? QStringLiteral(" (%1 is left as it was)").arg(ttPath) : QString()));
     if (o.announcements) {
-        line(out, QStringLiteral("%1: %2 announcements, the first without a step").arg(tapePath).arg(imp.records.size()));
+        line(out, QStringLiteral("%1: %2 announcements (the departure and the arrival without a step)")
+                      .arg(tapePath)
+                      .arg(parseTapeFile(tape).lineCount));
         if (!merged.problem.isEmpty())
             line(err, QStringLiteral("qm3: note: %1 not changed: %2").arg(readingsPath, merged.problem));
         else
@@ -1370,20 +1569,27 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
                           .arg(merged.added == 1 ? QStringLiteral("1 reading") : QStringLiteral("%1 readings").arg(merged.added))
                           .arg(merged.kept));
         line(out, QStringLiteral("%1: stop name, reading, English per stop").arg(namesPath));
+        // A translations.txt that could not be used says why, before the names it leaves without a reading.
+        if (!feed.translations.problem.isEmpty())
+            line(err, QStringLiteral("qm3: note: no readings taken: %1").arg(feed.translations.problem));
         if (!noReading.isEmpty())
-            line(err, QStringLiteral("qm3: note: the feed gives no reading (translations.txt, ja-Hrkt) for %1: %2; "
+            line(err, QStringLiteral("qm3: note: %1 for %2: %3; "
                                      "Open JTalk reads them its own way (add yours to readings.csv)")
-                          .arg(noReading.size() == 1 ? QStringLiteral("1 stop name")
+                          .arg(feed.translations.problem.isEmpty()
+                                   ? QStringLiteral("the feed gives no reading (translations.txt, ja-Hrkt)")
+                                   : QStringLiteral("so no reading"),
+                               noReading.size() == 1 ? QStringLiteral("1 stop name")
                                                      : QStringLiteral("%1 stop names").arg(noReading.size()),
                                listed(noReading)));
         if (!merged.skipped.isEmpty())
             line(err, QStringLiteral("qm3: note: readings.csv cannot hold the reading of %1 (a comma, a # first, "
                                      "or over %2 characters)").arg(listed(merged.skipped)).arg(kReadingMaxChars));
-        if (!feed.translations.badReadings.isEmpty())
-            line(err, QStringLiteral("qm3: note: translations.txt: readings that are not kana, not used: %1")
-                          .arg(listed(feed.translations.badReadings)));
-        if (!feed.translations.problem.isEmpty())
-            line(err, QStringLiteral("qm3: note: no readings taken: %1").arg(feed.translations.problem));
+        QStringList ownReading;
+        for (size_t i = 0; i < imp.records.size(); ++i)
+            if (merged.keptNames.contains(imp.records[i].name))
+                ownReading << feedNames.value(qsizetype(i));
+        for (const QString &w : gtfs::readingWarnings(feed, *pattern, ownReading))
+            line(err, QStringLiteral("qm3: note: ") + w);
     }
     if (const QString note = routeNumberNote(outPath); !note.isEmpty())
         line(err, QStringLiteral("qm3: note: ") + note);
@@ -1428,7 +1634,9 @@ QString importGtfsUsage()
         "          --full-width writes letters and digits in names full-width (３丁目).\n"
         "          --announcements[=DIR] writes, in DIR or beside OUT, Ntp.csv (an\n"
         "          announcement per stop), Nnames.csv (name, reading, English) and adds\n"
-        "          the feed's readings (translations.txt, ja-Hrkt) to readings.csv.\n");
+        "          the feed's readings (translations.txt, ja-Hrkt) to readings.csv;\n"
+        "          --phrases FILE takes the words of the announcements from FILE (the\n"
+        "          installed share/fareboard/tape/phrases.txt is the built-in one).\n");
 }
 
 } // namespace qm3

@@ -19,11 +19,13 @@ struct Stop {
     QByteArray id;
     QString name;      // the parent station's name when it has one
     QByteArray zone;   // the parent station's zone when it has none itself
+    int station = -1;  // the index of its parent station, else its own
 };
 
 struct Route {
     QByteArray id;
     QString shortName, longName, agency;
+    QString via; // via_stop of GTFS-JP's routes_jp.txt, when given
 };
 
 // One stop of a trip: no pickup means nobody may board there.
@@ -48,6 +50,7 @@ struct Pattern {
     std::vector<Visit> visits;
     std::vector<QByteArray> trips;
     std::vector<QByteArray> services;          // service_id, per trip
+    std::vector<QString> headsigns;            // trip_headsign, per trip
     std::vector<std::vector<StopTime>> times;  // per trip, per visit
     int number = 0;         // 1.. within its route, as --list shows it
 };
@@ -66,11 +69,12 @@ struct Feed {
     QStringList damagedIds;          // "file:line: column value" a spreadsheet made
     int damagedIdCount = 0;
     // Days of a service (bit 0 Monday .. bit 6 Sunday) and its dates
-    // (yyyymmdd) from calendar.txt; dates added by calendar_dates.txt.
+    // (yyyymmdd) from calendar.txt; dates added and removed by
+    // calendar_dates.txt.
     struct Service {
         int days = 0;
         QByteArray start, end;
-        int addedDates = 0;
+        std::vector<QDate> added, removed;
     };
     QHash<QByteArray, Service> services;
     QByteArray feedStart, feedEnd;   // feed_info.txt, when given
@@ -110,9 +114,21 @@ QStringList feedWarnings(const Feed &feed, const QDate &today);
 // that lets people board.
 QStringList patternWarnings(const Feed &feed, const Pattern &pattern);
 
+// Readings the feed gives for the pattern's stops that are not used or look
+// wrong: not kana, or not ending as the written name does. Names in `skip`
+// (read otherwise) are left out.
+QStringList readingWarnings(const Feed &feed, const Pattern &pattern, const QStringList &skip = {});
+
 // "07:05–18:05, Mon–Fri": the first and last departure of the pattern's
 // trips and the days its services run.
 QString patternTimes(const Feed &feed, const Pattern &pattern);
+
+// Where the trip of the pattern goes, for its departure announcement: the
+// trip's headsign ("港ターミナル", also "県庁前経由 港ターミナル行"), else
+// the last stop; by the feed's via stop (routes_jp.txt) when the trip passes
+// it, and a loop, which ends where it starts, by its middle stop. The
+// names are the records' (as written into the fare data file).
+Journey journey(const Feed &feed, const Pattern &pattern, int trip, const std::vector<StopRecord> &records);
 
 // The trip of a pattern whose running times (every time after its first
 // departure) the most trips share; ties go to the earliest. -1 without trips.
