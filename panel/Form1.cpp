@@ -117,7 +117,7 @@ Form1::Form1(const Services &services, QWidget *parent)
     }
     setSeiriNumColor(rgb(0xFF, 0xFF, 0xFF));
 
-    m_chimei = new ChimeiCtl_P(this);
+    m_chimei = new ChimeiCtl_P(this, &m_services.scheduler);
     m_chimei->setObjectName(QStringLiteral("ChimeiCtl"));
     m_chimei->ReadProperties(QVariantMap{{QStringLiteral("ForeColor"), 8438015},
                                          {QStringLiteral("Appearance"), 0}});

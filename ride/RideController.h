@@ -94,6 +94,9 @@ public:
     bool autoRunWanted() const;
     // The run's timer: looks at the clock and does what is due.
     void autoRunTick();
+    // The announcements' next line is one without a step (the arrival at
+    // the terminal, after the last stop's).
+    bool arrivalLineLeft() const;
 
 signals:
     // The route setting's lamp test is on the board (the pause follows).

@@ -32,6 +32,8 @@ struct Ride {
     int stop = 0;
     QList<qint64> steps;
     QList<qint64> restarts;
+    QList<qint64> arrivals;
+    bool arrivalLine = false; // the announcements end with the terminal's arrival
     qint64 speechMs = 0;
     qint64 speechEnds = -1;
 
@@ -42,6 +44,11 @@ struct Ride {
             case AutoRun::Action::Step:
                 ++stop;
                 steps << t / s;
+                speechEnds = t + speechMs;
+                run.done(t, stop, arrivalLine);
+                break;
+            case AutoRun::Action::Announce:
+                arrivals << t / s;
                 speechEnds = t + speechMs;
                 run.done(t, stop);
                 break;
@@ -77,6 +84,7 @@ private slots:
     void pauseHandSteppingResume();
     void endsAtTheLastStop();
     void repeatSetsTheRouteAgainAfterTheDwell();
+    void arrivalAnnouncedWhenTheBusArrives();
     void announcementWithoutAStepGoesOnAfterItsSpeech();
     void stopLeavesNothingDue();
     void timetableFiles_data();
@@ -185,6 +193,46 @@ void TestAutoRun::repeatSetsTheRouteAgainAfterTheDwell()
     QCOMPARE(ride.steps, (QList<qint64>{15, 24, 69, 78}));
     QCOMPARE(ride.restarts, (QList<qint64>{54, 108}));
     QVERIFY(ride.run.running());
+}
+
+void TestAutoRun::arrivalAnnouncedWhenTheBusArrives()
+{
+    // Steps at 160 and 270 s; the bus reaches the terminal at 07:04:00, 80 s
+    // after leaving the stop before: the arrival is announced then, and the
+    // run ends after it.
+    Ride ride;
+    ride.arrivalLine = true;
+    ride.run.start(0, 0, 3, threeStopsWithStays(), settings(30, 1));
+    ride.until(300 * s);
+    QCOMPARE(ride.steps, (QList<qint64>{160, 270}));
+    QVERIFY(ride.run.running());
+    ride.until(1000 * s);
+    QCOMPARE(ride.arrivals, QList<qint64>{350});
+    QVERIFY(!ride.run.running());
+    QCOMPARE(ride.run.dueAt(), std::nullopt);
+
+    // Repeating: the dwell of 30 s follows the arrival; a long arrival
+    // speech holds the route setting until it has ended.
+    Ride again;
+    again.arrivalLine = true;
+    again.speechMs = 40 * s;
+    again.run.start(0, 0, 3, threeStopsWithStays(), settings(30, 1, true));
+    again.until(400 * s);
+    QCOMPARE(again.arrivals, QList<qint64>{350});
+    QCOMPARE(again.restarts, QList<qint64>{390});
+
+    // Without a timetable the arrival comes one interval after the last step;
+    // held meanwhile, it is due one interval after the resume.
+    AutoRun run;
+    run.start(0, 3, 5, std::nullopt, settings(20, 1));
+    run.done(20 * s, 4, true);
+    QCOMPARE(run.dueAt(), std::optional<qint64>(40 * s));
+    run.pause();
+    run.resume(100 * s, 4);
+    QCOMPARE(run.poll(119 * s, false), AutoRun::Action::None);
+    QCOMPARE(run.poll(120 * s, false), AutoRun::Action::Announce);
+    run.done(120 * s, 4);
+    QVERIFY(!run.running());
 }
 
 void TestAutoRun::announcementWithoutAStepGoesOnAfterItsSpeech()
