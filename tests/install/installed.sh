@@ -166,7 +166,8 @@ program)
     [ "$(wc -w <<<"$shown")" -ge 2 ] || fail "not both windows shown: $shown"
     for w in $shown; do
         if command -v xprop >/dev/null; then
-            props=$(xprop -id "$w" WM_CLASS _NET_WM_ICON 2>&1 | head -c 2000)
+            # -len: the start of the icon's data is enough (its whole would be large).
+            props=$(xprop -len 64 -id "$w" WM_CLASS _NET_WM_ICON 2>&1) || true
             grep -q "WM_CLASS(STRING) = .*\"$wmclass\"" <<<"$props" || fail "window $w's class is not $wmclass: $props"
             grep -q '_NET_WM_ICON(CARDINAL)' <<<"$props" || fail "window $w has no icon"
         fi

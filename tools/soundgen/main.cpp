@@ -1,5 +1,6 @@
 // Writes the sample sounds into a folder: soundgen <folder>
 #include "platform/FileWrite.h"
+#include "platform/Version.h"
 #include "tools/soundgen/SoundGen.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 namespace {
 
 const char kUsage[] = "Usage: soundgen FOLDER\n"
+                      "       soundgen --help | --version\n"
                       "\n"
                       "Writes the sample sounds key.wav, chime.wav and jingle.mid into FOLDER\n"
                       "(an existing folder; only regular files are replaced).\n"
@@ -20,6 +22,10 @@ const char kUsage[] = "Usage: soundgen FOLDER\n"
 
 int main(int argc, char **argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("soundgen %s\n", fareboard::kVersion);
+        return 0;
+    }
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(kUsage, stdout);
         return 0;
