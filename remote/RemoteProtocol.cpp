@@ -62,6 +62,8 @@ std::optional<ListenAddress> parseListen(const QString &text, QString *why)
         host = t.mid(1, close - 1);
         portText = t.mid(close + 2);
         hostGiven = true;
+    } else if (t.count(u':') > 1) {
+        return fail(QStringLiteral("an IPv6 address is written [ADDRESS]:PORT"));
     } else if (const qsizetype colon = t.lastIndexOf(u':'); colon >= 0) {
         host = t.left(colon);
         portText = t.mid(colon + 1);

@@ -16,6 +16,8 @@ namespace remote {
 
 // A message or request body larger than this is refused unread.
 inline constexpr qsizetype kMaxMessageBytes = 4096;
+// A WebSocket message larger than this closes its socket (1009, too big).
+inline constexpr qsizetype kMaxSocketMessageBytes = 64 * 1024;
 // An HTTP request (head and body) larger than this closes its connection.
 inline constexpr qsizetype kMaxRequestBytes = 16 * 1024;
 // Connections open at once (pages, sockets, scripts), and WebSockets among them.

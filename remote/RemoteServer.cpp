@@ -149,20 +149,19 @@ RemoteServer::~RemoteServer()
 
 bool RemoteServer::listen(const remote::ListenAddress &where)
 {
-    m_listener = std::make_unique<Listener>();
-    if (!m_listener->listen(where.address, where.port)) {
+    auto listener = std::make_unique<Listener>();
+    if (!listener->listen(where.address, where.port)) {
         m_listenProblem = QStringLiteral("cannot listen on %1 port %2: %3")
                               .arg(where.address.toString())
                               .arg(where.port)
-                              .arg(m_listener->errorString());
-        m_listener.reset();
+                              .arg(listener->errorString());
         return false;
     }
+    m_port = listener->serverPort();
     m_http = std::make_unique<Http>(*this);
-    m_http->bind(m_listener.get());
+    m_http->bind(listener.release()); // the HTTP server owns it from now on
     connect(m_http.get(), &QAbstractHttpServer::newWebSocketConnection, this, &RemoteServer::takeWebSockets);
     m_address = where.address;
-    m_port = m_listener->serverPort();
     return true;
 }
 
@@ -370,8 +369,10 @@ void RemoteServer::takeWebSockets()
             ws->abort();
             continue;
         }
-        ws->setMaxAllowedIncomingMessageSize(quint64(remote::kMaxMessageBytes));
-        ws->setMaxAllowedIncomingFrameSize(quint64(remote::kMaxMessageBytes));
+        // Up to this a message too large is answered with an error; beyond it
+        // the socket is closed (1009, too big), unread.
+        ws->setMaxAllowedIncomingMessageSize(quint64(remote::kMaxSocketMessageBytes));
+        ws->setMaxAllowedIncomingFrameSize(quint64(remote::kMaxSocketMessageBytes));
         auto client = std::make_unique<Client>();
         client->socket = std::move(ws);
         Client *c = client.get();
@@ -579,7 +580,7 @@ void RemoteServer::sendFrames()
             continue;
         c->sent = frame;
         const QImage shown = frame.size() == fitted ? frame
-                                                     : frame.scaled(fitted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                                                     : frame.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);

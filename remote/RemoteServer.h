@@ -94,7 +94,6 @@ private:
     const FareBoard &m_board;
     FrameSource &m_frames;
     const Clock &m_clock;
-    std::unique_ptr<Listener> m_listener;
     std::unique_ptr<Http> m_http;
     QString m_listenProblem;
     quint16 m_port = 0;
