@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -133,8 +134,8 @@ Application::Application(std::unique_ptr<OwnServices> own, const Services *given
         m_recordingFailed = true;
         std::fprintf(stderr, "fareboard: %s\n", message.toLocal8Bit().constData());
     });
-    // "OK" in the options dialog applies them to the panel and the signs.
-    // "OK" in the options dialog hands its copy back; it is then applied to the panel.
+    // "OK" in the options dialog hands its copy back; it is then applied to
+    // the panel, and the sign outputs of its page to the signs.
     QObject::connect(m_dialog.get(), &frmOption::optionsAccepted, this, [this] {
         m_values.setOptions(m_dialog->options());
         SetProp();
@@ -222,9 +223,22 @@ frmCtl &Application::console()
         frmCtl *ctl = m_console.get();
         connect(m_panel.get(), &Form1::closeRequested, ctl, &QWidget::close, Qt::QueuedConnection);
         connect(m_panel.get(), &Form1::cellDialogOpen, ctl, [ctl](bool open) { ctl->setEnabled(!open); });
+        connect(m_panel.get(), &Form1::keyForConsole, ctl, &frmCtl::pressConsoleKey);
+        // The console belongs to the panel: window managers keep it above
+        // the panel, also when the panel is full screen.
+        ctl->winId();
+        m_panel->winId();
+        ctl->windowHandle()->setTransientParent(m_panel->windowHandle());
         connect(m_panel.get(), &Form1::coversScreen, ctl, [ctl] {
-            if (ctl->isVisible())
-                raiseWindow(*ctl);
+            if (!ctl->isVisible())
+                return;
+            // Mapped again, now that the panel is: a window manager links a
+            // transient window to its own when it maps it.
+            const QRect place = ctl->geometry();
+            ctl->hide();
+            ctl->setGeometry(place);
+            ctl->show();
+            raiseWindow(*ctl);
         });
     }
     return *m_console;

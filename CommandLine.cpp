@@ -15,6 +15,18 @@
 
 namespace {
 
+// A value as a message shows it: at most 60 characters (an argument may be
+// any length), control characters as U+FFFD (they would reach a terminal).
+QString shown(const QString &v)
+{
+    constexpr qsizetype kShown = 60;
+    QString t = v.left(kShown);
+    for (QChar &c : t)
+        if (c.category() == QChar::Other_Control)
+            c = QChar(0xFFFD);
+    return v.size() > kShown ? t + QStringLiteral("…") : t;
+}
+
 QString digits(const QString &v, int max, const char *what)
 {
     if (v.isEmpty() || v.size() > max)
@@ -59,7 +71,7 @@ QString checkScale(const QString &v)
 
 QString checkFolder(const QString &v)
 {
-    return QFileInfo(v).isDir() ? QString() : QStringLiteral("%1 is not a folder").arg(v);
+    return QFileInfo(v).isDir() ? QString() : QStringLiteral("%1 is not a folder").arg(shown(v));
 }
 
 QString checkRecordFile(const QString &v)
@@ -211,10 +223,28 @@ CommandLine parseCommandLine(const QStringList &arguments)
     QStringList args = arguments;
     if (args.isEmpty())
         args << QStringLiteral("fareboard");
-    if (!parser.parse(args))
-        return error(parser.errorText());
+    if (!parser.parse(args)) {
+        // Qt's text quotes the option as given: cut it as a value is cut.
+        const QString text = parser.errorText();
+        const qsizetype quote = text.indexOf(u'\'');
+        const qsizetype end = text.lastIndexOf(u'\'');
+        return error(quote >= 0 && end > quote
+                         ? text.left(quote + 1) + shown(text.mid(quote + 1, end - quote - 1)) + text.mid(end)
+                         : shown(text));
+    }
     if (!parser.positionalArguments().isEmpty())
-        return error(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
+        return error(QStringLiteral("unexpected argument '%1'").arg(shown(parser.positionalArguments().first())));
+    // An option given twice is refused (but for those that may repeat):
+    // which one was meant is not for the program to guess.
+    const QStringList seen = parser.optionNames();
+    for (const CommandLineOption &o : kOptions) {
+        if (!o.description || o.repeats)
+            continue;
+        const qsizetype times = seen.count(QString::fromLatin1(o.name))
+            + (o.shortName ? seen.count(QString(QLatin1Char(o.shortName))) : 0);
+        if (times > 1)
+            return error(QStringLiteral("--%1 is given %2 times; give it once").arg(QLatin1String(o.name)).arg(times));
+    }
 
     CommandLine c;
     if (parser.isSet(QStringLiteral("help"))) {
@@ -235,7 +265,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
         for (const QString &value : given) {
             if (o.check) {
                 if (const QString why = o.check(value); !why.isEmpty())
-                    return error(QStringLiteral("--%1 %2: %3").arg(name, value, why));
+                    return error(QStringLiteral("--%1 %2: %3").arg(name, shown(value), why));
             }
         }
         c.values.insert(name, given.constLast());

@@ -474,14 +474,10 @@ void frmCtl::buildKeyboard()
     };
     // A shortcut presses the button itself, so it does what the click does
     // and nothing when the button is disabled.
-    for (int d = 0; d <= 9; ++d) {
-        bind(QKeySequence(Qt::Key_0 + d), [this, d] {
-            if (m_frontPage == 1)
-                m_key[size_t(d)]->click();
-        });
-    }
+    for (int d = 0; d <= 9; ++d)
+        bind(QKeySequence(Qt::Key_0 + d), [this, d] { pressConsoleKey(Qt::Key_0 + d); });
     for (const ConsoleKeyBinding &k : kConsoleKeys)
-        bind(QKeySequence(k.qtKey), [this, action = k.action] { buttonOf(action)->click(); });
+        bind(QKeySequence(k.qtKey), [this, key = k.qtKey] { pressConsoleKey(key); });
 
     // The focused control keeps the keys that are its own (eventFilter).
     for (QAbstractButton *b : findChildren<QAbstractButton *>())
@@ -489,6 +485,19 @@ void frmCtl::buildKeyboard()
             b->installEventFilter(this);
     for (QScrollBar *s : m_slider)
         s->installEventFilter(this);
+}
+
+void frmCtl::pressConsoleKey(int qtKey)
+{
+    const std::optional<ConsoleKey> action = consoleKey(qtKey);
+    if (!action || !isEnabled())
+        return;
+    if (*action == ConsoleKey::Digit) {
+        if (m_frontPage == 1)
+            m_key[size_t(qtKey - Qt::Key_0)]->click();
+        return;
+    }
+    buttonOf(*action)->click();
 }
 
 QAbstractButton *frmCtl::buttonOf(ConsoleKey action) const

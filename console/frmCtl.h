@@ -94,6 +94,11 @@ public:
     // ">>" / "<<": opens or hides the ticket preview by widening the window.
     void togglePreview();
 
+    // A window-wide key (the digits and kConsoleKeys), as its shortcut on the
+    // console runs it: also for the keys the panel passes on. Other keys do
+    // nothing.
+    void pressConsoleKey(int qtKey);
+
     // The route setting of "リセット" for a route and start section given
     // otherwise (the command line), the keypad showing them as if keyed;
     // false when it was refused.

@@ -3,7 +3,6 @@
 #include "model/Sign.h"
 #include "platform/WindowShape.h"
 
-#include <QElapsedTimer>
 #include <cmath>
 #include <QPaintEvent>
 #include <QPainter>
@@ -139,10 +138,13 @@ QRegion roundedShape(qreal scale = 1.0)
 
 } // namespace
 
-ChimeiCtl_P::ChimeiCtl_P(QWidget *parent)
+ChimeiCtl_P::ChimeiCtl_P(QWidget *parent, Scheduler *scheduler)
     : QWidget(parent),
       m_viewport(new ChimeiPicture(this)),
-      m_canvas(new ChimeiPicture(m_viewport))
+      m_canvas(new ChimeiPicture(m_viewport)),
+      m_ownScheduler(scheduler ? nullptr : std::make_unique<EventLoopScheduler>()),
+      m_scheduler(scheduler ? *scheduler : *m_ownScheduler),
+      m_timer(m_scheduler.makeTimer())
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_viewport->setObjectName(QStringLiteral("Picture2"));
@@ -158,9 +160,7 @@ ChimeiCtl_P::ChimeiCtl_P(QWidget *parent)
     m_controlBack = m_canvas->back;
     setMask(roundedShape());
 
-    m_timer.setSingleShot(true);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &ChimeiCtl_P::advanceScroll);
+    connect(m_timer.get(), &SchedulerTimer::timeout, this, &ChimeiCtl_P::advanceScroll);
     setElapsedSource({});
 }
 
@@ -291,6 +291,7 @@ void ChimeiCtl_P::ReadProperties(const QVariantMap &bag)
     m_fontBold = bag.contains(QStringLiteral("FontBold")) ? bag.value(QStringLiteral("FontBold")).toBool()
                                                           : kDefaultFontBold;
     schedule(now);
+    emit dotsChanged(); // the new background cleared them
 }
 
 QVariantMap ChimeiCtl_P::WriteProperties() const
@@ -315,11 +316,8 @@ QVariantMap ChimeiCtl_P::WriteProperties() const
 
 void ChimeiCtl_P::setElapsedSource(ElapsedSource source)
 {
-    if (!source) {
-        auto timer = std::make_shared<QElapsedTimer>();
-        timer->start();
-        source = [timer] { return timer->elapsed(); };
-    }
+    if (!source)
+        source = [this] { return m_scheduler.elapsedMs(); };
     m_elapsed = std::move(source);
 }
 
@@ -412,7 +410,7 @@ void ChimeiCtl_P::SetChimei(const QString &text)
     // The newest text takes over: any scroll ends here.
     m_scrollStop = -1;
     m_scroll.stop();
-    m_timer.stop();
+    m_timer->stop();
     if (layout.scrolls) {
         m_scrollStop = 0;
         const qint64 now = elapsed();
@@ -476,15 +474,15 @@ QImage ChimeiCtl_P::dots() const
 void ChimeiCtl_P::schedule(qint64 now)
 {
     if (!m_scroll.running()) {
-        m_timer.stop();
+        m_timer->stop();
         return;
     }
     const qint64 due = m_scroll.nextChange(now + frameMs(), m_speed);
     if (due < 0) {
-        m_timer.stop(); // Speed 0 while moving: setSpeed() starts it again
+        m_timer->stop(); // Speed 0 while moving: setSpeed() starts it again
         return;
     }
-    m_timer.start(int(std::clamp<qint64>(due - now, 1, 60000)));
+    m_timer->start(int(std::clamp<qint64>(due - now, 1, 60000)));
 }
 
 void ChimeiCtl_P::advanceScroll()

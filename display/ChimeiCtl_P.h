@@ -13,10 +13,10 @@
 #include "display/ChimeiScroll.h"
 #include "platform/Color.h"
 #include "platform/DotRaster16.h"
+#include "platform/Scheduler.h"
 #include "platform/TestingAccess.h"
 
 #include <QImage>
-#include <QTimer>
 #include <QVariantMap>
 #include <QWidget>
 #include <cstdint>
@@ -41,7 +41,9 @@ public:
     static constexpr Rgb kNewBackColor = rgb(0x40, 0x40, 0x40);
     static constexpr Rgb kNewForeColor = rgb(0xFF, 0xC0, 0x80);
 
-    explicit ChimeiCtl_P(QWidget *parent = nullptr);
+    // The scroll runs on `scheduler`'s timers and clock (the program hands
+    // its services' one down; none: the event loop's own).
+    explicit ChimeiCtl_P(QWidget *parent = nullptr, Scheduler *scheduler = nullptr);
     ~ChimeiCtl_P() override;
 
     // Background of canvas, viewport and control. Setting it clears the
@@ -109,9 +111,9 @@ private:
     template <class> friend struct testing::Access; // tests only
 
     // Elapsed milliseconds from any fixed start; the scroll follows it. The
-    // program's is the steady clock; tests move one by hand.
+    // scheduler's unless a test moves one by hand.
     using ElapsedSource = std::function<qint64()>;
-    void setElapsedSource(ElapsedSource source); // empty: the steady clock
+    void setElapsedSource(ElapsedSource source); // empty: the scheduler's
     // The faces the dots come from: defaultDotRaster() unless a test or a
     // benchmark sets another.
     void setDotRaster(std::shared_ptr<const DotRaster16> raster); // null: defaultDotRaster()
@@ -141,7 +143,9 @@ private:
     bool m_fontBold = kDefaultFontBold;
     int16_t m_scrollStop = 0; // -1: no scroll may go on; 0: the newest scroll runs
     ChimeiScroll m_scroll;
-    QTimer m_timer;
+    std::unique_ptr<Scheduler> m_ownScheduler; // when none was handed in
+    Scheduler &m_scheduler;
+    std::unique_ptr<SchedulerTimer> m_timer;
     ElapsedSource m_elapsed;
     // Null until the first character is drawn: finding and opening the
     // default faces is a good part of start-up, and the panel starts blank.

@@ -117,7 +117,7 @@ Form1::Form1(const Services &services, QWidget *parent)
     }
     setSeiriNumColor(rgb(0xFF, 0xFF, 0xFF));
 
-    m_chimei = new ChimeiCtl_P(this);
+    m_chimei = new ChimeiCtl_P(this, &m_services.scheduler);
     m_chimei->setObjectName(QStringLiteral("ChimeiCtl"));
     m_chimei->ReadProperties(QVariantMap{{QStringLiteral("ForeColor"), 8438015},
                                          {QStringLiteral("Appearance"), 0}});
@@ -255,6 +255,13 @@ void Form1::SetFormInfo(const FormInfo &info)
         applyFrame(); // the screen of the new place
     } else {
         move(place);
+        // On a smaller screen there: the largest size that fits it.
+        const PanelZoom fitting = fittingZoom(m_zoom);
+        if (fitting != m_zoom) {
+            m_zoom = fitting;
+            m_place = place;
+            applyFrame();
+        }
     }
 }
 
@@ -442,12 +449,25 @@ QScreen *Form1::boardScreen() const
     return QGuiApplication::primaryScreen();
 }
 
+int Form1::largestPercentOnScreen() const
+{
+    const QScreen *scr = boardScreen();
+    return largestFittingPercent(scr ? scr->availableGeometry().size() : QSize());
+}
+
+PanelZoom Form1::fittingZoom(const PanelZoom &zoom) const
+{
+    PanelZoom z = zoom;
+    if (!z.fit)
+        z.percent = std::clamp(z.percent, kZoomMinPercent, std::max(kZoomMinPercent, largestPercentOnScreen()));
+    return z;
+}
+
 void Form1::setZoom(const PanelZoom &zoom)
 {
     const bool wasFilling = fillsScreen();
-    PanelZoom z = zoom;
-    if (!z.fit)
-        z.percent = std::clamp(z.percent, kZoomMinPercent, kZoomMaxPercent);
+    // Only what fits the panel's screen (the menu offers no more).
+    const PanelZoom z = fittingZoom(zoom);
     if (!wasFilling)
         m_place = pos();
     m_zoom = z;
@@ -463,9 +483,13 @@ void Form1::setZoom(const PanelZoom &zoom)
 
 void Form1::setStartView(const PanelZoom &zoom, bool fullScreen, bool onTop)
 {
-    m_zoom = zoom;
-    if (!m_zoom.fit)
-        m_zoom.percent = std::clamp(m_zoom.percent, kZoomMinPercent, kZoomMaxPercent);
+    m_zoom = fittingZoom(zoom);
+    if (!zoom.fit && m_zoom.percent < zoom.percent) {
+        const QScreen *scr = boardScreen();
+        const QSize area = scr ? scr->availableGeometry().size() : QSize();
+        qWarning("fareboard: the panel at %d %% does not fit its screen (%d x %d); shown at %d %%", zoom.percent,
+                 area.width(), area.height(), m_zoom.percent);
+    }
     m_fullScreen = fullScreen;
     if (onTop != m_onTop) {
         m_onTop = onTop;
@@ -687,9 +711,12 @@ void Form1::syncMenu()
 {
     if (!m_menu)
         return;
+    const int largest = largestPercentOnScreen();
     for (size_t i = 0; i <= kZoomMenuPercents.size(); ++i) {
         const bool fit = i == kZoomMenuPercents.size();
         m_zoomActions[i]->setChecked(fit ? m_zoom.fit : !m_zoom.fit && m_zoom.percent == kZoomMenuPercents[i]);
+        // A size larger than the panel's screen is not offered.
+        m_zoomActions[i]->setEnabled(fit || kZoomMenuPercents[i] <= std::max(kZoomMinPercent, largest));
     }
     m_fullScreenAction->setChecked(m_fullScreen);
     m_onTopAction->setChecked(m_onTop);
@@ -735,6 +762,9 @@ void Form1::keyPressEvent(QKeyEvent *event)
         setBoardFullScreen(false);
         return;
     }
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::NoModifier && event->key() != Qt::Key_Escape && event->key() != Qt::Key_F11)
+        emit keyForConsole(event->key());
     QWidget::keyPressEvent(event);
 }
 

@@ -143,6 +143,9 @@ signals:
     void closeRequested();
     void cellDialogOpen(bool open);
     void coversScreen();
+    // A key the panel keeps nothing for (all but F11 and Escape), unmodified:
+    // the console's keys work on the panel too (a full-screen panel covers it).
+    void keyForConsole(int qtKey);
     void firstPainted();
 
 protected:
@@ -166,6 +169,10 @@ private:
     void applyFrame();
     void layoutControls();
     QRegion boardShape() const;
+    // The largest percentage that fits the panel's screen, and the zoom
+    // reduced to it.
+    int largestPercentOnScreen() const;
+    PanelZoom fittingZoom(const PanelZoom &zoom) const;
     // The window's shape as the window system gets it (empty: all of it).
     void applyShape();
     const QImage &scaledPicture();

@@ -45,6 +45,18 @@ qreal fitScale(const QSize &area)
     return s;
 }
 
+int largestFittingPercent(const QSize &area)
+{
+    if (area.isEmpty())
+        return kZoomMaxPercent;
+    for (int p = kZoomMaxPercent; p > kZoomMinPercent; --p) {
+        const QSize s = boardSize(p / 100.0);
+        if (s.width() <= area.width() && s.height() <= area.height())
+            return p;
+    }
+    return kZoomMinPercent;
+}
+
 QRect scaledRect(const QRect &design, qreal scale)
 {
     if (scale == 1.0)

@@ -31,6 +31,11 @@ QSize boardSize(qreal scale);
 // The largest scale at which the board fits in `area`, proportions kept.
 qreal fitScale(const QSize &area);
 
+// The largest whole percentage, kZoomMinPercent..kZoomMaxPercent, at which
+// the board fits in `area` (kZoomMinPercent when none does; an empty area
+// holds any).
+int largestFittingPercent(const QSize &area);
+
 // A rectangle of the design layout (in pixels) at the scale: its place and
 // its size times the scale, each rounded, so that at 200 % every place and
 // size is exactly twice the 100 % one.

@@ -27,6 +27,16 @@ private:
 
 } // namespace
 
+EventLoopScheduler::EventLoopScheduler()
+{
+    m_start.start();
+}
+
+qint64 EventLoopScheduler::elapsedMs() const
+{
+    return m_start.elapsed();
+}
+
 std::unique_ptr<SchedulerTimer> EventLoopScheduler::makeTimer()
 {
     return std::make_unique<EventLoopTimer>();

@@ -23,7 +23,7 @@ RideController::~RideController() = default;
 
 void RideController::playRouteSetSound()
 {
-    PlaySoundFile(m_services.sound, m_options.sound.routeSetSound, SoundChannel::S1, false, 0);
+    PlaySoundFile(m_services.sound, m_options.sound.routeSetSound, SoundChannel::S1, false, 0, &m_services.scheduler);
 }
 
 bool RideController::setRoute(const RouteEntry &entry)
@@ -110,7 +110,7 @@ void RideController::step(StepDirection direction)
         return;
     m_data.route.currentStop = d.newCurrentStop;
     if (d.sound)
-        PlaySoundFile(m_services.sound, d.sound->file, SoundChannel::S2, d.sound->wait, 0);
+        PlaySoundFile(m_services.sound, d.sound->file, SoundChannel::S2, d.sound->wait, 0, &m_services.scheduler);
     DispData(m_data.route.currentStop + 1);
 }
 
@@ -236,9 +236,17 @@ void RideController::runAutoRun()
 
 void RideController::startRun()
 {
-    m_autoRun.start(nowMs(), m_data.route.currentStop, m_data.route.stopCount,
-                    loadTimetable(timetablePath(m_options.folder.fareFolder, m_data.route.routeText),
-                                  m_data.route.stopCount),
+    QString why;
+    std::optional<Timetable> timetable =
+        loadTimetable(timetablePath(m_options.folder.fareFolder, m_data.route.routeText), m_data.route.stopCount, &why);
+    // A timetable that is there but not used is told once, not at every start of the run.
+    if (!why.isEmpty() && why != m_timetableProblemSaid) {
+        std::fprintf(stderr, "fareboard: %s; the automatic run steps at the fixed interval\n",
+                     why.toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
+    m_timetableProblemSaid = why;
+    m_autoRun.start(nowMs(), m_data.route.currentStop, m_data.route.stopCount, std::move(timetable),
                     m_autoSettings);
 }
 
@@ -284,6 +292,12 @@ void RideController::armAutoRunTimer()
     m_autoTimer->start(int(wait == 0 && m_announcements.SpeechSpeaking() ? 100 : wait));
 }
 
+bool RideController::arrivalLineLeft() const
+{
+    const int next = m_announcements.tapeIndex() + 1;
+    return announcementsUsable() && next <= m_announcements.lineCount() && m_announcements.GetTapeStepFlag(next) == 0;
+}
+
 void RideController::autoRunTick()
 {
     switch (m_autoRun.poll(nowMs(), m_announcements.SpeechSpeaking())) {
@@ -300,11 +314,21 @@ void RideController::autoRunTick()
             step(StepDirection::Forward);
         if (!m_autoRun.running())
             break; // ended meanwhile (a close, a route setting inside the step)
-        m_autoRun.done(nowMs(), m_data.route.currentStop);
+        m_autoRun.done(nowMs(), m_data.route.currentStop, arrivalLineLeft());
         if (!m_autoRun.running())
             emit runFinished();
         break;
     }
+    case AutoRun::Action::Announce:
+        // At the terminal: 送り speaks the arrival, which does not step.
+        if (arrivalLineLeft())
+            announceNext();
+        if (!m_autoRun.running())
+            break;
+        m_autoRun.done(nowMs(), m_data.route.currentStop);
+        if (!m_autoRun.running())
+            emit runFinished();
+        break;
     case AutoRun::Action::Restart: {
         m_autoRestarting = true;
         const bool ok = runRouteSetting(m_autoEntry);

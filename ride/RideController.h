@@ -94,6 +94,9 @@ public:
     bool autoRunWanted() const;
     // The run's timer: looks at the clock and does what is due.
     void autoRunTick();
+    // The announcements' next line is one without a step (the arrival at
+    // the terminal, after the last stop's).
+    bool arrivalLineLeft() const;
 
 signals:
     // The route setting's lamp test is on the board (the pause follows).
@@ -148,6 +151,7 @@ private:
 
     AutoRun m_autoRun;
     AutoRun::Settings m_autoSettings;
+    QString m_timetableProblemSaid; // the last refusal told, not told again
     std::unique_ptr<SchedulerTimer> m_autoTimer;
     RunState m_told = RunState::Off; // the run state last told
     RouteEntry m_autoEntry;       // the route setting the run repeats

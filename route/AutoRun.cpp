@@ -7,9 +7,12 @@
 
 namespace {
 
-// "HH:MM:SS": two or more hour digits (up to 99), minutes and seconds 00..59.
-std::optional<int> parseTime(const QByteArray &t)
+enum class TimeFault { None, Form, Range };
+
+// "HH:MM:SS": two hour digits (up to 99), minutes and seconds 00..59.
+std::optional<int> parseTime(const QByteArray &t, TimeFault &fault)
 {
+    fault = TimeFault::Form;
     const QList<QByteArray> parts = t.split(':');
     if (parts.size() != 3 || parts[0].size() != 2 || parts[1].size() != 2 || parts[2].size() != 2)
         return std::nullopt;
@@ -20,9 +23,26 @@ std::optional<int> parseTime(const QByteArray &t)
                 return std::nullopt;
         v[i] = parts[i].toInt();
     }
+    fault = TimeFault::Range;
     if (v[1] > 59 || v[2] > 59)
         return std::nullopt;
+    fault = TimeFault::None;
     return v[0] * 3600 + v[1] * 60 + v[2];
+}
+
+QString timeText(int seconds)
+{
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<Timetable> refuse(QString *why, const QString &text)
+{
+    if (why)
+        *why = text;
+    return std::nullopt;
 }
 
 } // namespace
@@ -32,39 +52,69 @@ QString timetablePath(const QString &fareFolder, const QString &routeText)
     return withTrailingSeparator(fareFolder) + routeFileNumber(routeText) + QStringLiteral("tt.csv");
 }
 
-std::optional<Timetable> parseTimetable(const QByteArray &bytes, int recordCount)
+std::optional<Timetable> parseTimetable(const QByteArray &bytes, int recordCount, QString *why)
 {
-    if (bytes.isEmpty() || recordCount <= 0)
-        return std::nullopt;
     QByteArray all = bytes;
+    if (all.startsWith("\xEF\xBB\xBF"))
+        all.remove(0, 3);
+    if (all.isEmpty())
+        return refuse(why, QStringLiteral("the file is empty"));
+    if (recordCount <= 0)
+        return refuse(why, QStringLiteral("the route has no stops"));
     if (all.endsWith('\n'))
         all.chop(1);
     const QList<QByteArray> lines = all.split('\n');
-    if (lines.size() != recordCount)
-        return std::nullopt;
     Timetable t;
-    t.reserve(size_t(recordCount));
-    for (QByteArray line : lines) {
+    t.reserve(size_t(std::min<qsizetype>(lines.size(), recordCount)));
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        QByteArray line = lines[n];
         if (line.endsWith('\r'))
             line.chop(1);
+        const QString at = QStringLiteral("line %1: ").arg(n + 1);
+        if (line.isEmpty())
+            return refuse(why, at + QStringLiteral("the line is empty"));
         const QList<QByteArray> f = line.split(',');
         if (f.size() != 2)
-            return std::nullopt;
-        const std::optional<int> arrival = parseTime(f[0]);
-        const std::optional<int> departure = parseTime(f[1]);
-        if (!arrival || !departure || *departure < *arrival || (!t.empty() && *arrival < t.back().departure))
-            return std::nullopt;
+            return refuse(why, at + QStringLiteral("not \"HH:MM:SS,HH:MM:SS\" (arrival, departure)"));
+        TimeFault fa = TimeFault::None, fd = TimeFault::None;
+        const std::optional<int> arrival = parseTime(f[0], fa);
+        const std::optional<int> departure = parseTime(f[1], fd);
+        if (fa == TimeFault::Form || fd == TimeFault::Form)
+            return refuse(why, at + QStringLiteral("not \"HH:MM:SS,HH:MM:SS\" (arrival, departure)"));
+        if (!arrival || !departure)
+            return refuse(why, at + QStringLiteral("minutes and seconds run from 00 to 59"));
+        if (*departure < *arrival)
+            return refuse(why, at + QStringLiteral("the departure %1 is before the arrival %2")
+                                        .arg(timeText(*departure), timeText(*arrival)));
+        if (!t.empty() && *arrival < t.back().departure)
+            return refuse(why, at + QStringLiteral("the arrival %1 is before the departure %2 of line %3")
+                                        .arg(timeText(*arrival), timeText(t.back().departure)).arg(n));
         t.push_back(StopTimes{*arrival, *departure});
     }
+    if (int(t.size()) != recordCount)
+        return refuse(why, QStringLiteral("%1 for the %2 stops of the route (one line a stop)")
+                               .arg(t.size() == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(t.size()))
+                               .arg(recordCount));
     return t;
 }
 
-std::optional<Timetable> loadTimetable(const QString &path, int recordCount)
+std::optional<Timetable> loadTimetable(const QString &path, int recordCount, QString *why)
 {
+    if (why)
+        why->clear();
     const FileRead r = readRegularFile(path, kTimetableMaxBytes);
-    if (r.status != FileRead::Status::Ok)
+    if (r.status == FileRead::Status::Missing)
         return std::nullopt;
-    return parseTimetable(r.bytes, recordCount);
+    if (r.status == FileRead::Status::TooLarge)
+        return refuse(why, QStringLiteral("%1: %2 bytes, more than a timetable may have (%3)")
+                               .arg(path).arg(r.size).arg(kTimetableMaxBytes));
+    if (r.status != FileRead::Status::Ok)
+        return refuse(why, QStringLiteral("%1: %2").arg(path, r.problem()));
+    QString fault;
+    std::optional<Timetable> t = parseTimetable(r.bytes, recordCount, &fault);
+    if (!t && why)
+        *why = path + QStringLiteral(": ") + fault;
+    return t;
 }
 
 void AutoRun::start(qint64 nowMs, int currentStop, int stopCount, std::optional<Timetable> timetable,
@@ -74,6 +124,7 @@ void AutoRun::start(qint64 nowMs, int currentStop, int stopCount, std::optional<
     m_stopCount = stopCount;
     m_timetable = timetable && int(timetable->size()) == stopCount ? std::move(timetable) : std::nullopt;
     m_state = State::Running;
+    m_arrival = false;
     schedule(nowMs, currentStop);
     // Started at the last stop without repeat: nothing to run.
     if (m_currentStop >= m_stopCount - 1 && !m_settings.repeat)
@@ -83,6 +134,7 @@ void AutoRun::start(qint64 nowMs, int currentStop, int stopCount, std::optional<
 void AutoRun::stop()
 {
     m_state = State::Off;
+    m_arrival = false;
 }
 
 void AutoRun::pause()
@@ -96,6 +148,12 @@ void AutoRun::resume(qint64 nowMs, int currentStop)
     if (m_state != State::Paused)
         return;
     m_state = State::Running;
+    // Held while the arrival was due and still at the last stop: it is due again.
+    if (m_arrival && currentStop >= m_stopCount - 1) {
+        m_dueAt = nowMs + arrivalMs();
+        return;
+    }
+    m_arrival = false;
     schedule(nowMs, currentStop);
     if (m_currentStop >= m_stopCount - 1 && !m_settings.repeat)
         stop();
@@ -119,17 +177,36 @@ qint64 AutoRun::stayMs(int stop) const
     return qint64(t[size_t(stop) + 1].departure - t[size_t(stop)].departure) * 1000 / speed;
 }
 
+qint64 AutoRun::arrivalMs() const
+{
+    const int last = m_stopCount - 1;
+    if (!m_timetable || last < 1)
+        return qint64(m_settings.intervalSeconds) * 1000;
+    const Timetable &t = *m_timetable;
+    return qint64(t[size_t(last)].arrival - t[size_t(last) - 1].departure) * 1000 / std::max(1, m_settings.speed);
+}
+
 AutoRun::Action AutoRun::poll(qint64 nowMs, bool speaking) const
 {
     if (m_state != State::Running || nowMs < m_dueAt || speaking)
         return Action::None;
+    if (m_arrival)
+        return Action::Announce;
     return m_currentStop >= m_stopCount - 1 ? Action::Restart : Action::Step;
 }
 
-void AutoRun::done(qint64 nowMs, int currentStop)
+void AutoRun::done(qint64 nowMs, int currentStop, bool arrivalLine)
 {
     if (m_state != State::Running)
         return;
+    if (m_arrival) {
+        // The arrival has been announced: the end, or the dwell before the restart.
+        m_arrival = false;
+        m_dueAt = nowMs + stayMs(m_currentStop);
+        if (!m_settings.repeat)
+            stop();
+        return;
+    }
     if (currentStop == m_currentStop) {
         // An announcement without a step: the next line follows as soon as
         // this one has been spoken, as an operator presses 送り again.
@@ -137,6 +214,11 @@ void AutoRun::done(qint64 nowMs, int currentStop)
         return;
     }
     schedule(nowMs, currentStop);
+    if (m_currentStop >= m_stopCount - 1 && arrivalLine && m_stopCount > 1) {
+        m_arrival = true;
+        m_dueAt = nowMs + arrivalMs();
+        return;
+    }
     if (m_currentStop >= m_stopCount - 1 && !m_settings.repeat)
         stop();
 }

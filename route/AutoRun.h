@@ -27,13 +27,16 @@ constexpr qint64 kTimetableMaxBytes = 16 * 1024;
 QString timetablePath(const QString &fareFolder, const QString &routeText);
 
 // "HH:MM:SS,HH:MM:SS" (arrival, departure) per line, LF ends (CR LF too),
-// UTF-8 without anything else; one line per record of the fare data file.
-// Refused (nullopt) when a line does not match, when the count differs from
-// `recordCount`, or when times go backwards (a departure before its arrival,
-// an arrival before the previous departure).
-std::optional<Timetable> parseTimetable(const QByteArray &bytes, int recordCount);
-// Read as a regular file within the bound; anything wrong gives nullopt.
-std::optional<Timetable> loadTimetable(const QString &path, int recordCount);
+// UTF-8 (a byte order mark first is skipped, as a spreadsheet's "CSV UTF-8"
+// writes it) without anything else; one line per record of the fare data
+// file. Refused (nullopt) when a line does not match, when the count differs
+// from `recordCount`, or when times go backwards (a departure before its
+// arrival, an arrival before the previous departure); `why` then says which
+// line and why, in English, without the line's bytes.
+std::optional<Timetable> parseTimetable(const QByteArray &bytes, int recordCount, QString *why = nullptr);
+// Read as a regular file within the bound; anything wrong gives nullopt, and
+// `why` names the file and the fault (left empty when there is no file).
+std::optional<Timetable> loadTimetable(const QString &path, int recordCount, QString *why = nullptr);
 
 class AutoRun {
 public:
@@ -46,6 +49,7 @@ public:
         None,    // nothing now
         Step,    // one stop forward, as the operator would
         Restart, // the route setting again, from the start section
+        Announce, // the arrival at the last stop: its announcement, no step
     };
 
     // Starts at `currentStop` (0-based) of `stopCount` stops; the first step
@@ -69,15 +73,21 @@ public:
     // What to do at `nowMs`; while `speaking` a due step waits for the speech
     // to end. After doing it, the caller reports where the route is now.
     Action poll(qint64 nowMs, bool speaking) const;
-    // The step or the restart is done at `nowMs`: the route shows `currentStop`.
-    // At the last stop the run ends, unless it repeats. A step that did not
+    // The step, the restart or the arrival's announcement is done at `nowMs`:
+    // the route shows `currentStop`. At the last stop the run ends, unless it
+    // repeats; when `arrivalLine` (an announcement without a step follows the
+    // last stop's), that is due first, when the bus arrives there, and the
+    // run ends (or dwells before the restart) after it. A step that did not
     // move (an announcement line without a step) makes the next one due at
     // once, once the speech has ended.
-    void done(qint64 nowMs, int currentStop);
+    void done(qint64 nowMs, int currentStop, bool arrivalLine = false);
 
     // Milliseconds the run stays at `stop` before the next step (or, at the
     // last stop with repeat, before the restart).
     qint64 stayMs(int stop) const;
+    // Milliseconds from the step onto the last stop to the arrival there: by
+    // the timetable, else the fixed interval.
+    qint64 arrivalMs() const;
 
 private:
     enum class State { Off, Running, Paused };
@@ -89,4 +99,5 @@ private:
     int m_stopCount = 0;
     int m_currentStop = 0;
     qint64 m_dueAt = 0;
+    bool m_arrival = false; // at the last stop, its arrival announcement due
 };

@@ -9,6 +9,7 @@
 #include <QList>
 
 QList<sign::Output> signOutputs(const ProgramConfig &config);
-// Writes the outputs into the slots in order; a later slot that was used
-// before gets an empty address, one never used stays out of the file.
+// Writes the outputs into the slots in order; a slot that already reads as
+// its output is left as it is, a later slot that was used before gets an
+// empty address, one never used stays out of the file.
 void storeSignOutputs(ProgramConfig &config, const QList<sign::Output> &outputs);

@@ -62,6 +62,7 @@ public:
 
     // The number of the line last moved to (0 after a load).
     int tapeIndex() const { return m_tapeIndex; }
+    int lineCount() const { return m_lineCount; }
 
 signals:
     // Whether it can speak: at InitSpeech, and when the engine turns out not

@@ -17,16 +17,20 @@ QString trimSpaces(QString s)
 }
 
 // The pause after a synchronous play, held like the play itself.
-void holdFor(int ms)
+void holdFor(int ms, Scheduler *scheduler)
 {
     if (ms <= 0)
         return;
-    waitHoldingInput(ms);
+    if (scheduler)
+        scheduler->wait(ms);
+    else
+        waitHoldingInput(ms);
 }
 
 } // namespace
 
-void PlaySoundFile(SoundDevice &device, const QString &path, SoundChannel channel, bool sync, int waitMs)
+void PlaySoundFile(SoundDevice &device, const QString &path, SoundChannel channel, bool sync, int waitMs,
+                   Scheduler *scheduler)
 {
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
@@ -50,7 +54,7 @@ void PlaySoundFile(SoundDevice &device, const QString &path, SoundChannel channe
 
     if (sync) {
         send(QStringLiteral("play ") + alias() + QStringLiteral(" from 0 wait"));
-        holdFor(waitMs);
+        holdFor(waitMs, scheduler);
     } else {
         send(QStringLiteral("stop ") + alias());
         send(QStringLiteral("play ") + alias() + QStringLiteral(" from 0"));

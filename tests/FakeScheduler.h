@@ -69,6 +69,7 @@ public:
         m_shots.push_back(std::move(timer));
     }
     qint64 now() const { return m_now; }
+    qint64 elapsedMs() const override { return m_now; }
 
     int waits = 0;      // how many waits the program made
     qint64 waited = 0;  // and how long they were, together

@@ -1,11 +1,11 @@
 #include "display/ChimeiCtl_P.h"
+#include "FakeScheduler.h"
 #include "display/ChimeiAccess.h"
 #include "display/DotTools.h"
 #include "platform/Cp932.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -748,54 +748,62 @@ void TestChimeiCtl_P::negativeWaitCountsAsNone()
 
 void TestChimeiCtl_P::timerDrivesTheScroll()
 {
-    // The real clock and the control's own timer: SetChimei returns at once
-    // and the canvas moves while the event loop runs.
+    // The control's own timer on the scheduler it was given (a fake clock):
+    // SetChimei returns with the name standing, and the canvas moves only as
+    // time passes.
+    FakeScheduler time;
     QWidget panel;
-    ChimeiCtl_P c(&panel);
+    ChimeiCtl_P c(&panel, &time);
     panel.show();
     c.setScrollStartWait(0);
     c.setSpeed(2000); // 16000 pixels a second: it wraps within a few frames
-    QElapsedTimer t;
-    t.start();
     c.SetChimei(kLong);
-    QVERIFY(t.elapsed() < 1000);
-    QTRY_VERIFY_WITH_TIMEOUT(ChimeiAccess::scroll(c).wraps() >= 1, 2000);
+    QCOMPARE(time.now(), 0);
+    QCOMPARE(ChimeiAccess::scroll(c).wraps(), 0);
+    time.advance(200);
+    QVERIFY(ChimeiAccess::scroll(c).wraps() >= 1);
     c.SetChimei(QStringLiteral("駅"));
     QCOMPARE(ChimeiAccess::canvasTop(c), 0);
+    // A short name stands: its timer sleeps.
+    QCOMPARE(time.nextDueIn(), -1);
 }
 
 void TestChimeiCtl_P::timerWakesAfterThePauseAndAfterSpeedZero()
 {
-    // The real clock and timer, with short waits: at Speed 50 (400 pixels a
-    // second) the name takes over a second to cross, so it is still moving
-    // through every step here.
+    // The control's timer on a fake clock: at Speed 50 (400 pixels a second)
+    // the name takes over a second to cross, so it is still moving through
+    // every step here.
+    FakeScheduler time;
     QWidget panel;
-    ChimeiCtl_P c(&panel);
+    ChimeiCtl_P c(&panel, &time);
     panel.show();
     c.setScrollStartWait(150);
     c.setSpeed(50);
-    QElapsedTimer t;
-    t.start();
     c.SetChimei(kLong);
     QCOMPARE(ChimeiAccess::canvasTop(c), 194);
-    // Nothing else calls the control: only its timer ends the pause.
-    QTRY_VERIFY_WITH_TIMEOUT(ChimeiAccess::canvasTop(c) < 194, 1000);
-    QVERIFY(t.elapsed() >= 150);
+    // Nothing else calls the control: only its timer ends the pause, not before.
+    time.advance(149);
+    QCOMPARE(ChimeiAccess::canvasTop(c), 194);
+    time.advance(51);
+    QVERIFY(ChimeiAccess::canvasTop(c) < 194);
 
     // Speed 0 while moving stands still, and the timer sleeps...
     c.setSpeed(0);
     const int stood = ChimeiAccess::canvasTop(c);
-    QTest::qWait(80);
+    QCOMPARE(time.nextDueIn(), -1);
+    time.advance(80);
     QCOMPARE(ChimeiAccess::canvasTop(c), stood);
     // ...until a new Speed wakes it.
     c.setSpeed(50);
-    QTRY_VERIFY_WITH_TIMEOUT(ChimeiAccess::canvasTop(c) < stood, 500);
+    time.advance(100);
+    QVERIFY(ChimeiAccess::canvasTop(c) < stood);
 
     // A restored Speed wakes it too.
     c.setSpeed(0);
     const int again = ChimeiAccess::canvasTop(c);
     c.ReadProperties({{"Speed", 50}, {"ScrollStartWait", 150}});
-    QTRY_VERIFY_WITH_TIMEOUT(ChimeiAccess::canvasTop(c) < again, 500);
+    time.advance(100);
+    QVERIFY(ChimeiAccess::canvasTop(c) < again);
     QCOMPARE(ChimeiAccess::scroll(c).wraps(), 0);
 }
 
@@ -836,17 +844,13 @@ void TestChimeiCtl_P::scrollFrames()
     savePng(strip, QStringLiteral("ChimeiCtl_P_scroll"));
 }
 
-// A fare file's name may be 65535 bytes. Showing it once took 18 s on the
-// window's thread; the bound only catches a hang, it is no speed figure.
+// A fare file's name may be 65535 bytes: only what the display can show is
+// drawn (its time is bench_chimei's figure).
 void TestChimeiCtl_P::longestNameIsShownAtOnce()
 {
     ChimeiCtl_P ctl; // the real faces
     const QString longest = QString(32767, QChar(u'駅')) + QStringLiteral("A");
-    QElapsedTimer t;
-    t.start();
     ctl.SetChimei(longest);
-    const qint64 ms = t.elapsed();
-    QVERIFY2(ms < 1000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
     // The first 256 cells are drawn, the canvas is theirs and no more.
     QCOMPARE(ChimeiAccess::canvasImage(ctl).height(), 256 * 32);
     QVERIFY(!dotsIn(ChimeiAccess::canvasImage(ctl), dotColor(ctl), cellBox(255 * 32)).isEmpty());

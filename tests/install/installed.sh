@@ -49,7 +49,7 @@ files)
              share/fareboard/manual/manual.ja.html share/fareboard/manual/manual.en.html \
              share/doc/fareboard/manual.ja.md share/doc/fareboard/manual.en.md \
              share/fareboard/samples/tickets/plain.4SP share/fareboard/routes/12.csv \
-             share/fareboard/gtfs/stops.txt share/fareboard/tape/1tp.csv \
+             share/fareboard/gtfs/stops.txt share/fareboard/tape/1tp.csv share/fareboard/tape/phrases.txt \
              share/applications/$app.desktop share/metainfo/$app.metainfo.xml \
              share/icons/hicolor/scalable/apps/$app.svg share/icons/hicolor/48x48/apps/$app.png \
              share/man/man1/fareboard.1.gz share/man/man1/qm3.1.gz \

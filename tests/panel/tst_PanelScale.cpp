@@ -508,5 +508,14 @@ void TestPanelScale::saveFailureIsTold()
     QVERIFY(boxes.errors.last().contains(QStringLiteral("書き込めません")));
 }
 
-QTEST_MAIN(TestPanelScale)
+int main(int argc, char **argv)
+{
+    // A screen that holds every size (400 %), whatever platform ctest names:
+    // the sizes offered are those that fit the panel's screen.
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" FAREBOARD_SOURCE_DIR "/tests/panel/large-screen.json");
+    QApplication::setAttribute(Qt::AA_Use96Dpi, true);
+    QApplication app(argc, argv);
+    TestPanelScale test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_PanelScale.moc"

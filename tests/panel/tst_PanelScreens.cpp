@@ -10,7 +10,9 @@
 #include "settings/frmOption.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QScreen>
+#include <QRegularExpression>
 #include <QTest>
 
 class TestPanelScreens : public QObject {
@@ -20,6 +22,9 @@ private slots:
     void fitOnEachScreen_data();
     void fitOnEachScreen();
     void fullScreenOnTheSecondScreen();
+    void sizesThatFitTheScreen_data();
+    void sizesThatFitTheScreen();
+    void startSizeReducedWithAWord();
 };
 
 void TestPanelScreens::twoScreens()
@@ -71,12 +76,66 @@ void TestPanelScreens::fullScreenOnTheSecondScreen()
     StartedPanel s;
     Form1 &p = s.panel;
     p.SetFormInfo(FormInfo{2100 * 15, 500 * 15});
-    p.setZoom(PanelZoom{200, false});
+    p.setZoom(PanelZoom{150, false});
     p.setBoardFullScreen(true);
     QCOMPARE(p.geometry(), QRect(1920, 0, 1280, 1024));
     QCOMPARE(PanelAccess::boardRect(p), QRect(0, 214, 1280, 595));
     p.setBoardFullScreen(false);
-    QCOMPARE(p.geometry(), QRect(2100, 500, 1578, 734));
+    QCOMPARE(p.geometry(), QRect(2100, 500, 1184, 551));
+}
+
+void TestPanelScreens::sizesThatFitTheScreen_data()
+{
+    // On the 1920 x 1080 screen 243 % is the largest (1917 x 892), on the
+    // 1280 x 1024 one 162 % (1278 x 595).
+    QTest::addColumn<QPoint>("place");
+    QTest::addColumn<int>("largest");
+    QTest::addColumn<QStringList>("offered");
+    QTest::newRow("1920 x 1080") << QPoint(100, 100) << 243 << QStringList{"zoom100", "zoom150", "zoom200", "zoomFit"};
+    QTest::newRow("1280 x 1024") << QPoint(2000, 300) << 162 << QStringList{"zoom100", "zoom150", "zoomFit"};
+}
+
+void TestPanelScreens::sizesThatFitTheScreen()
+{
+    QFETCH(QPoint, place);
+    QFETCH(int, largest);
+    QFETCH(QStringList, offered);
+    StartedPanel s;
+    Form1 &p = s.panel;
+    p.SetFormInfo(FormInfo{place.x() * 15, place.y() * 15});
+    // The menu offers only what fits.
+    QMenu *menu = p.contextMenu();
+    emit menu->aboutToShow();
+    QStringList enabled;
+    for (QAction *a : menu->findChild<QMenu *>(QStringLiteral("zoomMenu"))->actions())
+        if (a->isEnabled())
+            enabled << a->objectName();
+    QCOMPARE(enabled, offered);
+    // Nor does it take more.
+    const QScreen *screen = QGuiApplication::screenAt(place);
+    p.setZoom(PanelZoom{300, false});
+    QCOMPARE(p.size(), boardSize(largest / 100.0));
+    QVERIFY(screen->availableGeometry().contains(QRect(screen->geometry().topLeft(), p.size())));
+    p.setZoom(PanelZoom{150, false});
+    QCOMPARE(p.size(), QSize(1184, 551));
+}
+
+void TestPanelScreens::startSizeReducedWithAWord()
+{
+    // A size the command line or the configuration asks for that does not
+    // fit is reduced to the largest that does, and said so.
+    StartedPanel s;
+    QTest::ignoreMessage(QtWarningMsg, "fareboard: the panel at 300 % does not fit its screen (1920 x 1080); "
+                                       "shown at 243 %");
+    s.panel.setStartView(PanelZoom{300, false}, false, false);
+    QCOMPARE(s.panel.size(), QSize(1917, 892));
+    // One that fits is kept, without a word.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("does not fit")));
+    s.panel.setStartView(PanelZoom{200, false}, false, false);
+    QCOMPARE(s.panel.size(), QSize(1578, 734));
+    // Moved by the settings onto the smaller screen, it takes what fits there.
+    s.panel.SetFormInfo(FormInfo{2000 * 15, 300 * 15});
+    QCOMPARE(s.panel.geometry(), QRect(2000, 300, 1278, 595));
 }
 
 int main(int argc, char **argv)

@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTest>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -157,6 +158,7 @@ private slots:
     void theDialogOpenedAfterTheLoadShowsTheFile();
     void commandLineRouteIsSetAtStart();
     void fareFolderForTheRunOnly();
+    void consoleKeysWorkOnThePanel();
     void panelViewFromTheCommandLineAndTheConfiguration();
     void damagedFileKeptAtQuit();
     void autoRunChoicesKeptInTheConfiguration();
@@ -445,6 +447,64 @@ void TestApplication::fareFolderForTheRunOnly()
     QCOMPARE(p.quitAndRead(), plain);
 }
 
+void TestApplication::consoleKeysWorkOnThePanel()
+{
+    // Full screen, the panel covers the console: its keys do the console's.
+    SettingsFile file;
+    file.options.folder.fareFolder = QStringLiteral(FAREBOARD_BINARY_DIR "/samples");
+    Program p(writeSettingsFile(file), {u"--fullscreen"_s});
+    ConsoleAccess::setRouteSettingPauseMs(p.app.console(), 0);
+    Form1 &panel = p.app.panel();
+    const DataIo &data = p.app.data();
+    // The console belongs to the panel, so window managers keep it above the
+    // full-screen panel; it stays shown where it was.
+    QCOMPARE(p.app.console().windowHandle()->transientParent(), panel.windowHandle());
+    QVERIFY(p.app.console().isVisible());
+    // Digits key the keypad, Enter is its リセット.
+    for (Qt::Key k : {Qt::Key_1, Qt::Key_2})
+        QTest::keyClick(&panel, k);
+    QCOMPARE(p.app.console().findChild<QLabel *>(u"Label2(2)"_s)->text(), u"12"_s); // the section field at start
+    p.app.console().findChild<QPushButton *>(u"CommandButton1(10)"_s)->click(); // 系統
+    for (Qt::Key k : {Qt::Key_1, Qt::Key_2})
+        QTest::keyClick(&panel, k);
+    p.app.console().findChild<QPushButton *>(u"CommandButton1(11)"_s)->click(); // 区間
+    QTest::keyClick(&panel, Qt::Key_1);
+    QTest::keyClick(&panel, Qt::Key_Return);
+    QVERIFY2(p.boxes.shown.isEmpty(), qPrintable(p.boxes.shown.join('\n')));
+    QCOMPARE(data.route.routeText, u"12"_s);
+    QCOMPARE(data.route.currentStop, int16_t(0));
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int stop;
+    };
+    const Step steps[] = {
+        {Qt::Key_Right, Qt::NoModifier, 1}, {Qt::Key_PageDown, Qt::NoModifier, 2},
+        {Qt::Key_Left, Qt::NoModifier, 1},  {Qt::Key_PageUp, Qt::NoModifier, 0},
+        {Qt::Key_Right, Qt::ControlModifier, 0}, // a modified key is not the console's
+        {Qt::Key_Right, Qt::KeypadModifier, 1},  // the keypad's arrow is
+    };
+    for (const Step &s : steps) {
+        QTest::keyClick(&panel, s.key, s.mods);
+        QCOMPARE(data.route.currentStop, int16_t(s.stop));
+    }
+    const AutoRun &run = ConsoleAccess::autoRun(p.app.console());
+    QTest::keyClick(&panel, Qt::Key_A);
+    QVERIFY(run.running() && !run.paused());
+    QTest::keyClick(&panel, Qt::Key_A);
+    QVERIFY(run.paused());
+    // While the console is off (a cell's dialog open), so are its keys.
+    p.app.console().setEnabled(false);
+    QTest::keyClick(&panel, Qt::Key_Right);
+    QCOMPARE(data.route.currentStop, int16_t(1));
+    p.app.console().setEnabled(true);
+    // F11 and Escape stay the panel's own.
+    QVERIFY(panel.boardFullScreen());
+    QTest::keyClick(&panel, Qt::Key_Escape);
+    QVERIFY(!panel.boardFullScreen());
+    QCOMPARE(data.route.currentStop, int16_t(1));
+}
+
 void TestApplication::panelViewFromTheCommandLineAndTheConfiguration()
 {
     SettingsFile file;
@@ -569,7 +629,16 @@ void TestApplication::scrollerRunsAtTheSlidersSpeed()
     QCOMPARE(int(p.app.panel().ChimeiCtl()->Speed()), shown);
 }
 
-QTEST_MAIN(TestApplication)
+int main(int argc, char **argv)
+{
+    // A screen that holds every size (400 %), whatever platform ctest names:
+    // the sizes offered are those that fit the panel's screen.
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" FAREBOARD_SOURCE_DIR "/tests/panel/large-screen.json");
+    QApplication::setAttribute(Qt::AA_Use96Dpi, true);
+    QApplication app(argc, argv);
+    TestApplication test;
+    return QTest::qExec(&test, argc, argv);
+}
 // --quit-at-end: the automatic run reaches the last stop (the run's clock
 // moved on by the test), the program ends by itself with status 0, without
 // the question and without writing the settings or the configuration.

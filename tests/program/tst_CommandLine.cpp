@@ -16,6 +16,8 @@ private slots:
     void recordingFromTheValues();
     void qtsOwnOptionsPassOn();
     void signsRepeat();
+    void longArgumentsAreCut_data();
+    void longArgumentsAreCut();
     void program_data();
     void program();
 };
@@ -92,6 +94,15 @@ void TestCommandLine::parse_data()
     QTest::newRow("sign bad scheme") << QStringList{"--sign", "udp://10.0.0.5"} << error << "ddp://HOST[:PORT]";
     QTest::newRow("sign bad first of two") << QStringList{"--sign", "ddp://x:0", "--sign", "ft://y"} << error
                                            << "--sign ddp://x:0: the port";
+    // An option given twice is refused, whatever its values, its short name counted too; --sign may repeat.
+    QTest::newRow("route twice") << QStringList{"--route", "12", "--route", "13"} << error
+                                 << "--route is given 2 times; give it once";
+    QTest::newRow("route twice, the same") << QStringList{"--route=12", "--route", "12"} << error
+                                           << "--route is given 2 times";
+    QTest::newRow("switch three times") << QStringList{"--route", "1", "--auto", "--auto", "--auto"} << error
+                                        << "--auto is given 3 times";
+    QTest::newRow("-h and --help") << QStringList{"-h", "--help"} << error << "--help is given 2 times";
+    QTest::newRow("sign twice") << QStringList{"--sign", "ddp://a", "--sign", "ft://b"} << run << "";
 }
 
 void TestCommandLine::parse()
@@ -124,13 +135,13 @@ void TestCommandLine::startRouteFromTheValues()
     QVERIFY(!s->repeat);
 
     s = startRoute(parseCommandLine(
-        {"fareboard", "--route", "12", "--section", "007", "--auto", "--repeat", "--speed", "10", "--speed", "30"}));
+        {"fareboard", "--route", "12", "--section", "007", "--auto", "--repeat", "--speed", "30"}));
     QVERIFY(s);
     QCOMPARE(s->routeText, QStringLiteral("12"));
     QCOMPARE(s->sectionText, QStringLiteral("007"));
     QVERIFY(s->autoRun);
     QCOMPARE(s->repeat, std::optional<bool>(true));
-    QCOMPARE(s->speed, std::optional<int>(30)); // the last one given
+    QCOMPARE(s->speed, std::optional<int>(30));
     QVERIFY(!s->quitAtEnd);
 
     // Quitting at the end never repeats, whatever the configuration file keeps.
@@ -170,6 +181,32 @@ void TestCommandLine::qtsOwnOptionsPassOn()
     QVERIFY(!c.isSet(QStringLiteral("platform")));
     QVERIFY(c.isSet(QStringLiteral("route")));
     QVERIFY(!commandLineUsage().contains(QStringLiteral("--platform")));
+}
+
+// A bad argument of any length is shown cut to 60 characters, control characters as U+FFFD.
+void TestCommandLine::longArgumentsAreCut_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("says");
+    const QString a60(60, u'1');
+    const QString longValue = a60 + QString(100000 - 60, u'2');
+    QTest::newRow("value") << QStringList{"--route", longValue} << "--route " + a60 + "…: the route number";
+    QTest::newRow("folder") << QStringList{"--fare-folder", "/" + longValue}
+                            << "/" + a60.left(59) + "…: /" + a60.left(59) + "… is not a folder";
+    QTest::newRow("option") << QStringList{"--" + longValue} << "Unknown option '" + a60 + "…'.";
+    QTest::newRow("argument") << QStringList{longValue} << "unexpected argument '" + a60 + "…'";
+    QTest::newRow("control characters") << QStringList{"--route", "\x1b]0;x\x07"} << "--route \uFFFD]0;x\uFFFD:";
+}
+
+void TestCommandLine::longArgumentsAreCut()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, says);
+    const CommandLine c = parseCommandLine(QStringList{QStringLiteral("fareboard")} + args);
+    QCOMPARE(int(c.action), int(CommandLine::Action::Error));
+    const QString first = c.text.section(u'\n', 0, 0);
+    QVERIFY2(first.contains(says), qPrintable(first));
+    QVERIFY2(first.size() < 200, qPrintable(first.left(300)));
 }
 
 void TestCommandLine::program_data()

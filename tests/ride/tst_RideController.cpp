@@ -48,18 +48,18 @@ public:
     int clockRestarts = 0;
 };
 
-// Route 12 of three stops with its sounds and, when asked, two announcement
-// lines that each step the route; speech available.
+// Route 12 of three stops with its sounds and, when asked, announcement
+// lines (by default two that each step the route); speech available.
 struct Ride {
-    explicit Ride(bool withLines = true)
+    explicit Ride(bool withLines = true,
+                  const QString &lines = QStringLiteral("次は、停留所2です。,1,1\r\n次は、停留所3です。,1,1\r\n"))
     {
         clock().set(QDateTime(QDate(2031, 4, 1), QTime(9, 0)));
         writeFile(dir.filePath(QStringLiteral("12.qm3")), serializeFareFile(makeRoute(3)));
         for (const char *f : {"set.wav", "step.wav", "pre1.wav"})
             writeFile(dir.filePath(QLatin1String(f)), "RIFF");
         if (withLines)
-            writeFile(dir.filePath(QStringLiteral("12tp.csv")),
-                      cp932::encode(QStringLiteral("次は、停留所2です。,1,1\r\n次は、停留所3です。,1,1\r\n")));
+            writeFile(dir.filePath(QStringLiteral("12tp.csv")), cp932::encode(lines));
         options = Options::defaults(clock().today());
         options.folder.fareFolder = dir.path();
         options.folder.announcementFolder = dir.path();
@@ -95,6 +95,7 @@ private slots:
     void refusedRouteKeepsTheRideShown();
     void displayClearAndLateNight();
     void runWithoutAnnouncementsAndPause();
+    void runSpeaksTheArrivalAtTheTerminal();
 };
 
 void TestRideController::wholeRideOnTheFakeClock()
@@ -278,6 +279,37 @@ void TestRideController::runWithoutAnnouncementsAndPause()
     r.ride.endAutoRunForQuit();
     QCOMPARE(r.ride.runState(), RideController::RunState::Off);
     QVERIFY(r.ride.autoRunWanted());
+}
+
+void TestRideController::runSpeaksTheArrivalAtTheTerminal()
+{
+    // Lines as qm3 import-gtfs --announcements writes them: the departure and
+    // the arrival without a step. The run speaks the arrival one interval
+    // after stepping onto the terminal, then ends.
+    Ride r(true, QStringLiteral("発車です。,0,1\r\n次は、停留所2です。,1,1\r\n次は、終点、停留所3です。,1,3\r\n"
+                                "終点、停留所3です。,0,0\r\n"));
+    QSignalSpy finished(&r.ride, &RideController::runFinished);
+    QVERIFY(r.ride.setRoute({QStringLiteral("12"), QStringLiteral("1")}));
+    r.ride.setAutoRunSettings({20, 1, false});
+    r.ride.runAutoRun();
+    r.spoken().clear();
+    r.time().advance(40000);
+    QCOMPARE(r.board.names.last(), QStringLiteral("停留所3"));
+    QCOMPARE(r.spoken(), (QStringList{QStringLiteral("stop"), QStringLiteral("speak 発車です。"), QStringLiteral("stop"),
+                                      QStringLiteral("speak 次は、停留所2です。"), QStringLiteral("stop"),
+                                      QStringLiteral("speak 次は、終点、停留所3です。")}));
+    QVERIFY(finished.isEmpty());
+    QCOMPARE(r.ride.runState(), RideController::RunState::Running);
+    r.spoken().clear();
+    r.time().advance(19999);
+    QVERIFY(r.spoken().isEmpty());
+    r.time().advance(1);
+    QCOMPARE(r.spoken(), (QStringList{QStringLiteral("stop"), QStringLiteral("speak 終点、停留所3です。")}));
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(r.ride.runState(), RideController::RunState::Off);
+    QCOMPARE(r.board.names.last(), QStringLiteral("停留所3"));
+    r.time().advance(600000);
+    QCOMPARE(finished.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestRideController)

@@ -1,6 +1,7 @@
 // The automatic run's timing on a clock the test sets, and the timetable file.
 #include "route/AutoRun.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +32,8 @@ struct Ride {
     int stop = 0;
     QList<qint64> steps;
     QList<qint64> restarts;
+    QList<qint64> arrivals;
+    bool arrivalLine = false; // the announcements end with the terminal's arrival
     qint64 speechMs = 0;
     qint64 speechEnds = -1;
 
@@ -41,6 +44,11 @@ struct Ride {
             case AutoRun::Action::Step:
                 ++stop;
                 steps << t / s;
+                speechEnds = t + speechMs;
+                run.done(t, stop, arrivalLine);
+                break;
+            case AutoRun::Action::Announce:
+                arrivals << t / s;
                 speechEnds = t + speechMs;
                 run.done(t, stop);
                 break;
@@ -76,12 +84,16 @@ private slots:
     void pauseHandSteppingResume();
     void endsAtTheLastStop();
     void repeatSetsTheRouteAgainAfterTheDwell();
+    void arrivalAnnouncedWhenTheBusArrives();
     void announcementWithoutAStepGoesOnAfterItsSpeech();
     void stopLeavesNothingDue();
     void timetableFiles_data();
     void timetableFiles();
     void timetableFifoAndSizeRefused();
     void timetableBesideTheFareFile();
+    void timetableRefusalSaysWhy_data();
+    void timetableRefusalSaysWhy();
+    void timetableFileNamedInTheReason();
 };
 
 void TestAutoRun::timing_data()
@@ -181,6 +193,46 @@ void TestAutoRun::repeatSetsTheRouteAgainAfterTheDwell()
     QCOMPARE(ride.steps, (QList<qint64>{15, 24, 69, 78}));
     QCOMPARE(ride.restarts, (QList<qint64>{54, 108}));
     QVERIFY(ride.run.running());
+}
+
+void TestAutoRun::arrivalAnnouncedWhenTheBusArrives()
+{
+    // Steps at 160 and 270 s; the bus reaches the terminal at 07:04:00, 80 s
+    // after leaving the stop before: the arrival is announced then, and the
+    // run ends after it.
+    Ride ride;
+    ride.arrivalLine = true;
+    ride.run.start(0, 0, 3, threeStopsWithStays(), settings(30, 1));
+    ride.until(300 * s);
+    QCOMPARE(ride.steps, (QList<qint64>{160, 270}));
+    QVERIFY(ride.run.running());
+    ride.until(1000 * s);
+    QCOMPARE(ride.arrivals, QList<qint64>{350});
+    QVERIFY(!ride.run.running());
+    QCOMPARE(ride.run.dueAt(), std::nullopt);
+
+    // Repeating: the dwell of 30 s follows the arrival; a long arrival
+    // speech holds the route setting until it has ended.
+    Ride again;
+    again.arrivalLine = true;
+    again.speechMs = 40 * s;
+    again.run.start(0, 0, 3, threeStopsWithStays(), settings(30, 1, true));
+    again.until(400 * s);
+    QCOMPARE(again.arrivals, QList<qint64>{350});
+    QCOMPARE(again.restarts, QList<qint64>{390});
+
+    // Without a timetable the arrival comes one interval after the last step;
+    // held meanwhile, it is due one interval after the resume.
+    AutoRun run;
+    run.start(0, 3, 5, std::nullopt, settings(20, 1));
+    run.done(20 * s, 4, true);
+    QCOMPARE(run.dueAt(), std::optional<qint64>(40 * s));
+    run.pause();
+    run.resume(100 * s, 4);
+    QCOMPARE(run.poll(119 * s, false), AutoRun::Action::None);
+    QCOMPARE(run.poll(120 * s, false), AutoRun::Action::Announce);
+    run.done(120 * s, 4);
+    QVERIFY(!run.running());
 }
 
 void TestAutoRun::announcementWithoutAStepGoesOnAfterItsSpeech()
@@ -287,6 +339,67 @@ void TestAutoRun::timetableBesideTheFareFile()
     QCOMPARE(timetablePath(QStringLiteral("/data/fares"), QStringLiteral("00012")),
              QStringLiteral("/data/fares/12tt.csv"));
     QCOMPARE(timetablePath(QString(), QStringLiteral("50")), QStringLiteral("50tt.csv"));
+}
+
+// What a refused timetable says (for standard error), and the byte order
+// mark a spreadsheet's "CSV UTF-8" writes, which is no fault.
+void TestAutoRun::timetableRefusalSaysWhy_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("why"); // empty: accepted
+    const QByteArray good("07:00:00,07:00:00\n07:02:30,07:02:40\n07:04:00,07:04:00\n");
+    QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + good << QString();
+    QTest::newRow("byte order mark, CR LF")
+        << QByteArray("\xEF\xBB\xBF" "07:00:00,07:00:00\r\n07:02:30,07:02:40\r\n07:04:00,07:04:00\r\n") << QString();
+    QTest::newRow("a mark only") << QByteArray("\xEF\xBB\xBF") << u"the file is empty"_qs;
+    QTest::newRow("two marks") << "\xEF\xBB\xBF\xEF\xBB\xBF" + good
+                               << u"line 1: not \"HH:MM:SS,HH:MM:SS\" (arrival, departure)"_qs;
+    QTest::newRow("header") << QByteArray("arrival,departure\n07:02:30,07:02:40\n07:04:00,07:04:00\n")
+                            << u"line 1: not \"HH:MM:SS,HH:MM:SS\" (arrival, departure)"_qs;
+    QTest::newRow("empty line") << QByteArray("07:00:00,07:00:00\n\n07:04:00,07:04:00\n") << u"line 2: the line is empty"_qs;
+    // Minute 60 with times that go forward whichever way it is read.
+    QTest::newRow("minute 60") << QByteArray("07:00:00,07:00:00\n07:60:00,07:60:00\n09:04:00,09:04:00\n")
+                               << u"line 2: minutes and seconds run from 00 to 59"_qs;
+    QTest::newRow("leaves before it arrives") << QByteArray("07:00:00,07:00:00\n07:02:30,07:02:20\n07:04:00,07:04:00\n")
+                                              << u"line 2: the departure 07:02:20 is before the arrival 07:02:30"_qs;
+    QTest::newRow("arrives before the last left")
+        << QByteArray("07:00:00,07:03:00\n07:02:30,07:03:30\n07:04:00,07:04:00\n")
+        << u"line 2: the arrival 07:02:30 is before the departure 07:03:00 of line 1"_qs;
+    QTest::newRow("two lines") << QByteArray("07:00:00,07:00:00\n07:02:30,07:02:40\n")
+                               << u"2 lines for the 3 stops of the route (one line a stop)"_qs;
+    QTest::newRow("control bytes are not echoed") << QByteArray("\x1b]0;x\x07,07:00:00\n") << u"line 1: not \"HH:MM:SS,HH:MM:SS\" (arrival, departure)"_qs;
+}
+
+void TestAutoRun::timetableRefusalSaysWhy()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, why);
+    QString said = QStringLiteral("(unset)");
+    const std::optional<Timetable> t = parseTimetable(bytes, 3, &said);
+    QCOMPARE(bool(t), why.isEmpty());
+    if (t)
+        QCOMPARE(*t, (Timetable{{25200, 25200}, {25350, 25360}, {25440, 25440}}));
+    else
+        QCOMPARE(said, why);
+}
+
+void TestAutoRun::timetableFileNamedInTheReason()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("12tt.csv"));
+    QString why = QStringLiteral("(unset)");
+    QVERIFY(!loadTimetable(path, 3, &why));
+    QCOMPARE(why, QString()); // no timetable: nothing to say
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("07:00:00,07:00:00\n");
+    f.close();
+    QVERIFY(!loadTimetable(path, 3, &why));
+    QCOMPARE(why, path + QStringLiteral(": 1 line for the 3 stops of the route (one line a stop)"));
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QDir().mkdir(path));
+    QVERIFY(!loadTimetable(path, 3, &why));
+    QCOMPARE(why, path + QStringLiteral(": it is a folder"));
 }
 
 QTEST_GUILESS_MAIN(TestAutoRun)

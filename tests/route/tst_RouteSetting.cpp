@@ -1,7 +1,6 @@
 #include "route/RouteFixtures.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -334,10 +333,8 @@ void TestRouteSetting::onlyBoundedRegularFilesAreRead()
         QVERIFY(f.write(start) == start.size());
         QVERIFY(f.resize(2 + 301 * (304 + 65535) + 1));
     }
-    QElapsedTimer t;
-    t.start();
+    // A hang here is the test command's time-out.
     const QString shown = set(QStringLiteral("8"), QStringLiteral("1"));
-    QVERIFY(t.elapsed() < 5000); // a hang, not a speed
     QCOMPARE(shown, message.contains(QLatin1String("%1")) ? message.arg(path) : message);
     QCOMPARE(m_data.loadedCount(), 0);
 }

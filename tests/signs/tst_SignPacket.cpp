@@ -338,6 +338,12 @@ void TestSignPacket::configuration()
     storeSignOutputs(c, {b});
     QCOMPARE(signOutputs(ProgramConfig::parse(c.toBytes())), QList<Output>{b});
     QCOMPARE(c.text(QStringLiteral("sign.2.address")), QString());
+    // A slot the file already holds as it is stays untouched: a short line
+    // is not filled in with the defaults.
+    const QByteArray shortLine("sign.1.address=ddp://wled.local\n");
+    ProgramConfig kept = ProgramConfig::parse(shortLine);
+    storeSignOutputs(kept, signOutputs(kept));
+    QCOMPARE(kept.toBytes(), shortLine);
     // Values out of range take their bounds or defaults.
     const ProgramConfig odd = ProgramConfig::parse("sign.3.address=ddp://x\nsign.3.width=9999\nsign.3.fps=0\n"
                                                    "sign.3.rotation=45\n");

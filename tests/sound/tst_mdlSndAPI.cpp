@@ -1,11 +1,11 @@
 // What the sound channels ask of the device, in their order, for each kind
 // of path: their command strings go through the interpreter to a double
 // that records the calls they became.
+#include "FakeScheduler.h"
 #include "SoundDeviceRecorder.h"
 #include "sound/mdlSndAPI.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -104,21 +104,22 @@ void tst_mdlSndAPI::syncWaitsAfterTheSound()
     const QString path = m_dir.filePath(QStringLiteral("w.wav"));
     touch(path);
     SoundDeviceRecorder dev;
-    QElapsedTimer sincePlay;
+    FakeScheduler time;
+    qint64 playedAt = -1;
     dev.onCall = [&](const QString &c) {
         if (c.startsWith(QLatin1String("play ")))
-            sincePlay.start();
+            playedAt = time.now();
     };
-    PlaySoundFile(dev, path, SoundChannel::S2, true, 500);
-    QVERIFY(sincePlay.isValid());
-    const qint64 waited = sincePlay.elapsed();
-    QVERIFY2(waited >= 490 && waited < 5000, qPrintable(QString::number(waited)));
+    PlaySoundFile(dev, path, SoundChannel::S2, true, 500, &time);
+    // The wait comes after the play, once, for as long as asked.
+    QCOMPARE(playedAt, 0);
+    QCOMPARE(time.waits, 1);
+    QCOMPARE(time.waited, 500);
 
     // Asynchronous plays do not wait, whatever waitMs says.
-    QElapsedTimer t;
-    t.start();
-    PlaySoundFile(dev, path, SoundChannel::S2, false, 500);
-    QVERIFY2(t.elapsed() < 400, qPrintable(QString::number(t.elapsed())));
+    PlaySoundFile(dev, path, SoundChannel::S2, false, 500, &time);
+    QCOMPARE(time.waits, 1);
+    QCOMPARE(time.waited, 500);
 }
 
 void tst_mdlSndAPI::holdKeepsTimers()

@@ -328,6 +328,22 @@ void TestGtfsImport::zipArchives()
         QVERIFY2(err.contains("not a readable zip archive"), err.constData());
         QVERIFY(!QFile::exists(dir.filePath("bad.qm3")));
     }
+
+    // Two entries of one name (trips.txt renamed stops.txt in both of its
+    // headers), or one name in two folders at the same depth: refused, never
+    // whichever an archive tool takes first.
+    QVERIFY(zip.count("trips.txt") == 2 && !zip.contains("stops/"));
+    writeFile(dir.filePath("twice.zip"), QByteArray(zip).replace("trips.txt", "stops.txt"));
+    QCOMPARE(run({"import-gtfs", dir.filePath("twice.zip"), dir.filePath("bad.qm3"), "--route", "R50"}, out, err), 1);
+    QVERIFY2(err.contains("twice.zip: the archive holds two entries named stops.txt; which one is meant is unclear, "
+                          "so the feed is not read"), err.constData());
+    const QByteArray inFolder = readFile(kZips + "/minato-in-folder.zip");
+    QCOMPARE(inFolder.count("minato-gtfs/trips.txt"), 2);
+    writeFile(dir.filePath("two-folders.zip"), QByteArray(inFolder).replace("minato-gtfs/trips.txt", "other-feeds/stops.txt"));
+    QCOMPARE(run({"import-gtfs", dir.filePath("two-folders.zip"), dir.filePath("bad.qm3"), "--route", "R50"}, out, err), 1);
+    QVERIFY2(err.contains("two-folders.zip: the archive holds stops.txt twice, as minato-gtfs/stops.txt and "
+                          "other-feeds/stops.txt; which one is meant is unclear"), err.constData());
+    QVERIFY(!QFile::exists(dir.filePath("bad.qm3")));
 }
 
 void TestGtfsImport::readsAtMostTheBound()
@@ -824,6 +840,16 @@ void TestGtfsImport::announcements_data()
         << QByteArray("lang,text\n") << QByteArray("(none)") << header + "行き,ユキ\n"
         << QByteArray("東町,,\n東町ターミナル,,\n御崎,,\n")
         << QByteArray("no readings taken: translations.txt has neither form's columns");
+    // What is wrong with the file comes first, not only the names left without a reading.
+    QTest::newRow("a translations.txt in Shift_JIS")
+        << QByteArray("trans_id,lang,translation\n\x93\x8C\x92\xAC,ja-Hrkt,\x82\xD0\x82\xAA\x82\xB5\n")
+        << QByteArray("(none)") << header + "行き,ユキ\n" << QByteArray("東町,,\n東町ターミナル,,\n御崎,,\n")
+        << QByteArray("qm3: note: no readings taken: translations.txt: line 2 is not UTF-8 (GTFS files are UTF-8)\n"
+                      "qm3: note: so no reading for 3 stop names");
+    QTest::newRow("a binary translations.txt")
+        << QByteArray("PK\x03\x04\n\0\0\x08", 8) << QByteArray("(none)") << header + "行き,ユキ\n"
+        << QByteArray("東町,,\n東町ターミナル,,\n御崎,,\n")
+        << QByteArray("no readings taken: translations.txt: line 2 holds a NUL byte: a binary file, not a table");
 }
 
 void TestGtfsImport::announcements()

@@ -32,6 +32,8 @@ private slots:
     void readsOnlyBoundedRegularFiles_data();
     void readsOnlyBoundedRegularFiles();
     void checkNotesNamesTooLongToShow();
+    void checkLooksAtTheRoutesOtherFiles_data();
+    void checkLooksAtTheRoutesOtherFiles();
     void dumpKeepsControlCharactersOffTheTerminal();
 };
 
@@ -403,6 +405,58 @@ void TestQm3::readsOnlyBoundedRegularFiles()
     QCOMPARE(run(args, out, err), 1);
     QVERIFY2(err.contains(says), err.constData());
     QVERIFY(!QFile::exists(dir.filePath("out.qm3")));
+}
+
+// qm3 check N.qm3 also reads Ntt.csv and Nnames.csv beside it, as the board
+// and the import name them, and says what in them cannot be used.
+void TestQm3::checkLooksAtTheRoutesOtherFiles_data()
+{
+    QTest::addColumn<QByteArray>("timetable"); // "-": no file
+    QTest::addColumn<QByteArray>("names");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("says");
+    QTest::newRow("neither") << QByteArray("-") << QByteArray("-") << 0 << QByteArray("7.qm3: can be loaded: 2 stops");
+    QTest::newRow("timetable with a byte order mark")
+        << QByteArray("\xEF\xBB\xBF" "07:00:00,07:00:00\r\n25:02:00,25:02:30\r\n") << QByteArray("-") << 0
+        << QByteArray("7tt.csv: the timetable can be used: 2 stops, from 07:00:00 to 25:02:00");
+    QTest::newRow("timetable going back") << QByteArray("07:00:00,07:05:00\n07:02:00,07:02:30\n") << QByteArray("-")
+                                          << 1
+                                          << QByteArray("7tt.csv: line 2: the arrival 07:02:00 is before the departure "
+                                                        "07:05:00 of line 1 (the automatic run steps at the fixed interval instead)");
+    QTest::newRow("names that fit") << QByteArray("-") << QByteArray("中央駅,チュウオウエキ,Central\n本町,,\n") << 0
+                                    << QByteArray("7names.csv: the names file fits the route: 2 stops, 1 with a reading, "
+                                                  "1 with an English name");
+    QTest::newRow("names of another route") << QByteArray("-") << QByteArray("中央駅,,\n\x1b[2J本町,,\n") << 1
+                                            << QByteArray("7names.csv: the names file does not fit the route: line 2: "
+                                                          "\"\u241b[2J本町\" is not the name of stop 2, \"本町\"");
+    QTest::newRow("names, a line short") << QByteArray("-") << QByteArray("中央駅,,\n") << 1
+                                         << QByteArray("does not fit the route: 1 line for the 2 stops");
+    QTest::newRow("names, four fields") << QByteArray("-") << QByteArray("中央駅,,,x\n本町\n") << 1
+                                        << QByteArray("line 1: more than 3 fields (stop name, reading, English)");
+    QTest::newRow("names not UTF-8") << QByteArray("-") << QByteArray("\x92\x86\x89\x9b\x89w,,\n本町\n") << 1
+                                     << QByteArray("line 1: not UTF-8");
+    QTest::newRow("a folder for a timetable") << QByteArray("folder") << QByteArray("-") << 1
+                                              << QByteArray("7tt.csv: it is a folder");
+}
+
+void TestQm3::checkLooksAtTheRoutesOtherFiles()
+{
+    QFETCH(QByteArray, timetable);
+    QFETCH(QByteArray, names);
+    QFETCH(int, status);
+    QFETCH(QByteArray, says);
+    QTemporaryDir dir;
+    writeFile(dir.filePath("7.qm3"), serializeFareFile(twoStops()));
+    if (timetable == "folder")
+        QVERIFY(QDir().mkdir(dir.filePath("7tt.csv")));
+    else if (timetable != "-")
+        writeFile(dir.filePath("7tt.csv"), timetable);
+    if (names != "-")
+        writeFile(dir.filePath("7names.csv"), names);
+    QByteArray out, err;
+    QCOMPARE(run({"check", dir.filePath("7.qm3")}, out, err), status);
+    QVERIFY2(out.contains(says), out.constData());
+    QVERIFY2(err.isEmpty(), err.constData());
 }
 
 void TestQm3::checkNotesNamesTooLongToShow()

@@ -89,6 +89,7 @@ void TestWriteTargets::targets_data()
         {"folder", notRegular},
         {"link to a fifo", notRegular},
         {"dangling link", QStringLiteral("is a symbolic link to nothing; not replaced")},
+        {"read-only file", QStringLiteral("is read-only; not replaced")},
         {"the input", QStringLiteral("is the input file; not replaced")},
     };
     const QList<Tool> all = tools();
@@ -118,10 +119,13 @@ void TestWriteTargets::targets()
                         : t.target ? dir.filePath(QLatin1String(t.target))
                                    : dir.filePath(QStringLiteral("out"));
     const QByteArray native = QFile::encodeName(out);
-    if (kind == u"older file") {
+    if (kind == u"older file" || kind == u"read-only file") {
         QFile f(out);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("older");
+        f.close();
+        if (kind == u"read-only file") // root too must leave it
+            QCOMPARE(::chmod(native.constData(), 0444), 0);
     } else if (kind == u"fifo") {
         QCOMPARE(::mkfifo(native.constData(), 0600), 0);
     } else if (kind == u"device") {
@@ -159,6 +163,8 @@ void TestWriteTargets::targets()
         QVERIFY2(p.exitCode() != 0, "the tool said it succeeded");
         QVERIFY2(err.contains(out + u' ' + refusal), qPrintable(err));
         QCOMPARE(kindOf(out), before);
+        if (kind == u"read-only file")
+            QCOMPARE(contents(out), QByteArray("older"));
         if (t.input)
             QCOMPARE(contents(in), inputBefore);
     }

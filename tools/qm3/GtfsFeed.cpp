@@ -3,6 +3,7 @@
 #include "platform/RegularFile.h"
 
 #include <QDir>
+#include <QSet>
 #include <QFile>
 
 #include <zip.h>
@@ -81,6 +82,22 @@ std::unique_ptr<FeedSource> FeedSource::open(const QString &path, QString &error
         error = QStringLiteral("%1: not a readable zip archive (%2)").arg(path, zipErrorText(code));
         return nullptr;
     }
+    // Two entries of one name: which one a reader takes is the archive
+    // tool's choice, so a bad second stops.txt could import unseen.
+    QSet<QByteArray> names;
+    const zip_int64_t count = zip_get_num_entries(src->m_zip, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char *entry = zip_get_name(src->m_zip, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        if (!entry)
+            continue;
+        const QByteArray name(entry);
+        if (names.contains(name)) {
+            error = QStringLiteral("%1: the archive holds two entries named %2; which one is meant is unclear, "
+                                   "so the feed is not read").arg(path, QString::fromUtf8(name));
+            return nullptr; // src closes the archive
+        }
+        names.insert(name);
+    }
     src->m_inputs.emplace_back(quint64(st.st_dev), quint64(st.st_ino));
     return src;
 }
@@ -144,7 +161,7 @@ FeedSource::Read FeedSource::readZipEntry(const QString &name, QByteArray &out, 
 {
     const QByteArray want = name.toUtf8();
     const zip_int64_t count = zip_get_num_entries(m_zip, 0);
-    zip_int64_t best = -1;
+    zip_int64_t best = -1, tie = -1;
     qsizetype bestDepth = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         const char *entry = zip_get_name(m_zip, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
@@ -157,10 +174,19 @@ FeedSource::Read FeedSource::readZipEntry(const QString &name, QByteArray &out, 
         if (best < 0 || depth < bestDepth) {
             best = i;
             bestDepth = depth;
+            tie = -1;
+        } else if (depth == bestDepth) {
+            tie = i;
         }
     }
     if (best < 0)
         return Read::Missing;
+    if (tie >= 0) {
+        error = QStringLiteral("%1: the archive holds %2 twice, as %3 and %4; which one is meant is unclear")
+                    .arg(m_path, name, QString::fromUtf8(zip_get_name(m_zip, zip_uint64_t(best), ZIP_FL_ENC_GUESS)),
+                         QString::fromUtf8(zip_get_name(m_zip, zip_uint64_t(tie), ZIP_FL_ENC_GUESS)));
+        return Read::Failed;
+    }
     const QString where = QStringLiteral("%1: %2").arg(m_path, QString::fromUtf8(zip_get_name(
                                                                   m_zip, zip_uint64_t(best), ZIP_FL_ENC_GUESS)));
     zip_file_t *f = zip_fopen_index(m_zip, zip_uint64_t(best), 0);

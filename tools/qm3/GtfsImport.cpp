@@ -50,7 +50,33 @@ bool utf8(QByteArrayView v, QString &out)
     return !dec.hasError();
 }
 
-bool loadFile(FeedSource &source, const QString &name, bool required, File &file, QString &error)
+// Why bytes are no UTF-8 text (a NUL byte: a binary file), or empty.
+QString textProblem(const QByteArray &bytes)
+{
+    if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
+        return QStringLiteral("line %1 holds a NUL byte: a binary file, not a table")
+            .arg(bytes.left(nul).count('\n') + 1);
+    QStringDecoder whole(QStringDecoder::Utf8);
+    if (const QString all = whole.decode(bytes); !whole.hasError())
+        return {};
+    qsizetype from = 0;
+    for (qint64 line = 1; from < bytes.size(); ++line) {
+        qsizetype end = bytes.indexOf('\n', from);
+        if (end < 0)
+            end = bytes.size();
+        QStringDecoder dec(QStringDecoder::Utf8);
+        const QString decoded = dec.decode(QByteArrayView(bytes).sliced(from, end - from)); // decodes only when kept
+        if (dec.hasError())
+            return QStringLiteral("line %1 is not UTF-8 (GTFS files are UTF-8)").arg(line);
+        from = end + 1;
+    }
+    return {};
+}
+
+// mustBeText: refused unless the bytes are UTF-8 text (for a file whose
+// bad bytes would otherwise only show as values nobody can use).
+bool loadFile(FeedSource &source, const QString &name, bool required, File &file, QString &error,
+              bool mustBeText = false)
 {
     file.name = name;
     QByteArray bytes;
@@ -67,6 +93,10 @@ bool loadFile(FeedSource &source, const QString &name, bool required, File &file
         return false;
     case FeedSource::Read::Ok:
         break;
+    }
+    if (const QString bad = mustBeText ? textProblem(bytes) : QString(); !bad.isEmpty()) {
+        error = QStringLiteral("%1: %2").arg(name, bad);
+        return false;
     }
     if (!file.table.parse(bytes)) {
         error = QStringLiteral("%1:%2: %3").arg(name).arg(file.table.errorLine()).arg(file.table.error());
@@ -588,7 +618,7 @@ bool loadFeed(FeedSource &source, bool fares, Feed &feed, QString &error)
     why.clear();
     // Readings are a help, not a need: a bad file is reported, not fatal.
     File t;
-    if (!loadFile(source, QStringLiteral("translations.txt"), false, t, why))
+    if (!loadFile(source, QStringLiteral("translations.txt"), false, t, why, true))
         feed.translations.problem = why;
     else if (t.present)
         feed.translations = readTranslations(t.table, nameOf);
@@ -1539,10 +1569,16 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
                           .arg(merged.added == 1 ? QStringLiteral("1 reading") : QStringLiteral("%1 readings").arg(merged.added))
                           .arg(merged.kept));
         line(out, QStringLiteral("%1: stop name, reading, English per stop").arg(namesPath));
+        // A translations.txt that could not be used says why, before the names it leaves without a reading.
+        if (!feed.translations.problem.isEmpty())
+            line(err, QStringLiteral("qm3: note: no readings taken: %1").arg(feed.translations.problem));
         if (!noReading.isEmpty())
-            line(err, QStringLiteral("qm3: note: the feed gives no reading (translations.txt, ja-Hrkt) for %1: %2; "
+            line(err, QStringLiteral("qm3: note: %1 for %2: %3; "
                                      "Open JTalk reads them its own way (add yours to readings.csv)")
-                          .arg(noReading.size() == 1 ? QStringLiteral("1 stop name")
+                          .arg(feed.translations.problem.isEmpty()
+                                   ? QStringLiteral("the feed gives no reading (translations.txt, ja-Hrkt)")
+                                   : QStringLiteral("so no reading"),
+                               noReading.size() == 1 ? QStringLiteral("1 stop name")
                                                      : QStringLiteral("%1 stop names").arg(noReading.size()),
                                listed(noReading)));
         if (!merged.skipped.isEmpty())
@@ -1554,8 +1590,6 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
                 ownReading << feedNames.value(qsizetype(i));
         for (const QString &w : gtfs::readingWarnings(feed, *pattern, ownReading))
             line(err, QStringLiteral("qm3: note: ") + w);
-        if (!feed.translations.problem.isEmpty())
-            line(err, QStringLiteral("qm3: note: no readings taken: %1").arg(feed.translations.problem));
     }
     if (const QString note = routeNumberNote(outPath); !note.isEmpty())
         line(err, QStringLiteral("qm3: note: ") + note);

@@ -4,13 +4,17 @@
 #include "platform/Cp932.h"
 #include "platform/FileWrite.h"
 #include "platform/RegularFile.h"
+#include "route/AutoRun.h"
 #include "route/FareFile.h"
 #include "route/RouteSetting.h"
+#include "tools/qm3/CsvSplit.h"
 #include "tools/qm3/GtfsImport.h"
 #include "tools/qm3/RouteCsv.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 
 namespace qm3 {
@@ -121,6 +125,88 @@ int dump(const QString &path, QByteArray &out, QByteArray &err)
     return 0;
 }
 
+// A name as a message shows it: no control character raw, cut after 40.
+QString shownName(const QString &name)
+{
+    return routecsv::withControlPictures(name.left(40)) + (name.size() > 40 ? QStringLiteral("...") : QString());
+}
+
+// The route's timetable beside its fare data file, when there is one: true
+// when it is missing or can be used.
+bool checkTimetable(const QString &path, int records, QByteArray &out)
+{
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        return true;
+    QString why;
+    const std::optional<Timetable> t = loadTimetable(path, records, &why);
+    if (!t) {
+        // why names the file first.
+        line(out, QStringLiteral("%1 (the automatic run steps at the fixed interval instead)").arg(why));
+        return false;
+    }
+    auto time = [](int s) {
+        return QStringLiteral("%1:%2:%3").arg(s / 3600, 2, 10, QLatin1Char('0')).arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+            .arg(s % 60, 2, 10, QLatin1Char('0'));
+    };
+    line(out, QStringLiteral("%1: the timetable can be used: %2, from %3 to %4")
+                  .arg(path, stops(qsizetype(t->size())), time(t->front().departure), time(t->back().arrival)));
+    return true;
+}
+
+// The route's names file beside its fare data file, when there is one:
+// "stop name,reading,English" per record, the names those of the records.
+bool checkNames(const QString &path, const std::vector<StopRecord> &records, QByteArray &out)
+{
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        return true;
+    const FileRead r = readRegularFile(path, routecsv::kLargestCsv);
+    auto wrong = [&](const QString &why) {
+        line(out, QStringLiteral("%1: the names file does not fit the route: %2").arg(path, why));
+        return false;
+    };
+    if (r.status == FileRead::Status::TooLarge)
+        return wrong(QStringLiteral("%1 bytes, more than %2").arg(r.size).arg(routecsv::kLargestCsv));
+    if (r.status != FileRead::Status::Ok)
+        return wrong(r.problem());
+    csv::Splitter split(r.bytes);
+    size_t n = 0;
+    qsizetype readings = 0, english = 0;
+    while (!split.atEnd()) {
+        const qint64 at = split.line();
+        QList<QByteArray> fields;
+        do {
+            QByteArray f;
+            bool quoted = false;
+            if (!split.field(f, quoted))
+                return wrong(QStringLiteral("line %1: %2").arg(split.faultLine()).arg(split.faultMessage()));
+            if (fields.size() == 3)
+                return wrong(QStringLiteral("line %1: more than 3 fields (stop name, reading, English)").arg(at));
+            fields << f;
+        } while (split.nextField());
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        QStringList text;
+        for (const QByteArray &f : fields) {
+            text << utf8.decode(f);
+            if (utf8.hasError())
+                return wrong(QStringLiteral("line %1: not UTF-8").arg(at));
+        }
+        if (n == records.size())
+            return wrong(QStringLiteral("line %1: more lines than the %2 of the route").arg(at).arg(stops(qsizetype(records.size()))));
+        if (text[0] != records[n].name)
+            return wrong(QStringLiteral("line %1: \"%2\" is not the name of stop %3, \"%4\"")
+                             .arg(at).arg(shownName(text[0])).arg(n + 1).arg(shownName(records[n].name)));
+        readings += text.size() > 1 && !text[1].isEmpty();
+        english += text.size() > 2 && !text[2].isEmpty();
+        ++n;
+    }
+    if (n != records.size())
+        return wrong(QStringLiteral("%1 for the %2").arg(n == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(n))
+                         .arg(stops(qsizetype(records.size()))));
+    line(out, QStringLiteral("%1: the names file fits the route: %2, %3 with a reading, %4 with an English name")
+                  .arg(path, stops(qsizetype(n))).arg(readings).arg(english));
+    return true;
+}
+
 int check(const QString &path, QByteArray &out, QByteArray &err)
 {
     QByteArray bytes;
@@ -130,7 +216,15 @@ int check(const QString &path, QByteArray &out, QByteArray &err)
     line(out, QStringLiteral("%1: %2").arg(path, report.verdict));
     for (const QString &n : report.notes)
         line(out, QStringLiteral("%1: note: %2").arg(path, n));
-    return report.loadable ? 0 : 1;
+    if (!report.loadable)
+        return 1;
+    // The route's other files beside it, as the board and the import name them.
+    const FareFile file = parseFareFile(bytes);
+    const QFileInfo fi(path);
+    const QString base = fi.dir().filePath(fi.completeBaseName());
+    const bool timetable = checkTimetable(base + QStringLiteral("tt.csv"), file.count, out);
+    const bool names = checkNames(base + QStringLiteral("names.csv"), file.records, out);
+    return timetable && names ? 0 : 1;
 }
 
 } // namespace
@@ -229,7 +323,10 @@ QString usage()
         "  dump    writes the route of a fare data file as CSV to standard output;\n"
         "          a build of that CSV gives the same file byte for byte (bytes\n"
         "          after the last record are left out, with a note)\n"
-        "  check   says whether the fare board can load the file, and if not, why\n"
+        "  check   says whether the fare board can load the file, and if not, why;\n"
+        "          the route's timetable Ntt.csv and names file Nnames.csv beside\n"
+        "          N.qm3 are checked too when they are there (exit status 1 when\n"
+        "          one of them cannot be used)\n"
         "\n")
         + importGtfsUsage() + QStringLiteral(
         "\n"
