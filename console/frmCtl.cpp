@@ -939,11 +939,6 @@ void frmCtl::startAutoRun()
     showRunState();
 }
 
-void frmCtl::autoRunTick()
-{
-    m_ride.autoRunTick();
-}
-
 void frmCtl::setAutoRunChoices(std::optional<int> speed, std::optional<bool> repeat)
 {
     if (speed) {

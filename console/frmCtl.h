@@ -106,9 +106,8 @@ public:
 
     // The automatic run (自動運行). The toggle starts it (enabled after a
     // successful route setting) and pauses it; a route setting, 表示消去 and
-    // the quit question end it. Its timer runs autoRunTick() (the ride's).
+    // the quit question end it (the run itself is the ride's).
     void toggleAutoRun();
-    void autoRunTick();
     // The run's choices as the command line gives them: speed factor and 繰り返し.
     void setAutoRunChoices(std::optional<int> speed, std::optional<bool> repeat);
     // Starts the run now (the route is set).

@@ -454,15 +454,24 @@ QImage ChimeiCtl_P::dots() const
     const int top = m_canvas->top();
     const int shownRows = std::min(kHeight, m_viewport->designHeight());
     for (int r = 0; r < sign::kStopNameRows; ++r) {
+        // The canvas's two rows behind this row of dots, where shown.
+        const QRgb *rows[2] = {nullptr, nullptr};
+        for (int i = 0; i < 2; ++i) {
+            const int vy = 2 * r + i, cy = vy - top;
+            if (vy < shownRows && cy >= 0 && cy < canvas.height())
+                rows[i] = reinterpret_cast<const QRgb *>(canvas.constScanLine(cy));
+        }
+        if (!rows[0] && !rows[1])
+            continue;
+        QRgb *line = reinterpret_cast<QRgb *>(out.scanLine(r));
         for (int c = 0; c < sign::kStopNameColumns; ++c) {
             for (int i = 0; i < 4; ++i) {
-                const int vy = 2 * r + i / 2;
-                const int cy = vy - top, cx = kChimeiUnitX + 2 * c + i % 2;
-                if (vy >= shownRows || cy < 0 || cy >= canvas.height() || cx >= canvas.width())
+                const int cx = kChimeiUnitX + 2 * c + i % 2;
+                const QRgb *row = rows[i / 2];
+                if (!row || cx >= canvas.width())
                     continue;
-                const QRgb p = canvas.pixel(cx, cy);
-                if ((p | 0xFF000000u) != back) {
-                    out.setPixel(c, r, p);
+                if ((row[cx] | 0xFF000000u) != back) {
+                    line[c] = row[cx] | 0xFF000000u;
                     break;
                 }
             }

@@ -1,7 +1,7 @@
 // Fuzz target for the whole GTFS import behind the CSV reader: the input is
 // the feed's seven tables separated by NUL bytes (stops, routes, trips, stop
 // times, fare attributes, fare rules, translations), a readings.csv as it
-// may lie beside the route and a routes_jp.txt, loaded from memory, and every
+// may lie beside the route, a routes_jp.txt and a pattern_jp.txt, loaded from memory, and every
 // stop pattern is imported with its announcements.
 //
 // Besides not crashing: patterns are numbered 1.. per route; an imported
@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const char *const names[] = {"stops.txt",           "routes.txt",     "trips.txt",
                                         "stop_times.txt",      "fare_attributes.txt", "fare_rules.txt",
-                                        "translations.txt",    "readings.csv",   "routes_jp.txt"};
+                                        "translations.txt",    "readings.csv",   "routes_jp.txt", "pattern_jp.txt"};
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     std::map<QString, QByteArray> files;
     qsizetype from = 0;

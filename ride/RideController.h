@@ -92,8 +92,6 @@ public:
     // On at the quit, for the configuration file: running, paused, armed or
     // ended by the quit question.
     bool autoRunWanted() const;
-    // The run's timer: looks at the clock and does what is due.
-    void autoRunTick();
     // The announcements' next line is one without a step (the arrival at
     // the terminal, after the last stop's).
     bool arrivalLineLeft() const;
@@ -124,6 +122,8 @@ private:
     template <class> friend struct testing::Access; // tests only
 
     bool runRouteSetting(const RouteEntry &entry);
+    // The run's timer: looks at the clock and does what is due.
+    void autoRunTick();
     void playRouteSetSound();
     void armAutoRunTimer();
     void setRunState();

@@ -24,5 +24,7 @@ struct testing::Access<frmCtl> {
     // The automatic run's state, and whether its timer runs.
     static const AutoRun &autoRun(const frmCtl &console) { return RideAccess::autoRun(console.m_ride); }
     static bool autoRunTimerActive(const frmCtl &console) { return RideAccess::autoRunTimerActive(console.m_ride); }
+    // What the run's timer does when it fires, without waiting for it.
+    static void autoRunTick(frmCtl &console) { RideAccess::autoRunTick(console.m_ride); }
 };
 using ConsoleAccess = testing::Access<frmCtl>;

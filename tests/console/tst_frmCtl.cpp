@@ -716,7 +716,7 @@ namespace {
 void later(Rig &rig, int seconds)
 {
     rig.clock.set(rig.clock.now().addSecs(seconds));
-    rig.ctl->autoRunTick();
+    ConsoleAccess::autoRunTick(*rig.ctl);
 }
 
 } // namespace

@@ -651,7 +651,7 @@ void TestApplication::quitAtEndEndsWithTheRunAndSavesNothing()
     QTRY_VERIFY(p.app.data().route.stopCount > 0); // the route set once the event loop runs
     for (int i = 0; i < 400 && !p.quit && ended.isEmpty(); ++i) {
         p.services.clock.set(p.services.clock.now().addSecs(3600));
-        p.app.console().autoRunTick();
+        ConsoleAccess::autoRunTick(p.app.console());
     }
     QCOMPARE(ended.size(), 1);
     QVERIFY(p.app.panel().cellValue(1).isValid()); // the last stop is on the board

@@ -11,5 +11,7 @@ struct testing::Access<RideController> {
     // The automatic run's state and whether its timer runs.
     static const AutoRun &autoRun(const RideController &ride) { return ride.m_autoRun; }
     static bool autoRunTimerActive(const RideController &ride) { return ride.m_autoTimer->isActive(); }
+    // What the run's timer does when it fires, without waiting for it.
+    static void autoRunTick(RideController &ride) { ride.autoRunTick(); }
 };
 using RideAccess = testing::Access<RideController>;

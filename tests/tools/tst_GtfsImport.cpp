@@ -93,7 +93,7 @@ bool sampleFeed(const QString &dir, const QList<Edit> &edits = {})
             return false;
     for (const Edit &e : edits) {
         const QString path = dir + '/' + e.file;
-        QByteArray bytes = readFile(path);
+        QByteArray bytes = QFile::exists(path) ? readFile(path) : QByteArray(); // appending makes a new file
         if (e.from.isEmpty() && e.to.isEmpty()) {
             if (!QFile::remove(path))
                 return false;
@@ -1030,6 +1030,14 @@ void TestGtfsImport::departureNamesWhereTheTripGoes_data()
         << QList<Edit>{} << QStringList{"--route", "R50", "--pattern", "2"} << thanks + u"県庁前行きです。"_qs;
     QTest::newRow("the way back passes it too") << QList<Edit>{} << QStringList{"--route", "R50", "--direction", "1"}
                                                << thanks + u"県庁前経由、中央駅行きです。"_qs;
+    // GTFS-JP's pattern_jp.txt names the via stop of a trip's pattern; it
+    // wins over the route's.
+    QTest::newRow("the trip's pattern's via stop")
+        << QList<Edit>{{"trips.txt", "block_id,shape_id", "block_id,jp_pattern_id"},
+                       {"trips.txt", "R50,平日,50_0_01,港ターミナル,0,,", "R50,平日,50_0_01,港ターミナル,0,,P1"},
+                       {"pattern_jp.txt", {}, "jp_pattern_id,route_update_date,origin_stop,via_stop,destination_stop\n"
+                                              "P1,20260401,中央駅,緑ケ丘,港ターミナル\n"}}
+        << QStringList{"--trip", "50_0_01"} << thanks + u"緑ケ丘経由、港ターミナル行きです。"_qs;
     QTest::newRow("the loop by the feed's via stop") << QList<Edit>{{"routes_jp.txt", "城址公園", "図書館前"}}
                                                     << QStringList{"--route", "R60"}
                                                     << thanks + u"図書館前経由、中央駅行きです。"_qs;

@@ -351,8 +351,23 @@ bool loadPatterns(FeedSource &source, Feed &feed, const QHash<QByteArray, int> &
     File trips;
     std::vector<int> tc;
     if (!loadFile(source, QStringLiteral("trips.txt"), true, trips, error)
-        || !columns(trips, {"route_id", "trip_id", "direction_id", "service_id", "trip_headsign"}, tc, 2, error))
+        || !columns(trips, {"route_id", "trip_id", "direction_id", "service_id", "trip_headsign", "jp_pattern_id"}, tc,
+                    2, error))
         return false;
+    // GTFS-JP's stop patterns: only the via stop is used, for the announcements.
+    QHash<QByteArray, QString> patternVia;
+    File jp;
+    std::vector<int> jc;
+    if (!loadFile(source, QStringLiteral("pattern_jp.txt"), false, jp, error))
+        return false;
+    if (jp.present && columns(jp, {"jp_pattern_id", "via_stop"}, jc, 0, error) && jc[0] >= 0 && jc[1] >= 0) {
+        for (qsizetype r = 0; r < jp.table.rows(); ++r) {
+            QString via;
+            if (utf8(jp.table.field(r, jc[1]), via))
+                patternVia.insert(jp.table.field(r, jc[0]).toByteArray(), via.trimmed());
+        }
+    }
+    error.clear();
     struct Call {
         int sequence;
         Visit visit;
@@ -362,7 +377,7 @@ bool loadPatterns(FeedSource &source, Feed &feed, const QHash<QByteArray, int> &
         QByteArray id;
         int route;
         QByteArray direction, service;
-        QString headsign;
+        QString headsign, via;
         std::vector<Call> calls;
     };
     std::vector<TripInfo> tripList;
@@ -385,7 +400,8 @@ bool loadPatterns(FeedSource &source, Feed &feed, const QHash<QByteArray, int> &
         QString headsign;
         utf8(trips.table.field(r, tc[4]), headsign);
         tripList.push_back({id, *ri, trips.table.field(r, tc[2]).toByteArray(),
-                            trips.table.field(r, tc[3]).toByteArray(), headsign.trimmed(), {}});
+                            trips.table.field(r, tc[3]).toByteArray(), headsign.trimmed(),
+                            patternVia.value(trips.table.field(r, tc[5]).toByteArray()), {}});
     }
 
     File times;
@@ -468,6 +484,7 @@ bool loadPatterns(FeedSource &source, Feed &feed, const QHash<QByteArray, int> &
         into.trips.push_back(t.id);
         into.services.push_back(t.service);
         into.headsigns.push_back(t.headsign);
+        into.vias.push_back(t.via);
         into.times.push_back(std::move(at));
     }
     // Per route: by direction, the most used first; ties keep the feed's order.
@@ -849,7 +866,8 @@ Journey journey(const Feed &feed, const Pattern &pattern, int trip, const std::v
         j.via.clear();
     const QString &first = records.front().name;
     if (j.via.isEmpty() && !pattern.visits.empty()) {
-        const QString &given = feed.routes[size_t(pattern.route)].via;
+        const QString &byPattern = trip >= 0 && size_t(trip) < pattern.vias.size() ? pattern.vias[size_t(trip)] : QString();
+        const QString &given = byPattern.isEmpty() ? feed.routes[size_t(pattern.route)].via : byPattern;
         // A via stop of the feed counts when this trip passes it on the way.
         const bool isStop = std::any_of(feed.stops.begin(), feed.stops.end(), [&](const Stop &s) { return s.name == given; });
         const bool passes = std::any_of(records.begin() + 1, records.end() - 1,

@@ -51,6 +51,7 @@ struct Pattern {
     std::vector<QByteArray> trips;
     std::vector<QByteArray> services;          // service_id, per trip
     std::vector<QString> headsigns;            // trip_headsign, per trip
+    std::vector<QString> vias;                 // via_stop of the trip's jp_pattern_id (pattern_jp.txt)
     std::vector<std::vector<StopTime>> times;  // per trip, per visit
     int number = 0;         // 1.. within its route, as --list shows it
 };
@@ -125,7 +126,8 @@ QString patternTimes(const Feed &feed, const Pattern &pattern);
 
 // Where the trip of the pattern goes, for its departure announcement: the
 // trip's headsign ("港ターミナル", also "県庁前経由 港ターミナル行"), else
-// the last stop; by the feed's via stop (routes_jp.txt) when the trip passes
+// the last stop; by the feed's via stop (pattern_jp.txt for the trip's
+// jp_pattern_id, else routes_jp.txt for its route) when the trip passes
 // it, and a loop, which ends where it starts, by its middle stop. The
 // names are the records' (as written into the fare data file).
 Journey journey(const Feed &feed, const Pattern &pattern, int trip, const std::vector<StopRecord> &records);
