@@ -105,11 +105,7 @@ QStringList faceNames(const QString &family)
 
 bool faceInstalled(const QString &faceName)
 {
-    static QHash<QString, bool> cache;
-    auto it = cache.constFind(faceName);
-    if (it == cache.constEnd())
-        it = cache.insert(faceName, !faceNames(faceName).isEmpty());
-    return *it;
+    return !faceNames(faceName).isEmpty();
 }
 
 FaceMatch matchFace(const QString &faceName)
