@@ -125,7 +125,8 @@ const std::array kOptions{
                       "Read the fare data files (N.qm3, Ntt.csv) from DIR for this run; the option stays as set.",
                       checkFolder},
     CommandLineOption{"scale", 0, "PERCENT",
-                      "Show the fare panel at this size: 100 to 400 (%), or fit (as large as its screen allows).",
+                      "Show the fare panel at this size: 100 to 400 (%; at most what fits its screen), or fit (as "
+                      "large as its screen allows).",
                       checkScale},
     CommandLineOption{"fullscreen", 0, nullptr, "Show the fare panel full screen (F11 and Escape on the panel too)."},
     CommandLineOption{"on-top", 0, nullptr, "Keep the fare panel above other windows."},
