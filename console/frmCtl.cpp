@@ -151,13 +151,12 @@ frmCtl::frmCtl(FarePanel &panel, RideController &ride, const ProgramOptions &opt
     showFrontPage();
     buildKeyboard();
 
-    m_closeHeldRetry = new QTimer(this);
-    m_closeHeldRetry->setInterval(50);
-    connect(m_closeHeldRetry, &QTimer::timeout, this, [this] {
+    m_closeHeldRetry = m_services.scheduler.makeTimer();
+    connect(m_closeHeldRetry.get(), &SchedulerTimer::timeout, this, [this] {
         if (holdingInput())
-            return;
-        m_closeHeldRetry->stop();
-        close();
+            m_closeHeldRetry->start(kCloseRetryMs);
+        else
+            close();
     });
 
     // Load: the panel's caption, the keys' shape. The program starts the
@@ -860,7 +859,7 @@ void frmCtl::closeEvent(QCloseEvent *event)
         // A wait holds input back (the route setting's pause, a synchronous
         // sound): asked once it is over, as the window system does with a
         // close it counts as input. The timer runs inside the wait too.
-        m_closeHeldRetry->start();
+        m_closeHeldRetry->start(kCloseRetryMs);
         return;
     }
     if (m_services.boxes.question(this, QStringLiteral("ケルナブアプリの終了確認"),

@@ -32,6 +32,7 @@ class QScrollBar;
 class QSpinBox;
 class ProgramConfig;
 class QTimer;
+class SchedulerTimer;
 class QComboBox;
 class SeirikenPreview;
 class Announcements;
@@ -194,7 +195,8 @@ private:
     };
     std::optional<WidenedPlace> m_widenedFrom;
     // Runs while a close request waits for the end of a wait that holds input back.
-    QTimer *m_closeHeldRetry = nullptr;
+    std::unique_ptr<SchedulerTimer> m_closeHeldRetry;
+    static constexpr int kCloseRetryMs = 50;
     bool m_shuttingDown = false;
     std::optional<PluginCall> m_lastPluginCall; // the ticket the last stop display asked the preview for
 

@@ -680,7 +680,9 @@ void TestFrmCtl::pauseKeepsTimersAndHoldsClose()
     rig.setRoute();
     QCOMPARE(seenDuringPause, QStringLiteral("系統選別中"));
     QVERIFY(lampDuringPause);
-    QTRY_COMPARE(rig.boxes.questions.size(), 1);
+    QVERIFY(rig.boxes.questions.isEmpty()); // not inside the pause
+    rig.services.scheduler.advance(50);      // the console's next look
+    QCOMPARE(rig.boxes.questions.size(), 1);
     QVERIFY(rig.ctl->isVisible()); // answered No
     QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所1"));
 }
@@ -704,9 +706,10 @@ void TestFrmCtl::closeDuringASynchronousSoundIsAskedAfterIt()
     QCOMPARE(questionsDuringSound, 0);
     // The step finished first, then the question, once, and the quit.
     QCOMPARE(rig.panel.chimei.last(), QStringLiteral("停留所2"));
-    QTRY_COMPARE(rig.boxes.questions.size(), 1);
+    rig.services.scheduler.advance(50); // the console's next look
+    QCOMPARE(rig.boxes.questions.size(), 1);
     QCOMPARE(rig.log.filter(QStringLiteral("quit confirmed")).size(), 1);
-    QTest::qWait(200);
+    rig.services.scheduler.advance(1000);
     QCOMPARE(rig.boxes.questions.size(), 1);
 }
 
