@@ -63,7 +63,8 @@ bool entryFits(const QString &written, const QString &reading)
     for (QChar c : written)
         if (c.category() == QChar::Other_Control)
             return false;
-    return !reading.isEmpty() && reading.size() <= kReadingMaxChars && std::all_of(reading.begin(), reading.end(), isReadingChar);
+    return !reading.isEmpty() && reading.size() <= kReadingMaxChars
+        && std::all_of(reading.begin(), reading.end(), isReadingChar);
 }
 
 // A name inside an announcement: no control characters, a double quote

@@ -866,10 +866,12 @@ Journey journey(const Feed &feed, const Pattern &pattern, int trip, const std::v
         j.via.clear();
     const QString &first = records.front().name;
     if (j.via.isEmpty() && !pattern.visits.empty()) {
-        const QString &byPattern = trip >= 0 && size_t(trip) < pattern.vias.size() ? pattern.vias[size_t(trip)] : QString();
+        const QString byPattern =
+            trip >= 0 && size_t(trip) < pattern.vias.size() ? pattern.vias[size_t(trip)] : QString();
         const QString &given = byPattern.isEmpty() ? feed.routes[size_t(pattern.route)].via : byPattern;
         // A via stop of the feed counts when this trip passes it on the way.
-        const bool isStop = std::any_of(feed.stops.begin(), feed.stops.end(), [&](const Stop &s) { return s.name == given; });
+        const bool isStop =
+            std::any_of(feed.stops.begin(), feed.stops.end(), [&](const Stop &s) { return s.name == given; });
         const bool passes = std::any_of(records.begin() + 1, records.end() - 1,
                                         [&](const StopRecord &r) { return r.name == given; });
         if (!given.isEmpty() && cp932::representable(given) && (passes || !isStop))
