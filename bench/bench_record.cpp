@@ -1,14 +1,16 @@
 // The recording's CPU against ffmpeg's own screen grab of the same screen.
-// On a display of its own (Xvfb, 1920 × 1080) the program runs route 50's
-// automatic run with the panel fitted to the screen (or at --scale), in
+// On a display of its own (Xvfb, 1920 × 1080) the program runs route 305's
+// automatic run (its first stops have long names, which scroll) with the
+// panel fitted to the screen (or at --scale), in
 // rounds that alternate, one after the other:
 //   recording:  fareboard --record (the program and the ffmpeg it runs)
 //   screen grab: fareboard without --record, and ffmpeg -f x11grab of the
 //                whole screen with the same encoder (libx264, veryfast, crf 18,
 //                30 frames a second)
-// Each round measures the CPU seconds of all the processes over the same
-// stretch of the ride (after the route setting) and prints them; the end prints
-// minimum, median and maximum of each and of their ratio.
+// Each round measures the CPU seconds of the processes over the same stretch
+// of the ride (after the route setting) and prints them; the end prints
+// minimum, median and maximum of each and of the ratios: against the program
+// shown plus its screen grab, and against the screen grab's ffmpeg alone.
 //
 //   bench_record [--rounds N] [--seconds S] [--scale fit|100..400]
 #include <QCoreApplication>
@@ -110,7 +112,7 @@ QProcess *startProgram(const Setup &s, const QStringList &more)
     p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p->setStandardOutputFile(QProcess::nullDevice());
     p->start(s.fareboard, QStringList{QStringLiteral("-platform"), QStringLiteral("xcb"), QStringLiteral("--route"),
-                                      QStringLiteral("50"), QStringLiteral("--section"), QStringLiteral("1"),
+                                      QStringLiteral("305"), QStringLiteral("--section"), QStringLiteral("1"),
                                       QStringLiteral("--auto"), QStringLiteral("--scale"), s.scale}
                           + more);
     p->waitForStarted();
@@ -127,16 +129,16 @@ void end(QProcess *p)
     delete p;
 }
 
-// CPU seconds of the processes over the measured stretch.
-double measure(const QList<qint64> &pids, int seconds)
+// CPU seconds of each process (with its children) over the same stretch.
+std::vector<double> measure(const QList<qint64> &pids, int seconds)
 {
-    double before = 0, after = 0;
+    std::vector<double> before, out;
     for (qint64 p : pids)
-        before += treeCpu(p);
+        before.push_back(treeCpu(p));
     QThread::sleep(seconds);
-    for (qint64 p : pids)
-        after += treeCpu(p);
-    return after - before;
+    for (qsizetype i = 0; i < pids.size(); ++i)
+        out.push_back(treeCpu(pids[i]) - before[size_t(i)]);
+    return out;
 }
 
 } // namespace
@@ -159,8 +161,8 @@ int main(int argc, char **argv)
     s.fareboard = QStringLiteral(FAREBOARD_BINARY_DIR "/fareboard");
     QTemporaryDir dir;
     s.folder = dir.path();
-    // Route 50 and its timetable, from the samples.
-    for (const char *name : {"50.qm3", "50tt.csv", "50tp.csv", "50names.csv", "chime.wav"})
+    // Route 305 (long stop names, which scroll) and its announcements, from the samples.
+    for (const char *name : {"305.qm3", "305tp.csv", "chime.wav"})
         QFile::copy(QStringLiteral(FAREBOARD_BINARY_DIR "/samples/") + QLatin1String(name), dir.filePath(QLatin1String(name)));
 
     const int displayNumber = 90 + int(::getpid() % 200);
@@ -177,12 +179,12 @@ int main(int argc, char **argv)
 
     std::printf("bench_record: %d rounds of %d s, panel at %s, load before: %s\n", rounds, s.seconds,
                 qPrintable(s.scale), qPrintable(loadAverage()));
-    Figures recording, grab, ratio;
+    Figures recording, grab, grabOnly, shownOnly, ratio, ratioGrabOnly;
     for (int r = 0; r < rounds; ++r) {
         const QString video = dir.filePath(QStringLiteral("ride%1.mp4").arg(r));
         QProcess *p = startProgram(s, {QStringLiteral("--record"), video});
         QThread::msleep(s.settleMs);
-        const double rec = measure({p->processId()}, s.seconds);
+        const double rec = measure({p->processId()}, s.seconds)[0];
         end(p);
         QFile::remove(video);
 
@@ -202,7 +204,8 @@ int main(int argc, char **argv)
                       QStringLiteral("60"), QStringLiteral("-f"), QStringLiteral("mp4"), shot});
         ffmpeg.waitForStarted();
         QThread::msleep(1000); // its own start
-        const double ref = measure({p->processId(), ffmpeg.processId()}, s.seconds);
+        const std::vector<double> parts = measure({p->processId(), ffmpeg.processId()}, s.seconds);
+        const double shown = parts[0], grabbed = parts[1], ref = shown + grabbed;
         ::kill(pid_t(ffmpeg.processId()), SIGINT);
         ffmpeg.waitForFinished(15000);
         end(p);
@@ -210,14 +213,21 @@ int main(int argc, char **argv)
 
         recording.add(rec / s.seconds);
         grab.add(ref / s.seconds);
+        grabOnly.add(grabbed / s.seconds);
+        shownOnly.add(shown / s.seconds);
         ratio.add(ref > 0 ? rec / ref : 0);
-        std::printf("round %d: recording %.2f CPU s/s, screen grab %.2f CPU s/s, ratio %.2f\n", r + 1,
-                    rec / s.seconds, ref / s.seconds, ref > 0 ? rec / ref : 0);
+        ratioGrabOnly.add(grabbed > 0 ? rec / grabbed : 0);
+        std::printf("round %d: recording %.2f CPU s/s; shown %.2f + x11grab %.2f = %.2f; ratio %.2f (%.2f of x11grab alone)\n",
+                    r + 1, rec / s.seconds, shown / s.seconds, grabbed / s.seconds, ref / s.seconds,
+                    ref > 0 ? rec / ref : 0, grabbed > 0 ? rec / grabbed : 0);
         std::fflush(stdout);
     }
     std::printf("recording (program + its ffmpeg), CPU seconds a second: %s\n", qPrintable(recording.text()));
-    std::printf("screen grab (program + ffmpeg x11grab), CPU seconds a second: %s\n", qPrintable(grab.text()));
+    std::printf("program shown, not recording: %s\n", qPrintable(shownOnly.text()));
+    std::printf("ffmpeg x11grab alone: %s\n", qPrintable(grabOnly.text()));
+    std::printf("screen grab (program shown + ffmpeg x11grab): %s\n", qPrintable(grab.text()));
     std::printf("ratio recording / screen grab: %s\n", qPrintable(ratio.text()));
+    std::printf("ratio recording / x11grab alone: %s\n", qPrintable(ratioGrabOnly.text()));
     std::printf("load after: %s\n", qPrintable(loadAverage()));
     xvfb.terminate();
     xvfb.waitForFinished(5000);

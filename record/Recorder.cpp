@@ -229,6 +229,8 @@ bool Recorder::start(FrameSource &source, const QString &requestedPath, int fps,
         std::lock_guard lock(m_clockMutex);
         m_samples = 0;
         m_framesAsked = 1;
+        m_blockSamples = 0;
+        m_blockNs = 0;
     }
     m_wakeWaiting = false;
     m_wall.start();
@@ -252,14 +254,16 @@ void Recorder::mixed(const uint8_t *stream, int bytes)
     {
         std::lock_guard lock(m_clockMutex);
         m_samples += bytes / m_bytesPerSampleFrame;
+        m_blockSamples = bytes / m_bytesPerSampleFrame;
+        m_blockNs = m_wall.nsecsElapsed();
         const int64_t due = recording::framesDue(m_samples, m_format.sampleRate, m_format.fps);
         if (due > m_framesAsked) {
             m_framesAsked = due;
             wake = true;
         }
     }
-    // A frame's time has come: the window's thread is woken for it (one
-    // request at a time; the request takes every frame due by then).
+    // Frames have become due: the window's thread is woken for them (one
+    // request at a time), and plans its next wake from this block.
     if (wake && !m_wakeWaiting.exchange(true))
         QMetaObject::invokeMethod(this, [this] {
             m_wakeWaiting = false;
@@ -283,30 +287,47 @@ void Recorder::tick()
         abort(m_feed->error());
         return;
     }
-    int64_t now = 0;
     if (m_tapped) {
-        // Where a sound started now begins: at the end of what was mixed (the
-        // clock is not run on between blocks, which would put a picture up to
-        // a block after its sound).
-        now = samplesRecorded();
-    } else {
-        const int64_t wall = m_wall.nsecsElapsed() * m_format.sampleRate / 1000000000;
-        int64_t samples;
+        // The mixer's clock moves a block at a time (a sound started now
+        // begins at the end of what was mixed), which would take pictures at
+        // uneven times. The pictures follow it as an even clock instead: the
+        // last block's end run on with the wall clock, a block behind, and
+        // never past what was mixed. A picture is then within a frame of its
+        // sound either way.
+        int64_t mixedSamples, block, blockNs;
         {
             std::lock_guard lock(m_clockMutex);
-            samples = m_samples;
+            mixedSamples = m_samples;
+            block = m_blockSamples;
+            blockNs = m_blockNs;
         }
-        if (wall > samples) {
-            const QByteArray silence(int((wall - samples) * m_bytesPerSampleFrame), '\0');
-            feedAudio(reinterpret_cast<const uint8_t *>(silence.constData()), size_t(silence.size()));
-            std::lock_guard lock(m_clockMutex);
-            m_samples = wall;
-        }
-        now = wall;
+        const int64_t rate = m_format.sampleRate;
+        const int64_t since = m_wall.nsecsElapsed() - blockNs;
+        const int64_t even = std::min(mixedSamples, mixedSamples - block + since * rate / 1000000000);
+        sendFramesUpTo(even);
+        // The next frame's time on that clock, a millisecond late rather than early.
+        const int64_t nextSample = (m_framesSent * rate + m_format.fps - 1) / m_format.fps;
+        const int64_t atNs = blockNs + (nextSample - mixedSamples + block) * 1000000000 / rate;
+        const int64_t waitMs = (atNs - m_wall.nsecsElapsed()) / 1000000 + 1;
+        // Past what was mixed: the next block wakes us.
+        if (nextSample <= mixedSamples)
+            m_timer.start(int(std::clamp<int64_t>(waitMs, 0, 1000)));
+        return;
     }
-    sendFramesUpTo(now);
-    if (!m_tapped)
-        wakeAtNextFrame();
+    const int64_t wall = m_wall.nsecsElapsed() * m_format.sampleRate / 1000000000;
+    int64_t samples;
+    {
+        std::lock_guard lock(m_clockMutex);
+        samples = m_samples;
+    }
+    if (wall > samples) {
+        const QByteArray silence(int((wall - samples) * m_bytesPerSampleFrame), '\0');
+        feedAudio(reinterpret_cast<const uint8_t *>(silence.constData()), size_t(silence.size()));
+        std::lock_guard lock(m_clockMutex);
+        m_samples = wall;
+    }
+    sendFramesUpTo(wall);
+    wakeAtNextFrame();
 }
 
 void Recorder::wakeAtNextFrame()

@@ -146,6 +146,8 @@ private:
     // The audio thread asks the window's thread for the frames due (one
     // request waiting at a time) instead of a timer polling the clock.
     int64_t m_framesAsked = 0;   // under m_clockMutex
+    int64_t m_blockSamples = 0;  // the last block mixed, and when (m_wall), under m_clockMutex
+    int64_t m_blockNs = 0;
     std::atomic<bool> m_wakeWaiting{false};
     QElapsedTimer m_wall;
     bool m_tapped = false; // false: no audio device, silence on the wall clock

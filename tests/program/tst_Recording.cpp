@@ -133,8 +133,10 @@ void TestRecording::aSteppedRideIsRecordedInStep()
     QVERIFY(p.app.console().routeSetting(RouteEntry{u"12"_s, u"2"_s}));
     QTest::qWait(800);
     std::vector<Signature> shown{signature(panel.grab().toImage(), cells)};
-    // The frames before are the route setting's (its lamp test among them).
-    const int64_t settledFrame = recorder.samplesRecorded() * 30 / 44100;
+    // The frames before are the route setting's (its lamp test among them);
+    // the last two may still be taken after the step (the pictures follow the
+    // sound's blocks up to one block behind).
+    const int64_t settledFrame = recorder.samplesRecorded() * 30 / 44100 - 2;
     GuiLateness late;
     std::vector<qint64> lateness{0};
     for (int k = 1; k <= steps; ++k) {
