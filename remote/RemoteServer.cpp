@@ -233,9 +233,9 @@ QJsonObject RemoteServer::state() const
         const QVariant v = m_board.cellValue(n);
         bool isNumber = false;
         const int fare = v.toInt(&isNumber);
-        if (isNumber)
+        if (isNumber && fare != 0) // a cell with 0 is dark
             fares.insert(QString::number(n), fare);
-        else if (!v.toString().isEmpty())
+        else if (!isNumber && !v.toString().isEmpty())
             fares.insert(QString::number(n), v.toString());
     }
     s.insert(QStringLiteral("fares"), fares);
