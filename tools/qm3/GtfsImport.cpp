@@ -404,41 +404,60 @@ bool loadPatterns(FeedSource &source, Feed &feed, const QHash<QByteArray, int> &
                             patternVia.value(trips.table.field(r, tc[5]).toByteArray()), {}});
     }
 
-    File times;
-    std::vector<int> sc;
-    if (!loadFile(source, QStringLiteral("stop_times.txt"), true, times, error)
-        || !columns(times, {"trip_id", "stop_id", "stop_sequence", "pickup_type", "drop_off_type",
-                            "arrival_time", "departure_time"}, sc, 3, error))
+    // By far the largest file: streamed, one row held at a time.
+    CsvStream times;
+    const QString timesName = QStringLiteral("stop_times.txt");
+    switch (times.open(source, timesName, error)) {
+    case FeedSource::Read::Missing:
+        error = QStringLiteral("the feed has no %1").arg(timesName);
         return false;
-    for (qsizetype r = 0; r < times.table.rows(); ++r) {
-        const QByteArrayView trip = times.table.field(r, sc[0]);
-        const QByteArrayView stop = times.table.field(r, sc[1]);
+    case FeedSource::Read::Failed:
+        return false;
+    case FeedSource::Read::Ok:
+        break;
+    }
+    std::vector<int> sc;
+    {
+        const char *const names[] = {"trip_id", "stop_id", "stop_sequence", "pickup_type", "drop_off_type",
+                                     "arrival_time", "departure_time"};
+        for (int i = 0; i < 7; ++i) {
+            sc.push_back(times.column(names[i]));
+            if (sc.back() < 0 && i < 3) {
+                error = QStringLiteral("%1: no column %2 in the header line").arg(timesName, QLatin1String(names[i]));
+                return false;
+            }
+        }
+    }
+    auto timesAt = [&times, &timesName] { return QStringLiteral("%1:%2").arg(timesName).arg(times.line()); };
+    while (times.next(error)) {
+        const QByteArrayView trip = times.field(sc[0]);
+        const QByteArrayView stop = times.field(sc[1]);
         const auto ti = tripIndex.constFind(view(trip));
         if (ti == tripIndex.constEnd()) {
-            error = times.at(r) + QStringLiteral(": trip_id %1 is not in trips.txt").arg(text(trip));
+            error = timesAt() + QStringLiteral(": trip_id %1 is not in trips.txt").arg(text(trip));
             return false;
         }
         const auto si = stopIndex.constFind(view(stop));
         if (si == stopIndex.constEnd()) {
-            error = times.at(r) + QStringLiteral(": stop_id %1 is not in stops.txt").arg(text(stop));
+            error = timesAt() + QStringLiteral(": stop_id %1 is not in stops.txt").arg(text(stop));
             return false;
         }
         int seq = 0, pickup = 0, dropOff = 0;
-        if (!count(times.table.field(r, sc[2]), std::numeric_limits<int>::max(), seq)) {
-            error = times.at(r) + QStringLiteral(": stop_sequence \"%1\" is not a whole number")
-                                      .arg(text(times.table.field(r, sc[2])));
+        if (!count(times.field(sc[2]), std::numeric_limits<int>::max(), seq)) {
+            error = timesAt() + QStringLiteral(": stop_sequence \"%1\" is not a whole number")
+                                    .arg(text(times.field(sc[2])));
             return false;
         }
         for (int k : {3, 4}) {
-            const QByteArrayView v = times.table.field(r, sc[size_t(k)]);
+            const QByteArrayView v = times.field(sc[size_t(k)]);
             int &out = k == 3 ? pickup : dropOff;
             if (!v.isEmpty() && !count(v, 3, out)) {
-                error = times.at(r) + QStringLiteral(": %1 \"%2\" is not 0, 1, 2 or 3")
-                                          .arg(QLatin1String(k == 3 ? "pickup_type" : "drop_off_type"), text(v));
+                error = timesAt() + QStringLiteral(": %1 \"%2\" is not 0, 1, 2 or 3")
+                                        .arg(QLatin1String(k == 3 ? "pickup_type" : "drop_off_type"), text(v));
                 return false;
             }
         }
-        StopTime at{seconds(times.table.field(r, sc[5])), seconds(times.table.field(r, sc[6]))};
+        StopTime at{seconds(times.field(sc[5])), seconds(times.field(sc[6]))};
         for (int *v : {&at.arrival, &at.departure})
             if (*v == -2) {
                 ++feed.badTimes;
@@ -451,6 +470,8 @@ bool loadPatterns(FeedSource &source, Feed &feed, const QHash<QByteArray, int> &
             at.departure = at.arrival;
         tripList[size_t(*ti)].calls.push_back({seq, Visit{*si, pickup == 1, dropOff == 1}, at});
     }
+    if (!error.isEmpty())
+        return false;
 
     QHash<QByteArray, int> byKey;
     for (TripInfo &t : tripList) {
