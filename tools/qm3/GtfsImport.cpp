@@ -368,10 +368,13 @@ bool loadPatterns(FeedSource &source, Feed &feed, const QHash<QByteArray, int> &
         }
     }
     error.clear();
+    // 16 bytes rather than 20: a city feed has a million of them at once. A
+    // stop index needs fewer bits than a feed file's bound gives rows.
     struct Call {
         int sequence;
-        Visit visit;
+        uint32_t stop : 30, noPickup : 1, noDropOff : 1;
         StopTime time;
+        Visit visit() const { return {int(stop), noPickup != 0, noDropOff != 0}; }
     };
     struct TripInfo {
         QByteArray id;
@@ -382,6 +385,7 @@ bool loadPatterns(FeedSource &source, Feed &feed, const QHash<QByteArray, int> &
     };
     std::vector<TripInfo> tripList;
     QHash<QByteArray, int> tripIndex;
+    tripList.reserve(size_t(trips.table.rows()));
     for (qsizetype r = 0; r < trips.table.rows(); ++r) {
         const QByteArray route = trips.table.field(r, tc[0]).toByteArray();
         const QByteArray id = trips.table.field(r, tc[1]).toByteArray();
@@ -403,6 +407,8 @@ bool loadPatterns(FeedSource &source, Feed &feed, const QHash<QByteArray, int> &
                             trips.table.field(r, tc[3]).toByteArray(), headsign.trimmed(),
                             patternVia.value(trips.table.field(r, tc[5]).toByteArray()), {}});
     }
+    trips = File();
+    jp = File();
 
     // By far the largest file: streamed, one row held at a time.
     CsvStream times;
@@ -429,6 +435,19 @@ bool loadPatterns(FeedSource &source, Feed &feed, const QHash<QByteArray, int> &
         }
     }
     auto timesAt = [&times, &timesName] { return QStringLiteral("%1:%2").arg(timesName).arg(times.line()); };
+    // A trip's rows mostly come together: gathered here and moved to the trip
+    // at their exact size, so that its list keeps none of the slack of growing.
+    std::vector<Call> run;
+    int runTrip = -1;
+    auto flush = [&] {
+        if (runTrip < 0)
+            return;
+        std::vector<Call> &calls = tripList[size_t(runTrip)].calls;
+        if (calls.empty())
+            calls.reserve(run.size());
+        calls.insert(calls.end(), run.begin(), run.end());
+        run.clear();
+    };
     while (times.next(error)) {
         const QByteArrayView trip = times.field(sc[0]);
         const QByteArrayView stop = times.field(sc[1]);
@@ -468,10 +487,16 @@ bool loadPatterns(FeedSource &source, Feed &feed, const QHash<QByteArray, int> &
             at.arrival = at.departure;
         if (at.departure < 0)
             at.departure = at.arrival;
-        tripList[size_t(*ti)].calls.push_back({seq, Visit{*si, pickup == 1, dropOff == 1}, at});
+        if (*ti != runTrip) {
+            flush();
+            runTrip = *ti;
+        }
+        run.push_back({seq, uint32_t(*si), pickup == 1, dropOff == 1, at});
     }
     if (!error.isEmpty())
         return false;
+    flush();
+    std::vector<Call>().swap(run);
 
     QHash<QByteArray, int> byKey;
     for (TripInfo &t : tripList) {
@@ -492,9 +517,10 @@ bool loadPatterns(FeedSource &source, Feed &feed, const QHash<QByteArray, int> &
         std::vector<StopTime> at;
         at.reserve(t.calls.size());
         for (const Call &c : t.calls) {
-            p.visits.push_back(c.visit);
+            p.visits.push_back(c.visit());
             at.push_back(c.time);
         }
+        std::vector<Call>().swap(t.calls); // what the pattern holds now
         const QByteArray key = visitKey(p);
         auto it = byKey.find(key);
         if (it == byKey.end()) {
