@@ -13,6 +13,8 @@
 #include "settings/SignConfig.h"
 #include "settings/mdlIniIo.h"
 #include "reslib/OsInfo.h"
+#include "remote/RemoteDialog.h"
+#include "remote/RemoteServer.h"
 #include "ride/RideController.h"
 #include "sound/JTalkSpeech.h"
 #include "sound/mdlSndAPI.h"
@@ -182,6 +184,7 @@ void Application::start(const CommandLine &line)
     m_dialog->setSignOutputs(signOutputs(m_config.values()));
     m_lineSigns = signAddresses(line);
     applySigns();
+    startRemote(line);
     if (const std::optional<StartRecording> rec = ::startRecording(line))
         startRecording(rec->file, rec->fps, rec->fullColour);
     if (const std::optional<StartRoute> route = startRoute(line)) {
@@ -398,6 +401,74 @@ void Application::applySigns()
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
         std::fflush(stderr);
     });
+}
+
+void Application::startRemote(const CommandLine &line)
+{
+    const QString key = QLatin1String(remote::kListenKey);
+    const QString wanted = line.isSet(QStringLiteral("remote")) ? line.value(QStringLiteral("remote"))
+                                                                 : m_config.values().text(key).trimmed();
+    if (wanted.isEmpty())
+        return;
+    QString why;
+    const std::optional<remote::ListenAddress> where = remote::parseListen(wanted, &why);
+    if (!where) {
+        std::fprintf(stderr, "fareboard: %s: %s; no remote control\n", qPrintable(key), why.toLocal8Bit().constData());
+        std::fflush(stderr);
+        return;
+    }
+    m_remote = std::make_unique<RemoteServer>(ride(), m_data, *m_panel, *m_frames, m_services.clock);
+    QByteArray token = m_config.values().text(QLatin1String(remote::kTokenKey)).toLatin1();
+    if (!remote::validToken(token)) {
+        token = remote::makeToken();
+        m_config.values().setValue(QLatin1String(remote::kTokenKey), QString::fromLatin1(token));
+    }
+    m_remote->setToken(token);
+    if (!m_remote->listen(*where)) {
+        std::fprintf(stderr, "fareboard: remote control: %s\n", m_remote->listenProblem().toLocal8Bit().constData());
+        std::fflush(stderr);
+        m_remote.reset();
+        return;
+    }
+    frmCtl &ctl = console();
+    connect(m_remote.get(), &RemoteServer::routeRequested, &ctl, &frmCtl::routeSetting);
+    connect(m_remote.get(), &RemoteServer::backlightRequested, &ctl, &frmCtl::setBacklight);
+    connect(m_remote.get(), &RemoteServer::autoRunChoicesRequested, &ctl, &frmCtl::setAutoRunChoices);
+    connect(&ctl, &frmCtl::backlightChanged, m_remote.get(), &RemoteServer::setBacklight);
+    m_remote->setBacklight(ctl.backlightIndex());
+    connect(m_panel.get(), &Form1::remoteShowRequested, this, &Application::showRemoteDialog, Qt::UniqueConnection);
+    connect(m_panel.get(), &Form1::remoteRenewRequested, this, &Application::renewRemoteToken, Qt::UniqueConnection);
+    m_panel->setRemoteAvailable(true);
+    for (const QString &url : m_remote->pageUrls())
+        std::printf("fareboard: remote control at %s\n", url.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+void Application::renewRemoteToken()
+{
+    if (!m_remote)
+        return;
+    const QByteArray token = remote::makeToken();
+    m_config.values().setValue(QLatin1String(remote::kTokenKey), QString::fromLatin1(token));
+    m_remote->setToken(token);
+    for (const QString &url : m_remote->pageUrls())
+        std::printf("fareboard: remote control at %s\n", url.toLocal8Bit().constData());
+    std::fflush(stdout);
+    if (m_remoteDialog)
+        m_remoteDialog->setUrls(m_remote->pageUrls());
+}
+
+void Application::showRemoteDialog()
+{
+    if (!m_remote)
+        return;
+    if (!m_remoteDialog) {
+        m_remoteDialog = std::make_unique<RemoteDialog>(m_panel.get());
+        connect(m_remoteDialog.get(), &RemoteDialog::renewRequested, this, &Application::renewRemoteToken);
+    }
+    m_remoteDialog->setUrls(m_remote->pageUrls());
+    m_remoteDialog->show();
+    m_remoteDialog->raise();
 }
 
 void Application::SaveConfig()

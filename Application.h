@@ -32,6 +32,8 @@ class Form1;
 class frmCtl;
 class frmOption;
 class RideController;
+class RemoteDialog;
+class RemoteServer;
 
 class Application : public QObject, private SettingsLoadSide {
     Q_OBJECT
@@ -80,6 +82,14 @@ public:
     // address on both once, with the page's options). Made only when there
     // is one; remade when they change.
     void applySigns();
+
+    // The remote control, when --remote or remote.listen asks for it: the
+    // token kept in the configuration file (made at the first start), the
+    // addresses printed on standard output.
+    void startRemote(const CommandLine &line);
+    // A new token: the pages paired with the old one are let go.
+    void renewRemoteToken();
+    void showRemoteDialog();
 
 signals:
     // The program is over: main() ends every event loop on it.
@@ -142,4 +152,6 @@ private:
     QList<sign::Output> m_signsMade;
     std::unique_ptr<SignPicture> m_stopNameDots, m_boardPicture;
     std::unique_ptr<SignOutputs> m_signs;
+    std::unique_ptr<RemoteServer> m_remote;
+    std::unique_ptr<RemoteDialog> m_remoteDialog;
 };

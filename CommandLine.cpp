@@ -4,6 +4,7 @@
 #include "panel/PanelFrame.h"
 #include "platform/Version.h"
 #include "record/RecordingPlan.h"
+#include "remote/RemoteProtocol.h"
 #include "route/AutoRunValues.h"
 #include "route/RouteSetting.h"
 
@@ -87,6 +88,12 @@ QString checkRecordFps(const QString &v)
     return QStringLiteral("the frame rate must be %1 to %2").arg(recording::kMinFps).arg(recording::kMaxFps);
 }
 
+QString checkRemote(const QString &v)
+{
+    QString why;
+    return remote::parseListen(v, &why) ? QString() : why;
+}
+
 QString checkSign(const QString &v)
 {
     QString why;
@@ -137,6 +144,11 @@ const std::array kOptions{
                       "Send the board to an LED sign too: ddp://HOST[:PORT] (DDP, port 4048) or "
                       "ft://HOST[:PORT] (FlaschenTaschen, port 1337); may be given more than once.",
                       checkSign, nullptr, true},
+    CommandLineOption{"remote", 0, "[ADDRESS:]PORT",
+                      "Let a phone or a program drive the board over the network on PORT (on 127.0.0.1 unless "
+                      "ADDRESS is given; 0.0.0.0 for every network): the address with its access token is "
+                      "printed at start (docs/remote.md).",
+                      checkRemote},
     QT_VALUE("platform"), QT_VALUE("platformpluginpath"), QT_VALUE("platformtheme"), QT_VALUE("plugin"),
     QT_VALUE("qwindowgeometry"), QT_VALUE("geometry"), QT_VALUE("qwindowicon"), QT_VALUE("icon"),
     QT_VALUE("qwindowtitle"), QT_VALUE("title"), QT_VALUE("display"), QT_VALUE("name"), QT_VALUE("style"),

@@ -41,6 +41,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include <algorithm>
@@ -723,6 +724,11 @@ void frmCtl::clearDisplay()
 
 void frmCtl::displayClearedChanged(bool cleared)
 {
+    // Cleared or restored from elsewhere too (a remote page): the switch follows.
+    if (m_clear->isChecked() != cleared) {
+        const QSignalBlocker quiet(m_clear);
+        m_clear->setChecked(cleared);
+    }
     setEntryEnabled(!cleared);
     m_autoToggle->setEnabled(!cleared);
 }
@@ -747,6 +753,15 @@ void frmCtl::sliderChanged(int index)
 void frmCtl::Option4_Click(int index)
 {
     m_panel.showBacklight(index, m_options.options().panel);
+    emit backlightChanged(index);
+}
+
+void frmCtl::setBacklight(int index)
+{
+    if (index < 0 || index > 2)
+        return;
+    m_backlight[size_t(index)]->setChecked(true);
+    Option4_Click(index);
 }
 
 int frmCtl::backlightIndex() const

@@ -64,6 +64,8 @@ public:
     void Option4_Click(int index);
     // The state whose button is down: 0 when "OFF" is, else 1 when "ON1" is, else 2.
     int backlightIndex() const;
+    // The button of state `index` pressed from elsewhere (a remote page).
+    void setBacklight(int index);
 
     // The window's part of the settings file. Setting runs each control's
     // reaction in order and throws RuntimeError for a value a control refuses
@@ -121,6 +123,8 @@ signals:
     // hold what is saved. The program closes the sound, releases the speech,
     // saves and ends on it; the console and the panel are hidden after it.
     void quitConfirmed();
+    // A backlight state was applied (Option4_Click).
+    void backlightChanged(int index);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

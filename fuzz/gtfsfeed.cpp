@@ -70,7 +70,9 @@ void checkAnnouncements(const gtfs::Feed &feed, const gtfs::Pattern &p, const QB
         return;
     // The departure, a line per later stop, the arrival at the terminal.
     const gtfs::Journey j = gtfs::journey(feed, p, gtfs::typicalTrip(p), imp.records);
-    REQUIRE(!j.destination.isEmpty() && j.via != j.destination);
+    // A feed may name its last stop with nothing, and give no headsign.
+    REQUIRE(!j.destination.isEmpty() || imp.records.back().name.isEmpty());
+    REQUIRE(j.via.isEmpty() || j.via != j.destination);
     const TapeFile tape = parseTapeFile(gtfs::announcementFile(imp.records, gtfs::builtInPhrases(), j));
     const size_t lines = imp.records.size() + (imp.records.size() > 1 ? 1 : 0);
     REQUIRE(tape.status == TapeFile::Status::Ok && size_t(tape.lineCount) == lines);

@@ -690,6 +690,14 @@ QMenu *Form1::contextMenu()
     m_recordStop->setObjectName(QStringLiteral("recordStop"));
     connect(m_recordStop, &QAction::triggered, this, &Form1::recordStopRequested);
     m_menu->addSeparator();
+    m_remoteShow = m_menu->addAction(QStringLiteral("リモート操作..."));
+    m_remoteShow->setObjectName(QStringLiteral("remoteShow"));
+    m_remoteShow->setToolTip(QStringLiteral("スマートフォンから操作するための接続先とQRコード"));
+    connect(m_remoteShow, &QAction::triggered, this, &Form1::remoteShowRequested);
+    m_remoteRenew = m_menu->addAction(QStringLiteral("リモート操作のトークンを更新"));
+    m_remoteRenew->setObjectName(QStringLiteral("remoteRenew"));
+    connect(m_remoteRenew, &QAction::triggered, this, &Form1::remoteRenewRequested);
+    m_menu->addSeparator();
     QAction *help = m_menu->addAction(QStringLiteral("ヘルプ"));
     help->setObjectName(QStringLiteral("help"));
     connect(help, &QAction::triggered, this, [this] { openManual(m_services.boxes, this); });
@@ -715,12 +723,20 @@ void Form1::syncMenu()
     m_recordStart->setEnabled(m_recordingAvailable && !m_recording);
     m_recordStart->setToolTip(m_recordingAvailable ? QString() : m_recordingWhyNot);
     m_recordStop->setEnabled(m_recording);
+    m_remoteShow->setVisible(m_remoteAvailable);
+    m_remoteRenew->setVisible(m_remoteAvailable);
 }
 
 void Form1::setRecordingAvailable(bool available, const QString &whyNot)
 {
     m_recordingAvailable = available;
     m_recordingWhyNot = whyNot;
+    syncMenu();
+}
+
+void Form1::setRemoteAvailable(bool available)
+{
+    m_remoteAvailable = available;
     syncMenu();
 }
 

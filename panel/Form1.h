@@ -108,6 +108,8 @@ public:
     // The recording entries: disabled until a recorder says it can record.
     void setRecordingAvailable(bool available, const QString &whyNot = QString());
     void setRecording(bool recording);
+    // The remote control's entries: shown only while its server runs.
+    void setRemoteAvailable(bool available);
 
 
     // FarePanel
@@ -130,6 +132,9 @@ signals:
     // 録画を開始 / 録画を停止 chosen.
     void recordStartRequested();
     void recordStopRequested();
+    // リモート操作... (its address and QR code) / リモート操作のトークンを更新 chosen.
+    void remoteShowRequested();
+    void remoteRenewRequested();
     // What the window beside it (the console) is to do, told to whoever
     // connects it: the panel was asked to close (the console asks whether to
     // quit); a cell's settings dialog opened (true) or closed (the console is
@@ -194,6 +199,9 @@ private:
     bool m_recordingAvailable = false;
     QString m_recordingWhyNot;
     bool m_recording = false;
+    QAction *m_remoteShow = nullptr;
+    QAction *m_remoteRenew = nullptr;
+    bool m_remoteAvailable = false;
 
     std::array<M_DegitEmNB *, kFareCells> m_degit{};
     std::array<QLabel *, kFareCells> m_labels{};

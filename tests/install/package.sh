@@ -70,8 +70,12 @@ libc6
 libfontconfig1
 libfreetype6
 libgcc-s1
+libqrencode4
 libqt6core6
 libqt6gui6
+libqt6httpserver6
+libqt6network6
+libqt6websockets6
 libqt6widgets6
 libsdl2-2.0-0
 libsdl2-mixer-2.0-0
@@ -79,7 +83,8 @@ libstdc++6
 libzip4
 open-jtalk
 open-jtalk-mecab-naist-jdic
-qt6-translations-l10n"
+qt6-translations-l10n
+qt6-websockets-abi"
 depends=$(dpkg-deb -f "$deb" Depends)
 names=$(tr ',' '\n' <<<"$depends" | sed -E 's/^ +//; s/ .*//' | sort -u)
 [ "$names" = "$expected" ] || fail "Depends differs from the table:

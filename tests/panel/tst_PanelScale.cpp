@@ -322,7 +322,10 @@ void TestPanelScale::menuEntries()
     for (QAction *a : menu->actions())
         entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
     QCOMPARE(entries, (QStringList{"表示倍率", "全画面表示", "常に手前に表示", "-", "画像として保存...", "-",
-                                   "録画を開始", "録画を停止", "-", "ヘルプ"}));
+                                   "録画を開始", "録画を停止", "-", "リモート操作...", "リモート操作のトークンを更新", "-",
+                                   "ヘルプ"}));
+    // The remote control's entries show only while its server runs.
+    QVERIFY(!menu->findChild<QAction *>(QStringLiteral("remoteShow"))->isVisible());
     QMenu *zoom = menu->actions().first()->menu();
     QVERIFY(zoom);
     QStringList sizes;
@@ -360,7 +363,7 @@ void TestPanelScale::menuEntries()
     QVERIFY(stop->isEnabled());
 
     // ヘルプ beside a program with no manual (the tests' folder) says so in the panel's box.
-    menu->actions()[9]->trigger();
+    menu->actions().last()->trigger();
     QCOMPARE(s.services.boxes.shown.size(), 1);
     QVERIFY(s.services.boxes.shown.first().startsWith(QStringLiteral("取扱説明書（ヘルプ）が見つかりません。")));
 }

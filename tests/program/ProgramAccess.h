@@ -1,6 +1,7 @@
 #pragma once
 // What the tests reach inside the program (see platform/TestingAccess.h).
 #include "Application.h"
+#include "remote/RemoteServer.h"
 #include "platform/TestingAccess.h"
 
 template <>
@@ -19,5 +20,7 @@ struct testing::Access<Application> {
     static Recorder &recorder(Application &app) { return app.m_recorder; }
     // The sign outputs; none without a sign.
     static const SignOutputs *signs(const Application &app) { return app.m_signs.get(); }
+    // The remote control's server; none without --remote or remote.listen.
+    static RemoteServer *remote(Application &app) { return app.m_remote.get(); }
 };
 using ProgramAccess = testing::Access<Application>;

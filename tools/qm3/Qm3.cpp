@@ -221,7 +221,8 @@ int check(const QString &path, QByteArray &out, QByteArray &err)
     // The route's other files beside it, as the board and the import name them.
     const FareFile file = parseFareFile(bytes);
     const QFileInfo fi(path);
-    const QString base = fi.dir().filePath(fi.completeBaseName());
+    // As the user wrote the path: "50.qm3" gives "50tt.csv", not "./50tt.csv".
+    const QString base = path.left(path.size() - fi.fileName().size()) + fi.completeBaseName();
     const bool timetable = checkTimetable(base + QStringLiteral("tt.csv"), file.count, out);
     const bool names = checkNames(base + QStringLiteral("names.csv"), file.records, out);
     return timetable && names ? 0 : 1;
