@@ -102,3 +102,13 @@ QString defaultPictureName(const QDateTime &when)
 {
     return stamped(when, "png");
 }
+
+QString tripsFileName(const QString &baseName)
+{
+    return baseName + QStringLiteral("trips.csv");
+}
+
+QString tripsFilePath(const QString &fareFolder, const QString &routeText)
+{
+    return withTrailingSeparator(fareFolder) + tripsFileName(routeFileNumber(routeText));
+}

@@ -42,3 +42,9 @@ QString speechConfigName();  // "fareboard/speech.conf"
 // What a recording and a saved picture are first called, from the clock.
 QString defaultRecordingName(const QDateTime &when); // "fareboard-20261220-090507.mp4"
 QString defaultPictureName(const QDateTime &when);   // "fareboard-20261220-090507.png"
+
+// "<base>trips.csv": beside a route's fare data file "<base>.qm3", the trips
+// a live feed names (qm3 import-gtfs writes it, following reads it).
+QString tripsFileName(const QString &baseName);
+// "<fare folder><route number>trips.csv".
+QString tripsFilePath(const QString &fareFolder, const QString &routeText);

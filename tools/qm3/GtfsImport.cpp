@@ -5,6 +5,7 @@
 #include "platform/FileWrite.h"
 #include "platform/FullWidth.h"
 #include "platform/RegularFile.h"
+#include "route/RouteTrips.h"
 #include "route/Timetable.h"
 #include "sound/Readings.h"
 #include "sound/TapeFile.h"
@@ -474,6 +475,7 @@ bool loadPatterns(FeedSource &source, Feed &feed, const QHash<QByteArray, int> &
         at.reserve(t.calls.size());
         for (const Call &c : t.calls) {
             p.visits.push_back(c.visit);
+            p.sequences.push_back(c.sequence);
             at.push_back(c.time);
         }
         const QByteArray key = visitKey(p);
@@ -961,6 +963,21 @@ QByteArray timetable(const Pattern &pattern, int trip, QString &why)
     return *out;
 }
 
+QByteArray routeTrips(const Feed &feed, const Pattern &pattern, QString &why)
+{
+    RouteTrips r;
+    for (size_t i = 0; i < pattern.trips.size(); ++i) {
+        const std::vector<StopTime> &t = pattern.times[i];
+        const int dep = t.empty() ? -1 : t.front().departure, arr = t.empty() ? -1 : t.back().arrival;
+        r.trips.push_back({pattern.trips[i], pattern.services[i], feed.services.value(pattern.services[i]).days,
+                           std::max(dep, 0), std::max({arr, dep, 0})});
+    }
+    for (size_t v = 0; v < pattern.visits.size(); ++v)
+        r.stops.push_back({feed.stops[size_t(pattern.visits[v].stop)].id,
+                           v < pattern.sequences.size() ? pattern.sequences[v] : int(v + 1)});
+    return writeRouteTrips(r, &why);
+}
+
 Imported importPattern(const Feed &feed, const Pattern &pattern, const int16_t *missingFare)
 {
     Imported res;
@@ -1357,6 +1374,13 @@ QString listed(const QStringList &l)
     return t;
 }
 
+// "<route number>trips.csv" beside the fare data file.
+QString tripsPath(const QString &outPath)
+{
+    const QFileInfo fi(outPath);
+    return fi.dir().filePath(tripsFileName(fi.completeBaseName()));
+}
+
 // "<route number>tt.csv" beside the fare data file (or its CSV form).
 QString timetablePath(const QString &outPath)
 {
@@ -1392,12 +1416,13 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
     }
     const bool asCsv = outPath.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
     const QString ttPath = timetablePath(outPath);
+    const QString tripsFile = tripsPath(outPath);
     const QString routeName = QFileInfo(outPath).completeBaseName();
     const QDir announceDir(o.announcementDir.isEmpty() ? QFileInfo(outPath).path() : o.announcementDir);
     const QString tapePath = announceDir.filePath(announcementFileName(routeName));
     const QString readingsPath = announceDir.filePath(readingsFileName());
     const QString namesPath = announceDir.filePath(namesFileName(routeName));
-    QStringList targets{outPath, ttPath};
+    QStringList targets{outPath, ttPath, tripsFile};
     if (o.announcements && !o.list) {
         if (!QFileInfo(announceDir.path()).isDir()) {
             line(err, QStringLiteral("qm3: %1: --announcements=DIR is not a folder").arg(announceDir.path()));
@@ -1466,6 +1491,8 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
     QString unread;
     if (!times.isEmpty() && !parseTimetable(times, int(imp.records.size()), &unread))
         return fail(QStringLiteral("the timetable does not read back: %1").arg(unread));
+    QString noTrips;
+    const QByteArray tripsBytes = gtfs::routeTrips(feed, *pattern, noTrips);
 
     // Announcements: the file, the readings the feed gives, the names.
     QByteArray tape, names;
@@ -1518,7 +1545,8 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
             merged.problem = QStringLiteral("it cannot be read (%1); it is left as it was").arg(old.problem());
         names = gtfs::namesFile(imp.records, byName);
     }
-    if (!writeOut(outPath, image, o.feed, err) || (!times.isEmpty() && !writeOut(ttPath, times, o.feed, err)))
+    if (!writeOut(outPath, image, o.feed, err) || (!times.isEmpty() && !writeOut(ttPath, times, o.feed, err))
+        || (!tripsBytes.isEmpty() && !writeOut(tripsFile, tripsBytes, o.feed, err)))
         return 1;
     if (o.announcements
         && (!writeOut(tapePath, tape, o.feed, err) || !writeOut(namesPath, names, o.feed, err)
@@ -1576,6 +1604,10 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
                       .arg(imp.tickets)
                       .arg(kFareCells));
     line(out, QStringLiteral("%1: %2 stops, %3").arg(outPath).arg(imp.records.size()).arg(bytesText(image.size())));
+    if (!tripsBytes.isEmpty())
+        line(out, QStringLiteral("%1: %2 trips for following a live feed").arg(tripsFile).arg(pattern->trips.size()));
+    else
+        line(err, QStringLiteral("qm3: note: no trips file written: %1").arg(noTrips));
     if (!times.isEmpty())
         line(out, QStringLiteral("%1: the times of trip %2 (%3 → %4)")
                       .arg(ttPath, QString::fromUtf8(pattern->trips[size_t(trip)]), QString::fromLatin1(times.left(8)),
@@ -1650,7 +1682,9 @@ QString importGtfsUsage()
         "            --route-number N, OUT is a folder and the file is N.qm3;\n"
         "            beside it Ntt.csv, the times of the trip (--trip, or the one\n"
         "            whose running times the most trips share): per stop a line\n"
-        "            arrival,departure as HH:MM:SS\n"
+        "            arrival,departure as HH:MM:SS; and Ntrips.csv, what following\n"
+        "            a live feed needs: the pattern's trips (id, service, days,\n"
+        "            first departure, last arrival) and each stop's id and sequence\n"
         "          One record per stop of the pattern; a stop where nobody may board\n"
         "          (pickup_type 1) issues no ticket number and shows the one before;\n"
         "          nor does the last stop (nobody boards at the end to ride on).\n"
