@@ -508,7 +508,7 @@ void TestPanelScale::saveFailureIsTold()
     dialogs.saveAnswer = dir.filePath(QStringLiteral("missing/board.png"));
     s.panel.saveBoardImage();
     QCOMPARE(boxes.errors.size(), 2);
-    QVERIFY(boxes.errors.last().contains(QStringLiteral("書き込めません")));
+    QVERIFY2(boxes.errors.last().endsWith(QStringLiteral("この場所にはファイルを作れません。")), qPrintable(boxes.errors.last()));
 }
 
 int main(int argc, char **argv)
