@@ -148,8 +148,7 @@ void TestSeirikenPreview::toggleWidensWithoutMoving()
     // The whole picture lies inside the widened window.
     QVERIFY(rig.ctl->rect().contains(rig.picture()->geometry()));
     rig.ctl->DispData(2);
-    QDir().mkpath(QStringLiteral(FAREBOARD_BINARY_DIR "/pictures"));
-    rig.ctl->grab().save(QStringLiteral(FAREBOARD_BINARY_DIR "/pictures/console-ticket-preview.png"));
+    rig.ctl->grab().save(testOutputDir() + QStringLiteral("/console-ticket-preview.png"));
 
     QTest::mouseClick(rig.toggle(), Qt::LeftButton);
     QCOMPARE(rig.ctl->width(), 353);
@@ -285,3 +284,4 @@ void TestSeirikenPreview::onlyTheRightButtonShowsTheMenu()
 
 QTEST_MAIN(TestSeirikenPreview)
 #include "tst_SeirikenPreview.moc"
+#include "TestOutput.h"

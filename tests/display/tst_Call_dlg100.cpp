@@ -176,8 +176,7 @@ void TestCall_dlg100::previewTakesTheOwnersLook()
     // For looking at: the dialog as a whole.
     dlg.setSample(1);
     dlg.setFillZero(3);
-    const QString dir = QStringLiteral(FAREBOARD_BINARY_DIR "/pictures");
-    QDir().mkpath(dir);
+    const QString dir = testOutputDir();
     dlg.grab().save(dir + QStringLiteral("/dialog_cell_settings.png"));
 }
 
@@ -203,3 +202,4 @@ void TestCall_dlg100::buttonsAnswerTheModalDialog()
 
 QTEST_MAIN(TestCall_dlg100)
 #include "tst_Call_dlg100.moc"
+#include "TestOutput.h"

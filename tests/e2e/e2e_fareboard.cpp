@@ -75,7 +75,7 @@ void click(QPoint p)
 
 QImage keep(const QImage &img, const QString &name)
 {
-    img.save(QStringLiteral(FAREBOARD_BINARY_DIR "/e2e_%1.png").arg(name));
+    img.save(testOutputDir() + QStringLiteral("/e2e_%1.png").arg(name));
     return img;
 }
 
@@ -522,3 +522,4 @@ void EndToEnd::cleanupTestCase()
 
 QTEST_MAIN(EndToEnd)
 #include "e2e_fareboard.moc"
+#include "TestOutput.h"

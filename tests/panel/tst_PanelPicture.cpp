@@ -37,7 +37,7 @@ int whitePixels(const QImage &img, const QRect &r)
 void TestPanelPicture::initTestCase()
 {
     m_img = PanelPicture::render();
-    m_img.save(QStringLiteral(FAREBOARD_BINARY_DIR "/panel-picture.png"));
+    m_img.save(testOutputDir() + QStringLiteral("/panel-picture.png"));
 }
 
 void TestPanelPicture::sizeAndFrame()
@@ -117,3 +117,4 @@ void TestPanelPicture::ledgeIsGrey()
 
 QTEST_MAIN(TestPanelPicture)
 #include "tst_PanelPicture.moc"
+#include "TestOutput.h"

@@ -84,7 +84,7 @@ QRgb blockAverage(const QImage &img, int x, int y)
 
 void keep(const QImage &img, const QString &name)
 {
-    img.save(QStringLiteral(FAREBOARD_BINARY_DIR "/panel-") + name + QStringLiteral(".png"));
+    img.save(testOutputDir() + QStringLiteral("/panel-") + name + QStringLiteral(".png"));
 }
 
 } // namespace
@@ -522,3 +522,4 @@ int main(int argc, char **argv)
     return QTest::qExec(&test, argc, argv);
 }
 #include "tst_PanelScale.moc"
+#include "TestOutput.h"

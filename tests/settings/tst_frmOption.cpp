@@ -1033,8 +1033,7 @@ void TestFrmOption::pagesFitAndScreenshots()
 {
     // Every page at the fixed size, with its hidden groups shown and hidden:
     // each control inside its parent, no caption cut. Pictures for a person.
-    const QString dir = QStringLiteral(FAREBOARD_BINARY_DIR "/pictures");
-    QDir().mkpath(dir);
+    const QString dir = testOutputDir();
     Rig r;
     r.dlg->show();
     for (const bool allShown : {false, true}) {
@@ -1141,3 +1140,4 @@ void TestFrmOption::signOutputsPage()
 
 QTEST_MAIN(TestFrmOption)
 #include "tst_frmOption.moc"
+#include "TestOutput.h"

@@ -355,8 +355,7 @@ void tst_JTalkSpeech::dialogShowsAndReturnsSettings()
     voice->setCurrentIndex(0);
     QCOMPARE(dlg.settings(), (VoiceSettings{u"/v/one.htsvoice"_qs, 2.0, -2.0, -3.5}));
     // For a person to look at.
-    QDir().mkpath(QStringLiteral(FAREBOARD_BINARY_DIR "/pictures"));
-    dlg.grab().save(QStringLiteral(FAREBOARD_BINARY_DIR "/pictures/speech-settings.png"));
+    dlg.grab().save(testOutputDir() + QStringLiteral("/speech-settings.png"));
     // A voice that is no longer installed: the first one.
     SpeechSettingsDialog gone(nullptr, u"t"_qs, voices, {u"/v/gone.htsvoice"_qs, 1.0, 0.0, 0.0});
     QCOMPARE(gone.settings().voice, voices[0]);
@@ -551,3 +550,4 @@ void tst_JTalkSpeech::voiceIsTriedAtStart()
 
 QTEST_MAIN(tst_JTalkSpeech)
 #include "tst_JTalkSpeech.moc"
+#include "TestOutput.h"

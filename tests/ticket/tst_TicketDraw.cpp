@@ -146,8 +146,7 @@ QRect differing(const QImage &a, const QImage &b)
 
 void keep(const QImage &img, const QString &name)
 {
-    const QString dir = QStringLiteral(FAREBOARD_BINARY_DIR "/pictures/tickets");
-    QDir().mkpath(dir);
+    const QString dir = testOutputDir(u"tickets"_s);
     img.scaled(img.size() * 3).save(dir + u'/' + name + u".png"_s);
 }
 
@@ -455,3 +454,4 @@ void TestTicketDraw::rectangleOutlineStaysInsideItsBox()
 
 QTEST_MAIN(TestTicketDraw)
 #include "tst_TicketDraw.moc"
+#include "TestOutput.h"
