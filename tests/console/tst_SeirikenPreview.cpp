@@ -1,3 +1,4 @@
+#include "TestOutput.h"
 #include "TestServices.h"
 #include "MessageBoxRecorder.h"
 #include "console/ConsoleAccess.h"
@@ -284,4 +285,3 @@ void TestSeirikenPreview::onlyTheRightButtonShowsTheMenu()
 
 QTEST_MAIN(TestSeirikenPreview)
 #include "tst_SeirikenPreview.moc"
-#include "TestOutput.h"

@@ -1,3 +1,4 @@
+#include "TestOutput.h"
 #include "CellDialogAnswer.h"
 #include "WhenModal.h"
 #include "display/Call_dlg100.h"
@@ -202,4 +203,3 @@ void TestCall_dlg100::buttonsAnswerTheModalDialog()
 
 QTEST_MAIN(TestCall_dlg100)
 #include "tst_Call_dlg100.moc"
-#include "TestOutput.h"

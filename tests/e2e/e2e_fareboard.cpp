@@ -1,5 +1,6 @@
 // Starts the real program under Xvfb and drives it as a person would: real
 // mouse clicks at the controls' places, the screen read back as pixels.
+#include "TestOutput.h"
 #include "console/ConsoleLayout.h"
 #include "panel/PanelLayout.h"
 #include "route/FareFile.h"
@@ -522,4 +523,3 @@ void EndToEnd::cleanupTestCase()
 
 QTEST_MAIN(EndToEnd)
 #include "e2e_fareboard.moc"
-#include "TestOutput.h"

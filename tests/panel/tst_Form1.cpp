@@ -1,3 +1,4 @@
+#include "TestOutput.h"
 #include "CellDialogAnswer.h"
 #include "StartedPanel.h"
 #include "MessageBoxRecorder.h"
@@ -502,4 +503,3 @@ void TestForm1::closeRequestGoesToTheConsole()
 
 QTEST_MAIN(TestForm1)
 #include "tst_Form1.moc"
-#include "TestOutput.h"

@@ -1,3 +1,4 @@
+#include "TestOutput.h"
 #include "panel/PanelLayout.h"
 #include "panel/PanelPicture.h"
 
@@ -117,4 +118,3 @@ void TestPanelPicture::ledgeIsGrey()
 
 QTEST_MAIN(TestPanelPicture)
 #include "tst_PanelPicture.moc"
-#include "TestOutput.h"

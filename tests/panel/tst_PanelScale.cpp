@@ -1,6 +1,7 @@
 // The panel at other sizes: the size rules, the drawing at 200 % against the
 // one at 100 % (by cell and by dot), the right-click menu, full screen, stay
 // on top, the picture saved, and dragging and double-clicks at a scale.
+#include "TestOutput.h"
 #include "CellDialogAnswer.h"
 #include "StartedPanel.h"
 #include "MessageBoxRecorder.h"
@@ -522,4 +523,3 @@ int main(int argc, char **argv)
     return QTest::qExec(&test, argc, argv);
 }
 #include "tst_PanelScale.moc"
-#include "TestOutput.h"

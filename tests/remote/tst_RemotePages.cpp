@@ -4,6 +4,7 @@
 // phone-sized console, and the page shows the next stop as the program has
 // it, while the board page's picture changes. Skipped, saying why, without
 // chromium or chromedriver.
+#include "TestOutput.h"
 #include "remote/RemoteClient.h"
 
 #include "console/frmCtl.h"
@@ -208,4 +209,3 @@ void TestRemotePages::phoneStepsTheBoard()
 
 QTEST_MAIN(TestRemotePages)
 #include "tst_RemotePages.moc"
-#include "TestOutput.h"

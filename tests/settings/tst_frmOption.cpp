@@ -1,6 +1,7 @@
 // The options dialog: frame and page selectors, captions, lists, the enabling
 // and showing rules by click and by value, every control editing its own
 // option, the choosers through their seam, the explorer button and "OK".
+#include "TestOutput.h"
 #include "MessageBoxRecorder.h"
 #include "TestServices.h"
 #include "WhenModal.h"
@@ -1140,4 +1141,3 @@ void TestFrmOption::signOutputsPage()
 
 QTEST_MAIN(TestFrmOption)
 #include "tst_frmOption.moc"
-#include "TestOutput.h"

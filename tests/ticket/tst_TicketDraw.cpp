@@ -1,3 +1,4 @@
+#include "TestOutput.h"
 #include "ticket/Barcode.h"
 #include "ticket/TicketDraw.h"
 
@@ -454,4 +455,3 @@ void TestTicketDraw::rectangleOutlineStaysInsideItsBox()
 
 QTEST_MAIN(TestTicketDraw)
 #include "tst_TicketDraw.moc"
-#include "TestOutput.h"
