@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "model/FileNames.h"
 
 #include "CommandLine.h"
 #include "console/frmCtl.h"
@@ -73,7 +74,7 @@ private:
 FolderInfo startFolders(const FolderInfo &set, const QString &currentDir, const QString &installedSamples)
 {
     if (!set.fareFolder.isEmpty() || installedSamples.isEmpty()
-        || !QDir(currentDir).entryList({QStringLiteral("*.qm3")}, QDir::Files).isEmpty())
+        || !QDir(currentDir).entryList({fareFileFilter()}, QDir::Files).isEmpty())
         return set;
     FolderInfo f = set;
     f.fareFolder = installedSamples;
@@ -420,7 +421,8 @@ void Application::startRemote(const CommandLine &line)
         std::fflush(stderr);
         return;
     }
-    m_remote = std::make_unique<RemoteServer>(ride(), m_data, *m_panel, *m_frames, m_services.clock);
+    m_remote = std::make_unique<RemoteServer>(ride(), m_data, *m_panel, *m_frames, m_services.clock,
+                                              m_services.scheduler);
     QByteArray token = m_config.values().text(QLatin1String(remote::kTokenKey)).toLatin1();
     if (!remote::validToken(token)) {
         token = remote::makeToken();
