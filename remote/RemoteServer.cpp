@@ -93,6 +93,10 @@ private:
 class RemoteServer::Http : public QAbstractHttpServer {
 public:
     explicit Http(RemoteServer &owner) : m_owner(owner) {}
+    static QHttpServerResponder responder(const QHttpServerRequest &request, QTcpSocket *socket)
+    {
+        return makeResponder(request, socket);
+    }
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
@@ -277,7 +281,7 @@ bool RemoteServer::handle(const QHttpServerRequest &request, QTcpSocket *socket)
 {
     // Made where it answers: a command's pause runs the event loop, in which
     // the client may go, and its socket with it.
-    auto respond = [&request, socket] { return QAbstractHttpServer::makeResponder(request, socket); };
+    auto respond = [&request, socket] { return Http::responder(request, socket); };
     // Nothing, not even whether the place exists, without the token.
     if (m_token.isEmpty() || !remote::tokensEqual(tokenOf(request), m_token)) {
         respond().write(Status::Unauthorized);
