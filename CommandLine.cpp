@@ -10,7 +10,9 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QUrl>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -100,6 +102,13 @@ QString checkSign(const QString &v)
     return sign::parseAddress(v, &why) ? QString() : why;
 }
 
+QString checkFollow(const QString &v)
+{
+    if (v.startsWith(QLatin1String("http://")) || v.startsWith(QLatin1String("https://")))
+        return QUrl(v).isValid() && !QUrl(v).host().isEmpty() ? QString() : QStringLiteral("not a valid address");
+    return QFileInfo(v).isDir() ? QString() : QStringLiteral("neither an http:// or https:// address nor a folder");
+}
+
 // Qt's own options, which QApplication takes out of the arguments itself.
 #define QT_VALUE(n) CommandLineOption{n, 0, "value", nullptr}
 #define QT_SWITCH(n) CommandLineOption{n, 0, nullptr, nullptr}
@@ -117,10 +126,24 @@ const std::array kOptions{
                       nullptr, "auto"},
     CommandLineOption{"quit-at-end", 0, nullptr,
                       "Quit once the automatic run has ended at the last stop and its announcement (a recording "
-                      "is finished first; the settings are not saved). Not with --repeat.",
-                      nullptr, "auto"},
-    CommandLineOption{"speed", 0, "FACTOR", "Timetable speed factor of the automatic run: 1, 2, 5, 10, 30 or 60.",
-                      checkSpeed, "auto"},
+                      "is finished first; the settings are not saved), or once a --follow replay has played its "
+                      "last message. Not with --repeat.",
+                      nullptr},
+    CommandLineOption{"speed", 0, "FACTOR",
+                      "Timetable speed factor of the automatic run, or the pace of a --follow replay: 1, 2, 5, 10, "
+                      "30 or 60.",
+                      checkSpeed},
+    CommandLineOption{"follow", 0, "URL|DIR",
+                      "Follow a bus of a GTFS-Realtime feed on the route (http:// or https://, polled every 15 s), "
+                      "or play back a folder of recorded feed messages (<POSIX seconds>.pb); needs the route's "
+                      "Ntrips.csv from qm3 import-gtfs.",
+                      checkFollow, "route"},
+    CommandLineOption{"trip", 0, "ID", "The trip_id of the bus --follow follows (else the first running).", nullptr,
+                      "follow"},
+    CommandLineOption{"vehicle", 0, "ID", "The vehicle id of the bus --follow follows.", nullptr, "follow"},
+    CommandLineOption{"save-feed", 0, "DIR",
+                      "Record every message of the --follow feed into DIR as <POSIX seconds>.pb (a replay folder).",
+                      checkFolder, "follow"},
     CommandLineOption{"fare-folder", 0, "DIR",
                       "Read the fare data files (N.qm3, Ntt.csv) from DIR for this run; the option stays as set.",
                       checkFolder},
@@ -181,36 +204,37 @@ QString takeRouteFile(const QString &path, CommandLine &c)
     return {};
 }
 
-// --help fits a terminal of 80 columns; a wide (Japanese) character takes two.
-constexpr int kHelpColumns = 80;
-
-int columns(QStringView text)
+// Columns a character takes in a terminal: the Japanese ones two.
+int columns(QStringView word)
 {
     int n = 0;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        const bool wide = (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF) || (u >= 0xAC00 && u <= 0xD7A3)
-            || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60)
-            || (u >= 0xFFE0 && u <= 0xFFE6);
-        n += wide ? 2 : 1;
-    }
+    for (QChar c : word)
+        n += c.unicode() >= 0x2E80 ? 2 : 1;
     return n;
 }
 
-// The words of `text` in lines of at most `width` columns (a longer word stands alone).
-QStringList wrapColumns(const QString &text, int width)
+// A description broken at spaces to fit a terminal of 80 columns, its
+// following lines indented to `indent`; a word longer than the room keeps a
+// line of its own.
+QString wrapped(const QString &text, int indent)
 {
-    QStringList lines{QString()};
+    constexpr int kLine = 79;
+    const int room = std::max(kLine - indent, 20);
+    QString out;
+    int used = 0;
     for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
-        QString &last = lines.last();
-        if (last.isEmpty())
-            last = word;
-        else if (columns(last) + 1 + columns(word) <= width)
-            last += u' ' + word;
-        else
-            lines << word;
+        const int w = columns(word);
+        if (used > 0 && used + 1 + w > room) {
+            out += u'\n' + QString(indent, u' ');
+            used = 0;
+        } else if (used > 0) {
+            out += u' ';
+            ++used;
+        }
+        out += word;
+        used += w;
     }
-    return lines;
+    return out;
 }
 
 CommandLine error(const QString &reason)
@@ -256,10 +280,7 @@ QString commandLineUsage()
     for (const CommandLineOption &o : kOptions) {
         if (!o.description)
             continue;
-        const QStringList lines = wrapColumns(QString::fromUtf8(o.description), kHelpColumns - width - 2);
-        out += left[i++].leftJustified(width + 2) + lines.first() + u'\n';
-        for (qsizetype k = 1; k < lines.size(); ++k)
-            out += QString(width + 2, u' ') + lines[k] + u'\n';
+        out += left[i++].leftJustified(width + 2) + wrapped(QString::fromUtf8(o.description), width + 2) + u'\n';
     }
     out += QStringLiteral("\nQt's own options (-platform, -display, -style ...) are passed on to Qt.\n"
                           "Example: fareboard --route 12 --section 1 --auto --speed 10\n");
@@ -341,6 +362,14 @@ CommandLine parseCommandLine(const QStringList &arguments)
         if (o.needs && c.isSet(QString::fromLatin1(o.name)) && !c.isSet(QString::fromLatin1(o.needs)))
             return error(QStringLiteral("--%1 needs --%2").arg(QLatin1String(o.name), QLatin1String(o.needs)));
     }
+    if (c.isSet(QStringLiteral("speed")) && !c.isSet(QStringLiteral("auto")) && !c.isSet(QStringLiteral("follow")))
+        return error(QStringLiteral("--speed needs --auto or --follow"));
+    if (c.isSet(QStringLiteral("quit-at-end")) && !c.isSet(QStringLiteral("auto")) && !c.isSet(QStringLiteral("follow")))
+        return error(QStringLiteral("--quit-at-end needs --auto or --follow"));
+    if (c.isSet(QStringLiteral("follow")) && c.isSet(QStringLiteral("auto")))
+        return error(QStringLiteral("--follow cannot be used with --auto: the feed moves the board"));
+    if (c.isSet(QStringLiteral("trip")) && c.isSet(QStringLiteral("vehicle")))
+        return error(QStringLiteral("--trip and --vehicle name the bus twice: give one"));
     if (c.isSet(QStringLiteral("quit-at-end")) && c.isSet(QStringLiteral("repeat")))
         return error(QStringLiteral("--quit-at-end cannot be used with --repeat: a repeated run has no end"));
     return c;
@@ -386,6 +415,10 @@ std::optional<StartRoute> startRoute(const CommandLine &line)
         s.repeat = false; // whatever the configuration file keeps
     if (line.isSet(QStringLiteral("speed")))
         s.speed = line.value(QStringLiteral("speed")).toInt();
+    s.follow = line.value(QStringLiteral("follow"));
+    s.followTrip = line.value(QStringLiteral("trip"));
+    s.followVehicle = line.value(QStringLiteral("vehicle"));
+    s.saveFeed = line.value(QStringLiteral("save-feed"));
     return s;
 }
 

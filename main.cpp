@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "CommandLine.h"
+#include "platform/Fonts.h"
 #include "platform/ProgramIcon.h"
 #include "platform/QtTexts.h"
 #include "platform/Version.h"
@@ -28,6 +29,7 @@ int main(int argc, char **argv)
     app.setWindowIcon(programIcon());
     QGuiApplication::setDesktopFileName(QLatin1String(fareboard::kAppId));
     installQtJapaneseTexts(app);
+    app.setFont(programFont(QApplication::font()));
     // Only the console's confirmed close ends the program.
     app.setQuitOnLastWindowClosed(false);
     Application fareboard;

@@ -24,7 +24,8 @@ _fareboard()
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--help --version --route --section --auto --repeat --quit-at-end --speed
-            --fare-folder --scale --fullscreen --on-top --record --record-fps --record-full-colour --sign --remote' -- "$cur"))
+            --fare-folder --scale --fullscreen --on-top --record --record-fps --record-full-colour --sign --remote
+            --follow --trip --vehicle --save-feed' -- "$cur"))
     else
         _fareboard_files '*.qm3' '*.QM3'
     fi
