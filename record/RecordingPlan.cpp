@@ -1,4 +1,5 @@
 #include "record/RecordingPlan.h"
+#include "model/FileNames.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -128,7 +129,7 @@ bool holdsPictures(const QByteArray &head, qint64 fileSize, Container container)
 
 QString defaultFileName(const QDateTime &when)
 {
-    return QStringLiteral("fareboard-%1.mp4").arg(when.toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    return defaultRecordingName(when);
 }
 
 int64_t framesDue(int64_t samples, int sampleRate, int fps)
