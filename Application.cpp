@@ -16,6 +16,7 @@
 #include "remote/RemoteDialog.h"
 #include "remote/RemoteServer.h"
 #include "ride/RideController.h"
+#include "route/LcdData.h"
 #include "sound/JTalkSpeech.h"
 #include "sound/mdlSndAPI.h"
 
@@ -151,6 +152,9 @@ Application::Application(std::unique_ptr<OwnServices> own, const Services *given
     QObject::connect(m_panel.get(), &Form1::onTopChanged, m_panel.get(), [this](bool on) {
         m_config.values().setFlag(QLatin1String(kPanelOnTopKey), on);
     });
+    QObject::connect(m_panel.get(), &Form1::boardStyleChanged, m_panel.get(), [this](BoardStyle style) {
+        m_config.values().setValue(QLatin1String(kPanelBoardKey), boardStyleText(style));
+    });
 }
 
 Application::~Application() = default;
@@ -169,6 +173,7 @@ void Application::start(const CommandLine &line)
     }
     const PanelView view = panelView(line, m_config.values());
     m_panel->setStartView(view.zoom, view.fullScreen, view.onTop);
+    m_panel->setStartBoardStyle(boardStyle(line, m_config.values()));
     // The start, in order: the panel's load (the option defaults applied);
     // the console, made hidden, which runs its own load, and the speech
     // engine, which ends it; both windows at their start places; the
@@ -247,8 +252,18 @@ frmCtl &Application::console()
 RideController &Application::ride()
 {
     if (!m_ride)
+    {
         m_ride = std::make_unique<RideController>(*m_panel, m_data, m_announcements, m_values.options(), m_services);
+        connect(m_ride.get(), &RideController::stopShown, this, &Application::showLcdView);
+        connect(m_ride.get(), &RideController::displayClearedChanged, this, &Application::showLcdView);
+    }
     return *m_ride;
+}
+
+void Application::showLcdView()
+{
+    // 深夜料金 counts from the stop shown, as on the fare cells.
+    m_panel->setLcdView(m_ride->displayCleared() ? LcdView{} : computeLcdView(m_data, m_ride->lateNight()));
 }
 
 void Application::chooseAndStartRecording()
