@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -141,6 +142,10 @@ BENCHMARK(BM_ImportPattern)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
+    // --write-feed=DIR: only writes the feed, for measuring the command's
+    // peak memory from outside (/usr/bin/time -v), beside gtfs_lines.
+    if (argc == 2 && std::strncmp(argv[1], "--write-feed=", 13) == 0)
+        return makeFeed(QString::fromLocal8Bit(argv[1] + 13)) ? 0 : 1;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

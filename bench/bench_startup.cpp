@@ -1,11 +1,15 @@
 // Cold start of the program until the fare panel is painted, against two
 // references that link only Qt (startup_reference, built beside this one):
 // a bare window, and the same with one line of Japanese in a label; with the
-// resident memory and the shared libraries mapped at the first paint. And the
+// resident memory and the shared libraries mapped at the first paint; the real
+// fareboard binary (its command line parsed as a user starts it, the panel
+// watched by first_paint_probe, preloaded) and the panel built in this process.
+// And the
 // route setting without its pause.
 //
 //   bench_startup                  all figures (each start is a child process)
-//   bench_startup --child panel    one start of the program, exits after the first paint
+//   bench_startup --child panel    one start of the panel in this process (for callgrind),
+//                                  exits after the first paint
 //
 // Time runs from just before exec to the first paint (not to the exit). Run it
 // offscreen and under Xvfb:
@@ -21,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -45,10 +50,13 @@ struct Start {
 };
 
 // One start: exec until the child reports its first paint.
-Start startOnce(const QString &program, const QStringList &args)
+Start startOnce(const QString &program, const QStringList &args, const QProcessEnvironment &env,
+                const QString &folder)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(folder);
     const qint64 before = startup::monotonicNs();
     p.start(program, args);
     p.waitForFinished(30000);
@@ -61,16 +69,22 @@ Start startOnce(const QString &program, const QStringList &args)
     return {double(f[1].toLongLong() - before) / 1e6, double(f[3].toLongLong()) / 1024.0, f[5].toInt()};
 }
 
-double median(std::vector<double> v)
+QByteArray loadAverage()
 {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').mid(0, 3).join(' ') : QByteArray("unknown");
 }
 
-struct Figures {
-    double ms = 0, rssMb = 0;
-    int libs = 0;
+// Minimum, median and maximum.
+struct Spread {
+    double min = 0, median = 0, max = 0;
 };
+
+Spread spread(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return {v.front(), v[v.size() / 2], v.back()};
+}
 
 double routeSettingMs(int argc, char **argv, int runs)
 {
@@ -101,44 +115,68 @@ int main(int argc, char **argv)
         return child(argc, argv);
 
     const QString self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath();
-    const QString reference = QFileInfo(self).dir().filePath(QStringLiteral("startup_reference"));
+    const QDir here = QFileInfo(self).dir();
+    const QString reference = here.filePath(QStringLiteral("startup_reference"));
+    // Nobody's settings: each child starts in a folder of its own making.
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    QProcessEnvironment probed = env;
+    probed.insert(QStringLiteral("LD_PRELOAD"), here.filePath(QStringLiteral("libfirst_paint_probe.so")));
     struct Subject {
         const char *name;
         QString program;
         QStringList args;
+        QProcessEnvironment env;
         std::vector<Start> starts;
     };
     std::vector<Subject> subjects{
-        {"bare Qt window (Qt only)", reference, {QStringLiteral("bare")}, {}},
-        {"one Japanese label (Qt only)", reference, {QStringLiteral("text")}, {}},
-        {"fare panel", self, {QStringLiteral("--child"), QStringLiteral("panel")}, {}},
+        {"bare Qt window (Qt only)", reference, {QStringLiteral("bare")}, env, {}},
+        {"one Japanese label (Qt only)", reference, {QStringLiteral("text")}, env, {}},
+        {"fareboard, the real binary", QStringLiteral(FAREBOARD_BINARY_DIR "/fareboard"), {}, probed, {}},
+        {"fare panel in this process", self, {QStringLiteral("--child"), QStringLiteral("panel")}, env, {}},
     };
     const int runs = 15;
-    // In turns, so that a change in the machine's load meets all three alike.
+    // In turns, so that a change in the machine's load meets all alike.
     for (int i = 0; i < runs; ++i)
         for (Subject &s : subjects)
-            s.starts.push_back(startOnce(s.program, s.args));
-    std::vector<Figures> fig;
-    for (const Subject &s : subjects) {
-        std::vector<double> ms, rss, libs;
-        for (const Start &st : s.starts) {
-            ms.push_back(st.ms);
-            rss.push_back(st.rssMb);
+            s.starts.push_back(startOnce(s.program, s.args, s.env, home.path()));
+    std::printf("exec until the first paint, %d starts each in turns (platform %s, load average %s):\n", runs,
+                qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("xcb")).toUtf8().constData(),
+                loadAverage().constData());
+    std::printf("  %-30s %25s %25s %6s\n", "", "ms: min median max", "MB resident: min med max", "libs");
+    std::vector<Spread> ms(subjects.size()), rss(subjects.size());
+    for (size_t i = 0; i < subjects.size(); ++i) {
+        std::vector<double> t, m, libs;
+        for (const Start &st : subjects[i].starts) {
+            t.push_back(st.ms);
+            m.push_back(st.rssMb);
             libs.push_back(st.libs);
         }
-        fig.push_back({median(ms), median(rss), int(median(libs))});
+        ms[i] = spread(t);
+        rss[i] = spread(m);
+        std::printf("  %-30s %7.1f %8.1f %8.1f %7.1f %8.1f %8.1f %6d\n", subjects[i].name, ms[i].min, ms[i].median,
+                    ms[i].max, rss[i].min, rss[i].median, rss[i].max, int(spread(libs).median));
     }
-    std::printf("exec until the first paint (median of %d, platform %s):\n", runs,
-                qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("xcb")).toUtf8().constData());
-    for (size_t i = 0; i < subjects.size(); ++i)
-        std::printf("  %-30s %7.1f ms %7.1f MB resident %4d shared libraries\n", subjects[i].name, fig[i].ms,
-                    fig[i].rssMb, fig[i].libs);
-    const Figures &bare = fig[0], &text = fig[1], &panel = fig[2];
-    std::printf("  panel against the bare window    %5.2f x time, %5.2f x memory\n", panel.ms / bare.ms,
-                panel.rssMb / bare.rssMb);
-    std::printf("  panel against the one label      %5.2f x time, %5.2f x memory"
-                " (goals: 1.3 x offscreen, 1.2 x under X; 1.2 x memory)\n",
-                panel.ms / text.ms, panel.rssMb / text.rssMb);
+    // Against the one label, turn by turn (each pair started one after the
+    // other), so the spread of the ratio is that of the load, not of chance pairings.
+    for (size_t i : {size_t(2), size_t(3)}) {
+        std::vector<double> t, m;
+        for (int r = 0; r < runs; ++r) {
+            if (subjects[1].starts[size_t(r)].ms <= 0 || subjects[i].starts[size_t(r)].ms <= 0)
+                continue;
+            t.push_back(subjects[i].starts[size_t(r)].ms / subjects[1].starts[size_t(r)].ms);
+            m.push_back(subjects[i].starts[size_t(r)].rssMb / subjects[1].starts[size_t(r)].rssMb);
+        }
+        if (t.empty())
+            continue;
+        const Spread ts = spread(t), mr = spread(m);
+        std::printf("  %s against the one label: time %.2f x [%.2f-%.2f], memory %.2f x [%.2f-%.2f]\n",
+                    subjects[i].name, ts.median, ts.min, ts.max, mr.median, mr.min, mr.max);
+    }
+    std::printf("  (goals: 1.3 x offscreen, 1.2 x under X; 1.2 x memory)\n");
     const double route = routeSettingMs(argc, argv, 20);
     std::printf("route setting without its 3000 ms pause (46 stops, median of 20): %.2f ms\n", route);
     return 0;

@@ -32,3 +32,13 @@ QString routeFileNumber(const QString &routeText)
 {
     return QString::number(routeNumberValue(routeText));
 }
+
+QString tripsFileName(const QString &baseName)
+{
+    return baseName + QStringLiteral("trips.csv");
+}
+
+QString tripsFilePath(const QString &fareFolder, const QString &routeText)
+{
+    return withTrailingSeparator(fareFolder) + tripsFileName(routeFileNumber(routeText));
+}

@@ -17,3 +17,9 @@ QString inFolder(const QString &folder, const QString &name);
 qint64 routeNumberValue(const QString &routeText);
 // That value in decimal, as the route's files are named: "00012" -> "12".
 QString routeFileNumber(const QString &routeText);
+
+// "<base>trips.csv": beside a route's fare data file "<base>.qm3", the trips
+// a live feed names (qm3 import-gtfs writes it, following reads it).
+QString tripsFileName(const QString &baseName);
+// "<fare folder><route number>trips.csv".
+QString tripsFilePath(const QString &fareFolder, const QString &routeText);

@@ -58,19 +58,20 @@ QByteArray tokenOf(const QHttpServerRequest &request)
 class RemoteServer::Listener : public QTcpServer {
 public:
     using QTcpServer::QTcpServer;
-    int open = 0;
 
 protected:
     void incomingConnection(qintptr descriptor) override
     {
+        // Counted by what is still there: a socket handed to the WebSocket
+        // server loses every connection made to it here.
+        m_open.removeIf([](const QPointer<QTcpSocket> &s) { return s.isNull(); });
         auto *s = new QTcpSocket(this);
-        if (!s->setSocketDescriptor(descriptor) || open >= remote::kMaxConnections) {
+        if (!s->setSocketDescriptor(descriptor) || m_open.size() >= remote::kMaxConnections) {
             s->abort();
             s->deleteLater();
             return;
         }
-        ++open;
-        connect(s, &QObject::destroyed, this, [this] { --open; });
+        m_open.append(s);
         connect(s, &QAbstractSocket::disconnected, s, &QObject::deleteLater);
         // Never more than a request's bound in memory; a request that fills
         // it is cut off (told before the HTTP server reads, connected first).
@@ -84,11 +85,18 @@ protected:
         connect(s, &QIODevice::bytesWritten, s, [s] { s->setProperty(kReceivedProperty, 0); });
         addPendingConnection(s);
     }
+
+private:
+    QList<QPointer<QTcpSocket>> m_open;
 };
 
 class RemoteServer::Http : public QAbstractHttpServer {
 public:
     explicit Http(RemoteServer &owner) : m_owner(owner) {}
+    static QHttpServerResponder responder(const QHttpServerRequest &request, QTcpSocket *socket)
+    {
+        return makeResponder(request, socket);
+    }
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
@@ -229,9 +237,9 @@ QJsonObject RemoteServer::state() const
         const QVariant v = m_board.cellValue(n);
         bool isNumber = false;
         const int fare = v.toInt(&isNumber);
-        if (isNumber)
+        if (isNumber && fare != 0) // a cell with 0 is dark
             fares.insert(QString::number(n), fare);
-        else if (!v.toString().isEmpty())
+        else if (!isNumber && !v.toString().isEmpty())
             fares.insert(QString::number(n), v.toString());
     }
     s.insert(QStringLiteral("fares"), fares);
@@ -271,26 +279,28 @@ QByteArray RemoteServer::page(const QString &resource) const
 
 bool RemoteServer::handle(const QHttpServerRequest &request, QTcpSocket *socket)
 {
-    QHttpServerResponder responder = QAbstractHttpServer::makeResponder(request, socket);
+    // Made where it answers: a command's pause runs the event loop, in which
+    // the client may go, and its socket with it.
+    auto respond = [&request, socket] { return Http::responder(request, socket); };
     // Nothing, not even whether the place exists, without the token.
     if (m_token.isEmpty() || !remote::tokensEqual(tokenOf(request), m_token)) {
-        responder.write(Status::Unauthorized);
+        respond().write(Status::Unauthorized);
         return true;
     }
     const QString path = request.url().path();
     const QByteArray origin = request.value("origin");
     if (!origin.isEmpty() && !remote::sameOrigin(origin, request.value("host"))) {
-        responder.write(Status::Forbidden);
+        respond().write(Status::Forbidden);
         return true;
     }
     const bool upgrade = request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0;
     if (upgrade) {
         if (path != u"/ws") {
-            responder.write(Status::NotFound);
+            respond().write(Status::NotFound);
             return true;
         }
         if (int(m_clients.size()) >= remote::kMaxSockets) {
-            responder.write(Status::ServiceUnavailable);
+            respond().write(Status::ServiceUnavailable);
             return true;
         }
         return true; // the WebSocket server answers it (takeWebSockets)
@@ -298,8 +308,8 @@ bool RemoteServer::handle(const QHttpServerRequest &request, QTcpSocket *socket)
     const auto method = request.method();
     const bool get = method == QHttpServerRequest::Method::Get;
     const QByteArray json = "application/json";
-    auto send = [&responder](const QByteArray &body, const QByteArray &type, Status status = Status::Ok) {
-        responder.write(body,
+    auto send = [&respond](const QByteArray &body, const QByteArray &type, Status status = Status::Ok) {
+        respond().write(body,
                         {{"Content-Type", type},
                          {"Cache-Control", "no-store"},
                          {"Referrer-Policy", "no-referrer"},
@@ -338,16 +348,15 @@ bool RemoteServer::handle(const QHttpServerRequest &request, QTcpSocket *socket)
             sendJson(remote::errorAnswer(QStringLiteral("busy: a command is being carried out"), p.id),
                      Status::ServiceUnavailable);
         } else {
-            // Whoever answers holds the socket for as long as the command runs.
             const QPointer<QTcpSocket> alive(socket);
             const QJsonObject answer = run(*p.command, nullptr);
             if (alive)
                 sendJson(answer);
         }
     } else if (path == u"/" || path == u"/board" || path.startsWith(u"/api/")) {
-        responder.write(Status::MethodNotAllowed);
+        respond().write(Status::MethodNotAllowed);
     } else {
-        responder.write(Status::NotFound);
+        respond().write(Status::NotFound);
     }
     return true;
 }

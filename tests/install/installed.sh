@@ -45,6 +45,7 @@ files)
              share/fareboard/samples/50.qm3 share/fareboard/samples/1tp.csv share/fareboard/samples/readings.csv \
              share/fareboard/samples/key.wav share/fareboard/samples/jingle.mid \
              share/fareboard/samples/50tt.csv share/fareboard/samples/51tt.csv share/fareboard/samples/60tt.csv \
+             share/fareboard/samples/50trips.csv share/fareboard/samples/51trips.csv share/fareboard/samples/60trips.csv \
              share/fareboard/samples/50names.csv share/fareboard/samples/50tp.csv \
              share/fareboard/manual/manual.ja.html share/fareboard/manual/manual.en.html \
              share/doc/fareboard/manual.ja.md share/doc/fareboard/manual.en.md \

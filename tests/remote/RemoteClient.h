@@ -61,10 +61,10 @@ struct HttpAnswer {
 // Sends `request` as it is and reads the answer (up to its Content-Length).
 inline HttpAnswer exchange(quint16 port, const QByteArray &request)
 {
-    QTcpSocket s;
-    s.connectToHost(QHostAddress::LocalHost, port);
     QByteArray got;
     bool closed = false;
+    QTcpSocket s; // after what its signals write: it may tell its close as it goes
+    s.connectToHost(QHostAddress::LocalHost, port);
     QObject::connect(&s, &QTcpSocket::readyRead, [&] { got += s.readAll(); });
     QObject::connect(&s, &QTcpSocket::disconnected, [&] { closed = true; });
     QObject::connect(&s, &QTcpSocket::errorOccurred, [&] { closed = true; });
@@ -104,10 +104,10 @@ inline QByteArray post(const QByteArray &target, const QByteArray &body, const Q
 
 // A WebSocket to the program that keeps every message.
 struct Socket {
-    QWebSocket ws;
     QList<QJsonObject> texts;
     QList<QByteArray> frames;
     bool closed = false;
+    QWebSocket ws; // last: it may tell its close as it goes
     explicit Socket(quint16 port, const QByteArray &token, const QString &origin = QString())
         : ws(origin)
     {

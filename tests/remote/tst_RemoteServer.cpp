@@ -20,6 +20,7 @@ using namespace remotetest;
 template <>
 struct testing::Access<RemoteServer> {
     static bool framesRunning(const RemoteServer &s) { return s.m_frameTimer.isActive(); }
+    static int sockets(const RemoteServer &s) { return int(s.m_clients.size()); }
 };
 
 class TestRemoteServer : public QObject {
@@ -34,6 +35,7 @@ private slots:
     void socketRefusals_data();
     void socketRefusals();
     void tooManyCommandsInASecond();
+    void socketsBoundedAndLetGo();
     void commandsDriveTheRide();
     void malformedMessageKeepsTheSocket();
     void tokenKeptAndRenewed();
@@ -192,6 +194,35 @@ void TestRemoteServer::tooManyCommandsInASecond()
     // The next second takes commands again.
     p.services.clock.set(p.services.clock.now().addSecs(1));
     QCOMPARE(exchange(p.port(), state).status, 200);
+}
+
+void TestRemoteServer::socketsBoundedAndLetGo()
+{
+    Program p({u"--remote"_s, u"127.0.0.1:0"_s});
+    // Many more sockets than the bound, one after another: each one gone
+    // frees its place.
+    for (int i = 0; i < 3 * remote::kMaxConnections; ++i) {
+        Socket s(p.port(), p.token());
+        QVERIFY2(s.opened(), qPrintable(u"socket %1"_s.arg(i)));
+        s.ws.close();
+        QVERIFY(waitFor([&] { return s.closed; }));
+    }
+    // At once: up to the bound of sockets, then refused until one goes.
+    std::vector<std::unique_ptr<Socket>> open;
+    for (int i = 0; i < remote::kMaxSockets; ++i) {
+        open.push_back(std::make_unique<Socket>(p.port(), p.token()));
+        QVERIFY(open.back()->opened());
+    }
+    {
+        Socket refused(p.port(), p.token());
+        QVERIFY(!refused.opened());
+    }
+    QCOMPARE(exchange(p.port(), get("/api/state?token=" + p.token())).status, 200); // HTTP still answered
+    open.front()->ws.close();
+    QVERIFY(waitFor([&] { return open.front()->closed; }));
+    QVERIFY(waitFor([&] { return testing::Access<RemoteServer>::sockets(*p.server()) < remote::kMaxSockets; }));
+    Socket again(p.port(), p.token());
+    QVERIFY(again.opened());
 }
 
 void TestRemoteServer::commandsDriveTheRide()

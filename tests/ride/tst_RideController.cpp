@@ -9,10 +9,15 @@
 #include "ride/RideController.h"
 #include "sound/mdlM_Tape.h"
 
+#include "TestFiles.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
 #include <array>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -96,6 +101,7 @@ private slots:
     void displayClearAndLateNight();
     void runWithoutAnnouncementsAndPause();
     void runSpeaksTheArrivalAtTheTerminal();
+    void timetableNotUsedSaysWhyOnce();
 };
 
 void TestRideController::wholeRideOnTheFakeClock()
@@ -310,6 +316,48 @@ void TestRideController::runSpeaksTheArrivalAtTheTerminal()
     QCOMPARE(r.board.names.last(), QStringLiteral("停留所3"));
     r.time().advance(600000);
     QCOMPARE(finished.size(), 1);
+}
+
+// A timetable that is there but wrong: the run steps at the interval and
+// standard error says why once, not at every start of the run; one with the
+// byte order mark a spreadsheet writes is used.
+void TestRideController::timetableNotUsedSaysWhyOnce()
+{
+    Ride r(false);
+    const QString timetable = r.dir.filePath(QStringLiteral("12tt.csv"));
+    writeFile(timetable, "09:00:00,09:00:00\n09:00:30,09:00:10\n09:01:00,09:01:00\n");
+    QVERIFY(r.ride.setRoute({QStringLiteral("12"), QStringLiteral("1")}));
+    r.ride.setAutoRunSettings({10, 1, false});
+
+    const QString log = r.dir.filePath(QStringLiteral("stderr.txt"));
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    const int fd = ::open(QFile::encodeName(log).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    QVERIFY(saved >= 0 && fd >= 0);
+    ::dup2(fd, 2);
+    ::close(fd);
+    r.ride.runAutoRun();
+    r.time().advance(10000);
+    const QString second = r.board.names.last();
+    r.ride.endAutoRunForQuit();
+    r.ride.runAutoRun(); // the same fault: not said again
+    r.ride.endAutoRunForQuit();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    QCOMPARE(second, QStringLiteral("停留所2"));
+    QCOMPARE(readFile(log), "fareboard: " + timetable.toLocal8Bit()
+                                + ": line 2: the departure 09:00:10 is before the arrival 09:00:30; the automatic "
+                                  "run steps at the fixed interval\n");
+
+    // Marked and right: 40 s at the first stop, from its departure to the next one's.
+    writeFile(timetable, "\xEF\xBB\xBF" "09:00:00,09:00:00\r\n09:00:30,09:00:40\r\n09:01:00,09:01:00\r\n");
+    QVERIFY(r.ride.setRoute({QStringLiteral("12"), QStringLiteral("1")}));
+    r.ride.runAutoRun();
+    r.time().advance(39999);
+    QCOMPARE(r.board.names.last(), QStringLiteral("停留所1"));
+    r.time().advance(1);
+    QCOMPARE(r.board.names.last(), QStringLiteral("停留所2"));
 }
 
 QTEST_GUILESS_MAIN(TestRideController)

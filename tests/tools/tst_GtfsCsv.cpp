@@ -12,6 +12,7 @@ private slots:
     void refuses_data();
     void refuses();
     void findsColumnsByName();
+    void streamsLikeTheWholeText();
 };
 
 namespace {
@@ -27,6 +28,37 @@ Rows rowsOf(const gtfs::CsvTable &t)
     }
     return rows;
 }
+
+struct Streamed {
+    QByteArrayList header;
+    Rows rows;
+    QList<int> lines;
+    QString error;
+};
+
+// The same text read by CsvStream from a source that hands it over in
+// pieces of pieceSize bytes.
+Streamed stream(const QByteArray &text, qsizetype pieceSize)
+{
+    Streamed s;
+    const auto src = gtfs::FeedSource::inMemory({{"t.txt", text}}, pieceSize);
+    gtfs::CsvStream t;
+    if (t.open(*src, "t.txt", s.error) != gtfs::FeedSource::Read::Ok)
+        return s;
+    for (int c = 0; c < t.fieldCount(); ++c)
+        s.header << t.field(c).toByteArray();
+    while (t.next(s.error)) {
+        QByteArrayList fields;
+        for (int c = 0; c < t.fieldCount(); ++c)
+            fields << t.field(c).toByteArray();
+        s.rows << fields;
+        s.lines << t.line();
+    }
+    return s;
+}
+
+// Piece boundaries fall inside a byte order mark, a CR LF, a doubled quote.
+const qsizetype kPieceSizes[] = {1, 2, 3, 5, 64 * 1024};
 
 } // namespace
 
@@ -74,6 +106,14 @@ void TestGtfsCsv::reads()
     for (qsizetype r = 0; r < t.rows(); ++r)
         got << t.line(r);
     QCOMPARE(got, lines);
+
+    for (qsizetype piece : kPieceSizes) {
+        const Streamed s = stream(text, piece);
+        QVERIFY2(s.error.isEmpty(), qPrintable(s.error));
+        QCOMPARE(s.header, header);
+        QCOMPARE(s.rows, rows);
+        QCOMPARE(s.lines, lines);
+    }
 }
 
 void TestGtfsCsv::refuses_data()
@@ -104,6 +144,12 @@ void TestGtfsCsv::refuses()
     QCOMPARE(t.errorLine(), line);
     QVERIFY2(t.error().contains(message), qPrintable(t.error()));
     QCOMPARE(t.rows(), 0);
+
+    for (qsizetype piece : kPieceSizes) {
+        const QString error = stream(text, piece).error;
+        QVERIFY2(error.startsWith(QStringLiteral("t.txt:%1: ").arg(line)) && error.contains(message),
+                 qPrintable(error));
+    }
 }
 
 void TestGtfsCsv::findsColumnsByName()
@@ -116,6 +162,39 @@ void TestGtfsCsv::findsColumnsByName()
     QCOMPARE(t.field(0, t.column("stop_id")).toByteArray(), QByteArray("100"));
     QVERIFY(t.field(0, -1).isEmpty());
     QVERIFY(t.field(0, 9).isEmpty());
+}
+
+// A generated table of many rows with every kind of field, split at piece
+// sizes that put boundaries everywhere: the same rows and lines as whole.
+void TestGtfsCsv::streamsLikeTheWholeText()
+{
+    QByteArray text = "trip_id,stop_id,note\r\n";
+    for (int i = 0; i < 20000; ++i) {
+        text += "T" + QByteArray::number(i / 40) + ",S" + QByteArray::number(i % 97) + ",";
+        switch (i % 5) {
+        case 0: text += "\"a \"\"q\"\" b\""; break;
+        case 1: text += "\"two\r\nlines\""; break;
+        case 2: text += " 停留所 "; break;
+        case 3: break;
+        case 4: text += "\"\""; break;
+        }
+        text += i % 7 == 0 ? "\r" : i % 3 == 0 ? "\r\n" : "\n";
+        if (i % 1000 == 0)
+            text += "\n";
+    }
+    gtfs::CsvTable whole;
+    QVERIFY(whole.parse(text));
+    for (qsizetype piece : {qsizetype(4093), qsizetype(64 * 1024)}) {
+        const Streamed s = stream(text, piece);
+        QVERIFY2(s.error.isEmpty(), qPrintable(s.error));
+        QCOMPARE(s.rows.size(), whole.rows());
+        for (qsizetype r = 0; r < whole.rows(); ++r) {
+            QCOMPARE(s.lines[r], whole.line(r));
+            QCOMPARE(s.rows[r].size(), whole.fieldCount(r));
+            for (int c = 0; c < whole.fieldCount(r); ++c)
+                QCOMPARE(s.rows[r][c], whole.field(r, c).toByteArray());
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestGtfsCsv)

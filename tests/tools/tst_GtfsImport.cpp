@@ -1,6 +1,7 @@
 #include "TestFiles.h"
 #include "platform/Cp932.h"
 #include "route/FareFile.h"
+#include "route/RouteTrips.h"
 #include "sound/JTalkSetup.h"
 #include "sound/Readings.h"
 #include "sound/TapeFile.h"
@@ -46,6 +47,7 @@ private slots:
     void timetableOfTheTrip_data();
     void timetableOfTheTrip();
     void timetableTargetRefused();
+    void tripsFileReadBack();
     void feedTextReachesNoTerminalRaw();
     void halfWidthNames_data();
     void halfWidthNames();
@@ -666,6 +668,42 @@ void TestGtfsImport::timetableTargetRefused()
     QCOMPARE(run({"import-gtfs", feed, dir.path(), "--trip", "50_0_01", "--route-number", "50"}, out, err), 0);
     QVERIFY2(err.contains("50tt.csv is left as it was"), err.constData());
     QCOMPARE(readFile(dir.filePath("50tt.csv")), QByteArray("mine\n"));
+}
+
+void TestGtfsImport::tripsFileReadBack()
+{
+    // What following a live feed reads: the pattern's trips (not those of
+    // the other direction or of a shorter pattern), the stops with their ids
+    // and sequences, read back by the program's own reader.
+    QTemporaryDir dir;
+    const QString feed = dir.filePath("feed");
+    QVERIFY(QDir().mkdir(feed));
+    // Sequences by tens, as many feeds number them.
+    QList<Edit> tens;
+    for (const char *stop : {"100_01", "110_01", "120_01", "130_01", "140_01", "150_01", "160_01", "170_01"}) {
+        const QByteArray n = QByteArray::number(tens.size() + 1);
+        tens.append({"stop_times.txt", "50_0_01," + n + ',' + stop, "50_0_01," + n + "0," + stop});
+    }
+    QVERIFY(sampleFeed(feed, tens));
+    QByteArray out, err;
+    QCOMPARE(run({"import-gtfs", feed, dir.path(), "--route", "R50", "--route-number", "50"}, out, err), 0);
+    QVERIFY2(out.contains("50trips.csv: 4 trips for following a live feed"), out.constData());
+    QString why;
+    const std::optional<RouteTrips> t = loadRouteTrips(dir.filePath("50trips.csv"), 8, &why);
+    QVERIFY2(t, qPrintable(why));
+    QCOMPARE(t->trips.size(), size_t(4));
+    QCOMPARE(t->trips.front(), (RouteTrips::Trip{"50_0_01", "平日", 0x1F, 7 * 3600 + 5 * 60, 7 * 3600 + 35 * 60}));
+    QVERIFY(!t->trip("50_0_90") && !t->trip("50_1_01") && t->trip("50_0_04"));
+    QCOMPARE(t->stops.front(), (RouteTrips::Stop{"100_01", 10}));
+    QCOMPARE(t->stops.back(), (RouteTrips::Stop{"170_01", 80}));
+    QCOMPARE(t->stops[1], (RouteTrips::Stop{"110_01", 20}));
+    QCOMPARE(t->recordOfSequence(30), 2);
+    QCOMPARE(t->recordOfStop("120_01"), 2);
+
+    // A route whose trips file is missing (imported before) says to import again.
+    QVERIFY(QFile::remove(dir.filePath("50trips.csv")));
+    QVERIFY(!loadRouteTrips(dir.filePath("50trips.csv"), 8, &why));
+    QVERIFY2(why.contains("import the route again"), qPrintable(why));
 }
 
 void TestGtfsImport::feedTextReachesNoTerminalRaw()

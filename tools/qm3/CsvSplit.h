@@ -15,8 +15,12 @@ public:
         : m_d(in.constData()), m_n(in.size()), m_pos(in.startsWith("\xEF\xBB\xBF") ? 3 : 0)
     {
     }
+    // Resumes inside a longer text whose pieces arrive one by one: at pos,
+    // on the given line, without looking for a byte order mark.
+    Splitter(const char *d, qsizetype n, qsizetype pos, qint64 line) : m_d(d), m_n(n), m_pos(pos), m_line(line) {}
 
     bool atEnd() const { return m_pos >= m_n; }
+    qsizetype pos() const { return m_pos; }
     // Line (1-based) the next field starts on.
     qint64 line() const { return m_line; }
 

@@ -6,6 +6,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include "tools/qm3/GtfsFeed.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -41,6 +43,39 @@ private:
     std::vector<int> m_rowLine;
     QString m_error;
     int m_errorLine = 0;
+};
+
+// The same table read one row at a time from a feed file streamed in
+// pieces: rows, lines and faults are those CsvTable gives for the whole text,
+// and only one row (plus a piece) is held.
+class CsvStream {
+public:
+    // Opens the file and reads its header line. Failed with error set: the
+    // source's message, or "name:line: fault" as the import words it.
+    FeedSource::Read open(FeedSource &source, const QString &name, QString &error);
+
+    int column(QByteArrayView name) const;
+    // The next row that is not wholly empty; false at the end, or on a
+    // fault with error set.
+    bool next(QString &error);
+    int line() const { return m_rowLine; }
+    int fieldCount() const { return int(m_fieldEnd.size()); }
+    QByteArrayView field(int column) const;
+
+private:
+    enum class Got { Row, End, Fault };
+    Got record(QString &error);
+
+    FeedSource *m_source = nullptr;
+    QString m_name;
+    std::vector<QByteArray> m_header;
+    QByteArray m_buf;   // the text not yet split, from m_pos
+    qsizetype m_pos = 0;
+    qint64 m_line = 1;
+    bool m_eof = false;
+    QByteArray m_data;  // the row's fields back to back
+    std::vector<uint32_t> m_fieldEnd;
+    int m_rowLine = 0;
 };
 
 } // namespace gtfs

@@ -44,6 +44,7 @@ int openNoBlock(const QString &path)
 
 FeedSource::~FeedSource()
 {
+    closeStream();
     if (m_zip)
         zip_discard(m_zip);
 }
@@ -102,10 +103,11 @@ std::unique_ptr<FeedSource> FeedSource::open(const QString &path, QString &error
     return src;
 }
 
-std::unique_ptr<FeedSource> FeedSource::inMemory(std::map<QString, QByteArray> files)
+std::unique_ptr<FeedSource> FeedSource::inMemory(std::map<QString, QByteArray> files, qsizetype pieceSize)
 {
     std::unique_ptr<FeedSource> src(new FeedSource);
     src->m_files = std::move(files);
+    src->m_pieceSize = std::max<qsizetype>(1, pieceSize);
     src->m_inMemory = true;
     return src;
 }
@@ -157,7 +159,8 @@ FeedSource::Read FeedSource::readFolderFile(const QString &name, QByteArray &out
     return Read::Ok;
 }
 
-FeedSource::Read FeedSource::readZipEntry(const QString &name, QByteArray &out, QString &error)
+FeedSource::Read FeedSource::findZipEntry(const QString &name, zip_int64_t &index, QString &where,
+                                          QString &error) const
 {
     const QByteArray want = name.toUtf8();
     const zip_int64_t count = zip_get_num_entries(m_zip, 0);
@@ -187,8 +190,18 @@ FeedSource::Read FeedSource::readZipEntry(const QString &name, QByteArray &out, 
                          QString::fromUtf8(zip_get_name(m_zip, zip_uint64_t(tie), ZIP_FL_ENC_GUESS)));
         return Read::Failed;
     }
-    const QString where = QStringLiteral("%1: %2").arg(m_path, QString::fromUtf8(zip_get_name(
-                                                                  m_zip, zip_uint64_t(best), ZIP_FL_ENC_GUESS)));
+    where = QStringLiteral("%1: %2").arg(m_path, QString::fromUtf8(zip_get_name(
+                                                     m_zip, zip_uint64_t(best), ZIP_FL_ENC_GUESS)));
+    index = best;
+    return Read::Ok;
+}
+
+FeedSource::Read FeedSource::readZipEntry(const QString &name, QByteArray &out, QString &error)
+{
+    zip_int64_t best = -1;
+    QString where;
+    if (const Read r = findZipEntry(name, best, where, error); r != Read::Ok)
+        return r;
     zip_file_t *f = zip_fopen_index(m_zip, zip_uint64_t(best), 0);
     if (!f) {
         error = QStringLiteral("%1: %2").arg(where, QString::fromLocal8Bit(zip_strerror(m_zip)));
@@ -216,6 +229,124 @@ FeedSource::Read FeedSource::readZipEntry(const QString &name, QByteArray &out, 
     }
     zip_fclose(f);
     return Read::Ok;
+}
+
+FeedSource::Read FeedSource::openStream(const QString &name, QString &error)
+{
+    closeStream();
+    if (m_inMemory) {
+        const auto it = m_files.find(name);
+        if (it == m_files.end())
+            return Read::Missing;
+        m_streamBytes = &it->second;
+        return Read::Ok;
+    }
+    if (m_zip) {
+        zip_int64_t index = -1;
+        if (const Read r = findZipEntry(name, index, m_streamWhere, error); r != Read::Ok)
+            return r;
+        m_streamZip = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
+        if (!m_streamZip) {
+            error = QStringLiteral("%1: %2").arg(m_streamWhere, QString::fromLocal8Bit(zip_strerror(m_zip)));
+            return Read::Failed;
+        }
+        return Read::Ok;
+    }
+    // As readRegularFile() judges a file, with the same words.
+    m_streamWhere = QDir(m_path).filePath(name);
+    const QByteArray native = QFile::encodeName(m_streamWhere);
+    FileRead judged;
+    judged.maxBytes = bound();
+    struct stat st;
+    if (::stat(native.constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return Read::Missing;
+        judged.status = FileRead::Status::OpenFailed;
+        judged.error = qt_error_string(errno);
+    } else {
+        const int fd = S_ISREG(st.st_mode) ? openNoBlock(m_streamWhere) : -1;
+        if (S_ISDIR(st.st_mode)) {
+            judged.status = FileRead::Status::Folder;
+        } else if (!S_ISREG(st.st_mode)) {
+            judged.status = FileRead::Status::NotRegular;
+        } else if (fd < 0) {
+            judged.status = FileRead::Status::OpenFailed;
+            judged.error = qt_error_string(errno);
+        } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            judged.status = FileRead::Status::NotRegular;
+        } else if (st.st_size > bound()) {
+            ::close(fd);
+            error = tooLarge(m_streamWhere, false);
+            return Read::Failed;
+        } else {
+            m_streamFd = fd;
+            m_inputs.emplace_back(quint64(st.st_dev), quint64(st.st_ino));
+            return Read::Ok;
+        }
+    }
+    error = QStringLiteral("%1: %2").arg(m_streamWhere, judged.problem());
+    return Read::Failed;
+}
+
+bool FeedSource::nextPiece(QByteArray &out, QString &error)
+{
+    out.clear();
+    if (m_streamBytes) {
+        const qsizetype n = std::min(m_pieceSize, m_streamBytes->size() - m_streamAt);
+        out = m_streamBytes->mid(m_streamAt, n);
+        m_streamAt += n;
+        return true;
+    }
+    if (m_streamFd < 0 && !m_streamZip)
+        return true;
+    // One byte past the bound tells that the file is too large.
+    const qint64 left = bound() - m_streamRead;
+    const qint64 want = std::min<qint64>(m_pieceSize, left + 1);
+    out.resize(qsizetype(want));
+    qint64 got;
+    if (m_streamZip) {
+        got = zip_fread(m_streamZip, out.data(), zip_uint64_t(want));
+        if (got < 0)
+            error = QStringLiteral("%1: %2").arg(m_streamWhere, QString::fromLocal8Bit(zip_file_strerror(m_streamZip)));
+    } else {
+        do
+            got = ::read(m_streamFd, out.data(), size_t(want));
+        while (got < 0 && errno == EINTR);
+        if (got < 0)
+            error = QStringLiteral("%1: %2").arg(m_streamWhere, qt_error_string(errno));
+    }
+    if (got < 0) {
+        out.clear();
+        closeStream();
+        return false;
+    }
+    out.resize(qsizetype(got));
+    m_streamRead += got;
+    if (m_streamRead > bound()) {
+        out.clear();
+        error = tooLarge(m_streamWhere, m_streamZip != nullptr);
+        closeStream();
+        return false;
+    }
+    if (got == 0) {
+        m_read += m_streamRead;
+        closeStream();
+    }
+    return true;
+}
+
+void FeedSource::closeStream()
+{
+    if (m_streamFd >= 0)
+        ::close(m_streamFd);
+    if (m_streamZip)
+        zip_fclose(m_streamZip);
+    m_streamFd = -1;
+    m_streamZip = nullptr;
+    m_streamBytes = nullptr;
+    m_streamAt = 0;
+    m_streamRead = 0;
 }
 
 bool FeedSource::isInput(const QString &path) const

@@ -4,6 +4,8 @@
 #include "platform/FileWrite.h"
 #include "platform/FullWidth.h"
 #include "platform/RegularFile.h"
+#include "model/FileNames.h"
+#include "route/RouteTrips.h"
 #include "sound/Readings.h"
 #include "sound/TapeFile.h"
 #include "tools/qm3/GtfsCsv.h"
@@ -368,10 +370,13 @@ bool loadPatterns(FeedSource &source, Feed &feed, const QHash<QByteArray, int> &
         }
     }
     error.clear();
+    // 16 bytes rather than 20: a city feed has a million of them at once. A
+    // stop index needs fewer bits than a feed file's bound gives rows.
     struct Call {
         int sequence;
-        Visit visit;
+        uint32_t stop : 30, noPickup : 1, noDropOff : 1;
         StopTime time;
+        Visit visit() const { return {int(stop), noPickup != 0, noDropOff != 0}; }
     };
     struct TripInfo {
         QByteArray id;
@@ -382,6 +387,7 @@ bool loadPatterns(FeedSource &source, Feed &feed, const QHash<QByteArray, int> &
     };
     std::vector<TripInfo> tripList;
     QHash<QByteArray, int> tripIndex;
+    tripList.reserve(size_t(trips.table.rows()));
     for (qsizetype r = 0; r < trips.table.rows(); ++r) {
         const QByteArray route = trips.table.field(r, tc[0]).toByteArray();
         const QByteArray id = trips.table.field(r, tc[1]).toByteArray();
@@ -403,42 +409,76 @@ bool loadPatterns(FeedSource &source, Feed &feed, const QHash<QByteArray, int> &
                             trips.table.field(r, tc[3]).toByteArray(), headsign.trimmed(),
                             patternVia.value(trips.table.field(r, tc[5]).toByteArray()), {}});
     }
+    trips = File();
+    jp = File();
 
-    File times;
-    std::vector<int> sc;
-    if (!loadFile(source, QStringLiteral("stop_times.txt"), true, times, error)
-        || !columns(times, {"trip_id", "stop_id", "stop_sequence", "pickup_type", "drop_off_type",
-                            "arrival_time", "departure_time"}, sc, 3, error))
+    // By far the largest file: streamed, one row held at a time.
+    CsvStream times;
+    const QString timesName = QStringLiteral("stop_times.txt");
+    switch (times.open(source, timesName, error)) {
+    case FeedSource::Read::Missing:
+        error = QStringLiteral("the feed has no %1").arg(timesName);
         return false;
-    for (qsizetype r = 0; r < times.table.rows(); ++r) {
-        const QByteArrayView trip = times.table.field(r, sc[0]);
-        const QByteArrayView stop = times.table.field(r, sc[1]);
+    case FeedSource::Read::Failed:
+        return false;
+    case FeedSource::Read::Ok:
+        break;
+    }
+    std::vector<int> sc;
+    {
+        const char *const names[] = {"trip_id", "stop_id", "stop_sequence", "pickup_type", "drop_off_type",
+                                     "arrival_time", "departure_time"};
+        for (int i = 0; i < 7; ++i) {
+            sc.push_back(times.column(names[i]));
+            if (sc.back() < 0 && i < 3) {
+                error = QStringLiteral("%1: no column %2 in the header line").arg(timesName, QLatin1String(names[i]));
+                return false;
+            }
+        }
+    }
+    auto timesAt = [&times, &timesName] { return QStringLiteral("%1:%2").arg(timesName).arg(times.line()); };
+    // A trip's rows mostly come together: gathered here and moved to the trip
+    // at their exact size, so that its list keeps none of the slack of growing.
+    std::vector<Call> run;
+    int runTrip = -1;
+    auto flush = [&] {
+        if (runTrip < 0)
+            return;
+        std::vector<Call> &calls = tripList[size_t(runTrip)].calls;
+        if (calls.empty())
+            calls.reserve(run.size());
+        calls.insert(calls.end(), run.begin(), run.end());
+        run.clear();
+    };
+    while (times.next(error)) {
+        const QByteArrayView trip = times.field(sc[0]);
+        const QByteArrayView stop = times.field(sc[1]);
         const auto ti = tripIndex.constFind(view(trip));
         if (ti == tripIndex.constEnd()) {
-            error = times.at(r) + QStringLiteral(": trip_id %1 is not in trips.txt").arg(text(trip));
+            error = timesAt() + QStringLiteral(": trip_id %1 is not in trips.txt").arg(text(trip));
             return false;
         }
         const auto si = stopIndex.constFind(view(stop));
         if (si == stopIndex.constEnd()) {
-            error = times.at(r) + QStringLiteral(": stop_id %1 is not in stops.txt").arg(text(stop));
+            error = timesAt() + QStringLiteral(": stop_id %1 is not in stops.txt").arg(text(stop));
             return false;
         }
         int seq = 0, pickup = 0, dropOff = 0;
-        if (!count(times.table.field(r, sc[2]), std::numeric_limits<int>::max(), seq)) {
-            error = times.at(r) + QStringLiteral(": stop_sequence \"%1\" is not a whole number")
-                                      .arg(text(times.table.field(r, sc[2])));
+        if (!count(times.field(sc[2]), std::numeric_limits<int>::max(), seq)) {
+            error = timesAt() + QStringLiteral(": stop_sequence \"%1\" is not a whole number")
+                                    .arg(text(times.field(sc[2])));
             return false;
         }
         for (int k : {3, 4}) {
-            const QByteArrayView v = times.table.field(r, sc[size_t(k)]);
+            const QByteArrayView v = times.field(sc[size_t(k)]);
             int &out = k == 3 ? pickup : dropOff;
             if (!v.isEmpty() && !count(v, 3, out)) {
-                error = times.at(r) + QStringLiteral(": %1 \"%2\" is not 0, 1, 2 or 3")
-                                          .arg(QLatin1String(k == 3 ? "pickup_type" : "drop_off_type"), text(v));
+                error = timesAt() + QStringLiteral(": %1 \"%2\" is not 0, 1, 2 or 3")
+                                        .arg(QLatin1String(k == 3 ? "pickup_type" : "drop_off_type"), text(v));
                 return false;
             }
         }
-        StopTime at{seconds(times.table.field(r, sc[5])), seconds(times.table.field(r, sc[6]))};
+        StopTime at{seconds(times.field(sc[5])), seconds(times.field(sc[6]))};
         for (int *v : {&at.arrival, &at.departure})
             if (*v == -2) {
                 ++feed.badTimes;
@@ -449,8 +489,16 @@ bool loadPatterns(FeedSource &source, Feed &feed, const QHash<QByteArray, int> &
             at.arrival = at.departure;
         if (at.departure < 0)
             at.departure = at.arrival;
-        tripList[size_t(*ti)].calls.push_back({seq, Visit{*si, pickup == 1, dropOff == 1}, at});
+        if (*ti != runTrip) {
+            flush();
+            runTrip = *ti;
+        }
+        run.push_back({seq, uint32_t(*si), pickup == 1, dropOff == 1, at});
     }
+    if (!error.isEmpty())
+        return false;
+    flush();
+    std::vector<Call>().swap(run);
 
     QHash<QByteArray, int> byKey;
     for (TripInfo &t : tripList) {
@@ -471,9 +519,11 @@ bool loadPatterns(FeedSource &source, Feed &feed, const QHash<QByteArray, int> &
         std::vector<StopTime> at;
         at.reserve(t.calls.size());
         for (const Call &c : t.calls) {
-            p.visits.push_back(c.visit);
+            p.visits.push_back(c.visit());
+            p.sequences.push_back(c.sequence);
             at.push_back(c.time);
         }
+        std::vector<Call>().swap(t.calls); // what the pattern holds now
         const QByteArray key = visitKey(p);
         auto it = byKey.find(key);
         if (it == byKey.end()) {
@@ -958,6 +1008,21 @@ QByteArray timetable(const Pattern &pattern, int trip, QString &why)
     return out;
 }
 
+QByteArray routeTrips(const Feed &feed, const Pattern &pattern, QString &why)
+{
+    RouteTrips r;
+    for (size_t i = 0; i < pattern.trips.size(); ++i) {
+        const std::vector<StopTime> &t = pattern.times[i];
+        const int dep = t.empty() ? -1 : t.front().departure, arr = t.empty() ? -1 : t.back().arrival;
+        r.trips.push_back({pattern.trips[i], pattern.services[i], feed.services.value(pattern.services[i]).days,
+                           std::max(dep, 0), std::max({arr, dep, 0})});
+    }
+    for (size_t v = 0; v < pattern.visits.size(); ++v)
+        r.stops.push_back({feed.stops[size_t(pattern.visits[v].stop)].id,
+                           v < pattern.sequences.size() ? pattern.sequences[v] : int(v + 1)});
+    return writeRouteTrips(r, &why);
+}
+
 Imported importPattern(const Feed &feed, const Pattern &pattern, const int16_t *missingFare)
 {
     Imported res;
@@ -1354,6 +1419,13 @@ QString listed(const QStringList &l)
     return t;
 }
 
+// "<route number>trips.csv" beside the fare data file.
+QString tripsPath(const QString &outPath)
+{
+    const QFileInfo fi(outPath);
+    return fi.dir().filePath(tripsFileName(fi.completeBaseName()));
+}
+
 // "<route number>tt.csv" beside the fare data file (or its CSV form).
 QString timetablePath(const QString &outPath)
 {
@@ -1389,12 +1461,13 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
     }
     const bool asCsv = outPath.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
     const QString ttPath = timetablePath(outPath);
+    const QString tripsFile = tripsPath(outPath);
     const QString routeName = QFileInfo(outPath).completeBaseName();
     const QDir announceDir(o.announcementDir.isEmpty() ? QFileInfo(outPath).path() : o.announcementDir);
     const QString tapePath = announceDir.filePath(routeName + QStringLiteral("tp.csv"));
     const QString readingsPath = announceDir.filePath(QStringLiteral("readings.csv"));
     const QString namesPath = announceDir.filePath(routeName + QStringLiteral("names.csv"));
-    QStringList targets{outPath, ttPath};
+    QStringList targets{outPath, ttPath, tripsFile};
     if (o.announcements && !o.list) {
         if (!QFileInfo(announceDir.path()).isDir()) {
             line(err, QStringLiteral("qm3: %1: --announcements=DIR is not a folder").arg(announceDir.path()));
@@ -1459,6 +1532,8 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
                                             - pattern->trips.begin());
     QString noTimetable;
     const QByteArray times = gtfs::timetable(*pattern, trip, noTimetable);
+    QString noTrips;
+    const QByteArray tripsBytes = gtfs::routeTrips(feed, *pattern, noTrips);
 
     // Announcements: the file, the readings the feed gives, the names.
     QByteArray tape, names;
@@ -1511,7 +1586,8 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
             merged.problem = QStringLiteral("it cannot be read (%1); it is left as it was").arg(old.problem());
         names = gtfs::namesFile(imp.records, byName);
     }
-    if (!writeOut(outPath, image, o.feed, err) || (!times.isEmpty() && !writeOut(ttPath, times, o.feed, err)))
+    if (!writeOut(outPath, image, o.feed, err) || (!times.isEmpty() && !writeOut(ttPath, times, o.feed, err))
+        || (!tripsBytes.isEmpty() && !writeOut(tripsFile, tripsBytes, o.feed, err)))
         return 1;
     if (o.announcements
         && (!writeOut(tapePath, tape, o.feed, err) || !writeOut(namesPath, names, o.feed, err)
@@ -1569,6 +1645,10 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
                       .arg(imp.tickets)
                       .arg(kFareCells));
     line(out, QStringLiteral("%1: %2 stops, %3").arg(outPath).arg(imp.records.size()).arg(bytesText(image.size())));
+    if (!tripsBytes.isEmpty())
+        line(out, QStringLiteral("%1: %2 trips for following a live feed").arg(tripsFile).arg(pattern->trips.size()));
+    else
+        line(err, QStringLiteral("qm3: note: no trips file written: %1").arg(noTrips));
     if (!times.isEmpty())
         line(out, QStringLiteral("%1: the times of trip %2 (%3 → %4)")
                       .arg(ttPath, QString::fromUtf8(pattern->trips[size_t(trip)]), QString::fromLatin1(times.left(8)),
@@ -1643,7 +1723,9 @@ QString importGtfsUsage()
         "            --route-number N, OUT is a folder and the file is N.qm3;\n"
         "            beside it Ntt.csv, the times of the trip (--trip, or the one\n"
         "            whose running times the most trips share): per stop a line\n"
-        "            arrival,departure as HH:MM:SS\n"
+        "            arrival,departure as HH:MM:SS; and Ntrips.csv, what following\n"
+        "            a live feed needs: the pattern's trips (id, service, days,\n"
+        "            first departure, last arrival) and each stop's id and sequence\n"
         "          One record per stop of the pattern; a stop where nobody may board\n"
         "          (pickup_type 1) issues no ticket number and shows the one before;\n"
         "          nor does the last stop (nobody boards at the end to ride on).\n"

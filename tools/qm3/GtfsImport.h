@@ -53,6 +53,7 @@ struct Pattern {
     std::vector<QString> headsigns;            // trip_headsign, per trip
     std::vector<QString> vias;                 // via_stop of the trip's jp_pattern_id (pattern_jp.txt)
     std::vector<std::vector<StopTime>> times;  // per trip, per visit
+    std::vector<int> sequences;                // stop_sequence per visit, of its first trip
     int number = 0;         // 1.. within its route, as --list shows it
 };
 
@@ -102,6 +103,11 @@ struct Imported {
     int fallingCells = 0;
     QString error;                   // set when the pattern cannot be written
 };
+
+// The pattern's trips with their service days and its stops' ids and
+// sequences, as the trips file holds them; empty with `why` when an id
+// cannot be written.
+QByteArray routeTrips(const Feed &feed, const Pattern &pattern, QString &why);
 
 // The records of a pattern. A missing fare is an error unless missingFare is
 // given, which then fills those cells.
