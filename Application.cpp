@@ -256,6 +256,7 @@ RideController &Application::ride()
         m_ride = std::make_unique<RideController>(*m_panel, m_data, m_announcements, m_values.options(), m_services);
         connect(m_ride.get(), &RideController::stopShown, this, &Application::showLcdView);
         connect(m_ride.get(), &RideController::displayClearedChanged, this, &Application::showLcdView);
+        connect(m_ride.get(), &RideController::stopRequestChanged, m_panel.get(), &Form1::setStopRequestLamp);
     }
     return *m_ride;
 }
@@ -263,7 +264,13 @@ RideController &Application::ride()
 void Application::showLcdView()
 {
     // 深夜料金 counts from the stop shown, as on the fare cells.
-    m_panel->setLcdView(m_ride->displayCleared() ? LcdView{} : computeLcdView(m_data, m_ride->lateNight()));
+    LcdView view;
+    if (!m_ride->displayCleared()) {
+        view = computeLcdView(m_data, m_ride->lateNight());
+        for (LcdStop &stop : view.stops)
+            stop.reading = m_announcements.readings().readingOf(stop.name);
+    }
+    m_panel->setLcdView(view);
 }
 
 void Application::chooseAndStartRecording()

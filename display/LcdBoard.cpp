@@ -27,6 +27,7 @@ const QColor kChild(255, 170, 60);
 const QColor kLateNight(255, 90, 70);
 const QColor kStateBox(255, 200, 0);
 const QColor kDim(170, 180, 200);
+const QColor kLamp(230, 30, 40);
 
 QFont face(qreal pixels, bool bold = false)
 {
@@ -119,6 +120,13 @@ void drawNameScreen(QPainter &p, const LcdView &view, const Look &look)
     }
     if (!view.shown)
         return;
+    if (look.stopRequested) {
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kLamp);
+        p.drawRoundedRect(stopLamp(), 8, 8);
+        text(p, stopLamp(), Qt::AlignCenter, QStringLiteral("とまります"), face(24, true), kText);
+    }
     const qreal headerWidth = header.width() - clockWidth - 18;
     const QString route = view.routeText.isEmpty() ? QString() : view.routeText + QStringLiteral("系統");
     text(p, QRectF(header.left() + 8, header.top() + 2, headerWidth, 16), Qt::AlignVCenter | Qt::AlignLeft, route,
@@ -151,7 +159,7 @@ void drawNameScreen(QPainter &p, const LcdView &view, const Look &look)
     p.drawLine(QPointF(body.left(), y - 4), QPointF(body.right(), y - 4));
     for (size_t i = 1; i < view.stops.size(); ++i) {
         const QRectF line(body.left() + 18, y, body.width() - 18, 26);
-        if (line.bottom() > body.bottom())
+        if (line.bottom() > stopLamp().top() - 4)
             break;
         p.setPen(Qt::NoPen);
         p.setBrush(kDim);
@@ -178,6 +186,12 @@ QRectF nameScreen()
 {
     const qreal left = kMargin + kFareWidth + kMargin;
     return QRectF(left, kMargin, kDesignWidth - left - kMargin, kDesignHeight - 2 * kMargin);
+}
+
+QRectF stopLamp()
+{
+    const QRectF screen = nameScreen();
+    return QRectF(screen.left() + 60, screen.bottom() - 46, screen.width() - 120, 38);
 }
 
 Grid fareGrid(const QSizeF &area, int tickets, bool childRow)

@@ -35,6 +35,8 @@ inline constexpr int kDefaultPageMs = 5000;
 QRectF fareScreen();
 QRectF fareGridArea();
 QRectF nameScreen();
+// Where 「とまります」 lights.
+QRectF stopLamp();
 
 struct Grid {
     int columns = 1;
@@ -72,6 +74,7 @@ struct Look {
     int page = 0;               // the fare page shown
     bool childRow = false;      // a child fare row under each fare
     bool arriving = false;      // まもなく instead of 次は
+    bool stopRequested = false; // 「とまります」 lit
     QTime clock;                // invalid: no clock
     // The fare cells' rules by ticket number (index 0: ticket 1); a ticket
     // past the list takes the last one's.

@@ -51,6 +51,14 @@ void LcdScreen::setChildRow(bool on)
     update();
 }
 
+void LcdScreen::setStopRequested(bool lit)
+{
+    if (m_look.stopRequested == lit)
+        return;
+    m_look.stopRequested = lit;
+    update();
+}
+
 void LcdScreen::setPageMs(int ms)
 {
     m_pageMs = std::max(500, ms);

@@ -22,6 +22,7 @@ public:
     void setRules(std::vector<DegitRules> rules);
     void setChildRow(bool on);
     void setPageMs(int ms);
+    void setStopRequested(bool lit);
     int page() const { return m_look.page; }
     const lcd::Look &look() const { return m_look; }
     // The pages the fare screen has now.

@@ -779,6 +779,11 @@ void Form1::setLcdView(const LcdView &view)
     m_lcd->setView(view);
 }
 
+void Form1::setStopRequestLamp(bool lit)
+{
+    m_lcd->setStopRequested(lit);
+}
+
 void Form1::setRecordingAvailable(bool available, const QString &whyNot)
 {
     m_recordingAvailable = available;

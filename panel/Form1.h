@@ -116,6 +116,8 @@ public:
     // The stop shown, as the LCD board draws it (the fare cells' rules
     // applied to its fares).
     void setLcdView(const LcdView &view);
+    // 「とまります」 on the LCD board.
+    void setStopRequestLamp(bool lit);
 
     // The right-click menu, made on first use.
     QMenu *contextMenu();

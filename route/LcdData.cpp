@@ -6,7 +6,7 @@ namespace {
 constexpr int kStopsBelow = 3; // the next stop and this many after it
 }
 
-LcdView computeLcdView(const DataIo &data, bool lateNight, const QHash<QString, QString> &readings)
+LcdView computeLcdView(const DataIo &data, bool lateNight)
 {
     LcdView view;
     const RouteState &route = data.route;
@@ -21,7 +21,7 @@ LcdView computeLcdView(const DataIo &data, bool lateNight, const QHash<QString, 
     view.destination = data.row(stops).name.trimmed();
     for (int r = shownRow; r <= stops && r <= shownRow + kStopsBelow; ++r) {
         const QString name = data.row(r).name.trimmed();
-        view.stops.push_back(LcdStop{name, readings.value(name)});
+        view.stops.push_back(LcdStop{name, QString()});
     }
 
     // The route's ticket numbers: the highest any stop takes (the columns

@@ -5,8 +5,5 @@
 #include "model/LcdView.h"
 #include "route/DataIo.h"
 
-#include <QHash>
-
-// `readings` maps a written name to its reading (readings.csv); a name
-// without one has none.
-LcdView computeLcdView(const DataIo &data, bool lateNight, const QHash<QString, QString> &readings = {});
+// The stops' readings are left empty (the announcements' readings give them).
+LcdView computeLcdView(const DataIo &data, bool lateNight);

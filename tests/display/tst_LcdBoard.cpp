@@ -204,6 +204,13 @@ void TestLcdBoard::drawing()
     QCOMPARE(screen.page(), 1);
     QVERIFY(second.copy(fares) != first.copy(fares));
     QCOMPARE(second.copy(name), first.copy(name));
+    // 「とまります」 lights in its place only when pressed.
+    const QRect lamp = lcd::stopLamp().toAlignedRect();
+    QCOMPARE(marked(second, lamp), 0);
+    screen.setStopRequested(true);
+    const QImage lit = screen.image(size);
+    QVERIFY(marked(lit, lamp.adjusted(10, 6, -10, -6)) > 300);
+    screen.setStopRequested(false);
 
     // Drawn for its size: twice the size is the same picture, twice as fine.
     const QImage twice = screen.image(size * 2);

@@ -574,8 +574,12 @@ void TestApplication::boardStyleFromTheCommandLineAndTheConfiguration()
         QCOMPARE(v.routeText, u"12"_s);
         QCOMPARE(v.stops.front().name, p.app.data().row(1).name.trimmed());
         QCOMPARE(int(v.fares.size()), 40); // route 12: ticket numbers 1..40 over 46 stops
+        // The stop button's key on the panel lights 「とまります」 until the next stop.
+        QTest::keyClick(&p.app.panel(), Qt::Key_S);
+        QVERIFY(p.app.panel().lcdScreen()->look().stopRequested);
         p.app.ride().stepForward();
         QCOMPARE(p.app.panel().lcdScreen()->view().stops.front().name, p.app.data().row(2).name.trimmed());
+        QVERIFY(!p.app.panel().lcdScreen()->look().stopRequested);
         // 表示消去 darkens it.
         p.app.ride().setDisplayCleared(true);
         QVERIFY(!p.app.panel().lcdScreen()->view().shown);

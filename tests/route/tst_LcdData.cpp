@@ -67,12 +67,11 @@ void TestLcdData::startSectionAndLateNight()
 
 void TestLcdData::nextStopsAndTheTerminal()
 {
-    const QHash<QString, QString> readings{{QStringLiteral("停留所2"), QStringLiteral("テイリュウジョニ")}};
-    const LcdView first = computeLcdView(route(6, 1, 1), false, readings);
+    const LcdView first = computeLcdView(route(6, 1, 1), false);
     QCOMPARE(first.routeText, QStringLiteral("050"));
     QCOMPARE(first.destination, QStringLiteral("停留所6"));
     QVERIFY(!first.terminal);
-    QCOMPARE(first.stops, (std::vector<LcdStop>{{QStringLiteral("停留所2"), QStringLiteral("テイリュウジョニ")},
+    QCOMPARE(first.stops, (std::vector<LcdStop>{{QStringLiteral("停留所2"), QString()},
                                                  {QStringLiteral("停留所3"), QString()},
                                                  {QStringLiteral("停留所4"), QString()},
                                                  {QStringLiteral("停留所5"), QString()}}));
