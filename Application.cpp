@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "model/FileNames.h"
 
 #include "CommandLine.h"
 #include "console/frmCtl.h"
@@ -74,7 +75,7 @@ private:
 FolderInfo startFolders(const FolderInfo &set, const QString &currentDir, const QString &installedSamples)
 {
     if (!set.fareFolder.isEmpty() || installedSamples.isEmpty()
-        || !QDir(currentDir).entryList({QStringLiteral("*.qm3")}, QDir::Files).isEmpty())
+        || !QDir(currentDir).entryList({fareFileFilter()}, QDir::Files).isEmpty())
         return set;
     FolderInfo f = set;
     f.fareFolder = installedSamples;

@@ -83,9 +83,9 @@ struct Figures {
         if (s.empty())
             return QStringLiteral("-");
         return QStringLiteral("min %1  median %2  max %3")
-            .arg(s.front(), 0, 'f', 2)
-            .arg(s[s.size() / 2], 0, 'f', 2)
-            .arg(s.back(), 0, 'f', 2);
+            .arg(s.front(), 0, 'f', 3)
+            .arg(s[s.size() / 2], 0, 'f', 3)
+            .arg(s.back(), 0, 'f', 3);
     }
 };
 
@@ -179,12 +179,14 @@ int main(int argc, char **argv)
 
     std::printf("bench_record: %d rounds of %d s, panel at %s, load before: %s\n", rounds, s.seconds,
                 qPrintable(s.scale), qPrintable(loadAverage()));
-    Figures recording, grab, grabOnly, shownOnly, ratio, ratioGrabOnly;
+    Figures recording, recordingOwn, grab, grabOnly, shownOnly, ratio, ratioGrabOnly;
     for (int r = 0; r < rounds; ++r) {
         const QString video = dir.filePath(QStringLiteral("ride%1.mp4").arg(r));
         QProcess *p = startProgram(s, {QStringLiteral("--record"), video});
         QThread::msleep(s.settleMs);
+        const double ownBefore = cpuSeconds(p->processId());
         const double rec = measure({p->processId()}, s.seconds)[0];
+        const double own = cpuSeconds(p->processId()) - ownBefore;
         end(p);
         QFile::remove(video);
 
@@ -212,17 +214,19 @@ int main(int argc, char **argv)
         QFile::remove(shot);
 
         recording.add(rec / s.seconds);
+        recordingOwn.add(own / s.seconds);
         grab.add(ref / s.seconds);
         grabOnly.add(grabbed / s.seconds);
         shownOnly.add(shown / s.seconds);
         ratio.add(ref > 0 ? rec / ref : 0);
         ratioGrabOnly.add(grabbed > 0 ? rec / grabbed : 0);
-        std::printf("round %d: recording %.2f CPU s/s; shown %.2f + x11grab %.2f = %.2f; ratio %.2f (%.2f of x11grab alone)\n",
-                    r + 1, rec / s.seconds, shown / s.seconds, grabbed / s.seconds, ref / s.seconds,
+        std::printf("round %d: recording %.3f CPU s/s (the program itself %.3f); shown %.3f + x11grab %.3f = %.3f; ratio %.2f (%.2f of x11grab alone)\n",
+                    r + 1, rec / s.seconds, own / s.seconds, shown / s.seconds, grabbed / s.seconds, ref / s.seconds,
                     ref > 0 ? rec / ref : 0, grabbed > 0 ? rec / grabbed : 0);
         std::fflush(stdout);
     }
     std::printf("recording (program + its ffmpeg), CPU seconds a second: %s\n", qPrintable(recording.text()));
+    std::printf("of it the program itself: %s\n", qPrintable(recordingOwn.text()));
     std::printf("program shown, not recording: %s\n", qPrintable(shownOnly.text()));
     std::printf("ffmpeg x11grab alone: %s\n", qPrintable(grabOnly.text()));
     std::printf("screen grab (program shown + ffmpeg x11grab): %s\n", qPrintable(grab.text()));

@@ -1,29 +1,81 @@
-// Announcements: time from speak until the first sound leaves the mixer, for
-// lines as the samples have them, against what one synthesis of the whole
-// line would take before anything could play; and what the engine's look-up
-// adds to the start-up.
+// Announcements: time from speak until the first audible sample of the
+// finished mix (after the channel's volume and the mixer, what the device
+// plays, heard through a tap on it), for lines as the samples have them,
+// against Open JTalk's own time for the line's first phrase and for the whole
+// line at once; and what the engine's look-up adds to the start-up.
 //
 //   bench_speech [runs]     (default 7; SDL's dummy driver unless one is set)
 #include "platform/AudioDevice.h"
+#include "sound/JTalkSetup.h"
+
+#include <SDL_audio.h>
 #include "sound/JTalkSpeech.h"
 #include "tests/sound/JTalkSpeechAccess.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
 
-double median(std::vector<double> v)
+qint64 nowNs()
 {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Minimum, median and maximum.
+struct Spread {
+    double min = 0, median = 0, max = 0;
+};
+
+Spread spread(std::vector<double> v)
+{
+    if (v.empty())
+        return {};
     std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+    return {v.front(), v[v.size() / 2], v.back()};
+}
+
+// The first block of the finished mix with a sample above the silence level,
+// once armed.
+class FirstAudible final : public audio::MixTap {
+public:
+    void arm() { m_heardNs = -1, m_armed = true; }
+    qint64 heardNs() const { return m_heardNs.load(); }
+    void mixed(const uint8_t *stream, int bytes) override
+    {
+        if (!m_armed.load() || m_heardNs.load() >= 0 || !m_s16)
+            return;
+        const auto *s = reinterpret_cast<const int16_t *>(stream);
+        for (int i = 0; i < bytes / 2; ++i)
+            if (std::abs(int(s[i])) > jtalk::kSilenceLevel) {
+                m_heardNs = nowNs();
+                m_armed = false;
+                return;
+            }
+    }
+    bool m_s16 = true;
+
+private:
+    std::atomic<bool> m_armed{false};
+    std::atomic<qint64> m_heardNs{-1};
+};
+
+QByteArray loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').mid(0, 3).join(' ') : QByteArray("unknown");
 }
 
 // One open_jtalk run over the whole line, as without phrases: the wave must
@@ -61,7 +113,14 @@ int main(int argc, char **argv)
         std::printf("Open JTalk is not installed (missing: %s)\n", qPrintable(inst.missing.join(u' ')));
         return 1;
     }
-    audio::open();
+    audio::DeviceMix mix;
+    audio::DeviceFormat format;
+    FirstAudible tap;
+    if (!mix.open(format) || !mix.attach(tap)) {
+        std::printf("the audio device does not open\n");
+        return 1;
+    }
+    tap.m_s16 = format.format == AUDIO_S16SYS;
     std::printf("finding the engine (start-up): %.1f ms\n", lookMs);
 
     const QString lines[] = {
@@ -76,23 +135,35 @@ int main(int argc, char **argv)
     };
     JTalkSpeech engine(inst, {});
     for (const QString &line : lines) {
-        std::vector<double> first, whole;
+        std::vector<double> first, firstPhrase, whole, ratio;
+        const QString phrase = jtalk::splitPhrases(line).value(0);
         for (int i = 0; i < runs; ++i) {
+            tap.arm();
+            const qint64 spoken = nowNs();
             engine.speak(line);
             QElapsedTimer wait;
             wait.start();
-            while (JTalkSpeechAccess::firstAudioLatency(engine).count() < 0 && engine.status() == SpeechEngine::Speaking
-                   && wait.elapsed() < 10000)
+            while (tap.heardNs() < 0 && engine.status() == SpeechEngine::Speaking && wait.elapsed() < 10000)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            first.push_back(double(JTalkSpeechAccess::firstAudioLatency(engine).count()) / 1e6);
+            const qint64 heard = tap.heardNs();
             engine.stop();
+            const double phraseMs = wholeLineMs(inst, phrase);
+            if (heard >= 0) {
+                first.push_back(double(heard - spoken) / 1e6);
+                ratio.push_back(first.back() / phraseMs);
+            }
+            firstPhrase.push_back(phraseMs);
             whole.push_back(wholeLineMs(inst, line));
         }
-        std::printf("%d characters: first sound after %.0f ms (median of %d, worst %.0f); "
-                    "the whole line at once takes %.0f ms to make, and starts with 380 ms of silence\n",
-                    int(line.size()), median(first), runs, *std::max_element(first.begin(), first.end()),
-                    median(whole));
+        const Spread f = spread(first), p = spread(firstPhrase), w = spread(whole), r = spread(ratio);
+        std::printf("%d characters: first audible sample of the mix after %.0f ms [%.0f-%.0f] (%zu of %d heard); "
+                    "Open JTalk makes the first phrase (%d characters) in %.0f ms [%.0f-%.0f]: %.2f x [%.2f-%.2f]; "
+                    "the whole line at once in %.0f ms [%.0f-%.0f]\n",
+                    int(line.size()), f.median, f.min, f.max, first.size(), runs, int(phrase.size()), p.median,
+                    p.min, p.max, r.median, r.min, r.max, w.median, w.min, w.max);
     }
+    std::printf("(minimum-maximum in brackets; load average %s)\n", loadAverage().constData());
+    mix.detach();
     audio::close();
     return 0;
 }

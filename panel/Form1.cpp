@@ -1,4 +1,5 @@
 #include "panel/Form1.h"
+#include "model/FileNames.h"
 
 #include "display/ChimeiCtl_P.h"
 #include "display/LcdScreen.h"
@@ -623,7 +624,7 @@ void Form1::saveBoardImage()
 {
     const QImage image = boardImage();
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    const QString name = QStringLiteral("fareboard-%1.png").arg(m_services.clock.now().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    const QString name = defaultPictureName(m_services.clock.now());
     const QString path = m_services.dialogs.saveFile(this, {QStringLiteral("PNG 画像 (*.png)")}, QStringLiteral("画像として保存"),
                                                      QDir(folder.isEmpty() ? QDir::homePath() : folder).filePath(name));
     if (path.isEmpty())
@@ -635,20 +636,9 @@ void Form1::saveBoardImage()
     const FileWriteResult written = writeFileReplacing(path, bytes);
     if (written.ok())
         return;
-    QString why;
-    switch (written.status) {
-    case FileWriteResult::Status::NotRegular:
-    case FileWriteResult::Status::DanglingLink:
-        why = QStringLiteral("その場所にはファイル以外のもの（フォルダーなど）があるため、置き換えません。");
-        break;
-    case FileWriteResult::Status::ReadOnly:
-        why = QStringLiteral("その場所のファイルは読み取り専用のため、置き換えません。");
-        break;
-    default:
-        why = written.error == ENOSPC ? QStringLiteral("ディスクに空きがありません。")
-                                      : QStringLiteral("その場所には書き込めません。");
-        break;
-    }
+    QString why = writeFailureText(written);
+    if (why.isEmpty())
+        why = QStringLiteral("その場所には書き込めません。");
     m_services.boxes.critical(this, QStringLiteral("エラー"),
                             QStringLiteral("画像を保存できませんでした。\r\n\r\n") + QDir::toNativeSeparators(path)
                                 + QStringLiteral("\r\n") + why);

@@ -76,6 +76,18 @@ bool writeAll(int fd, const QByteArray &bytes)
     return true;
 }
 
+// The new name lasts only once the folder itself is on the disk.
+void syncFolderOf(const QByteArray &target)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray dir = slash < 0 ? QByteArrayLiteral(".") : slash == 0 ? QByteArrayLiteral("/") : target.left(slash);
+    const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
 // Opens a new file beside `target` that no one else has; 0666 less the umask.
 int openBeside(const QByteArray &target, QByteArray &tempName)
 {
@@ -155,13 +167,48 @@ FileWriteResult writeFileReplacing(const QString &path, const QByteArray &bytes,
         ::unlink(temp.constData());
         return failed(path, err);
     }
-    // The new name lasts only once the folder itself is on the disk.
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray dir = slash < 0 ? QByteArrayLiteral(".") : slash == 0 ? QByteArrayLiteral("/") : target.left(slash);
-    const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    syncFolderOf(target);
     return {};
+}
+
+FileWriteResult moveFileReplacing(const QString &from, const QString &path, const QStringList &inputs)
+{
+    if (FileWriteResult r = problem(path, inputs); !r.ok())
+        return r;
+    if (path.isEmpty() || from.isEmpty())
+        return failed(path, ENOENT);
+    QByteArray target = QFile::encodeName(path);
+    if (char *real = ::realpath(target.constData(), nullptr)) {
+        target = real;
+        std::free(real);
+    }
+    if (::rename(QFile::encodeName(from).constData(), target.constData()) != 0)
+        return failed(path, errno);
+    syncFolderOf(target);
+    return {};
+}
+
+QString writeFailureText(const FileWriteResult &r)
+{
+    using S = FileWriteResult::Status;
+    switch (r.status) {
+    case S::Ok: return {};
+    case S::NotRegular:
+    case S::IsInput: return QStringLiteral("ファイルの場所にフォルダーなど、ファイルでないものがあるため書き込めません。");
+    case S::DanglingLink: return QStringLiteral("ファイルの場所にあるリンクの指す先がないため書き込めません。");
+    case S::ReadOnly: return QStringLiteral("ファイルが読み取り専用のため書き込めません。");
+    case S::Failed: break;
+    }
+    switch (r.error) {
+    case ENOSPC:
+    case EDQUOT: return QStringLiteral("ディスクの空き容量が不足しています。");
+    case EFBIG: return QStringLiteral("ファイルの大きさの上限を超えるため書き込めません。");
+    case EACCES:
+    case EPERM: return QStringLiteral("このフォルダーには書き込めません（書き込みの許可がありません）。");
+    case EROFS: return QStringLiteral("読み取り専用のドライブには書き込めません。");
+    // The folder is there (made before the write): a place that takes no files.
+    case ENOENT:
+    case ENOTDIR: return QStringLiteral("この場所にはファイルを作れません。");
+    default: return {};
+    }
 }

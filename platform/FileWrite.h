@@ -37,3 +37,14 @@ FileWriteResult checkWriteTarget(const QString &outPath, const QStringList &inpu
 // the usual permissions (0666 less the umask); a replaced one keeps its own.
 FileWriteResult writeFileReplacing(const QString &path, const QByteArray &bytes,
                                    const QStringList &inputs = {});
+
+// Puts the finished file `from` (written beside `path`, in the same folder)
+// in the place of `path` under the same rules: what may not be replaced is
+// refused and `from` left as it is. For a file another program wrote.
+FileWriteResult moveFileReplacing(const QString &from, const QString &path, const QStringList &inputs = {});
+
+// Why a write failed, one sentence as the program tells the user (Japanese):
+// the refusals by their status, the system's refusals by their error number;
+// empty when nothing failed or the error has no sentence of its own (the
+// caller then says its own general word).
+QString writeFailureText(const FileWriteResult &r);

@@ -445,8 +445,7 @@ void Recorder::processEnded()
         QFile::remove(m_partPath);
     } else if (m_partPath == m_path) {
         kept = m_path;
-    } else if (writeTargetProblem(m_path).isEmpty()
-               && ::rename(QFile::encodeName(m_partPath).constData(), QFile::encodeName(m_path).constData()) == 0) {
+    } else if (moveFileReplacing(m_partPath, m_path).ok()) {
         kept = m_path;
     } else {
         kept = m_partPath;

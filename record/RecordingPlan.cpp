@@ -1,4 +1,5 @@
 #include "record/RecordingPlan.h"
+#include "model/FileNames.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -31,7 +32,7 @@ QStringList encoderArguments(const StreamFormat &f, Container container, const Q
     };
     a << QStringList{
         // The pictures: constant rate, so each frame's time is its index.
-        QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("bgra"),
+        QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("bgr0"),
         QStringLiteral("-video_size"),
         QStringLiteral("%1x%2").arg(f.frame.width()).arg(f.frame.height()),
         QStringLiteral("-framerate"), fps, QStringLiteral("-i"), QStringLiteral("pipe:0"),
@@ -41,10 +42,9 @@ QStringList encoderArguments(const StreamFormat &f, Container container, const Q
         QStringLiteral("-i"), QStringLiteral("pipe:%1").arg(kAudioDescriptor),
         QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("1:a"),
         QStringLiteral("-vf"),
-        QStringLiteral("pad=%1:%2:0:0:black,format=%3")
-            .arg(out.width())
-            .arg(out.height())
-            .arg(f.fullColour ? QStringLiteral("yuv444p") : QStringLiteral("yuv420p")),
+        // Padded only when odd (the pad is one more copy of every frame).
+        (out == f.frame ? QString() : QStringLiteral("pad=%1:%2:0:0:black,").arg(out.width()).arg(out.height()))
+            + QStringLiteral("format=%1").arg(f.fullColour ? QStringLiteral("yuv444p") : QStringLiteral("yuv420p")),
         QStringLiteral("-r"), fps,
         // A key frame every two seconds: what a cut file loses is at most that.
         QStringLiteral("-g"), QString::number(f.fps * 2),
@@ -129,7 +129,7 @@ bool holdsPictures(const QByteArray &head, qint64 fileSize, Container container)
 
 QString defaultFileName(const QDateTime &when)
 {
-    return QStringLiteral("fareboard-%1.mp4").arg(when.toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    return defaultRecordingName(when);
 }
 
 int64_t framesDue(int64_t samples, int sampleRate, int fps)

@@ -1,4 +1,5 @@
 #include "route/RouteSetting.h"
+#include "model/FileNames.h"
 
 #include "model/Board.h"
 #include "platform/RegularFile.h"
@@ -95,7 +96,7 @@ int16_t clampStartSection(const QString &sectionText)
 
 QString fareFilePath(const QString &fareFolder, const QString &routeText)
 {
-    return withTrailingSeparator(fareFolder) + routeFileNumber(routeText) + QStringLiteral(".qm3");
+    return withTrailingSeparator(fareFolder) + fareFileName(routeFileNumber(routeText));
 }
 
 QString ticketDateText(const QDate &date)

@@ -1,4 +1,5 @@
 #include "settings/ProgramConfig.h"
+#include "model/FileNames.h"
 
 #include "platform/FileWrite.h"
 #include "platform/RegularFile.h"
@@ -154,7 +155,7 @@ QStringList ProgramConfig::keys() const
 QString programConfigPath()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-        .filePath(QStringLiteral("fareboard/fareboard.conf"));
+        .filePath(programConfigName());
 }
 
 void ProgramConfigFile::load()

@@ -98,7 +98,7 @@ private:
 
 QString settingsPath(const PathFacts &facts)
 {
-    const QString name = facts.exeBaseName + QStringLiteral(".in4");
+    const QString name = settingsFileName(facts.exeBaseName);
     const QString beside = inFolder(facts.exeDir, name);
     // An installed program's folder (/usr/bin) is no place for settings, even
     // when it can be written (as root).
@@ -113,7 +113,7 @@ QString settingsPath()
     f.exeDir = QCoreApplication::applicationDirPath();
     f.exeBaseName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     f.configDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    const QString beside = inFolder(f.exeDir, f.exeBaseName + QStringLiteral(".in4"));
+    const QString beside = inFolder(f.exeDir, settingsFileName(f.exeBaseName));
     f.besideExists = QFileInfo::exists(beside);
     f.exeDirWritable = QFileInfo(f.exeDir).isWritable();
     f.installed = !installedDataFolder(f.exeDir).isEmpty();
@@ -199,27 +199,14 @@ LoadResult LoadIni(const QString &path, SettingsLoadSide &windows, MessageBoxes 
 
 RuntimeError saveFailure(const FileWriteResult &r)
 {
-    using S = FileWriteResult::Status;
-    switch (r.status) {
-    case S::Ok: return {};
-    case S::NotRegular:
-    case S::IsInput: return {75, QStringLiteral("ファイルの場所にフォルダーなど、ファイルでないものがあるため書き込めません。")};
-    case S::DanglingLink: return {75, QStringLiteral("ファイルの場所にあるリンクの指す先がないため書き込めません。")};
-    case S::ReadOnly: return {75, QStringLiteral("ファイルが読み取り専用のため書き込めません。")};
-    case S::Failed: break;
-    }
-    switch (r.error) {
-    case ENOSPC:
-    case EDQUOT: return {57, QStringLiteral("ディスクの空き容量が不足しています。")};
-    case EFBIG: return {57, QStringLiteral("ファイルの大きさの上限を超えるため書き込めません。")};
-    case EACCES:
-    case EPERM: return {75, QStringLiteral("このフォルダーには書き込めません（書き込みの許可がありません）。")};
-    case EROFS: return {75, QStringLiteral("読み取り専用のドライブには書き込めません。")};
-    // The folder is there (made before the write): a place that takes no files.
-    case ENOENT:
-    case ENOTDIR: return {75, QStringLiteral("この場所にはファイルを作れません。")};
-    default: return RuntimeError::of(57);
-    }
+    if (r.ok())
+        return {};
+    const QString text = writeFailureText(r);
+    if (text.isEmpty())
+        return RuntimeError::of(57);
+    const bool full = r.status == FileWriteResult::Status::Failed
+        && (r.error == ENOSPC || r.error == EDQUOT || r.error == EFBIG);
+    return {full ? 57 : 75, text};
 }
 
 namespace {
@@ -245,10 +232,8 @@ void keepAsBad(const QString &path)
     case FileRead::Status::TooLarge:
     case FileRead::Status::OpenFailed:
     case FileRead::Status::ReadFailed:
-        if (regularFileExists(bad) || !QFileInfo::exists(bad)) {
-            if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(bad).constData()) == 0)
-                return;
-        }
+        if (moveFileReplacing(path, bad).ok())
+            return;
         break;
     }
     throw RuntimeError{75, QStringLiteral("読み込めなかった設定ファイルを %1 として残せないため、上書きしませんでした。")

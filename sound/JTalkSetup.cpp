@@ -1,12 +1,13 @@
 #include "sound/JTalkSetup.h"
+#include "model/FileNames.h"
 
+#include "platform/FileWrite.h"
 #include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 
@@ -170,7 +171,7 @@ std::optional<VoiceSettings> parseVoiceSettings(const QByteArray &bytes)
 QString voiceSettingsPath()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-        .filePath(QStringLiteral("fareboard/speech.conf"));
+        .filePath(speechConfigName());
 }
 
 VoiceSettings loadVoiceSettings()
@@ -186,11 +187,7 @@ bool saveVoiceSettings(const VoiceSettings &s)
     const QString path = voiceSettingsPath();
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(writeVoiceSettings(s));
-    return f.commit();
+    return writeFileReplacing(path, writeVoiceSettings(s)).ok();
 }
 
 QString chooseVoice(const VoiceSettings &s, const Installation &inst)

@@ -450,6 +450,11 @@ void JTalkSpeech::effectDone(int, void *udata)
     QMetaObject::invokeMethod(owner, [owner, id] { owner->endOfSpeech(id); }, Qt::QueuedConnection);
 }
 
+QStringList JTalkSpeech::phrasesUnderWay() const
+{
+    return m_utt ? m_utt->phrases : QStringList();
+}
+
 std::chrono::nanoseconds JTalkSpeech::firstAudioLatency() const
 {
     const qint64 heard = m_firstAudioNs.load();

@@ -51,6 +51,8 @@ private:
     // Time from the last speak until its first sound left the mixer; negative
     // while nothing has been heard yet.
     std::chrono::nanoseconds firstAudioLatency() const;
+    // The phrases of the line under way (empty when silent).
+    QStringList phrasesUnderWay() const;
 
     struct Feed;
     struct Utterance;

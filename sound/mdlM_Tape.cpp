@@ -62,7 +62,7 @@ void Announcements::playSound(const QString &path, SoundChannel channel, bool sy
 void Announcements::loadReadings(const QString &folder)
 {
     m_readings = Readings();
-    const FileRead r = readRegularFile(folder + QStringLiteral("readings.csv"), kReadingsMaxBytes);
+    const FileRead r = readRegularFile(folder + readingsFileName(), kReadingsMaxBytes);
     if (r.status != FileRead::Status::Ok)
         return;
     int bad = 0;
@@ -74,7 +74,7 @@ void Announcements::loadReadings(const QString &folder)
 
 QString TapeFilePath(const QString &folder, const QString &routeText)
 {
-    return withTrailingSeparator(folder) + routeFileNumber(routeText) + QStringLiteral("tp.csv");
+    return withTrailingSeparator(folder) + announcementFileName(routeFileNumber(routeText));
 }
 
 void Announcements::LoadTapeData(const QString &folder, const QString &routeText)

@@ -1,6 +1,7 @@
 # Every test runs with a home and configuration folders of its own in the
 # build tree (test-homes/<test>/), made afresh before each ctest run, so that
-# no test reads or writes the user's ~/.config, ~/Pictures or ~/Videos.
+# no test reads or writes the user's ~/.config, ~/Pictures or ~/Videos; what a
+# test draws for a person to look at goes to its pictures/ (FAREBOARD_TEST_OUTPUT).
 #
 # Included: fareboard_test_homes() gives every test of the calling directory
 # its folders; call it after that directory's last add_test.
@@ -32,7 +33,8 @@ function(fareboard_test_homes)
         set(home ${homes}/${setup}/${t})
         set_property(TEST ${t} APPEND PROPERTY ENVIRONMENT
             "HOME=${home}/home" "XDG_CONFIG_HOME=${home}/config" "XDG_DATA_HOME=${home}/home/.local/share"
-            "XDG_CACHE_HOME=${home}/home/.cache" "XDG_STATE_HOME=${home}/home/.local/state")
+            "XDG_CACHE_HOME=${home}/home/.cache" "XDG_STATE_HOME=${home}/home/.local/state"
+            "FAREBOARD_TEST_OUTPUT=${home}/pictures")
         set_property(TEST ${t} APPEND PROPERTY FIXTURES_REQUIRED ${setup})
     endforeach()
 endfunction()

@@ -1,3 +1,4 @@
+#include "TestOutput.h"
 #include "TestServices.h"
 #include "MessageBoxRecorder.h"
 #include "console/ConsoleAccess.h"
@@ -148,8 +149,7 @@ void TestSeirikenPreview::toggleWidensWithoutMoving()
     // The whole picture lies inside the widened window.
     QVERIFY(rig.ctl->rect().contains(rig.picture()->geometry()));
     rig.ctl->DispData(2);
-    QDir().mkpath(QStringLiteral(FAREBOARD_BINARY_DIR "/pictures"));
-    rig.ctl->grab().save(QStringLiteral(FAREBOARD_BINARY_DIR "/pictures/console-ticket-preview.png"));
+    rig.ctl->grab().save(testOutputDir() + QStringLiteral("/console-ticket-preview.png"));
 
     QTest::mouseClick(rig.toggle(), Qt::LeftButton);
     QCOMPARE(rig.ctl->width(), 353);

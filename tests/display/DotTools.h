@@ -2,6 +2,7 @@
 // Helpers of the dot-raster and stop-name tests: a raster source that marks
 // where each unit is printed, and the folder the drawn pictures go to.
 #include "platform/DotRaster16.h"
+#include "TestOutput.h"
 
 #include <QDir>
 #include <QImage>
@@ -19,10 +20,8 @@ public:
     }
 };
 
-// <build>/test-pixels, made when missing.
+// The test's own output folder (TestOutput.h).
 inline QString pixelDir()
 {
-    const QString dir = QStringLiteral(FAREBOARD_BINARY_DIR "/test-pixels");
-    QDir().mkpath(dir);
-    return dir;
+    return testOutputDir();
 }

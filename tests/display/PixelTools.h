@@ -1,7 +1,8 @@
 #pragma once
 // Pixel helpers for the digit pictures, and a place for the pictures drawn:
-// <build>/pictures/, each also eight times enlarged for looking at.
+// the test's output folder (TestOutput.h), each also eight times enlarged for looking at.
 #include "platform/Color.h"
+#include "TestOutput.h"
 
 #include <QDir>
 #include <QImage>
@@ -124,8 +125,7 @@ inline bool onlyBlendsOf(const QImage &img, Rgb a, Rgb b)
 
 inline void save(const QImage &img, const QString &name)
 {
-    const QString dir = QStringLiteral(FAREBOARD_BINARY_DIR "/pictures");
-    QDir().mkpath(dir);
+    const QString dir = testOutputDir();
     img.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
     img.scaled(img.size() * 8, Qt::IgnoreAspectRatio, Qt::FastTransformation)
         .save(dir + QLatin1Char('/') + name + QStringLiteral("_x8.png"));

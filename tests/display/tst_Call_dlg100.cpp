@@ -1,3 +1,4 @@
+#include "TestOutput.h"
 #include "CellDialogAnswer.h"
 #include "WhenModal.h"
 #include "display/Call_dlg100.h"
@@ -176,8 +177,7 @@ void TestCall_dlg100::previewTakesTheOwnersLook()
     // For looking at: the dialog as a whole.
     dlg.setSample(1);
     dlg.setFillZero(3);
-    const QString dir = QStringLiteral(FAREBOARD_BINARY_DIR "/pictures");
-    QDir().mkpath(dir);
+    const QString dir = testOutputDir();
     dlg.grab().save(dir + QStringLiteral("/dialog_cell_settings.png"));
 }
 

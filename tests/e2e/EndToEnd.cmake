@@ -5,6 +5,7 @@ pkg_check_modules(XCB IMPORTED_TARGET xcb)
 if(XVFB_RUN AND XDOTOOL AND XCB_FOUND)
     add_executable(e2e_fareboard ${CMAKE_CURRENT_LIST_DIR}/e2e_fareboard.cpp)
     target_link_libraries(e2e_fareboard PRIVATE fareboard_core Qt6::Test PkgConfig::XCB)
+    target_include_directories(e2e_fareboard PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
     target_compile_definitions(e2e_fareboard PRIVATE
         FAREBOARD_BINARY_DIR="${CMAKE_BINARY_DIR}"
         FAREBOARD_EXE="$<TARGET_FILE:fareboard>")

@@ -1,5 +1,6 @@
 // Starts the real program under Xvfb and drives it as a person would: real
 // mouse clicks at the controls' places, the screen read back as pixels.
+#include "TestOutput.h"
 #include "console/ConsoleLayout.h"
 #include "panel/PanelLayout.h"
 #include "route/FareFile.h"
@@ -75,7 +76,7 @@ void click(QPoint p)
 
 QImage keep(const QImage &img, const QString &name)
 {
-    img.save(QStringLiteral(FAREBOARD_BINARY_DIR "/e2e_%1.png").arg(name));
+    img.save(testOutputDir() + QStringLiteral("/e2e_%1.png").arg(name));
     return img;
 }
 

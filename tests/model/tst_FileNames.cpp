@@ -2,6 +2,7 @@
 // rule, and the options' folders become prefixes by one rule.
 #include "model/FileNames.h"
 #include "route/RouteSetting.h"
+#include "route/Timetable.h"
 #include "sound/mdlM_Tape.h"
 
 #include <QTest>
@@ -67,6 +68,8 @@ void tst_FileNames::folderPrefix()
     // Both files of a route take the folder the same way, once.
     QCOMPARE(fareFilePath(folder, QStringLiteral("0012")), prefix + QStringLiteral("12.qm3"));
     QCOMPARE(TapeFilePath(folder, QStringLiteral("0012")), prefix + QStringLiteral("12tp.csv"));
+    QCOMPARE(timetablePath(folder, QStringLiteral("0012")), prefix + QStringLiteral("12tt.csv"));
+    QCOMPARE(tripsFilePath(folder, QStringLiteral("0012")), prefix + QStringLiteral("12trips.csv"));
 }
 
 void tst_FileNames::nameInFolder()

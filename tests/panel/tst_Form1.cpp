@@ -1,3 +1,4 @@
+#include "TestOutput.h"
 #include "CellDialogAnswer.h"
 #include "StartedPanel.h"
 #include "MessageBoxRecorder.h"
@@ -460,7 +461,7 @@ void TestForm1::screenshot()
     p.setChimei(QStringLiteral("市役所前"));
     QTest::qWait(50);
     QImage shot = p.grab().toImage();
-    QVERIFY(shot.save(QStringLiteral(FAREBOARD_BINARY_DIR "/panel-screenshot.png")));
+    QVERIFY(shot.save(testOutputDir() + QStringLiteral("/panel-screenshot.png")));
     // The picture shows where no control stands: a grid line and the frame.
     const int gridX = PanelPicture::gridColumnLines()[4];
     QCOMPARE(QColor(shot.pixel(gridX, 120)), QColor(Qt::white));
@@ -469,7 +470,7 @@ void TestForm1::screenshot()
     // A word style with padded numbers, lit up with the second backlight colour.
     mdlZ9_000::SeirikenNumSet(p, s.services.boxes, 5, 1);
     p.setSeiriNumColor(12648384);
-    QVERIFY(p.grab().toImage().save(QStringLiteral(FAREBOARD_BINARY_DIR "/panel-screenshot-words.png")));
+    QVERIFY(p.grab().toImage().save(testOutputDir() + QStringLiteral("/panel-screenshot-words.png")));
 }
 
 void TestForm1::closeRequestGoesToTheConsole()

@@ -1,3 +1,4 @@
+#include "TestOutput.h"
 #include "panel/PanelLayout.h"
 #include "panel/PanelPicture.h"
 
@@ -37,7 +38,7 @@ int whitePixels(const QImage &img, const QRect &r)
 void TestPanelPicture::initTestCase()
 {
     m_img = PanelPicture::render();
-    m_img.save(QStringLiteral(FAREBOARD_BINARY_DIR "/panel-picture.png"));
+    m_img.save(testOutputDir() + QStringLiteral("/panel-picture.png"));
 }
 
 void TestPanelPicture::sizeAndFrame()

@@ -1,6 +1,7 @@
 // The panel at other sizes: the size rules, the drawing at 200 % against the
 // one at 100 % (by cell and by dot), the right-click menu, full screen, stay
 // on top, the picture saved, and dragging and double-clicks at a scale.
+#include "TestOutput.h"
 #include "CellDialogAnswer.h"
 #include "StartedPanel.h"
 #include "MessageBoxRecorder.h"
@@ -84,7 +85,7 @@ QRgb blockAverage(const QImage &img, int x, int y)
 
 void keep(const QImage &img, const QString &name)
 {
-    img.save(QStringLiteral(FAREBOARD_BINARY_DIR "/panel-") + name + QStringLiteral(".png"));
+    img.save(testOutputDir() + QStringLiteral("/panel-") + name + QStringLiteral(".png"));
 }
 
 } // namespace
@@ -508,7 +509,7 @@ void TestPanelScale::saveFailureIsTold()
     dialogs.saveAnswer = dir.filePath(QStringLiteral("missing/board.png"));
     s.panel.saveBoardImage();
     QCOMPARE(boxes.errors.size(), 2);
-    QVERIFY(boxes.errors.last().contains(QStringLiteral("書き込めません")));
+    QVERIFY2(boxes.errors.last().endsWith(QStringLiteral("この場所にはファイルを作れません。")), qPrintable(boxes.errors.last()));
 }
 
 int main(int argc, char **argv)

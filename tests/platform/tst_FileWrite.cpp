@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,6 +21,7 @@ private slots:
     void linkedFileIsReplacedAndTheLinkStays();
     void replacedFileKeepsItsPermissions();
     void failureLeavesTheOldFileWhole();
+    void finishedFileMovedUnderTheSameRules();
 };
 
 namespace {
@@ -138,6 +140,43 @@ void TestFileWrite::replacedFileKeepsItsPermissions()
     struct stat st {};
     QCOMPARE(::stat(QFile::encodeName(out).constData(), &st), 0);
     QCOMPARE(st.st_mode & 07777, mode_t(0640));
+}
+
+// A file another program wrote (the recording, the settings file kept
+// aside) takes its place only where a write could: never over a read-only
+// file, a folder or a link to nothing, and the finished file stays.
+void TestFileWrite::finishedFileMovedUnderTheSameRules()
+{
+    QTemporaryDir dir;
+    const QString part = dir.filePath(QStringLiteral("a.part"));
+    const QString out = dir.filePath(QStringLiteral("a.mp4"));
+    QVERIFY(put(part, "finished"));
+    QVERIFY(put(out, "older"));
+    QVERIFY(moveFileReplacing(part, out).ok());
+    QCOMPARE(contents(out), QByteArray("finished"));
+    QVERIFY(!QFileInfo::exists(part));
+
+    QVERIFY(put(part, "finished"));
+    QCOMPARE(::chmod(QFile::encodeName(out).constData(), 0444), 0);
+    QCOMPARE(int(moveFileReplacing(part, out).status), int(Status::ReadOnly));
+    QCOMPARE(contents(out), QByteArray("finished"));
+    QCOMPARE(contents(part), QByteArray("finished"));
+
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    QVERIFY(QDir().mkdir(folder));
+    QCOMPARE(int(moveFileReplacing(part, folder).status), int(Status::NotRegular));
+    const QString dangling = dir.filePath(QStringLiteral("dangling"));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("nothing")), dangling));
+    QCOMPARE(int(moveFileReplacing(part, dangling).status), int(Status::DanglingLink));
+    QVERIFY(QFileInfo(part).isFile());
+    // A link to a file: the file is replaced, the link stays.
+    const QString target = dir.filePath(QStringLiteral("target"));
+    const QString link = dir.filePath(QStringLiteral("link"));
+    QVERIFY(put(target, "older"));
+    QVERIFY(QFile::link(target, link));
+    QVERIFY(moveFileReplacing(part, link).ok());
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(contents(target), QByteArray("finished"));
 }
 
 void TestFileWrite::failureLeavesTheOldFileWhole()

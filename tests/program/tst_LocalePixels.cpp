@@ -3,6 +3,7 @@
 // under ja_JP.UTF-8 are the same pixels. The font system names faces after
 // the locale's language, so each locale is a process of its own: the test
 // runs itself with --draw FOLDER under each and compares what they wrote.
+#include "TestOutput.h"
 #include "TestServices.h"
 #include "Application.h"
 #include "program/ProgramAccess.h"
@@ -78,8 +79,7 @@ void TestLocalePixels::sameWindowsInEveryLocale()
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
     }
-    const QString keep = QStringLiteral(FAREBOARD_BINARY_DIR "/test-pixels");
-    QDir().mkpath(keep);
+    const QString keep = testOutputDir();
     for (const QString &window : kWindows) {
         const QImage c(dir.filePath(locales[0] + u'/' + window + u".png"_s));
         const QImage ja(dir.filePath(locales[1] + u'/' + window + u".png"_s));
@@ -87,7 +87,7 @@ void TestLocalePixels::sameWindowsInEveryLocale()
         c.save(keep + u"/locale-"_s + window + u"-C.png"_s);
         ja.save(keep + u"/locale-"_s + window + u"-ja.png"_s);
         QCOMPARE(ja.size(), c.size());
-        QVERIFY2(ja == c, qPrintable(window + u" differs under ja_JP.UTF-8 (see build/test-pixels/locale-*)"_s));
+        QVERIFY2(ja == c, qPrintable(window + u" differs under ja_JP.UTF-8 (see locale-* in "_s + keep + u")"_s));
     }
 }
 

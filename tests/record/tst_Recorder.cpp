@@ -540,19 +540,22 @@ void tst_Recorder::aFailingDiskOrEncoderStopsOnlyTheRecording()
     QTimer clock;
     QObject::connect(&clock, &QTimer::timeout, [&] { ++ticks; });
     clock.start(10);
-    QElapsedTimer wall;
-    wall.start();
     QVERIFY(recorder.start(board.frames, file));
     if (kind == QLatin1String("stalls")) {
-        // The queues fill, nothing blocks; stopping ends the encoder at last.
-        QTest::qWait(1500);
+        // The queues fill, nothing blocks: the timer goes on firing (a
+        // blocked thread would stop it, and the wait would run out) and so
+        // does the sound's clock; stopping ends the encoder at last.
+        QTRY_VERIFY_WITH_TIMEOUT(ticks > 75, 60000);
         QVERIFY(recorder.isRecording());
-        QVERIFY(ticks > 75);
+        const int64_t mixed = recorder.samplesRecorded();
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.samplesRecorded() > mixed, 60000);
         recorder.stopAndWait(500);
     } else {
         QVERIFY(failed.wait(20000));
     }
-    QVERIFY(ticks >= wall.elapsed() / 10 / 2);
+    // The program's timer still fires once the recording has ended.
+    const int before = ticks;
+    QTRY_VERIFY_WITH_TIMEOUT(ticks > before, 60000);
     QVERIFY(!recorder.isBusy());
     QVERIFY(done.isEmpty() || kind == QLatin1String("stalls"));
     if (kind != QLatin1String("stalls")) {

@@ -4,6 +4,7 @@
 // phone-sized console, and the page shows the next stop as the program has
 // it, while the board page's picture changes. Skipped, saying why, without
 // chromium or chromedriver.
+#include "TestOutput.h"
 #include "remote/RemoteClient.h"
 
 #include "console/frmCtl.h"
@@ -194,7 +195,7 @@ void TestRemotePages::phoneStepsTheBoard()
     QCOMPARE(web.script(phone, u"return document.getElementById('stopName').textContent;"_s).toString(),
              p.app.data().row(2).name);
     // A picture of the phone's page for a person to look at.
-    web.screenshot(phone).save(QStringLiteral(FAREBOARD_BINARY_DIR "/remote-console.png"));
+    web.screenshot(phone).save(testOutputDir() + QStringLiteral("/remote-console.png"));
 
     // The tablet's board follows.
     QString after;
@@ -203,7 +204,7 @@ void TestRemotePages::phoneStepsTheBoard()
         return !after.isEmpty() && after != before;
     }));
     QCOMPARE(after.section(u':', 0, 0), before.section(u':', 0, 0)); // the same size, another picture
-    web.screenshot(tablet).save(QStringLiteral(FAREBOARD_BINARY_DIR "/remote-board.png"));
+    web.screenshot(tablet).save(testOutputDir() + QStringLiteral("/remote-board.png"));
 }
 
 QTEST_MAIN(TestRemotePages)

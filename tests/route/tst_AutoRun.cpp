@@ -94,6 +94,7 @@ private slots:
     void timetableRefusalSaysWhy_data();
     void timetableRefusalSaysWhy();
     void timetableFileNamedInTheReason();
+    void timetableWrittenReadsBack();
 };
 
 void TestAutoRun::timing_data()
@@ -400,6 +401,19 @@ void TestAutoRun::timetableFileNamedInTheReason()
     QVERIFY(QDir().mkdir(path));
     QVERIFY(!loadTimetable(path, 3, &why));
     QCOMPARE(why, path + QStringLiteral(": it is a folder"));
+}
+
+// The import writes what the run reads: past midnight and past 24 hours
+// included; a time the form cannot hold is not written at all.
+void TestAutoRun::timetableWrittenReadsBack()
+{
+    const Timetable t{{6 * 3600, 6 * 3600 + 30}, {23 * 3600 + 59 * 60 + 59, 24 * 3600}, {99 * 3600 + 59 * 60 + 59, 99 * 3600 + 59 * 60 + 59}};
+    const std::optional<QByteArray> bytes = writeTimetable(t);
+    QVERIFY(bytes);
+    QCOMPARE(*bytes, QByteArray("06:00:00,06:00:30\n23:59:59,24:00:00\n99:59:59,99:59:59\n"));
+    QCOMPARE(parseTimetable(*bytes, 3), std::optional<Timetable>(t));
+    QVERIFY(!writeTimetable({{0, 100 * 3600}}));
+    QVERIFY(!writeTimetable({{-1, 0}}));
 }
 
 QTEST_GUILESS_MAIN(TestAutoRun)

@@ -1,6 +1,7 @@
 // The options dialog: frame and page selectors, captions, lists, the enabling
 // and showing rules by click and by value, every control editing its own
 // option, the choosers through their seam, the explorer button and "OK".
+#include "TestOutput.h"
 #include "MessageBoxRecorder.h"
 #include "TestServices.h"
 #include "WhenModal.h"
@@ -1033,8 +1034,7 @@ void TestFrmOption::pagesFitAndScreenshots()
 {
     // Every page at the fixed size, with its hidden groups shown and hidden:
     // each control inside its parent, no caption cut. Pictures for a person.
-    const QString dir = QStringLiteral(FAREBOARD_BINARY_DIR "/pictures");
-    QDir().mkpath(dir);
+    const QString dir = testOutputDir();
     Rig r;
     r.dlg->show();
     for (const bool allShown : {false, true}) {

@@ -12,5 +12,7 @@ struct testing::Access<JTalkSpeech> {
     // The voice check the engine runs soon after its start, now.
     static void checkVoice(JTalkSpeech &e) { e.checkVoice(); }
     static const jtalk::VoiceSettings &settings(const JTalkSpeech &e) { return e.m_settings; }
+    // The phrases of the line being spoken (empty when silent).
+    static QStringList phrases(const JTalkSpeech &e) { return e.phrasesUnderWay(); }
 };
 using JTalkSpeechAccess = testing::Access<JTalkSpeech>;

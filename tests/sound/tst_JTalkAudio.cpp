@@ -246,10 +246,11 @@ void tst_JTalkAudio::sampleLineAfterItsSound()
     SoundOptionInfo o; // the start values: the one sound, before the speech
     o.preSound = samples + QStringLiteral("chime.wav"); // 1.75 s
     const qsizetype start = output().size();
-    QElapsedTimer t;
-    t.start();
     QVERIFY(!tape.TapeNextClick(o)); // the greeting does not step
-    QVERIFY2(t.elapsed() >= 1700, qPrintable(QString::number(t.elapsed()))); // the chime played to its end first
+    // The chime played to its end first: the mixer has put out its 1.75 s
+    // (less a device buffer) before the click returns.
+    const qsizetype played = (output().size() - start) / 4;
+    QVERIFY2(played >= rate * 16 / 10, qPrintable(QString::number(double(played) / rate)));
     // Until 2.5 s of it are loud, however long the synthesis takes under load.
     QTRY_VERIFY_WITH_TIMEOUT(measure(output(), rate, start).loudWindows > 250, 30000);
     tape.StopSpeech();

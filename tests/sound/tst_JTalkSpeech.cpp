@@ -1,6 +1,7 @@
 // The Open JTalk engine: phrases, silence at the joints, the voice settings
 // file, the arguments, the settings dialog, and the engine itself on SDL's
 // dummy driver (skipped where Open JTalk is not installed).
+#include "TestOutput.h"
 #include "WhenModal.h"
 #include "platform/AudioDevice.h"
 #include "sound/JTalkSetup.h"
@@ -355,8 +356,7 @@ void tst_JTalkSpeech::dialogShowsAndReturnsSettings()
     voice->setCurrentIndex(0);
     QCOMPARE(dlg.settings(), (VoiceSettings{u"/v/one.htsvoice"_qs, 2.0, -2.0, -3.5}));
     // For a person to look at.
-    QDir().mkpath(QStringLiteral(FAREBOARD_BINARY_DIR "/pictures"));
-    dlg.grab().save(QStringLiteral(FAREBOARD_BINARY_DIR "/pictures/speech-settings.png"));
+    dlg.grab().save(testOutputDir() + QStringLiteral("/speech-settings.png"));
     // A voice that is no longer installed: the first one.
     SpeechSettingsDialog gone(nullptr, u"t"_qs, voices, {u"/v/gone.htsvoice"_qs, 1.0, 0.0, 0.0});
     QCOMPARE(gone.settings().voice, voices[0]);
@@ -455,12 +455,11 @@ void tst_JTalkSpeech::newSpeakEndsTheOneBefore()
     e.speak(u"次は、市役所前です。お降りの方は、ボタンを押してお知らせください。"_qs);
     e.speak(u"はい。"_qs);
     QCOMPARE(e.status(), int(SpeechEngine::Speaking));
+    // The long line is let go at once: only the short one is made and heard.
+    QCOMPARE(JTalkSpeechAccess::phrases(e), QStringList{u"はい。"_qs});
+    QCOMPARE(e.findChildren<QProcess *>().size(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(JTalkSpeechAccess::firstAudioLatency(e).count() >= 0, 10000);
-    // The short line ends soon; the long one would take seconds more.
-    QElapsedTimer t;
-    t.start();
     QTRY_COMPARE_WITH_TIMEOUT(e.status(), int(SpeechEngine::Idle), 20000);
-    QVERIFY2(t.elapsed() < 2500, qPrintable(QString::number(t.elapsed())));
     QCOMPARE(tempFiles(), QStringList());
 }
 

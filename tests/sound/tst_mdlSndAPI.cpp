@@ -129,10 +129,12 @@ void tst_mdlSndAPI::holdKeepsTimers()
     int ticks = 0;
     QTimer timer;
     connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-    timer.start(20);
+    // Due at every turn of the event loop: the wait turns it more than once
+    // (a wait that slept would give none, one that ran it once a single one).
+    timer.start(0);
     SoundDeviceRecorder dev;
     PlaySoundFile(dev, path, SoundChannel::S2, true, 300);
-    QVERIFY2(ticks >= 3, qPrintable(QString::number(ticks)));
+    QVERIFY2(ticks >= 2, qPrintable(QString::number(ticks)));
 }
 
 void tst_mdlSndAPI::programRenamed_data()

@@ -1,3 +1,4 @@
+#include "TestOutput.h"
 #include "ticket/Barcode.h"
 #include "ticket/TicketDraw.h"
 
@@ -146,8 +147,7 @@ QRect differing(const QImage &a, const QImage &b)
 
 void keep(const QImage &img, const QString &name)
 {
-    const QString dir = QStringLiteral(FAREBOARD_BINARY_DIR "/pictures/tickets");
-    QDir().mkpath(dir);
+    const QString dir = testOutputDir(u"tickets"_s);
     img.scaled(img.size() * 3).save(dir + u'/' + name + u".png"_s);
 }
 

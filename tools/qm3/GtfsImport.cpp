@@ -1,11 +1,12 @@
 #include "tools/qm3/GtfsImport.h"
+#include "model/FileNames.h"
 
 #include "platform/Cp932.h"
 #include "platform/FileWrite.h"
 #include "platform/FullWidth.h"
 #include "platform/RegularFile.h"
-#include "model/FileNames.h"
 #include "route/RouteTrips.h"
+#include "route/Timetable.h"
 #include "sound/Readings.h"
 #include "sound/TapeFile.h"
 #include "tools/qm3/GtfsCsv.h"
@@ -991,7 +992,7 @@ QByteArray timetable(const Pattern &pattern, int trip, QString &why)
             t[k].arrival = t[k].departure = int(from + (to - from) * qint64(k - known) / qint64(i - known));
         known = i;
     }
-    QByteArray out;
+    Timetable times;
     int before = 0;
     for (size_t i = 0; i < t.size(); ++i) {
         if (t[i].arrival < before || t[i].departure < t[i].arrival) {
@@ -999,13 +1000,14 @@ QByteArray timetable(const Pattern &pattern, int trip, QString &why)
             return {};
         }
         before = t[i].departure;
-        char buf[40];
-        std::snprintf(buf, sizeof buf, "%02d:%02d:%02d,%02d:%02d:%02d\n", t[i].arrival / 3600,
-                      t[i].arrival / 60 % 60, t[i].arrival % 60, t[i].departure / 3600, t[i].departure / 60 % 60,
-                      t[i].departure % 60);
-        out.append(buf);
+        times.push_back(StopTimes{t[i].arrival, t[i].departure});
     }
-    return out;
+    const std::optional<QByteArray> out = writeTimetable(times);
+    if (!out) {
+        why = QStringLiteral("trip %1 runs past 99:59:59, which a timetable cannot hold").arg(id);
+        return {};
+    }
+    return *out;
 }
 
 QByteArray routeTrips(const Feed &feed, const Pattern &pattern, QString &why)
@@ -1268,7 +1270,7 @@ int parseOptions(const QStringList &args, Options &o, QByteArray &err)
         return usageError(QStringLiteral("give --route ID or --trip ID (--list shows them)"));
     if (!o.trip.isEmpty() && (!o.direction.isEmpty() || o.pattern))
         return usageError(QStringLiteral("--trip picks the stops itself; --direction and --pattern go with --route"));
-    if (o.routeNumber.isEmpty() && !o.out.endsWith(QLatin1String(".qm3"), Qt::CaseInsensitive)
+    if (o.routeNumber.isEmpty() && !isFareFileName(o.out)
         && !o.out.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
         return usageError(QStringLiteral("OUT ends in .qm3 (a fare data file) or .csv (its CSV form), "
                                          "or is a folder with --route-number N"));
@@ -1430,7 +1432,7 @@ QString tripsPath(const QString &outPath)
 QString timetablePath(const QString &outPath)
 {
     const QFileInfo fi(outPath);
-    return fi.dir().filePath(fi.completeBaseName() + QStringLiteral("tt.csv"));
+    return fi.dir().filePath(timetableFileName(fi.completeBaseName()));
 }
 
 bool writeOut(const QString &path, const QByteArray &bytes, const QString &feed, QByteArray &err)
@@ -1457,16 +1459,16 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
                           .arg(o.out));
             return 1;
         }
-        outPath = QDir(o.out).filePath(o.routeNumber + QStringLiteral(".qm3"));
+        outPath = QDir(o.out).filePath(fareFileName(o.routeNumber));
     }
     const bool asCsv = outPath.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
     const QString ttPath = timetablePath(outPath);
     const QString tripsFile = tripsPath(outPath);
     const QString routeName = QFileInfo(outPath).completeBaseName();
     const QDir announceDir(o.announcementDir.isEmpty() ? QFileInfo(outPath).path() : o.announcementDir);
-    const QString tapePath = announceDir.filePath(routeName + QStringLiteral("tp.csv"));
-    const QString readingsPath = announceDir.filePath(QStringLiteral("readings.csv"));
-    const QString namesPath = announceDir.filePath(routeName + QStringLiteral("names.csv"));
+    const QString tapePath = announceDir.filePath(announcementFileName(routeName));
+    const QString readingsPath = announceDir.filePath(readingsFileName());
+    const QString namesPath = announceDir.filePath(namesFileName(routeName));
     QStringList targets{outPath, ttPath, tripsFile};
     if (o.announcements && !o.list) {
         if (!QFileInfo(announceDir.path()).isDir()) {
@@ -1532,6 +1534,10 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
                                             - pattern->trips.begin());
     QString noTimetable;
     const QByteArray times = gtfs::timetable(*pattern, trip, noTimetable);
+    // Read back as the automatic run reads it, as the announcements are.
+    QString unread;
+    if (!times.isEmpty() && !parseTimetable(times, int(imp.records.size()), &unread))
+        return fail(QStringLiteral("the timetable does not read back: %1").arg(unread));
     QString noTrips;
     const QByteArray tripsBytes = gtfs::routeTrips(feed, *pattern, noTrips);
 

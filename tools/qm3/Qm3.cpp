@@ -1,4 +1,5 @@
 #include "tools/qm3/Qm3.h"
+#include "model/FileNames.h"
 
 #include "display/ChimeiRules.h"
 #include "platform/Cp932.h"
@@ -223,8 +224,8 @@ int check(const QString &path, QByteArray &out, QByteArray &err)
     const QFileInfo fi(path);
     // As the user wrote the path: "50.qm3" gives "50tt.csv", not "./50tt.csv".
     const QString base = path.left(path.size() - fi.fileName().size()) + fi.completeBaseName();
-    const bool timetable = checkTimetable(base + QStringLiteral("tt.csv"), file.count, out);
-    const bool names = checkNames(base + QStringLiteral("names.csv"), file.records, out);
+    const bool timetable = checkTimetable(timetableFileName(base), file.count, out);
+    const bool names = checkNames(namesFileName(base), file.records, out);
     return timetable && names ? 0 : 1;
 }
 
