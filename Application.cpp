@@ -440,7 +440,8 @@ void Application::startRemote(const CommandLine &line)
         std::fflush(stderr);
         return;
     }
-    m_remote = std::make_unique<RemoteServer>(ride(), m_data, *m_panel, *m_frames, m_services.clock);
+    m_remote = std::make_unique<RemoteServer>(ride(), m_data, *m_panel, *m_frames, m_services.clock,
+                                              m_services.scheduler);
     QByteArray token = m_config.values().text(QLatin1String(remote::kTokenKey)).toLatin1();
     if (!remote::validToken(token)) {
         token = remote::makeToken();
