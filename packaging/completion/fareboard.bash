@@ -23,9 +23,10 @@ _fareboard()
         --route|--section|--record-fps) return ;;
     esac
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--help --version --route --section --auto --repeat --quit-at-end --speed
-            --fare-folder --scale --fullscreen --on-top --record --record-fps --record-full-colour --sign --remote
-            --follow --trip --vehicle --save-feed' -- "$cur"))
+        # The options as the program lists them, so none is ever missing here.
+        local options
+        options=$("${COMP_WORDS[0]}" --help 2>/dev/null | grep -oE '^ +(-[a-z], )?--[a-z-]+' | grep -oE -- '--[a-z-]+')
+        COMPREPLY=($(compgen -W "$options" -- "$cur"))
     else
         _fareboard_files '*.qm3' '*.QM3'
     fi

@@ -7,6 +7,9 @@ completion=$1 work=$2 fareboard=$3 ticketplugin=$4
 status=0
 fail() { echo "FAIL: $*" >&2; status=1; }
 rm -rf "$work" && mkdir -p "$work/sub" && cd "$work" || exit 1
+# The completion asks fareboard --help for its options: the one built here.
+PATH=$(dirname "$fareboard"):$PATH
+export PATH
 touch 12.qm3 a.txt ride.mp4 t.4SP
 # offered LINE: the words offered for the last word of LINE, sorted, one line.
 offered() {
