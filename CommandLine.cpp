@@ -11,6 +11,7 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -159,6 +160,39 @@ const std::array kOptions{
 #undef QT_VALUE
 #undef QT_SWITCH
 
+// Columns a character takes in a terminal: the Japanese ones two.
+int columns(QStringView word)
+{
+    int n = 0;
+    for (QChar c : word)
+        n += c.unicode() >= 0x2E80 ? 2 : 1;
+    return n;
+}
+
+// A description broken at spaces to fit a terminal of 80 columns, its
+// following lines indented to `indent`; a word longer than the room keeps a
+// line of its own.
+QString wrapped(const QString &text, int indent)
+{
+    constexpr int kLine = 79;
+    const int room = std::max(kLine - indent, 20);
+    QString out;
+    int used = 0;
+    for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
+        const int w = columns(word);
+        if (used > 0 && used + 1 + w > room) {
+            out += u'\n' + QString(indent, u' ');
+            used = 0;
+        } else if (used > 0) {
+            out += u' ';
+            ++used;
+        }
+        out += word;
+        used += w;
+    }
+    return out;
+}
+
 CommandLine error(const QString &reason)
 {
     CommandLine c;
@@ -200,7 +234,7 @@ QString commandLineUsage()
     for (const CommandLineOption &o : kOptions) {
         if (!o.description)
             continue;
-        out += left[i++].leftJustified(width + 2) + QString::fromUtf8(o.description) + u'\n';
+        out += left[i++].leftJustified(width + 2) + wrapped(QString::fromUtf8(o.description), width + 2) + u'\n';
     }
     out += QStringLiteral("\nQt's own options (-platform, -display, -style ...) are passed on to Qt.\n"
                           "Example: fareboard --route 12 --section 1 --auto --speed 10\n");

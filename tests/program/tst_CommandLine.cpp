@@ -15,6 +15,7 @@ private slots:
     void startRouteFromTheValues();
     void recordingFromTheValues();
     void qtsOwnOptionsPassOn();
+    void helpFitsATerminal();
     void signsRepeat();
     void longArgumentsAreCut_data();
     void longArgumentsAreCut();
@@ -181,6 +182,27 @@ void TestCommandLine::qtsOwnOptionsPassOn()
     QVERIFY(!c.isSet(QStringLiteral("platform")));
     QVERIFY(c.isSet(QStringLiteral("route")));
     QVERIFY(!commandLineUsage().contains(QStringLiteral("--platform")));
+}
+
+// Every line of the help within 79 columns (a Japanese character takes two),
+// and each description whole when its lines are joined again.
+void TestCommandLine::helpFitsATerminal()
+{
+    const QStringList lines = commandLineUsage().split(u'\n');
+    for (const QString &line : lines) {
+        int columns = 0;
+        for (QChar c : line)
+            columns += c.unicode() >= 0x2E80 ? 2 : 1;
+        QVERIFY2(columns <= 79, qPrintable(line));
+    }
+    QString joined;
+    for (const QString &line : lines)
+        joined += line.startsWith(QString(8, u' ')) ? u' ' + line.trimmed() : u'\n' + line;
+    for (const CommandLineOption &o : commandLineOptions())
+        if (o.description)
+            QVERIFY2(joined.contains(QString::fromUtf8(o.description)), o.name);
+    // The narrow ones stay on their line, after the names' column.
+    QVERIFY(lines.contains(QStringLiteral("  -h, --help                   Show this help and exit.")));
 }
 
 // A bad argument of any length is shown cut to 60 characters, control characters as U+FFFD.
