@@ -17,6 +17,9 @@
 #include "remote/RemoteDialog.h"
 #include "remote/RemoteServer.h"
 #include "ride/RideController.h"
+#include "follow/FeedFollower.h"
+#include "model/FileNames.h"
+#include "route/RouteTrips.h"
 #include "sound/JTalkSpeech.h"
 #include "sound/mdlSndAPI.h"
 
@@ -194,10 +197,39 @@ void Application::start(const CommandLine &line)
             connect(&ride(), &RideController::runFinished, this, &Application::quitAtEndOnceQuiet, Qt::QueuedConnection);
         QTimer::singleShot(0, &console(), [this, r = *route] {
             console().setAutoRunChoices(r.speed, r.repeat);
-            if (console().routeSetting(RouteEntry{r.routeText, r.sectionText}) && r.autoRun)
+            const bool set = console().routeSetting(RouteEntry{r.routeText, r.sectionText});
+            if (set && r.autoRun)
                 console().startAutoRun();
+            if (set && !r.follow.isEmpty())
+                startFollowing(r);
         });
     }
+}
+
+void Application::startFollowing(const StartRoute &route)
+{
+    const RouteState &state = ride().route();
+    QString why;
+    std::optional<RouteTrips> trips =
+        loadRouteTrips(tripsFilePath(m_values.options().folder.fareFolder, state.routeText), state.stopCount, &why);
+    if (!trips) {
+        std::fprintf(stderr, "fareboard: --follow: %s\n", qPrintable(why));
+        return;
+    }
+    m_follower = std::make_unique<FeedFollower>(ride(), m_services);
+    connect(m_follower.get(), &FeedFollower::stateChanged, this, [](const QString &text) {
+        std::fprintf(stderr, "fareboard: %s\n", text.toLocal8Bit().constData());
+    });
+    FeedFollower::Settings s;
+    s.source = route.follow;
+    s.selection = follow::Selection{route.followTrip.toUtf8(), route.followVehicle.toUtf8()};
+    s.speed = route.speed.value_or(1);
+    s.saveFolder = route.saveFeed;
+    if (route.quitAtEnd)
+        connect(m_follower.get(), &FeedFollower::replayFinished, this, &Application::quitAtEndOnceQuiet,
+                Qt::QueuedConnection);
+    if (!m_follower->start(std::move(*trips), s, &why))
+        std::fprintf(stderr, "fareboard: --follow: %s\n", qPrintable(why));
 }
 
 void Application::useStartFolders(const CommandLine &line)

@@ -10,6 +10,7 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <algorithm>
 #include <array>
@@ -101,6 +102,13 @@ QString checkSign(const QString &v)
     return sign::parseAddress(v, &why) ? QString() : why;
 }
 
+QString checkFollow(const QString &v)
+{
+    if (v.startsWith(QLatin1String("http://")) || v.startsWith(QLatin1String("https://")))
+        return QUrl(v).isValid() && !QUrl(v).host().isEmpty() ? QString() : QStringLiteral("not a valid address");
+    return QFileInfo(v).isDir() ? QString() : QStringLiteral("neither an http:// or https:// address nor a folder");
+}
+
 // Qt's own options, which QApplication takes out of the arguments itself.
 #define QT_VALUE(n) CommandLineOption{n, 0, "value", nullptr}
 #define QT_SWITCH(n) CommandLineOption{n, 0, nullptr, nullptr}
@@ -118,10 +126,24 @@ const std::array kOptions{
                       nullptr, "auto"},
     CommandLineOption{"quit-at-end", 0, nullptr,
                       "Quit once the automatic run has ended at the last stop and its announcement (a recording "
-                      "is finished first; the settings are not saved). Not with --repeat.",
-                      nullptr, "auto"},
-    CommandLineOption{"speed", 0, "FACTOR", "Timetable speed factor of the automatic run: 1, 2, 5, 10, 30 or 60.",
-                      checkSpeed, "auto"},
+                      "is finished first; the settings are not saved), or once a --follow replay has played its "
+                      "last message. Not with --repeat.",
+                      nullptr},
+    CommandLineOption{"speed", 0, "FACTOR",
+                      "Timetable speed factor of the automatic run, or the pace of a --follow replay: 1, 2, 5, 10, "
+                      "30 or 60.",
+                      checkSpeed},
+    CommandLineOption{"follow", 0, "URL|DIR",
+                      "Follow a bus of a GTFS-Realtime feed on the route (http:// or https://, polled every 15 s), "
+                      "or play back a folder of recorded feed messages (<POSIX seconds>.pb); needs the route's "
+                      "Ntrips.csv from qm3 import-gtfs.",
+                      checkFollow, "route"},
+    CommandLineOption{"trip", 0, "ID", "The trip_id of the bus --follow follows (else the first running).", nullptr,
+                      "follow"},
+    CommandLineOption{"vehicle", 0, "ID", "The vehicle id of the bus --follow follows.", nullptr, "follow"},
+    CommandLineOption{"save-feed", 0, "DIR",
+                      "Record every message of the --follow feed into DIR as <POSIX seconds>.pb (a replay folder).",
+                      checkFolder, "follow"},
     CommandLineOption{"fare-folder", 0, "DIR",
                       "Read the fare data files (N.qm3, Ntt.csv) from DIR for this run; the option stays as set.",
                       checkFolder},
@@ -311,6 +333,14 @@ CommandLine parseCommandLine(const QStringList &arguments)
         if (o.needs && c.isSet(QString::fromLatin1(o.name)) && !c.isSet(QString::fromLatin1(o.needs)))
             return error(QStringLiteral("--%1 needs --%2").arg(QLatin1String(o.name), QLatin1String(o.needs)));
     }
+    if (c.isSet(QStringLiteral("speed")) && !c.isSet(QStringLiteral("auto")) && !c.isSet(QStringLiteral("follow")))
+        return error(QStringLiteral("--speed needs --auto or --follow"));
+    if (c.isSet(QStringLiteral("quit-at-end")) && !c.isSet(QStringLiteral("auto")) && !c.isSet(QStringLiteral("follow")))
+        return error(QStringLiteral("--quit-at-end needs --auto or --follow"));
+    if (c.isSet(QStringLiteral("follow")) && c.isSet(QStringLiteral("auto")))
+        return error(QStringLiteral("--follow cannot be used with --auto: the feed moves the board"));
+    if (c.isSet(QStringLiteral("trip")) && c.isSet(QStringLiteral("vehicle")))
+        return error(QStringLiteral("--trip and --vehicle name the bus twice: give one"));
     if (c.isSet(QStringLiteral("quit-at-end")) && c.isSet(QStringLiteral("repeat")))
         return error(QStringLiteral("--quit-at-end cannot be used with --repeat: a repeated run has no end"));
     return c;
@@ -356,6 +386,10 @@ std::optional<StartRoute> startRoute(const CommandLine &line)
         s.repeat = false; // whatever the configuration file keeps
     if (line.isSet(QStringLiteral("speed")))
         s.speed = line.value(QStringLiteral("speed")).toInt();
+    s.follow = line.value(QStringLiteral("follow"));
+    s.followTrip = line.value(QStringLiteral("trip"));
+    s.followVehicle = line.value(QStringLiteral("vehicle"));
+    s.saveFeed = line.value(QStringLiteral("save-feed"));
     return s;
 }
 

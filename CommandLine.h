@@ -61,6 +61,8 @@ struct StartRoute {
     std::optional<bool> repeat; // given: true
     std::optional<int> speed;   // one of the speed factors
     bool quitAtEnd = false;     // the program ends with the run (never repeats)
+    // --follow, --trip, --vehicle, --save-feed: the route follows a live feed.
+    QString follow, followTrip, followVehicle, saveFeed;
 };
 std::optional<StartRoute> startRoute(const CommandLine &line);
 

@@ -114,6 +114,15 @@ void RideController::step(StepDirection direction)
     DispData(m_data.route.currentStop + 1);
 }
 
+void RideController::stepForwardTo(int currentStop)
+{
+    const int last = std::min<int>(m_data.route.stopCount, m_data.loadedCount()) - 1;
+    if (!steppingEnabled() || currentStop <= m_data.route.currentStop || currentStop > last)
+        return;
+    m_data.route.currentStop = int16_t(currentStop - 1);
+    step(StepDirection::Forward);
+}
+
 void RideController::setDisplayCleared(bool cleared)
 {
     if (!m_routeSet || cleared == m_cleared)

@@ -54,6 +54,9 @@ public:
     void stepForward() { step(StepDirection::Forward); }
     void stepBack() { step(StepDirection::Back); }
     bool steppingEnabled() const { return m_routeSet && !m_cleared; }
+    // Forward to `currentStop` (0-based) in one step, the stops between passed
+    // unshown (a live bus that skipped them); never back, never past the last.
+    void stepForwardTo(int currentStop);
     // Shows StopTable row rowNumber (1..301) on the board.
     void DispData(int rowNumber);
     // The stop name written again from its start (after the options dialog).
