@@ -219,7 +219,9 @@ CommandLine error(const QString &reason)
 {
     CommandLine c;
     c.action = CommandLine::Action::Error;
-    c.text = QStringLiteral("fareboard: ") + reason + u'\n' + commandLineUsage();
+    // The reason stays in sight: the options' list would push it off a terminal.
+    c.text = QStringLiteral("fareboard: ") + reason
+             + QStringLiteral("\nUsage: fareboard [options]\nRun fareboard --help for the options.\n");
     return c;
 }
 

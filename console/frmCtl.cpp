@@ -825,6 +825,11 @@ void frmCtl::showOptions()
     if (panel)
         panel->setEnabled(false);
     setEnabled(false);
+    // The dialog has no owner window: above a panel kept on top only when
+    // on top itself, else it opens beneath the panel, out of reach.
+    const bool panelOnTop = panel && panel->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    if (m_dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint) != panelOnTop)
+        m_dialog.setWindowFlag(Qt::WindowStaysOnTopHint, panelOnTop);
     // The dialog edits a copy; its "OK" hands it to the program.
     m_dialog.setOptions(m_options.options());
     m_dialog.exec();

@@ -44,7 +44,9 @@ void TestCommandLine::parse_data()
     QTest::newRow("--version") << QStringList{"--version"} << version << kVersionLine;
     QTest::newRow("-v") << QStringList{"-v"} << version << kVersionLine;
     QTest::newRow("unknown") << QStringList{"--frobnicate"} << error << "frobnicate";
-    QTest::newRow("unknown shows usage") << QStringList{"--frobnicate"} << error << "Usage: fareboard";
+    QTest::newRow("unknown shows usage") << QStringList{"--frobnicate"} << error
+                                         << "fareboard: Unknown option 'frobnicate'.\nUsage: fareboard [options]\n"
+                                            "Run fareboard --help for the options.\n";
     QTest::newRow("positional") << QStringList{"12"} << error << "unexpected argument '12'";
     QTest::newRow("route") << QStringList{"--route", "00012"} << run << "";
     QTest::newRow("route=") << QStringList{"--route=12", "--section=3"} << run << "";
