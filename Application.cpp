@@ -19,6 +19,7 @@
 #include "ride/RideController.h"
 #include "follow/FeedFollower.h"
 #include "model/FileNames.h"
+#include "route/LcdData.h"
 #include "route/RouteTrips.h"
 #include "sound/JTalkSpeech.h"
 #include "sound/mdlSndAPI.h"
@@ -155,6 +156,9 @@ Application::Application(std::unique_ptr<OwnServices> own, const Services *given
     QObject::connect(m_panel.get(), &Form1::onTopChanged, m_panel.get(), [this](bool on) {
         m_config.values().setFlag(QLatin1String(kPanelOnTopKey), on);
     });
+    QObject::connect(m_panel.get(), &Form1::boardStyleChanged, m_panel.get(), [this](BoardStyle style) {
+        m_config.values().setValue(QLatin1String(kPanelBoardKey), boardStyleText(style));
+    });
 }
 
 Application::~Application() = default;
@@ -173,6 +177,7 @@ void Application::start(const CommandLine &line)
     }
     const PanelView view = panelView(line, m_config.values());
     m_panel->setStartView(view.zoom, view.fullScreen, view.onTop);
+    m_panel->setStartBoardStyle(boardStyle(line, m_config.values()));
     // The start, in order: the panel's load (the option defaults applied);
     // the console, made hidden, which runs its own load, and the speech
     // engine, which ends it; both windows at their start places; the
@@ -280,8 +285,25 @@ frmCtl &Application::console()
 RideController &Application::ride()
 {
     if (!m_ride)
+    {
         m_ride = std::make_unique<RideController>(*m_panel, m_data, m_announcements, m_values.options(), m_services);
+        connect(m_ride.get(), &RideController::stopShown, this, &Application::showLcdView);
+        connect(m_ride.get(), &RideController::displayClearedChanged, this, &Application::showLcdView);
+        connect(m_ride.get(), &RideController::stopRequestChanged, m_panel.get(), &Form1::setStopRequestLamp);
+    }
     return *m_ride;
+}
+
+void Application::showLcdView()
+{
+    // 深夜料金 counts from the stop shown, as on the fare cells.
+    LcdView view;
+    if (!m_ride->displayCleared()) {
+        view = computeLcdView(m_data, m_ride->lateNight());
+        for (LcdStop &stop : view.stops)
+            stop.reading = m_announcements.readings().readingOf(stop.name);
+    }
+    m_panel->setLcdView(view);
 }
 
 void Application::chooseAndStartRecording()

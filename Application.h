@@ -84,6 +84,8 @@ public:
     // address on both once, with the page's options). Made only when there
     // is one; remade when they change.
     void applySigns();
+    // The LCD board's view of the stop the ride shows now.
+    void showLcdView();
 
     // The remote control, when --remote or remote.listen asks for it: the
     // token kept in the configuration file (made at the first start), the

@@ -71,6 +71,12 @@ QString checkScale(const QString &v)
     return parseZoom(v, &zoom) ? QString() : QStringLiteral("the scale must be 100 to 400 or fit");
 }
 
+QString checkBoard(const QString &v)
+{
+    BoardStyle style;
+    return parseBoardStyle(v, &style) ? QString() : QStringLiteral("the board must be led or lcd");
+}
+
 QString checkFolder(const QString &v)
 {
     return QFileInfo(v).isDir() ? QString() : QStringLiteral("%1 is not a folder").arg(shown(v));
@@ -151,6 +157,10 @@ const std::array kOptions{
                       "Show the fare panel at this size: 100 to 400 (%; at most what fits its screen), or fit (as "
                       "large as its screen allows).",
                       checkScale},
+    CommandLineOption{"board", 0, "led|lcd",
+                      "Draw the seven-segment LED board (led, the default) or the two-screen LCD board (lcd) "
+                      "for this run; the panel's menu 表示器 chooses it for the next starts too.",
+                      checkBoard},
     CommandLineOption{"fullscreen", 0, nullptr, "Show the fare panel full screen (F11 and Escape on the panel too)."},
     CommandLineOption{"on-top", 0, nullptr, "Keep the fare panel above other windows."},
     CommandLineOption{"record", 0, "FILE",
@@ -358,6 +368,16 @@ PanelView panelView(const CommandLine &line, const ProgramConfig &config)
     v.fullScreen = line.isSet(QStringLiteral("fullscreen")) || config.flag(QLatin1String(kPanelFullScreenKey), false);
     v.onTop = line.isSet(QStringLiteral("on-top")) || config.flag(QLatin1String(kPanelOnTopKey), false);
     return v;
+}
+
+BoardStyle boardStyle(const CommandLine &line, const ProgramConfig &config)
+{
+    BoardStyle style = BoardStyle::Led;
+    const QString text = line.isSet(QStringLiteral("board")) ? line.value(QStringLiteral("board"))
+                                                             : config.text(QLatin1String(kPanelBoardKey));
+    if (!parseBoardStyle(text, &style))
+        style = BoardStyle::Led;
+    return style;
 }
 
 std::optional<StartRecording> startRecording(const CommandLine &line)

@@ -78,6 +78,11 @@ struct PanelView {
 };
 PanelView panelView(const CommandLine &line, const ProgramConfig &config);
 
+// --board (this run only), else what the configuration file keeps (the menu's last choice):
+// the board style the panel draws; LED unless either says lcd.
+inline constexpr char kPanelBoardKey[] = "panel.board";
+BoardStyle boardStyle(const CommandLine &line, const ProgramConfig &config);
+
 // --sign: the sign outputs of this run, as given.
 QStringList signAddresses(const CommandLine &line);
 

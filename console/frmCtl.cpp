@@ -496,6 +496,10 @@ void frmCtl::pressConsoleKey(int qtKey)
             m_key[size_t(qtKey - Qt::Key_0)]->click();
         return;
     }
+    if (*action == ConsoleKey::StopRequest) {
+        m_ride.requestStop();
+        return;
+    }
     buttonOf(*action)->click();
 }
 
@@ -511,6 +515,7 @@ QAbstractButton *frmCtl::buttonOf(ConsoleKey action) const
     case ConsoleKey::AutoRun:
         return m_autoToggle;
     case ConsoleKey::Digit:
+    case ConsoleKey::StopRequest:
         break;
     }
     Q_UNREACHABLE();

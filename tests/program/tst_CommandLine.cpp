@@ -68,6 +68,8 @@ void TestCommandLine::parse_data()
     QTest::newRow("switch with a value") << QStringList{"--auto=1", "--route", "1"} << error << "auto";
     QTest::newRow("scale 200") << QStringList{"--scale", "200"} << run << "";
     QTest::newRow("scale fit") << QStringList{"--scale=fit"} << run << "";
+    QTest::newRow("board lcd") << QStringList{"--board", "lcd"} << run << "";
+    QTest::newRow("board crt") << QStringList{"--board=crt"} << error << "led or lcd";
     QTest::newRow("scale 99") << QStringList{"--scale", "99"} << error << "100 to 400 or fit";
     QTest::newRow("scale 401") << QStringList{"--scale", "401"} << error << "100 to 400 or fit";
     QTest::newRow("scale missing value") << QStringList{"--scale"} << error << "scale";
