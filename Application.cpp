@@ -17,6 +17,10 @@
 #include "remote/RemoteDialog.h"
 #include "remote/RemoteServer.h"
 #include "ride/RideController.h"
+#include "follow/FeedFollower.h"
+#include "model/FileNames.h"
+#include "route/LcdData.h"
+#include "route/RouteTrips.h"
 #include "sound/JTalkSpeech.h"
 #include "sound/mdlSndAPI.h"
 
@@ -152,6 +156,9 @@ Application::Application(std::unique_ptr<OwnServices> own, const Services *given
     QObject::connect(m_panel.get(), &Form1::onTopChanged, m_panel.get(), [this](bool on) {
         m_config.values().setFlag(QLatin1String(kPanelOnTopKey), on);
     });
+    QObject::connect(m_panel.get(), &Form1::boardStyleChanged, m_panel.get(), [this](BoardStyle style) {
+        m_config.values().setValue(QLatin1String(kPanelBoardKey), boardStyleText(style));
+    });
 }
 
 Application::~Application() = default;
@@ -170,6 +177,7 @@ void Application::start(const CommandLine &line)
     }
     const PanelView view = panelView(line, m_config.values());
     m_panel->setStartView(view.zoom, view.fullScreen, view.onTop);
+    m_panel->setStartBoardStyle(boardStyle(line, m_config.values()));
     // The start, in order: the panel's load (the option defaults applied);
     // the console, made hidden, which runs its own load, and the speech
     // engine, which ends it; both windows at their start places; the
@@ -194,10 +202,39 @@ void Application::start(const CommandLine &line)
             connect(&ride(), &RideController::runFinished, this, &Application::quitAtEndOnceQuiet, Qt::QueuedConnection);
         QTimer::singleShot(0, &console(), [this, r = *route] {
             console().setAutoRunChoices(r.speed, r.repeat);
-            if (console().routeSetting(RouteEntry{r.routeText, r.sectionText}) && r.autoRun)
+            const bool set = console().routeSetting(RouteEntry{r.routeText, r.sectionText});
+            if (set && r.autoRun)
                 console().startAutoRun();
+            if (set && !r.follow.isEmpty())
+                startFollowing(r);
         });
     }
+}
+
+void Application::startFollowing(const StartRoute &route)
+{
+    const RouteState &state = ride().route();
+    QString why;
+    std::optional<RouteTrips> trips =
+        loadRouteTrips(tripsFilePath(m_values.options().folder.fareFolder, state.routeText), state.stopCount, &why);
+    if (!trips) {
+        std::fprintf(stderr, "fareboard: --follow: %s\n", qPrintable(why));
+        return;
+    }
+    m_follower = std::make_unique<FeedFollower>(ride(), m_services);
+    connect(m_follower.get(), &FeedFollower::stateChanged, this, [](const QString &text) {
+        std::fprintf(stderr, "fareboard: %s\n", text.toLocal8Bit().constData());
+    });
+    FeedFollower::Settings s;
+    s.source = route.follow;
+    s.selection = follow::Selection{route.followTrip.toUtf8(), route.followVehicle.toUtf8()};
+    s.speed = route.speed.value_or(1);
+    s.saveFolder = route.saveFeed;
+    if (route.quitAtEnd)
+        connect(m_follower.get(), &FeedFollower::replayFinished, this, &Application::quitAtEndOnceQuiet,
+                Qt::QueuedConnection);
+    if (!m_follower->start(std::move(*trips), s, &why))
+        std::fprintf(stderr, "fareboard: --follow: %s\n", qPrintable(why));
 }
 
 void Application::useStartFolders(const CommandLine &line)
@@ -248,8 +285,25 @@ frmCtl &Application::console()
 RideController &Application::ride()
 {
     if (!m_ride)
+    {
         m_ride = std::make_unique<RideController>(*m_panel, m_data, m_announcements, m_values.options(), m_services);
+        connect(m_ride.get(), &RideController::stopShown, this, &Application::showLcdView);
+        connect(m_ride.get(), &RideController::displayClearedChanged, this, &Application::showLcdView);
+        connect(m_ride.get(), &RideController::stopRequestChanged, m_panel.get(), &Form1::setStopRequestLamp);
+    }
     return *m_ride;
+}
+
+void Application::showLcdView()
+{
+    // 深夜料金 counts from the stop shown, as on the fare cells.
+    LcdView view;
+    if (!m_ride->displayCleared()) {
+        view = computeLcdView(m_data, m_ride->lateNight());
+        for (LcdStop &stop : view.stops)
+            stop.reading = m_announcements.readings().readingOf(stop.name);
+    }
+    m_panel->setLcdView(view);
 }
 
 void Application::chooseAndStartRecording()
@@ -418,7 +472,8 @@ void Application::startRemote(const CommandLine &line)
         std::fflush(stderr);
         return;
     }
-    m_remote = std::make_unique<RemoteServer>(ride(), m_data, *m_panel, *m_frames, m_services.clock);
+    m_remote = std::make_unique<RemoteServer>(ride(), m_data, *m_panel, *m_frames, m_services.clock,
+                                              m_services.scheduler);
     QByteArray token = m_config.values().text(QLatin1String(remote::kTokenKey)).toLatin1();
     if (!remote::validToken(token)) {
         token = remote::makeToken();

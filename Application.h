@@ -34,6 +34,8 @@ class frmOption;
 class RideController;
 class RemoteDialog;
 class RemoteServer;
+class FeedFollower;
+struct StartRoute;
 
 class Application : public QObject, private SettingsLoadSide {
     Q_OBJECT
@@ -82,11 +84,15 @@ public:
     // address on both once, with the page's options). Made only when there
     // is one; remade when they change.
     void applySigns();
+    // The LCD board's view of the stop the ride shows now.
+    void showLcdView();
 
     // The remote control, when --remote or remote.listen asks for it: the
     // token kept in the configuration file (made at the first start), the
     // addresses printed on standard output.
     void startRemote(const CommandLine &line);
+    // --follow: the route set follows a live feed (or a replay of one).
+    void startFollowing(const StartRoute &route);
     // A new token: the pages paired with the old one are let go.
     void renewRemoteToken();
     void showRemoteDialog();
@@ -153,5 +159,6 @@ private:
     std::unique_ptr<SignPicture> m_stopNameDots, m_boardPicture;
     std::unique_ptr<SignOutputs> m_signs;
     std::unique_ptr<RemoteServer> m_remote;
+    std::unique_ptr<FeedFollower> m_follower;
     std::unique_ptr<RemoteDialog> m_remoteDialog;
 };

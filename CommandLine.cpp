@@ -10,7 +10,9 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QUrl>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -69,6 +71,12 @@ QString checkScale(const QString &v)
     return parseZoom(v, &zoom) ? QString() : QStringLiteral("the scale must be 100 to 400 or fit");
 }
 
+QString checkBoard(const QString &v)
+{
+    BoardStyle style;
+    return parseBoardStyle(v, &style) ? QString() : QStringLiteral("the board must be led or lcd");
+}
+
 QString checkFolder(const QString &v)
 {
     return QFileInfo(v).isDir() ? QString() : QStringLiteral("%1 is not a folder").arg(shown(v));
@@ -100,6 +108,13 @@ QString checkSign(const QString &v)
     return sign::parseAddress(v, &why) ? QString() : why;
 }
 
+QString checkFollow(const QString &v)
+{
+    if (v.startsWith(QLatin1String("http://")) || v.startsWith(QLatin1String("https://")))
+        return QUrl(v).isValid() && !QUrl(v).host().isEmpty() ? QString() : QStringLiteral("not a valid address");
+    return QFileInfo(v).isDir() ? QString() : QStringLiteral("neither an http:// or https:// address nor a folder");
+}
+
 // Qt's own options, which QApplication takes out of the arguments itself.
 #define QT_VALUE(n) CommandLineOption{n, 0, "value", nullptr}
 #define QT_SWITCH(n) CommandLineOption{n, 0, nullptr, nullptr}
@@ -117,10 +132,24 @@ const std::array kOptions{
                       nullptr, "auto"},
     CommandLineOption{"quit-at-end", 0, nullptr,
                       "Quit once the automatic run has ended at the last stop and its announcement (a recording "
-                      "is finished first; the settings are not saved). Not with --repeat.",
-                      nullptr, "auto"},
-    CommandLineOption{"speed", 0, "FACTOR", "Timetable speed factor of the automatic run: 1, 2, 5, 10, 30 or 60.",
-                      checkSpeed, "auto"},
+                      "is finished first; the settings are not saved), or once a --follow replay has played its "
+                      "last message. Not with --repeat.",
+                      nullptr},
+    CommandLineOption{"speed", 0, "FACTOR",
+                      "Timetable speed factor of the automatic run, or the pace of a --follow replay: 1, 2, 5, 10, "
+                      "30 or 60.",
+                      checkSpeed},
+    CommandLineOption{"follow", 0, "URL|DIR",
+                      "Follow a bus of a GTFS-Realtime feed on the route (http:// or https://, polled every 15 s), "
+                      "or play back a folder of recorded feed messages (<POSIX seconds>.pb); needs the route's "
+                      "Ntrips.csv from qm3 import-gtfs.",
+                      checkFollow, "route"},
+    CommandLineOption{"trip", 0, "ID", "The trip_id of the bus --follow follows (else the first running).", nullptr,
+                      "follow"},
+    CommandLineOption{"vehicle", 0, "ID", "The vehicle id of the bus --follow follows.", nullptr, "follow"},
+    CommandLineOption{"save-feed", 0, "DIR",
+                      "Record every message of the --follow feed into DIR as <POSIX seconds>.pb (a replay folder).",
+                      checkFolder, "follow"},
     CommandLineOption{"fare-folder", 0, "DIR",
                       "Read the fare data files (N.qm3, Ntt.csv) from DIR for this run; the option stays as set.",
                       checkFolder},
@@ -128,6 +157,10 @@ const std::array kOptions{
                       "Show the fare panel at this size: 100 to 400 (%; at most what fits its screen), or fit (as "
                       "large as its screen allows).",
                       checkScale},
+    CommandLineOption{"board", 0, "led|lcd",
+                      "Draw the seven-segment LED board (led, the default) or the two-screen LCD board (lcd) "
+                      "for this run; the panel's menu 表示器 chooses it for the next starts too.",
+                      checkBoard},
     CommandLineOption{"fullscreen", 0, nullptr, "Show the fare panel full screen (F11 and Escape on the panel too)."},
     CommandLineOption{"on-top", 0, nullptr, "Keep the fare panel above other windows."},
     CommandLineOption{"record", 0, "FILE",
@@ -159,11 +192,46 @@ const std::array kOptions{
 #undef QT_VALUE
 #undef QT_SWITCH
 
+// Columns a character takes in a terminal: the Japanese ones two.
+int columns(QStringView word)
+{
+    int n = 0;
+    for (QChar c : word)
+        n += c.unicode() >= 0x2E80 ? 2 : 1;
+    return n;
+}
+
+// A description broken at spaces to fit a terminal of 80 columns, its
+// following lines indented to `indent`; a word longer than the room keeps a
+// line of its own.
+QString wrapped(const QString &text, int indent)
+{
+    constexpr int kLine = 79;
+    const int room = std::max(kLine - indent, 20);
+    QString out;
+    int used = 0;
+    for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
+        const int w = columns(word);
+        if (used > 0 && used + 1 + w > room) {
+            out += u'\n' + QString(indent, u' ');
+            used = 0;
+        } else if (used > 0) {
+            out += u' ';
+            ++used;
+        }
+        out += word;
+        used += w;
+    }
+    return out;
+}
+
 CommandLine error(const QString &reason)
 {
     CommandLine c;
     c.action = CommandLine::Action::Error;
-    c.text = QStringLiteral("fareboard: ") + reason + u'\n' + commandLineUsage();
+    // The reason stays in sight: the options' list would push it off a terminal.
+    c.text = QStringLiteral("fareboard: ") + reason
+             + QStringLiteral("\nUsage: fareboard [options]\nRun fareboard --help for the options.\n");
     return c;
 }
 
@@ -200,7 +268,7 @@ QString commandLineUsage()
     for (const CommandLineOption &o : kOptions) {
         if (!o.description)
             continue;
-        out += left[i++].leftJustified(width + 2) + QString::fromUtf8(o.description) + u'\n';
+        out += left[i++].leftJustified(width + 2) + wrapped(QString::fromUtf8(o.description), width + 2) + u'\n';
     }
     out += QStringLiteral("\nQt's own options (-platform, -display, -style ...) are passed on to Qt.\n"
                           "Example: fareboard --route 12 --section 1 --auto --speed 10\n");
@@ -277,6 +345,14 @@ CommandLine parseCommandLine(const QStringList &arguments)
         if (o.needs && c.isSet(QString::fromLatin1(o.name)) && !c.isSet(QString::fromLatin1(o.needs)))
             return error(QStringLiteral("--%1 needs --%2").arg(QLatin1String(o.name), QLatin1String(o.needs)));
     }
+    if (c.isSet(QStringLiteral("speed")) && !c.isSet(QStringLiteral("auto")) && !c.isSet(QStringLiteral("follow")))
+        return error(QStringLiteral("--speed needs --auto or --follow"));
+    if (c.isSet(QStringLiteral("quit-at-end")) && !c.isSet(QStringLiteral("auto")) && !c.isSet(QStringLiteral("follow")))
+        return error(QStringLiteral("--quit-at-end needs --auto or --follow"));
+    if (c.isSet(QStringLiteral("follow")) && c.isSet(QStringLiteral("auto")))
+        return error(QStringLiteral("--follow cannot be used with --auto: the feed moves the board"));
+    if (c.isSet(QStringLiteral("trip")) && c.isSet(QStringLiteral("vehicle")))
+        return error(QStringLiteral("--trip and --vehicle name the bus twice: give one"));
     if (c.isSet(QStringLiteral("quit-at-end")) && c.isSet(QStringLiteral("repeat")))
         return error(QStringLiteral("--quit-at-end cannot be used with --repeat: a repeated run has no end"));
     return c;
@@ -292,6 +368,16 @@ PanelView panelView(const CommandLine &line, const ProgramConfig &config)
     v.fullScreen = line.isSet(QStringLiteral("fullscreen")) || config.flag(QLatin1String(kPanelFullScreenKey), false);
     v.onTop = line.isSet(QStringLiteral("on-top")) || config.flag(QLatin1String(kPanelOnTopKey), false);
     return v;
+}
+
+BoardStyle boardStyle(const CommandLine &line, const ProgramConfig &config)
+{
+    BoardStyle style = BoardStyle::Led;
+    const QString text = line.isSet(QStringLiteral("board")) ? line.value(QStringLiteral("board"))
+                                                             : config.text(QLatin1String(kPanelBoardKey));
+    if (!parseBoardStyle(text, &style))
+        style = BoardStyle::Led;
+    return style;
 }
 
 std::optional<StartRecording> startRecording(const CommandLine &line)
@@ -322,6 +408,10 @@ std::optional<StartRoute> startRoute(const CommandLine &line)
         s.repeat = false; // whatever the configuration file keeps
     if (line.isSet(QStringLiteral("speed")))
         s.speed = line.value(QStringLiteral("speed")).toInt();
+    s.follow = line.value(QStringLiteral("follow"));
+    s.followTrip = line.value(QStringLiteral("trip"));
+    s.followVehicle = line.value(QStringLiteral("vehicle"));
+    s.saveFeed = line.value(QStringLiteral("save-feed"));
     return s;
 }
 

@@ -61,6 +61,8 @@ struct StartRoute {
     std::optional<bool> repeat; // given: true
     std::optional<int> speed;   // one of the speed factors
     bool quitAtEnd = false;     // the program ends with the run (never repeats)
+    // --follow, --trip, --vehicle, --save-feed: the route follows a live feed.
+    QString follow, followTrip, followVehicle, saveFeed;
 };
 std::optional<StartRoute> startRoute(const CommandLine &line);
 
@@ -75,6 +77,11 @@ struct PanelView {
     bool onTop = false;
 };
 PanelView panelView(const CommandLine &line, const ProgramConfig &config);
+
+// --board (this run only), else what the configuration file keeps (the menu's last choice):
+// the board style the panel draws; LED unless either says lcd.
+inline constexpr char kPanelBoardKey[] = "panel.board";
+BoardStyle boardStyle(const CommandLine &line, const ProgramConfig &config);
 
 // --sign: the sign outputs of this run, as given.
 QStringList signAddresses(const CommandLine &line);

@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "CommandLine.h"
+#include "platform/Fonts.h"
 #include "platform/QtTexts.h"
 #include "platform/Version.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char **argv)
     app.setApplicationName(QStringLiteral("fareboard"));
     app.setApplicationVersion(QLatin1String(fareboard::kVersion));
     installQtJapaneseTexts(app);
+    app.setFont(programFont(QApplication::font()));
     // Only the console's confirmed close ends the program.
     app.setQuitOnLastWindowClosed(false);
     Application fareboard;

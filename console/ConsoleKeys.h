@@ -10,7 +10,8 @@ enum class FocusedControl { Other, Button, Slider, DigitList };
 
 // What a window-wide key does when no focused control keeps it: a digit
 // presses its keypad key, the others press the button of their action.
-enum class ConsoleKey { Digit, Reset, StepForward, StepBack, AutoRun };
+// StopRequest is the passengers' stop button, which the console has no button for.
+enum class ConsoleKey { Digit, Reset, StepForward, StepBack, AutoRun, StopRequest };
 
 // The keys besides the digits 0..9, one row a key; the shortcuts are made
 // from this table and the tool tips name its keys.
@@ -27,6 +28,7 @@ inline constexpr ConsoleKeyBinding kConsoleKeys[] = {
     {Qt::Key_Left, ConsoleKey::StepBack, u"←"},
     {Qt::Key_PageUp, ConsoleKey::StepBack, u"PageUp"},
     {Qt::Key_A, ConsoleKey::AutoRun, u"A"},
+    {Qt::Key_S, ConsoleKey::StopRequest, u"S"},
 };
 
 std::optional<ConsoleKey> consoleKey(int qtKey);

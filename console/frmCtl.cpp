@@ -496,6 +496,10 @@ void frmCtl::pressConsoleKey(int qtKey)
             m_key[size_t(qtKey - Qt::Key_0)]->click();
         return;
     }
+    if (*action == ConsoleKey::StopRequest) {
+        m_ride.requestStop();
+        return;
+    }
     buttonOf(*action)->click();
 }
 
@@ -511,6 +515,7 @@ QAbstractButton *frmCtl::buttonOf(ConsoleKey action) const
     case ConsoleKey::AutoRun:
         return m_autoToggle;
     case ConsoleKey::Digit:
+    case ConsoleKey::StopRequest:
         break;
     }
     Q_UNREACHABLE();
@@ -825,6 +830,11 @@ void frmCtl::showOptions()
     if (panel)
         panel->setEnabled(false);
     setEnabled(false);
+    // The dialog has no owner window: above a panel kept on top only when
+    // on top itself, else it opens beneath the panel, out of reach.
+    const bool panelOnTop = panel && panel->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    if (m_dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint) != panelOnTop)
+        m_dialog.setWindowFlag(Qt::WindowStaysOnTopHint, panelOnTop);
     // The dialog edits a copy; its "OK" hands it to the program.
     m_dialog.setOptions(m_options.options());
     m_dialog.exec();

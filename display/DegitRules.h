@@ -15,6 +15,7 @@ struct DegitRules {
     int16_t fillZero = 0;
     int16_t shift = 0;
     int16_t keta = 4;
+    bool operator==(const DegitRules &) const = default;
 };
 
 // The empty text, or a value that holds nothing. A number never is.

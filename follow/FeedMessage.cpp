@@ -74,7 +74,8 @@ std::optional<Message> decode(const QByteArray &body, QString *why)
     if (body.isEmpty())
         return refuse(QStringLiteral("the answer is empty"));
     rt::FeedMessage m;
-    if (!m.ParseFromArray(body.constData(), int(body.size())))
+    // Parsed partially and checked after, so that the library logs nothing.
+    if (!m.ParsePartialFromArray(body.constData(), int(body.size())) || !m.IsInitialized())
         return refuse(QStringLiteral("not a GTFS-Realtime feed message (protocol buffers)"));
     Message out;
     out.version = bytes(m.header().gtfs_realtime_version());

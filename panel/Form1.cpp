@@ -2,6 +2,7 @@
 #include "model/FileNames.h"
 
 #include "display/ChimeiCtl_P.h"
+#include "display/LcdScreen.h"
 #include "display/M_Degit.h"
 #include "display/M_DegitEmNB.h"
 #include "panel/PanelLayout.h"
@@ -132,6 +133,11 @@ Form1::Form1(const Services &services, QWidget *parent)
         clock->hide();
         m_timeDegit[size_t(i)] = clock;
     }
+
+    // The LCD board lies over the LED board's controls while it is chosen.
+    m_lcd = new LcdScreen(m_services.scheduler, m_services.clock, this);
+    m_lcd->setObjectName(QStringLiteral("lcdBoard"));
+    m_lcd->hide();
 
     m_board = rect();
 
@@ -392,7 +398,8 @@ void Form1::paintEvent(QPaintEvent *event)
 
 void Form1::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton || childAt(event->position().toPoint())) {
+    QWidget *child = childAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || (child && child != m_lcd)) {
         event->ignore();
         return;
     }
@@ -551,6 +558,7 @@ void Form1::applyFrame()
 void Form1::layoutControls()
 {
     const QPoint at = m_board.topLeft();
+    m_lcd->setGeometry(m_board);
     for (int n = 1; n <= kFareCells; ++n) {
         M_DegitEmNB *cell = m_degit[size_t(n - 1)];
         cell->setGeometry(scaledRect(degitPlace(n).toPixels(), m_scale).translated(at));
@@ -668,6 +676,19 @@ QMenu *Form1::contextMenu()
     m_onTopAction->setObjectName(QStringLiteral("onTop"));
     m_onTopAction->setCheckable(true);
     connect(m_onTopAction, &QAction::triggered, this, [this](bool on) { setOnTop(on); });
+    QMenu *styleMenu = m_menu->addMenu(QStringLiteral("表示器"));
+    styleMenu->setObjectName(QStringLiteral("boardStyleMenu"));
+    auto *styles = new QActionGroup(styleMenu);
+    m_styleLed = styleMenu->addAction(QStringLiteral("LED"));
+    m_styleLed->setObjectName(QStringLiteral("boardLed"));
+    m_styleLcd = styleMenu->addAction(QStringLiteral("液晶"));
+    m_styleLcd->setObjectName(QStringLiteral("boardLcd"));
+    for (QAction *a : {m_styleLed, m_styleLcd}) {
+        a->setCheckable(true);
+        styles->addAction(a);
+    }
+    connect(m_styleLed, &QAction::triggered, this, [this] { setBoardStyle(BoardStyle::Led); });
+    connect(m_styleLcd, &QAction::triggered, this, [this] { setBoardStyle(BoardStyle::Lcd); });
     m_menu->addSeparator();
     QAction *save = m_menu->addAction(QStringLiteral("画像として保存..."));
     save->setObjectName(QStringLiteral("saveImage"));
@@ -710,11 +731,47 @@ void Form1::syncMenu()
     }
     m_fullScreenAction->setChecked(m_fullScreen);
     m_onTopAction->setChecked(m_onTop);
+    m_styleLed->setChecked(m_style == BoardStyle::Led);
+    m_styleLcd->setChecked(m_style == BoardStyle::Lcd);
     m_recordStart->setEnabled(m_recordingAvailable && !m_recording);
     m_recordStart->setToolTip(m_recordingAvailable ? QString() : m_recordingWhyNot);
     m_recordStop->setEnabled(m_recording);
     m_remoteShow->setVisible(m_remoteAvailable);
     m_remoteRenew->setVisible(m_remoteAvailable);
+}
+
+void Form1::setStartBoardStyle(BoardStyle style)
+{
+    m_style = style;
+    m_lcd->setVisible(style == BoardStyle::Lcd);
+    if (style == BoardStyle::Lcd)
+        m_lcd->raise();
+    syncMenu();
+    update();
+}
+
+void Form1::setBoardStyle(BoardStyle style)
+{
+    if (style == m_style)
+        return;
+    setStartBoardStyle(style);
+    emit boardStyleChanged(style);
+}
+
+void Form1::setLcdView(const LcdView &view)
+{
+    std::vector<DegitRules> rules;
+    rules.reserve(kFareCells);
+    for (M_DegitEmNB *cell : m_degit)
+        rules.push_back(cell->rules());
+    if (rules != m_lcd->look().rules)
+        m_lcd->setRules(std::move(rules));
+    m_lcd->setView(view);
+}
+
+void Form1::setStopRequestLamp(bool lit)
+{
+    m_lcd->setStopRequested(lit);
 }
 
 void Form1::setRecordingAvailable(bool available, const QString &whyNot)

@@ -24,6 +24,8 @@ class QAction;
 class QLabel;
 class QMenu;
 class ChimeiCtl_P;
+class LcdScreen;
+struct LcdView;
 class M_Degit;
 class M_DegitEmNB;
 class ProgramOptions;
@@ -103,6 +105,20 @@ public:
     // 画像として保存...: asks for a file and writes boardImage() as PNG.
     void saveBoardImage();
 
+    // The board style drawn (表示器 in the menu): the LED board of cells, or
+    // the LCD board in the same place, at the same size, from what the ride
+    // shows (setLcdView); the LED board's controls stay underneath it.
+    void setBoardStyle(BoardStyle style);
+    // The style the panel starts in (no signal).
+    void setStartBoardStyle(BoardStyle style);
+    BoardStyle boardStyle() const { return m_style; }
+    LcdScreen *lcdScreen() const { return m_lcd; }
+    // The stop shown, as the LCD board draws it (the fare cells' rules
+    // applied to its fares).
+    void setLcdView(const LcdView &view);
+    // 「とまります」 on the LCD board.
+    void setStopRequestLamp(bool lit);
+
     // The right-click menu, made on first use.
     QMenu *contextMenu();
     // The recording entries: disabled until a recorder says it can record.
@@ -129,6 +145,7 @@ signals:
     void zoomChanged(const PanelZoom &zoom);
     void fullScreenChanged(bool on);
     void onTopChanged(bool on);
+    void boardStyleChanged(BoardStyle style);
     // 録画を開始 / 録画を停止 chosen.
     void recordStartRequested();
     void recordStopRequested();
@@ -194,6 +211,10 @@ private:
     QAction *m_zoomActions[kZoomMenuPercents.size() + 1] = {};
     QAction *m_fullScreenAction = nullptr;
     QAction *m_onTopAction = nullptr;
+    QAction *m_styleLed = nullptr;
+    QAction *m_styleLcd = nullptr;
+    BoardStyle m_style = BoardStyle::Led;
+    LcdScreen *m_lcd = nullptr;
     QAction *m_recordStart = nullptr;
     QAction *m_recordStop = nullptr;
     bool m_recordingAvailable = false;

@@ -22,6 +22,22 @@ bool parseZoom(const QString &text, PanelZoom *zoom)
     return true;
 }
 
+bool parseBoardStyle(const QString &text, BoardStyle *style)
+{
+    if (text == QLatin1String("led"))
+        *style = BoardStyle::Led;
+    else if (text == QLatin1String("lcd"))
+        *style = BoardStyle::Lcd;
+    else
+        return false;
+    return true;
+}
+
+QString boardStyleText(BoardStyle style)
+{
+    return style == BoardStyle::Lcd ? QStringLiteral("lcd") : QStringLiteral("led");
+}
+
 QString zoomText(const PanelZoom &zoom)
 {
     return zoom.fit ? QStringLiteral("fit") : QString::number(zoom.percent);

@@ -41,6 +41,13 @@ int largestFittingPercent(const QSize &area);
 // size is exactly twice the 100 % one.
 QRect scaledRect(const QRect &design, qreal scale);
 
+// The board style the panel draws: the seven-segment LED board (the
+// default) or the two-screen LCD board.
+enum class BoardStyle { Led, Lcd };
+// "led" or "lcd"; false for anything else.
+bool parseBoardStyle(const QString &text, BoardStyle *style);
+QString boardStyleText(BoardStyle style);
+
 struct PanelFrame {
     QSize window;   // the window's size
     QRect board;    // where the board lies in it
@@ -54,3 +61,4 @@ PanelFrame panelFrame(const PanelZoom &zoom, bool fillsScreen, const QSize &scre
 
 #include <QMetaType>
 Q_DECLARE_METATYPE(PanelZoom)
+Q_DECLARE_METATYPE(BoardStyle)

@@ -121,3 +121,17 @@ QFont faceFont(const QString &faceName)
 {
     return matchFace(faceName).font;
 }
+
+QFont programFont(const QFont &systemFont)
+{
+    const FaceMatch m = matchFace(QStringLiteral("ＭＳ Ｐゴシック"));
+    if (!m.installed && !m.standIn)
+        return systemFont;
+    QFont f = systemFont;
+    f.setFamilies(QStringList{m.font.family()});
+    f.setWeight(QFont::Normal);
+    // Paths and feed texts may hold characters the face lacks: let Qt look
+    // for them elsewhere.
+    f.setStyleStrategy(QFont::PreferDefault);
+    return f;
+}

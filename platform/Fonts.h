@@ -38,3 +38,10 @@ bool faceInstalled(const QString &faceName);
 // Every family name (each language's) of the installed faces that carry
 // `family` among theirs; empty when none does.
 QStringList faceNames(const QString &family);
+
+// The face of the program's menus, boxes and Qt's own dialogs: the Japanese
+// system face (or its stand-in) at the size of `systemFont`, the same in every
+// locale. Under a Japanese locale the font system's default is a monospaced
+// Japanese face ("1 0 0 %" in a menu); elsewhere a Latin face without kana.
+// `systemFont` itself when neither face is installed.
+QFont programFont(const QFont &systemFont);

@@ -23,6 +23,10 @@ inline constexpr qsizetype kMaxRequestBytes = 16 * 1024;
 // Connections open at once (pages, sockets, scripts), and WebSockets among them.
 inline constexpr int kMaxConnections = 16;
 inline constexpr int kMaxSockets = 8;
+// A connection is closed when it has asked nothing this long after it
+// opened, or after its last answer (a WebSocket is not).
+inline constexpr int kFirstRequestMs = 10000;
+inline constexpr int kIdleMs = 30000;
 // Commands taken in one second, from all clients together.
 inline constexpr int kMaxCommandsPerSecond = 20;
 // The board page's frames: at most this many a second, and at most this large.

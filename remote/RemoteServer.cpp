@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/FareBoard.h"
+#include "platform/Scheduler.h"
 #include "record/FrameBuffer.h"
 #include "record/Recorder.h"
 #include "ride/RideController.h"
@@ -42,6 +43,7 @@ constexpr int kMaxDrawFactor = 4;
 constexpr int kFrameJpegQuality = 85;
 
 const char kReceivedProperty[] = "fareboardRemoteReceived";
+const char kWebSocketProperty[] = "fareboardRemoteWebSocket";
 
 QByteArray tokenOf(const QHttpServerRequest &request)
 {
@@ -57,21 +59,24 @@ QByteArray tokenOf(const QHttpServerRequest &request)
 // connection may send before it has an answer.
 class RemoteServer::Listener : public QTcpServer {
 public:
-    using QTcpServer::QTcpServer;
+    explicit Listener(Scheduler &scheduler) : m_scheduler(scheduler), m_sweep(scheduler.makeTimer())
+    {
+        connect(m_sweep.get(), &SchedulerTimer::timeout, this, &Listener::sweep);
+    }
 
 protected:
     void incomingConnection(qintptr descriptor) override
     {
         // Counted by what is still there: a socket handed to the WebSocket
         // server loses every connection made to it here.
-        m_open.removeIf([](const QPointer<QTcpSocket> &s) { return s.isNull(); });
+        prune();
         auto *s = new QTcpSocket(this);
         if (!s->setSocketDescriptor(descriptor) || m_open.size() >= remote::kMaxConnections) {
             s->abort();
             s->deleteLater();
             return;
         }
-        m_open.append(s);
+        m_open.append({s, m_scheduler.elapsedMs() + remote::kFirstRequestMs});
         connect(s, &QAbstractSocket::disconnected, s, &QObject::deleteLater);
         // Never more than a request's bound in memory; a request that fills
         // it is cut off (told before the HTTP server reads, connected first).
@@ -82,12 +87,46 @@ protected:
             if (got > remote::kMaxRequestBytes)
                 QMetaObject::invokeMethod(s, &QAbstractSocket::abort, Qt::QueuedConnection);
         });
-        connect(s, &QIODevice::bytesWritten, s, [s] { s->setProperty(kReceivedProperty, 0); });
+        connect(s, &QIODevice::bytesWritten, this, [this, s] {
+            s->setProperty(kReceivedProperty, 0);
+            for (Open &o : m_open)
+                if (o.socket == s)
+                    o.due = m_scheduler.elapsedMs() + remote::kIdleMs; // answered: the next request may wait
+        });
+        if (!m_sweep->isActive())
+            m_sweep->start(kSweepMs);
         addPendingConnection(s);
     }
 
 private:
-    QList<QPointer<QTcpSocket>> m_open;
+    static constexpr int kSweepMs = 1000;
+    struct Open {
+        QPointer<QTcpSocket> socket;
+        qint64 due; // closed then unless it became a WebSocket
+    };
+    void prune()
+    {
+        m_open.removeIf([](const Open &o) {
+            return o.socket.isNull() || o.socket->state() == QAbstractSocket::UnconnectedState;
+        });
+    }
+    // A connection that holds a place without asking anything is let go,
+    // so that nobody can fill the places and keep the phone out.
+    void sweep()
+    {
+        prune();
+        const qint64 now = m_scheduler.elapsedMs();
+        for (const Open &o : m_open)
+            if (now >= o.due && !o.socket->property(kWebSocketProperty).toBool())
+                o.socket->abort();
+        prune();
+        if (!m_open.isEmpty())
+            m_sweep->start(kSweepMs);
+    }
+
+    Scheduler &m_scheduler;
+    std::unique_ptr<SchedulerTimer> m_sweep;
+    QList<Open> m_open;
 };
 
 class RemoteServer::Http : public QAbstractHttpServer {
@@ -123,8 +162,9 @@ struct RemoteServer::Client {
 };
 
 RemoteServer::RemoteServer(RideController &ride, const DataIo &data, const FareBoard &board, FrameSource &frames,
-                           const Clock &clock, QObject *parent)
-    : QObject(parent), m_ride(ride), m_data(data), m_board(board), m_frames(frames), m_clock(clock)
+                           const Clock &clock, Scheduler &scheduler, QObject *parent)
+    : QObject(parent), m_ride(ride), m_data(data), m_board(board), m_frames(frames), m_clock(clock),
+      m_scheduler(scheduler)
 {
     initPages();
     m_stateTimer.setSingleShot(true);
@@ -157,7 +197,7 @@ RemoteServer::~RemoteServer()
 
 bool RemoteServer::listen(const remote::ListenAddress &where)
 {
-    auto listener = std::make_unique<Listener>();
+    auto listener = std::make_unique<Listener>(m_scheduler);
     if (!listener->listen(where.address, where.port)) {
         m_listenProblem = QStringLiteral("cannot listen on %1 port %2: %3")
                               .arg(where.address.toString())
@@ -303,6 +343,7 @@ bool RemoteServer::handle(const QHttpServerRequest &request, QTcpSocket *socket)
             respond().write(Status::ServiceUnavailable);
             return true;
         }
+        socket->setProperty(kWebSocketProperty, true); // no longer bound by the idle time
         return true; // the WebSocket server answers it (takeWebSockets)
     }
     const auto method = request.method();

@@ -32,13 +32,15 @@ class QHttpServerRequest;
 class QTcpSocket;
 class QWebSocket;
 class RideController;
+class Scheduler;
 
 class RemoteServer : public QObject {
     Q_OBJECT
 public:
-    // `frames` draws the board as it is shown; `clock` counts the commands of each second.
+    // `frames` draws the board as it is shown; `clock` counts the commands of
+    // each second; `scheduler` times the connections that ask nothing.
     RemoteServer(RideController &ride, const DataIo &data, const FareBoard &board, FrameSource &frames,
-                 const Clock &clock, QObject *parent = nullptr);
+                 const Clock &clock, Scheduler &scheduler, QObject *parent = nullptr);
     ~RemoteServer() override;
 
     // Listens; false (with the reason, in English) when the port cannot be had.
@@ -94,6 +96,7 @@ private:
     const FareBoard &m_board;
     FrameSource &m_frames;
     const Clock &m_clock;
+    Scheduler &m_scheduler;
     std::unique_ptr<Http> m_http;
     QString m_listenProblem;
     quint16 m_port = 0;

@@ -53,6 +53,7 @@ bool RideController::runRouteSetting(const RouteEntry &entry)
         return false;
     }
     acceptRoute(m_data, load);
+    setStopRequest(false);
 
     // The lamp test, seen for the length of the pause.
     m_board.setChimei(QStringLiteral("系統選別中"));
@@ -92,7 +93,25 @@ void RideController::DispData(int rowNumber)
     // stop, and this one's name would then be written over it.
     processEventsHoldingInput();
     m_board.setChimei(view.name);
+    if (m_stopRequested && m_data.route.currentStop != m_requestedStop)
+        setStopRequest(false);
     emit stopShown(m_data.route.currentStop);
+}
+
+void RideController::requestStop()
+{
+    if (!m_routeSet || m_cleared || m_stopRequested)
+        return;
+    m_requestedStop = m_data.route.currentStop;
+    setStopRequest(true);
+}
+
+void RideController::setStopRequest(bool lit)
+{
+    if (lit == m_stopRequested)
+        return;
+    m_stopRequested = lit;
+    emit stopRequestChanged(lit);
 }
 
 void RideController::restartStopName()
@@ -114,12 +133,22 @@ void RideController::step(StepDirection direction)
     DispData(m_data.route.currentStop + 1);
 }
 
+void RideController::stepForwardTo(int currentStop)
+{
+    const int last = std::min<int>(m_data.route.stopCount, m_data.loadedCount()) - 1;
+    if (!steppingEnabled() || currentStop <= m_data.route.currentStop || currentStop > last)
+        return;
+    m_data.route.currentStop = int16_t(currentStop - 1);
+    step(StepDirection::Forward);
+}
+
 void RideController::setDisplayCleared(bool cleared)
 {
     if (!m_routeSet || cleared == m_cleared)
         return;
     m_cleared = cleared;
     if (cleared) {
+        setStopRequest(false);
         m_board.setChimei(QString());
         for (int i = 1; i <= kFareCells; ++i)
             m_board.resetCell(i, false);

@@ -54,6 +54,9 @@ public:
     void stepForward() { step(StepDirection::Forward); }
     void stepBack() { step(StepDirection::Back); }
     bool steppingEnabled() const { return m_routeSet && !m_cleared; }
+    // Forward to `currentStop` (0-based) in one step, the stops between passed
+    // unshown (a live bus that skipped them); never back, never past the last.
+    void stepForwardTo(int currentStop);
     // Shows StopTable row rowNumber (1..301) on the board.
     void DispData(int rowNumber);
     // The stop name written again from its start (after the options dialog).
@@ -65,6 +68,12 @@ public:
     // 深夜料金: the fares doubled from the next stop shown.
     void setLateNight(bool on);
     bool lateNight() const { return m_lateNight; }
+    // The stop-request button (a key on either window; a remote control or a
+    // hardware input calls the same): lights 「とまります」 for the stop shown,
+    // until the board shows another stop, the route is set again or the
+    // display is cleared. Nothing before a route is set or while cleared.
+    void requestStop();
+    bool stopRequested() const { return m_stopRequested; }
     // The company chosen for the ticket preview (-1 none).
     void setCompanyIndex(int index) { m_companyIndex = index; }
 
@@ -110,6 +119,8 @@ signals:
     void ticketAsked(const std::optional<PluginCall> &call);
     void displayClearedChanged(bool cleared);
     void lateNightChanged(bool on);
+    // The stop-request lamp went on or out.
+    void stopRequestChanged(bool lit);
     void runStateChanged(RideController::RunState state);
     // The automatic run came to the last stop and ended there by itself.
     void runFinished();
@@ -132,6 +143,7 @@ private:
     void onSpeechAvailable(bool available);
     void onLinesLoaded(bool loaded);
     void tellAnnouncementControls();
+    void setStopRequest(bool lit);
 
     FareBoard &m_board;
     DataIo &m_data;
@@ -142,6 +154,8 @@ private:
     bool m_routeSet = false;
     bool m_cleared = false;
     bool m_lateNight = false;
+    bool m_stopRequested = false;
+    int m_requestedStop = -1; // the stop shown when the lamp lit
     int m_companyIndex = -1;
     int m_pauseOverrideMs = -1; // the route setting's pause; negative keeps its own
 

@@ -116,6 +116,8 @@ std::optional<RouteTrips> parseRouteTrips(const QByteArray &bytes, int recordCou
         if (line.endsWith('\r'))
             line.chop(1);
         const QString at = QStringLiteral("line %1: ").arg(n + 1);
+        if (line.contains('"') || line.contains('\r'))
+            return refuse(why, at + QStringLiteral("a quote or a carriage return inside the line"));
         const QList<QByteArray> f = line.split(',');
         if (f[0] == "trip") {
             if (!r.stops.empty())

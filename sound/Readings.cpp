@@ -109,3 +109,14 @@ SpeechText Readings::put(const QString &text) const
     }
     return out;
 }
+
+QString Readings::readingOf(const QString &name) const
+{
+    const QString read = apply(name.trimmed());
+    if (read.isEmpty())
+        return QString();
+    for (QChar c : read)
+        if (!isReadingChar(c))
+            return QString();
+    return read;
+}

@@ -38,6 +38,10 @@ public:
     // The same as the text with the places of the readings, so that the
     // speech engine cuts it only between words.
     SpeechText put(const QString &text) const;
+    // The reading of a whole name (a stop's, for a board), made of the
+    // readings of its parts and kana it has itself; empty when any part has
+    // none.
+    QString readingOf(const QString &name) const;
 
 private:
     // Entries by their first character, longest first.

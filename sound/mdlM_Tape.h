@@ -63,6 +63,8 @@ public:
     // The number of the line last moved to (0 after a load).
     int tapeIndex() const { return m_tapeIndex; }
     int lineCount() const { return m_lineCount; }
+    // The readings of the folder read at the last route setting.
+    const Readings &readings() const { return m_readings; }
 
 signals:
     // Whether it can speak: at InitSpeech, and when the engine turns out not

@@ -70,6 +70,7 @@ libc6
 libfontconfig1
 libfreetype6
 libgcc-s1
+libprotobuf-lite32
 libqrencode4
 libqt6core6
 libqt6gui6

@@ -322,7 +322,7 @@ void TestPanelScale::menuEntries()
     QStringList entries;
     for (QAction *a : menu->actions())
         entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    QCOMPARE(entries, (QStringList{"表示倍率", "全画面表示", "常に手前に表示", "-", "画像として保存...", "-",
+    QCOMPARE(entries, (QStringList{"表示倍率", "全画面表示", "常に手前に表示", "表示器", "-", "画像として保存...", "-",
                                    "録画を開始", "録画を停止", "-", "リモート操作...", "リモート操作のトークンを更新", "-",
                                    "ヘルプ"}));
     // The remote control's entries show only while its server runs.
@@ -347,8 +347,8 @@ void TestPanelScale::menuEntries()
     QVERIFY(!zoom->actions()[0]->isChecked());
 
     // The recording entries wait for a recorder.
-    QAction *start = menu->actions()[6];
-    QAction *stop = menu->actions()[7];
+    QAction *start = menu->actions()[7];
+    QAction *stop = menu->actions()[8];
     QVERIFY(!start->isEnabled());
     QVERIFY(!stop->isEnabled());
     p.setRecordingAvailable(false, QStringLiteral("ffmpeg がありません"));

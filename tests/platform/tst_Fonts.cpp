@@ -15,6 +15,8 @@ private slots:
     void unknownMissingFace();
     void facesAreFoundByEveryName_data();
     void facesAreFoundByEveryName();
+    void programFontIsTheProportionalFace_data();
+    void programFontIsTheProportionalFace();
 };
 
 void TestFonts::installedFaceIsUsedItself()
@@ -107,6 +109,40 @@ void TestFonts::facesAreFoundByEveryName()
     QVERIFY2(faceNames(QFontInfo(m.font).family()).contains(english), qPrintable(QFontInfo(m.font).family()));
     // An alias the font configuration maps onto the face is not the face.
     QVERIFY(faceNames(face).isEmpty());
+}
+
+void TestFonts::programFontIsTheProportionalFace_data()
+{
+    // The font system's default under ja_JP.UTF-8 is a monospaced Japanese
+    // face, under C.UTF-8 a Latin one: menus and boxes take neither.
+    QTest::addColumn<QFont>("system");
+    QTest::addColumn<qreal>("points");
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("points") << QFont(u"IPAGothic"_s, 11) << 11.0 << -1;
+    QFont bold(u"DejaVu Sans"_s);
+    bold.setPixelSize(15);
+    bold.setBold(true);
+    QTest::newRow("pixels, bold") << bold << -1.0 << 15;
+}
+
+void TestFonts::programFontIsTheProportionalFace()
+{
+    QFETCH(QFont, system);
+    QFETCH(qreal, points);
+    QFETCH(int, pixels);
+    if (faceInstalled(u"ＭＳ Ｐゴシック"_s))
+        QSKIP("the face itself is installed");
+    if (!faceInstalled(u"IPAPGothic"_s))
+        QSKIP("fonts-ipafont is not installed");
+    const QFont f = programFont(system);
+    const QFontInfo shown(f);
+    QVERIFY2(faceNames(shown.family()).contains(u"IPAPGothic"_s), qPrintable(shown.family()));
+    QVERIFY(!shown.fixedPitch());
+    QVERIFY(!shown.bold());
+    QCOMPARE(f.pointSizeF(), points);
+    QCOMPARE(f.pixelSize(), pixels);
+    const QFontMetrics metrics(f);
+    QVERIFY(metrics.horizontalAdvance(u"i"_s) < metrics.horizontalAdvance(u"W"_s));
 }
 
 QTEST_MAIN(TestFonts)

@@ -13,6 +13,7 @@
 #include "console/frmCtl.h"
 #include "display/ChimeiCtl_P.h"
 #include "display/M_DegitEmNB.h"
+#include "display/LcdScreen.h"
 #include "panel/Form1.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
@@ -20,7 +21,9 @@
 #include "platform/SpeechEngine.h"
 #include "sound/mdlSndAPI.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -160,6 +163,7 @@ private slots:
     void fareFolderForTheRunOnly();
     void consoleKeysWorkOnThePanel();
     void panelViewFromTheCommandLineAndTheConfiguration();
+    void boardStyleFromTheCommandLineAndTheConfiguration();
     void damagedFileKeptAtQuit();
     void autoRunChoicesKeptInTheConfiguration();
     void configurationNeverWrittenPastItsBound();
@@ -541,6 +545,64 @@ void TestApplication::panelViewFromTheCommandLineAndTheConfiguration()
         Program p(writeSettingsFile(file), {}, "panel.scale=huge\npanel.fullscreen=0\n");
         QCOMPARE(p.app.panel().size(), QSize(789, 367));
         QVERIFY(!p.app.panel().boardFullScreen());
+    }
+}
+
+void TestApplication::boardStyleFromTheCommandLineAndTheConfiguration()
+{
+    const auto kept = [](Program &p) {
+        QFile conf(p.dir.filePath(QStringLiteral("fareboard.conf")));
+        return conf.open(QIODevice::ReadOnly) ? conf.readAll() : QByteArray();
+    };
+    {
+        // The LED board by default, and nothing written for it.
+        Program p;
+        QCOMPARE(p.app.panel().boardStyle(), BoardStyle::Led);
+        p.quitAndRead();
+        QVERIFY(!kept(p).contains("panel.board"));
+    }
+    {
+        // --board holds for this run; the LCD board shows the ride's stop,
+        // every ticket number of it.
+        SettingsFile file;
+        file.options.folder.fareFolder = QStringLiteral(FAREBOARD_BINARY_DIR "/samples");
+        Program p(writeSettingsFile(file), {u"--board"_s, u"lcd"_s, u"--route"_s, u"12"_s});
+        ConsoleAccess::setRouteSettingPauseMs(p.app.console(), 0);
+        QCOMPARE(p.app.panel().boardStyle(), BoardStyle::Lcd);
+        QTRY_VERIFY_WITH_TIMEOUT(p.app.panel().lcdScreen()->view().shown, 10000);
+        const LcdView &v = p.app.panel().lcdScreen()->view();
+        QCOMPARE(v.routeText, u"12"_s);
+        QCOMPARE(v.stops.front().name, p.app.data().row(1).name.trimmed());
+        QCOMPARE(int(v.fares.size()), 40); // route 12: ticket numbers 1..40 over 46 stops
+        // The stop button's key on the panel lights 「とまります」 until the next stop.
+        QTest::keyClick(&p.app.panel(), Qt::Key_S);
+        QVERIFY(p.app.panel().lcdScreen()->look().stopRequested);
+        p.app.ride().stepForward();
+        QCOMPARE(p.app.panel().lcdScreen()->view().stops.front().name, p.app.data().row(2).name.trimmed());
+        QVERIFY(!p.app.panel().lcdScreen()->look().stopRequested);
+        // 表示消去 darkens it.
+        p.app.ride().setDisplayCleared(true);
+        QVERIFY(!p.app.panel().lcdScreen()->view().shown);
+        p.quitAndRead();
+        QVERIFY(!kept(p).contains("panel.board"));
+    }
+    {
+        // The menu's choice is kept for the next start.
+        Program p({}, {}, "panel.board=lcd\n");
+        Form1 &panel = p.app.panel();
+        QCOMPARE(panel.boardStyle(), BoardStyle::Lcd);
+        panel.contextMenu()->findChild<QAction *>(u"boardLed"_s)->trigger();
+        p.quitAndRead();
+        QVERIFY2(kept(p).contains("panel.board=led\n"), kept(p).constData());
+    }
+    {
+        // A value the program does not know is the LED board; --board wins.
+        Program p({}, {}, "panel.board=crt\n");
+        QCOMPARE(p.app.panel().boardStyle(), BoardStyle::Led);
+    }
+    {
+        Program p({}, {u"--board"_s, u"led"_s}, "panel.board=lcd\n");
+        QCOMPARE(p.app.panel().boardStyle(), BoardStyle::Led);
     }
 }
 

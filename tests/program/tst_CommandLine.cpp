@@ -15,6 +15,7 @@ private slots:
     void startRouteFromTheValues();
     void recordingFromTheValues();
     void qtsOwnOptionsPassOn();
+    void helpFitsATerminal();
     void signsRepeat();
     void longArgumentsAreCut_data();
     void longArgumentsAreCut();
@@ -43,7 +44,9 @@ void TestCommandLine::parse_data()
     QTest::newRow("--version") << QStringList{"--version"} << version << kVersionLine;
     QTest::newRow("-v") << QStringList{"-v"} << version << kVersionLine;
     QTest::newRow("unknown") << QStringList{"--frobnicate"} << error << "frobnicate";
-    QTest::newRow("unknown shows usage") << QStringList{"--frobnicate"} << error << "Usage: fareboard";
+    QTest::newRow("unknown shows usage") << QStringList{"--frobnicate"} << error
+                                         << "fareboard: Unknown option 'frobnicate'.\nUsage: fareboard [options]\n"
+                                            "Run fareboard --help for the options.\n";
     QTest::newRow("positional") << QStringList{"12"} << error << "unexpected argument '12'";
     QTest::newRow("route") << QStringList{"--route", "00012"} << run << "";
     QTest::newRow("route=") << QStringList{"--route=12", "--section=3"} << run << "";
@@ -65,6 +68,8 @@ void TestCommandLine::parse_data()
     QTest::newRow("switch with a value") << QStringList{"--auto=1", "--route", "1"} << error << "auto";
     QTest::newRow("scale 200") << QStringList{"--scale", "200"} << run << "";
     QTest::newRow("scale fit") << QStringList{"--scale=fit"} << run << "";
+    QTest::newRow("board lcd") << QStringList{"--board", "lcd"} << run << "";
+    QTest::newRow("board crt") << QStringList{"--board=crt"} << error << "led or lcd";
     QTest::newRow("scale 99") << QStringList{"--scale", "99"} << error << "100 to 400 or fit";
     QTest::newRow("scale 401") << QStringList{"--scale", "401"} << error << "100 to 400 or fit";
     QTest::newRow("scale missing value") << QStringList{"--scale"} << error << "scale";
@@ -181,6 +186,27 @@ void TestCommandLine::qtsOwnOptionsPassOn()
     QVERIFY(!c.isSet(QStringLiteral("platform")));
     QVERIFY(c.isSet(QStringLiteral("route")));
     QVERIFY(!commandLineUsage().contains(QStringLiteral("--platform")));
+}
+
+// Every line of the help within 79 columns (a Japanese character takes two),
+// and each description whole when its lines are joined again.
+void TestCommandLine::helpFitsATerminal()
+{
+    const QStringList lines = commandLineUsage().split(u'\n');
+    for (const QString &line : lines) {
+        int columns = 0;
+        for (QChar c : line)
+            columns += c.unicode() >= 0x2E80 ? 2 : 1;
+        QVERIFY2(columns <= 79, qPrintable(line));
+    }
+    QString joined;
+    for (const QString &line : lines)
+        joined += line.startsWith(QString(8, u' ')) ? u' ' + line.trimmed() : u'\n' + line;
+    for (const CommandLineOption &o : commandLineOptions())
+        if (o.description)
+            QVERIFY2(joined.contains(QString::fromUtf8(o.description)), o.name);
+    // The narrow ones stay on their line, after the names' column.
+    QVERIFY(lines.contains(QStringLiteral("  -h, --help                   Show this help and exit.")));
 }
 
 // A bad argument of any length is shown cut to 60 characters, control characters as U+FFFD.

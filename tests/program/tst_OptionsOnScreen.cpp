@@ -25,6 +25,7 @@ class TestOptionsOnScreen : public QObject {
     Q_OBJECT
 private slots:
     void okCarriesTheChoicesToThePanel();
+    void dialogIsAboveAPanelKeptOnTop();
 };
 
 void TestOptionsOnScreen::okCarriesTheChoicesToThePanel()
@@ -74,6 +75,28 @@ void TestOptionsOnScreen::okCarriesTheChoicesToThePanel()
     QVERIFY(panel.ChimeiCtl()->FontBold());
     QCOMPARE(app.optionsDialog().customColours()[0], rgb(1, 2, 3));
     QVERIFY(boxes.errors.isEmpty());
+}
+
+// 常に手前に表示 on the panel: the dialog, which has no owner window, must be
+// kept on top too, or it opens beneath the panel; off again, it is not.
+void TestOptionsOnScreen::dialogIsAboveAPanelKeptOnTop()
+{
+    QTemporaryDir dir;
+    TestServices services;
+    Application app(services.services);
+    ProgramAccess::useFiles(app, dir.filePath(u"fareboard.in4"_s), dir.filePath(u"fareboard.conf"_s));
+    app.start();
+    QAbstractButton *settings = app.console().findChild<QAbstractButton *>(u"Command4"_s);
+    for (bool onTop : {true, false, true}) {
+        app.panel().setOnTop(onTop);
+        bool dialogOnTop = !onTop;
+        whenModal([&](QWidget *m) {
+            dialogOnTop = m->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            m->findChild<QAbstractButton *>(u"Command4"_s)->click();
+        });
+        settings->click();
+        QCOMPARE(dialogOnTop, onTop);
+    }
 }
 
 QTEST_MAIN(TestOptionsOnScreen)

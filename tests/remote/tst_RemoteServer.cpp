@@ -36,6 +36,7 @@ private slots:
     void socketRefusals();
     void tooManyCommandsInASecond();
     void socketsBoundedAndLetGo();
+    void idleConnectionsLetGo();
     void commandsDriveTheRide();
     void malformedMessageKeepsTheSocket();
     void tokenKeptAndRenewed();
@@ -223,6 +224,32 @@ void TestRemoteServer::socketsBoundedAndLetGo()
     QVERIFY(waitFor([&] { return testing::Access<RemoteServer>::sockets(*p.server()) < remote::kMaxSockets; }));
     Socket again(p.port(), p.token());
     QVERIFY(again.opened());
+}
+
+void TestRemoteServer::idleConnectionsLetGo()
+{
+    Program p({u"--remote"_s, u"127.0.0.1:0"_s});
+    Socket page(p.port(), p.token());
+    QVERIFY(page.opened());
+    // Places held by connections that ask nothing ...
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < remote::kMaxConnections; ++i) {
+        idle.push_back(std::make_unique<QTcpSocket>());
+        idle.back()->connectToHost(QHostAddress::LocalHost, p.port());
+    }
+    QVERIFY(waitFor([&] {
+        return std::all_of(idle.cbegin(), idle.cend(), [](const auto &s) { return s->state() != QAbstractSocket::ConnectingState; });
+    }));
+    QCOMPARE(exchange(p.port(), get("/api/state?token=" + p.token())).status, 0); // the places are full
+    // ... are let go once they have asked nothing for the first request's time.
+    p.services.scheduler.advance(remote::kFirstRequestMs + 1000);
+    QVERIFY(waitFor([&] {
+        return std::all_of(idle.cbegin(), idle.cend(), [](const auto &s) { return s->state() == QAbstractSocket::UnconnectedState; });
+    }));
+    QCOMPARE(exchange(p.port(), get("/api/state?token=" + p.token())).status, 200);
+    // A WebSocket stays however long it is quiet.
+    p.services.scheduler.advance(10 * remote::kIdleMs);
+    QCOMPARE(page.command({{u"cmd"_s, u"state"_s}}).value(u"type"_s).toString(), u"state"_s);
 }
 
 void TestRemoteServer::commandsDriveTheRide()

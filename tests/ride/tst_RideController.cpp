@@ -102,6 +102,7 @@ private slots:
     void runWithoutAnnouncementsAndPause();
     void runSpeaksTheArrivalAtTheTerminal();
     void timetableNotUsedSaysWhyOnce();
+    void stopRequestLampsLife();
 };
 
 void TestRideController::wholeRideOnTheFakeClock()
@@ -358,6 +359,44 @@ void TestRideController::timetableNotUsedSaysWhyOnce()
     QCOMPARE(r.board.names.last(), QStringLiteral("停留所1"));
     r.time().advance(1);
     QCOMPARE(r.board.names.last(), QStringLiteral("停留所2"));
+}
+
+void TestRideController::stopRequestLampsLife()
+{
+    Ride r;
+    QSignalSpy lamp(&r.ride, &RideController::stopRequestChanged);
+    // Before a route: nothing to stop at.
+    r.ride.requestStop();
+    QVERIFY(!r.ride.stopRequested());
+    QVERIFY(r.ride.setRoute({QStringLiteral("12"), QStringLiteral("1")}));
+    r.ride.requestStop();
+    QVERIFY(r.ride.stopRequested());
+    r.ride.requestStop(); // pressed again: already lit
+    QCOMPARE(lamp.size(), 1);
+    QCOMPARE(lamp[0][0].toBool(), true);
+    // The same stop shown again (the name restarted) keeps it lit ...
+    r.ride.restartStopName();
+    r.ride.DispData(1);
+    QVERIFY(r.ride.stopRequested());
+    // ... the board stepping past that stop puts it out.
+    r.ride.stepForward();
+    QVERIFY(!r.ride.stopRequested());
+    QCOMPARE(lamp.size(), 2);
+    QCOMPARE(lamp[1][0].toBool(), false);
+    // Stepping back past it too; 表示消去 and a new route setting as well.
+    r.ride.requestStop();
+    r.ride.stepBack();
+    QVERIFY(!r.ride.stopRequested());
+    r.ride.requestStop();
+    r.ride.setDisplayCleared(true);
+    QVERIFY(!r.ride.stopRequested());
+    r.ride.requestStop(); // cleared: no lamp
+    QVERIFY(!r.ride.stopRequested());
+    r.ride.setDisplayCleared(false);
+    r.ride.requestStop();
+    QVERIFY(r.ride.setRoute({QStringLiteral("12"), QStringLiteral("1")}));
+    QVERIFY(!r.ride.stopRequested());
+    QCOMPARE(lamp.size(), 8);
 }
 
 QTEST_GUILESS_MAIN(TestRideController)

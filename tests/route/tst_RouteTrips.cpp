@@ -46,6 +46,7 @@ void TestRouteTrips::refused_data()
     QTest::newRow("minutes") << QByteArray("trip,A,s,1111100,07:60:00,08:00:00\n") << "line 1: the times";
     QTest::newRow("trip after stops") << trip + "stop,S,1\n" + trip << "line 3: a trip line after";
     QTest::newRow("other line") << trip + "bus,S,1\n" << "line 2: neither";
+    QTest::newRow("a carriage return inside an id") << trip + "stop,S\rT,1\nstop,U,2\n" << "line 2: a quote or";
     QTest::newRow("stop without number") << trip + "stop,S,x\nstop,T,3\n" << "line 2: not \"stop,";
 }
 

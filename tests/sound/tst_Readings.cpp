@@ -10,6 +10,7 @@ private slots:
     void parse();
     void apply_data();
     void apply();
+    void readingOfAName();
 };
 
 void tst_Readings::parse_data()
@@ -74,6 +75,19 @@ void tst_Readings::apply()
     r.add(u"東町"_qs, u"ヒガシマチ"_qs);
     r.add(u"ヒガシ"_qs, u"ニシ"_qs);
     QTEST(r.apply(text), "spoken");
+}
+
+void tst_Readings::readingOfAName()
+{
+    const auto r = Readings::parse("中央駅,チュウオウエキ\n本町,ホンマチ\n二丁目,ニチョウメ\n");
+    QVERIFY(r);
+    QCOMPARE(r->readingOf(u"中央駅"_qs), u"チュウオウエキ"_qs);
+    // Of its parts, its own kana kept; a part without a reading gives none.
+    QCOMPARE(r->readingOf(u" 本町二丁目 "_qs), u"ホンマチニチョウメ"_qs);
+    QCOMPARE(r->readingOf(u"本町のりば"_qs), u"ホンマチのりば"_qs);
+    QCOMPARE(r->readingOf(u"本町のりば停"_qs), QString()); // 停 has no reading
+    QCOMPARE(r->readingOf(u"市民病院"_qs), QString());
+    QCOMPARE(r->readingOf(QString()), QString());
 }
 
 QTEST_GUILESS_MAIN(tst_Readings)
