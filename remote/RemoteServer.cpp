@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 // The pages are compiled into the library (remote/remote.qrc).
 static void initPages()
@@ -218,10 +219,13 @@ void RemoteServer::setToken(const QByteArray &token)
     m_token = token;
     // The pages that came in with another token are let go.
     m_queue.clear();
+    std::vector<Client *> all;
     for (const auto &c : m_clients)
+        all.push_back(c.get());
+    for (Client *c : all) {
         c->socket->abort();
-    m_clients.clear();
-    watchersChanged();
+        drop(c);
+    }
 }
 
 QStringList RemoteServer::pageUrls() const
@@ -442,6 +446,12 @@ void RemoteServer::takeWebSockets()
 
 void RemoteServer::drop(Client *client)
 {
+    if (m_running) {
+        // A command runs the event loop (a route setting's pause), maybe from
+        // inside this socket's own signal: it goes once the command is done.
+        m_dropLater.push_back(client);
+        return;
+    }
     const auto it = std::find_if(m_clients.begin(), m_clients.end(),
                                  [client](const std::unique_ptr<Client> &c) { return c.get() == client; });
     if (it == m_clients.end())
@@ -577,6 +587,13 @@ QJsonObject RemoteServer::run(const remote::Command &c, Client *from)
     if (!m_notice.isEmpty() && c.kind == Kind::Route)
         answer = remote::errorAnswer(m_notice, c.id);
     m_running = false;
+    if (!m_dropLater.empty()) {
+        QMetaObject::invokeMethod(this, [this] {
+            const std::vector<Client *> gone = std::exchange(m_dropLater, {});
+            for (Client *g : gone)
+                drop(g);
+        }, Qt::QueuedConnection);
+    }
     stateChanged();
     if (!m_queue.empty())
         QMetaObject::invokeMethod(this, &RemoteServer::runQueued, Qt::QueuedConnection);

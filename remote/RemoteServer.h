@@ -108,6 +108,7 @@ private:
         remote::Command command;
     };
     std::deque<Pending> m_queue;
+    std::vector<Client *> m_dropLater; // gone while a command ran
     bool m_running = false; // a command is being carried out
     qint64 m_second = -1;   // the clock's second the count is for
     int m_commandsThisSecond = 0;
