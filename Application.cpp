@@ -156,6 +156,9 @@ Application::Application(std::unique_ptr<OwnServices> own, const Services *given
     QObject::connect(m_panel.get(), &Form1::onTopChanged, m_panel.get(), [this](bool on) {
         m_config.values().setFlag(QLatin1String(kPanelOnTopKey), on);
     });
+    QObject::connect(m_panel.get(), &Form1::lcdChildRowChanged, m_panel.get(), [this](bool on) {
+        m_config.values().setFlag(QLatin1String(kLcdChildRowKey), on);
+    });
     QObject::connect(m_panel.get(), &Form1::boardStyleChanged, m_panel.get(), [this](BoardStyle style) {
         m_config.values().setValue(QLatin1String(kPanelBoardKey), boardStyleText(style));
     });
@@ -178,6 +181,7 @@ void Application::start(const CommandLine &line)
     const PanelView view = panelView(line, m_config.values());
     m_panel->setStartView(view.zoom, view.fullScreen, view.onTop);
     m_panel->setStartBoardStyle(boardStyle(line, m_config.values()));
+    m_panel->setLcdChildRow(m_config.values().flag(QLatin1String(kLcdChildRowKey), false));
     // The start, in order: the panel's load (the option defaults applied);
     // the console, made hidden, which runs its own load, and the speech
     // engine, which ends it; both windows at their start places; the

@@ -86,6 +86,8 @@ PanelView panelView(const CommandLine &line, const ProgramConfig &config);
 // the board style the panel draws; LED unless either says lcd.
 inline constexpr char kPanelBoardKey[] = "panel.board";
 BoardStyle boardStyle(const CommandLine &line, const ProgramConfig &config);
+// The LCD board's child fare row (the menu's 小児運賃を表示), off unless kept on.
+inline constexpr char kLcdChildRowKey[] = "panel.lcd.child";
 
 // --sign: the sign outputs of this run, as given.
 QStringList signAddresses(const CommandLine &line);

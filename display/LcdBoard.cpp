@@ -79,8 +79,9 @@ void drawFareScreen(QPainter &p, const LcdView &view, const Look &look)
              face(13, true), kChild);
 
     const QRectF area = fareGridArea();
-    const qreal cw = area.width() / grid.columns;
-    const qreal ch = area.height() / grid.rows;
+    // A short route's few cells stay cell-sized, from the top.
+    const qreal cw = std::min(area.width() / grid.columns, kMinCellWidth * 2);
+    const qreal ch = std::min(area.height() / grid.rows, (kMinCellHeight + (look.childRow ? kChildRowHeight : 0)) * 1.5);
     const std::vector<int> shown = pageTickets(page, grid.perPage(), tickets);
     for (size_t i = 0; i < shown.size(); ++i) {
         const int ticket = shown[i];
@@ -95,7 +96,7 @@ void drawFareScreen(QPainter &p, const LcdView &view, const Look &look)
         const qreal childH = look.childRow ? kChildRowHeight : 0;
         const QRectF fare(cell.left(), number.bottom(), cell.width(), cell.height() - band - childH);
         const QString fareShown = fareText(value, ticket, look);
-        text(p, fare, Qt::AlignCenter, fareShown, fitted(fareShown, std::min<qreal>(fare.height() * 0.8, 22), fare.width() - 2, true),
+        text(p, fare, Qt::AlignCenter, fareShown, fitted(fareShown, std::min<qreal>(fare.height() * 0.8, 26), fare.width() - 2, true),
              kText);
         if (look.childRow) {
             const QRectF child(cell.left(), fare.bottom(), cell.width(), childH);

@@ -689,6 +689,15 @@ QMenu *Form1::contextMenu()
     }
     connect(m_styleLed, &QAction::triggered, this, [this] { setBoardStyle(BoardStyle::Led); });
     connect(m_styleLcd, &QAction::triggered, this, [this] { setBoardStyle(BoardStyle::Lcd); });
+    styleMenu->addSeparator();
+    m_childRowAction = styleMenu->addAction(QStringLiteral("小児運賃を表示"));
+    m_childRowAction->setObjectName(QStringLiteral("lcdChildRow"));
+    m_childRowAction->setCheckable(true);
+    m_childRowAction->setToolTip(QStringLiteral("液晶の運賃表に小児運賃（大人の半額、10円未満切り上げ）の行を加えます"));
+    connect(m_childRowAction, &QAction::triggered, this, [this](bool on) {
+        setLcdChildRow(on);
+        emit lcdChildRowChanged(on);
+    });
     m_menu->addSeparator();
     QAction *save = m_menu->addAction(QStringLiteral("画像として保存..."));
     save->setObjectName(QStringLiteral("saveImage"));
@@ -733,6 +742,8 @@ void Form1::syncMenu()
     m_onTopAction->setChecked(m_onTop);
     m_styleLed->setChecked(m_style == BoardStyle::Led);
     m_styleLcd->setChecked(m_style == BoardStyle::Lcd);
+    m_childRowAction->setChecked(m_lcd->look().childRow);
+    m_childRowAction->setEnabled(m_style == BoardStyle::Lcd);
     m_recordStart->setEnabled(m_recordingAvailable && !m_recording);
     m_recordStart->setToolTip(m_recordingAvailable ? QString() : m_recordingWhyNot);
     m_recordStop->setEnabled(m_recording);
@@ -767,6 +778,17 @@ void Form1::setLcdView(const LcdView &view)
     if (rules != m_lcd->look().rules)
         m_lcd->setRules(std::move(rules));
     m_lcd->setView(view);
+}
+
+void Form1::setLcdChildRow(bool on)
+{
+    m_lcd->setChildRow(on);
+    syncMenu();
+}
+
+bool Form1::lcdChildRow() const
+{
+    return m_lcd->look().childRow;
 }
 
 void Form1::setStopRequestLamp(bool lit)

@@ -118,6 +118,9 @@ public:
     void setLcdView(const LcdView &view);
     // 「とまります」 on the LCD board.
     void setStopRequestLamp(bool lit);
+    // 小児運賃を表示 (表示器 menu): a child fare row under the LCD board's fares.
+    void setLcdChildRow(bool on);
+    bool lcdChildRow() const;
 
     // The right-click menu, made on first use.
     QMenu *contextMenu();
@@ -146,6 +149,7 @@ signals:
     void fullScreenChanged(bool on);
     void onTopChanged(bool on);
     void boardStyleChanged(BoardStyle style);
+    void lcdChildRowChanged(bool on);
     // 録画を開始 / 録画を停止 chosen.
     void recordStartRequested();
     void recordStopRequested();
@@ -213,6 +217,7 @@ private:
     QAction *m_onTopAction = nullptr;
     QAction *m_styleLed = nullptr;
     QAction *m_styleLcd = nullptr;
+    QAction *m_childRowAction = nullptr;
     BoardStyle m_style = BoardStyle::Led;
     LcdScreen *m_lcd = nullptr;
     QAction *m_recordStart = nullptr;

@@ -613,9 +613,16 @@ void TestApplication::boardStyleFromTheCommandLineAndTheConfiguration()
         Program p({}, {}, "panel.board=lcd\n");
         Form1 &panel = p.app.panel();
         QCOMPARE(panel.boardStyle(), BoardStyle::Lcd);
+        QVERIFY(!panel.lcdChildRow());
+        panel.contextMenu()->findChild<QAction *>(u"lcdChildRow"_s)->trigger();
+        QVERIFY(panel.lcdChildRow());
         panel.contextMenu()->findChild<QAction *>(u"boardLed"_s)->trigger();
         p.quitAndRead();
-        QVERIFY2(kept(p).contains("panel.board=led\n"), kept(p).constData());
+        QVERIFY2(kept(p).contains("panel.board=led\n") && kept(p).contains("panel.lcd.child=1\n"), kept(p).constData());
+    }
+    {
+        Program p({}, {}, "panel.board=lcd\npanel.lcd.child=1\n");
+        QVERIFY(p.app.panel().lcdChildRow());
     }
     {
         // A value the program does not know is the LED board; --board wins.
