@@ -62,6 +62,7 @@ private slots:
     void departureNamesWhereTheTripGoes();
     void phrasesFile_data();
     void phrasesFile();
+    void phrasesKeepPercentSignsAndCommas();
     void readingEnds_data();
     void readingEnds();
     void readingChecksNameTheRoutesStops();
@@ -1167,6 +1168,30 @@ void TestGtfsImport::phrasesFile()
     const QByteArray readings = readFile(dir.filePath("readings.csv"));
     QCOMPARE(readings.contains("発車,ハッシャ"), phrases.contains("reading="));
     QVERIFY(!readings.contains("行き"));
+}
+
+void TestGtfsImport::phrasesKeepPercentSignsAndCommas()
+{
+    // A "%1" in a phrase once took the line's step flag, and a comma split its field.
+    QTemporaryDir dir;
+    writeFile(dir.filePath("p.txt"), "departure=発車%1、{destination}ゆき。\n"
+                                     "departure-via=発車%1、{via}まわり{destination}ゆき。\n"
+                                     "next=つぎ%2,{stop}。\n"
+                                     "next-last=おわり%3{stop}。\n"
+                                     "arrival=\n");
+    QByteArray out, err;
+    QCOMPARE(run({"import-gtfs", kSample, dir.filePath("50.qm3"), "--route", "R50", "--announcements", "--phrases",
+                  dir.filePath("p.txt")},
+                 out, err),
+             0);
+    const TapeFile t = parseTapeFile(readFile(dir.filePath("50tp.csv")));
+    QCOMPARE(t.status, TapeFile::Status::Ok);
+    QCOMPARE(t.lineCount, 8);
+    QCOMPARE(t.lines.front().text, u"発車%1、県庁前まわり港ターミナルゆき。"_qs);
+    QCOMPARE(t.lines.front().stepFlag, 0);
+    QCOMPARE(t.lines.at(1).text, u"つぎ%2,本町二丁目。"_qs);
+    QCOMPARE(t.lines.at(1).stepFlag, 1);
+    QCOMPARE(t.lines.back().text, u"おわり%3港ターミナル。"_qs);
 }
 
 void TestGtfsImport::readingEnds_data()

@@ -83,10 +83,9 @@ QString spoken(const QString &name)
 // One line of the file: the text quoted when it holds a comma.
 QString tapeLine(const QString &text, int step, int sound)
 {
-    return QStringLiteral("%1,%2,%3\r\n")
-        .arg(text.contains(u',') ? QStringLiteral("\"%1\"").arg(text) : text)
-        .arg(step)
-        .arg(sound);
+    // Put together, not by arg(): a phrase may hold "%1" itself.
+    const QString field = text.contains(u',') ? u'"' + text + u'"' : text;
+    return field + u',' + QString::number(step) + u',' + QString::number(sound) + QStringLiteral("\r\n");
 }
 
 QByteArray csvField(const QString &text)
