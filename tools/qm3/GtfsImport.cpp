@@ -510,7 +510,7 @@ bool loadPatterns(FeedSource &source, Feed &feed, const QHash<QByteArray, int> &
         for (size_t i = 1; i < t.calls.size(); ++i) {
             if (t.calls[i].sequence == t.calls[i - 1].sequence) {
                 error = QStringLiteral("stop_times.txt: trip %1 has stop_sequence %2 twice")
-                            .arg(text(t.id)).arg(t.calls[i].sequence);
+                            .arg(text(t.id), QString::number(t.calls[i].sequence));
                 return false;
             }
         }
@@ -1121,8 +1121,9 @@ Imported importPattern(const Feed &feed, const Pattern &pattern, const int16_t *
     }
     if (res.missingCells > 0 && !missingFare) {
         res.error = QStringLiteral("no fare rule of route %1 or of every route for %2 zone pair%3: %4")
-                        .arg(text(routeId)).arg(missingPairs).arg(missingPairs == 1 ? "" : "s")
-                        .arg(res.missingPairs.join(QStringLiteral("; ")));
+                        .arg(text(routeId), QString::number(missingPairs),
+                             missingPairs == 1 ? QString() : QStringLiteral("s"),
+                             res.missingPairs.join(QStringLiteral("; ")));
         if (missingPairs > res.missingPairs.size())
             res.error += QStringLiteral("; and %1 more").arg(missingPairs - res.missingPairs.size());
         res.error += QStringLiteral(" (--missing-fare=-1 writes -1 there instead)");
@@ -1339,7 +1340,7 @@ int list(const gtfs::Feed &feed, const QString &fareProblem, const Options &o, Q
         const gtfs::Route &route = feed.routes[size_t(p.route)];
         if (!o.route.isEmpty() && QString::fromUtf8(route.id) != o.route)
             continue;
-        const QString where = QStringLiteral("route %1 pattern %2: ").arg(QString::fromUtf8(route.id)).arg(p.number);
+        const QString where = QStringLiteral("route %1 pattern %2: ").arg(QString::fromUtf8(route.id), QString::number(p.number));
         if (fareProblem.isEmpty()) {
             const gtfs::Imported imp = gtfs::importPattern(feed, p, nullptr);
             if (!imp.error.isEmpty())
@@ -1397,7 +1398,7 @@ const gtfs::Pattern *pick(const gtfs::Feed &feed, const Options &o, QString &why
     }
     if (!best) {
         if (o.pattern)
-            why = QStringLiteral("route %1 has no pattern %2 (--list shows them)").arg(o.route).arg(o.pattern);
+            why = QStringLiteral("route %1 has no pattern %2 (--list shows them)").arg(o.route, QString::number(o.pattern));
         else if (!o.direction.isEmpty())
             why = QStringLiteral("route %1 has no trips in direction %2").arg(o.route, o.direction);
         else
@@ -1650,9 +1651,9 @@ int importGtfs(const QStringList &args, QByteArray &out, QByteArray &err)
                       .arg(kFareCells + 1)
                       .arg(imp.tickets)
                       .arg(kFareCells));
-    line(out, QStringLiteral("%1: %2 stops, %3").arg(outPath).arg(imp.records.size()).arg(bytesText(image.size())));
+    line(out, QStringLiteral("%1: %2 stops, %3").arg(outPath, QString::number(imp.records.size()), bytesText(image.size())));
     if (!tripsBytes.isEmpty())
-        line(out, QStringLiteral("%1: %2 trips for following a live feed").arg(tripsFile).arg(pattern->trips.size()));
+        line(out, QStringLiteral("%1: %2 trips for following a live feed").arg(tripsFile, QString::number(pattern->trips.size())));
     else
         line(err, QStringLiteral("qm3: note: no trips file written: %1").arg(noTrips));
     if (!times.isEmpty())

@@ -245,7 +245,7 @@ QString routeNumberNote(const QString &outPath)
     const QString number = base.mid(zeros);
     if (number.size() > kRouteDigitsMax)
         return QStringLiteral("%1: the console keys route numbers of at most %2 digits, so route %3 cannot be chosen")
-            .arg(outPath).arg(kRouteDigitsMax).arg(number);
+            .arg(outPath, QString::number(kRouteDigitsMax), number);
     if (zeros)
         return QStringLiteral("%1: the board reads route %2 from %2.qm3 (no leading zeros), never from this file")
             .arg(outPath, number);
