@@ -13,16 +13,7 @@ skip() { echo "SKIP: $*"; exit 77; }
 for t in Xvfb openbox xdotool xprop python3; do
     command -v $t >/dev/null || skip "$t is not installed"
 done
-# The id of the window titled $1, waiting up to $2 seconds; empty if none.
-window() {
-    local w
-    for _ in $(seq $(($2 * 5))); do
-        for w in $(xdotool search --name . 2>/dev/null); do
-            [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && { echo "$w"; return; }
-        done
-        sleep 0.2
-    done
-}
+. "$(dirname "$0")/../XWindow.sh"
 
 run=$(mktemp -d /tmp/fareboard-wm.XXXXXX)
 xvfb= wm= pid=

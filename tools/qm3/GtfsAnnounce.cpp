@@ -98,6 +98,17 @@ QByteArray csvField(const QString &text)
     return f;
 }
 
+// A text's lines, each trimmed, without the byte order mark a first line may start with.
+QStringList trimmedLines(QString text)
+{
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    QStringList lines = text.split(u'\n');
+    for (QString &l : lines)
+        l = l.trimmed();
+    return lines;
+}
+
 } // namespace
 
 QString readingEndProblem(const QString &name, const QString &reading)
@@ -186,12 +197,9 @@ std::optional<Phrases> parsePhrases(const QByteArray &utf8, QString &why)
                                {"arrival", &Phrases::arrival, false}};
     QSet<QString> given;
     static const QRegularExpression placeholder(QStringLiteral("\\{([^{}]*)\\}"));
-    const QStringList lines = text.split(u'\n');
+    const QStringList lines = trimmedLines(text);
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        QString l = lines[i];
-        if (i == 0 && l.startsWith(QChar(0xFEFF)))
-            l.remove(0, 1);
-        l = l.trimmed();
+        const QString &l = lines[i];
         if (l.isEmpty() || l.startsWith(u'#'))
             continue;
         auto bad = [&](const QString &what) {
@@ -293,12 +301,9 @@ ReadingsMerge mergeReadings(const QByteArray &existing, const std::vector<std::p
         return m;
     }
     QSet<QString> present;
-    const QStringList lines = text.split(u'\n');
+    const QStringList lines = trimmedLines(text);
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        QString l = lines[i];
-        if (i == 0 && l.startsWith(QChar(0xFEFF)))
-            l.remove(0, 1);
-        l = l.trimmed();
+        const QString &l = lines[i];
         const qsizetype comma = l.indexOf(u',');
         if (!l.isEmpty() && !l.startsWith(u'#') && comma > 0)
             present.insert(l.left(comma).trimmed());
