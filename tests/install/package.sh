@@ -92,7 +92,7 @@ dpkg-deb -c "$deb" | awk '$1 ~ /^-/ && $6 ~ /usr\/bin\// && $1 !~ /^-rwxr-xr-x/ 
 
 # Depends: the libraries found by dpkg-shlibdeps and what the program cannot
 # start without; Recommends: what it does without (speech, recording, Qt's
-# Japanese texts, the X font), saying so.
+# Japanese texts, the X font, the LCD board's face), saying so.
 expected="fonts-dseg
 fonts-ipafont-gothic
 fonts-ipafont-mincho
@@ -121,7 +121,7 @@ $(diff <(echo "$expected") <(echo "$names"))"
 # The libraries come with the versions they need.
 grep -qE 'libqt6core6 \(>= 6\.[0-9]' <<<"$depends" || fail "libqt6core6 without a version: $depends"
 recommends=$(dpkg-deb -f "$deb" Recommends)
-[ "$recommends" = "ffmpeg, hts-voice-nitech-jp-atr503-m001, open-jtalk, open-jtalk-mecab-naist-jdic, qt6-translations-l10n, xfonts-shinonome" ] \
+[ "$recommends" = "ffmpeg, fonts-noto-cjk, hts-voice-nitech-jp-atr503-m001, open-jtalk, open-jtalk-mecab-naist-jdic, qt6-translations-l10n, xfonts-shinonome" ] \
     || fail "Recommends: $recommends"
 [ "$(dpkg-deb -f "$deb" Section)" = education ] || fail "Section: $(dpkg-deb -f "$deb" Section)"
 members=$(ar t "$deb")
