@@ -15,6 +15,7 @@
 #include <QTime>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -34,7 +35,14 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // The usage line names the program, not the path it was started by, so
+    // the help fits 80 columns wherever the program lies.
+    static char name[] = "ticketplugin";
+    std::vector<char *> appArgv(argv, argv + argc);
+    if (!appArgv.empty())
+        appArgv[0] = name;
+    appArgv.push_back(nullptr);
+    QGuiApplication app(argc, appArgv.data());
     QCoreApplication::setApplicationName(QStringLiteral("ticketplugin"));
     QCoreApplication::setApplicationVersion(QLatin1String(fareboard::kVersion));
     QCommandLineParser cl;
