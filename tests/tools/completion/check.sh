@@ -19,8 +19,8 @@ offered() {
         [[ $2 == *" " ]] && COMP_WORDS+=("")
         COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
         compopt() { :; }
-        spec=$(complete -p "${COMP_WORDS[0]}") || exit 1
-        fn=${spec#*-F }; fn=${fn%% *}
+        registered=$(complete -p "${COMP_WORDS[0]}") || exit 1
+        fn=${registered#*-F }; fn=${fn%% *}
         "$fn"
         printf "%s\n" "${COMPREPLY[@]}" | sort | tr "\n" " "
     ' _ "$completion" "$1"
